@@ -1,0 +1,121 @@
+// The declaration records: one small object per declaration the parser
+// recognises, with its name, token checksum, line range and, by kind, its
+// text and member lists. Each record writes itself to a byte stream and
+// reads itself back.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A list of declaration records; the list owns them.
+template <class T>
+using TAid = std::vector<std::unique_ptr<T>>;
+
+// A list of texts, as the parser hands over the names of one declaration.
+using TStrA = std::vector<std::string>;
+
+class TidName {
+ public:
+  std::string Name;
+  int32_t Crc = 0;
+  int32_t StartLine = 0;
+  int32_t EndLine = 0;
+
+  TidName() = default;
+  TidName(std::string name, int32_t startLine, int32_t endLine, int32_t crc);
+  virtual ~TidName() = default;
+
+  // Whether records of equal name are further told apart by checksum; no
+  // record class does, so equal names always mean the same declaration.
+  virtual bool DistinguishByCrc() const { return false; }
+  virtual void LoadFromStream(std::istream& stream);
+  virtual void SaveToStream(std::ostream& stream) const;
+
+  // ASCII case-insensitive order of names (and checksums where a class
+  // distinguishes by them): negative, zero or positive.
+  int32_t CompareWith(std::string_view name, int32_t crc) const;
+  static int32_t Compare(const TidName& a, const TidName& b);
+
+  // An empty record of class T filled from the stream.
+  template <class T>
+  static std::unique_ptr<T> CreateFromStream(std::istream& stream) {
+    auto record = std::make_unique<T>();
+    record->LoadFromStream(stream);
+    return record;
+  }
+};
+
+// A variable, a constant or a resource string.
+class TidVar : public TidName {
+ public:
+  using TidName::TidName;
+  std::string Text;      // the type text, normalised; empty for an untyped constant
+  int32_t ValueCrc = 0;  // checksum of the (initial) value, 0 when there is none
+  void LoadFromStream(std::istream& stream) override;
+  void SaveToStream(std::ostream& stream) const override;
+};
+
+// A routine or a method, with the record of its body when it has one.
+class TidProc : public TidName {
+ public:
+  using TidName::TidName;
+  std::string Text;               // the heading, normalised
+  std::unique_ptr<TidName> Impl;  // named "implementation"; checksum of the body
+  bool DistinguishByCrc() const override { return false; }
+  void LoadFromStream(std::istream& stream) override;
+  void SaveToStream(std::ostream& stream) const override;
+};
+
+// A field of a class or object type; Crc is the checksum of its type.
+class TidField : public TidName {
+ public:
+  using TidName::TidName;
+  int32_t FieldCrc = 0;  // carried by the stream format; a parse leaves it 0
+  std::string Text;      // the type text, normalised
+  void LoadFromStream(std::istream& stream) override;
+  void SaveToStream(std::ostream& stream) const override;
+};
+
+class TidProp : public TidName {
+ public:
+  using TidName::TidName;
+  std::string Text;  // the property text, normalised
+  void LoadFromStream(std::istream& stream) override;
+  void SaveToStream(std::ostream& stream) const override;
+};
+
+// A type declaration that is not a class, object or interface type.
+class TidType : public TidName {
+ public:
+  using TidName::TidName;
+  std::string Text;  // the definition after the equals sign, normalised
+  void LoadFromStream(std::istream& stream) override;
+  void SaveToStream(std::ostream& stream) const override;
+};
+
+// A class, object, interface or dispinterface type; its own Crc stays 0.
+class TidClass : public TidName {
+ public:
+  using TidName::TidName;
+  std::string Kind;       // "class", "object", "interface" or "dispinterface"
+  std::string Ancestors;  // the heritage text, empty when none
+  TAid<TidField> Fields;
+  TAid<TidProp> Properties;
+  TAid<TidProc> Methods;
+  void LoadFromStream(std::istream& stream) override;
+  void SaveToStream(std::ostream& stream) const override;
+};
+
+// Writes the count, then each record in list order.
+template <class T>
+void SaveIdList(const TAid<T>& list, std::ostream& stream);
+
+// Reads the count, then that many records of class T, made one at a time so
+// that a damaged count ends at the stream's end instead of exhausting memory.
+template <class T>
+void LoadIdList(TAid<T>& list, std::istream& stream);

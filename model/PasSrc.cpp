@@ -1,0 +1,189 @@
+// The declaration model: add operations, sorting and its stream layout.
+#include "model/PasSrc.h"
+
+#include "support/StreamHelpers.h"
+
+std::string NormalizeSpaces(std::string_view s) {
+  auto blank = [](char c) { return c >= 1 && c <= 32; };
+  std::string result;
+  result.reserve(s.size());
+  bool pendingBlank = false;
+  for (const char c : s) {
+    if (blank(c)) {
+      pendingBlank = !result.empty();
+      continue;
+    }
+    if (pendingBlank) result += ' ';
+    pendingBlank = false;
+    result += c;
+  }
+  return result;
+}
+
+template <class T>
+void TPasSrc::NameIndex<T>::CatchUp(const TAid<T>& list) {
+  if (list.size() < indexed_) {
+    byName_.clear();
+    indexed_ = 0;
+  }
+  for (; indexed_ < list.size(); ++indexed_)
+    byName_.emplace(ascii::Upper(list[indexed_]->Name), list[indexed_].get());
+}
+
+template <class T>
+T* TPasSrc::NameIndex<T>::Find(const TAid<T>& list, std::string_view name) {
+  CatchUp(list);
+  const auto it = byName_.find(ascii::Upper(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+template <class T>
+T* TPasSrc::NameIndex<T>::Add(TAid<T>& list, std::unique_ptr<T> rec) {
+  if (T* found = Find(list, rec->Name)) return found;
+  list.push_back(std::move(rec));
+  CatchUp(list);
+  return list.back().get();
+}
+
+TPasSrc::TPasSrc() = default;
+
+void TPasSrc::Sort() {
+  SortIds(Types);
+  SortIds(Classes);
+  SortIds(Routines);
+  SortIds(Consts);
+  SortIds(Vars);
+  for (auto it = Classes.rbegin(); it != Classes.rend(); ++it) {
+    SortIds((*it)->Fields);
+    SortIds((*it)->Properties);
+    SortIds((*it)->Methods);
+  }
+  Sorted = true;
+}
+
+void TPasSrc::AddType(const std::string& name, const std::string& text, int32_t crc,
+                      int32_t startLine, int32_t endLine) {
+  auto rec = std::make_unique<TidType>(name, startLine, endLine, crc);
+  rec->Text = NormalizeSpaces(text);
+  typeIndex_.Add(Types, std::move(rec));
+}
+
+// A forward declaration and the full one share a record: the first name as
+// written, the later kind, ancestors and start line.
+TidClass* TPasSrc::AddClass(const std::string& kind, const std::string& name,
+                            const std::string& ancestors, int32_t startLine) {
+  TidClass* cls = classIndex_.Find(Classes, name);
+  if (!cls) cls = classIndex_.Add(Classes, std::make_unique<TidClass>(name, startLine, 0, 0));
+  cls->StartLine = startLine;
+  cls->Kind = kind;
+  cls->Ancestors = ancestors;
+  return cls;
+}
+
+void TPasSrc::AddFields(TidClass* cls, const TStrA& names, const std::string& /*visibility*/,
+                        const std::string& text, int32_t crc, int32_t startLine,
+                        int32_t endLine) {
+  if (!cls) return;
+  const std::string normalized = NormalizeSpaces(text);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    auto rec = std::make_unique<TidField>(*it, startLine, endLine, crc);
+    rec->Text = normalized;
+    AddId(cls->Fields, std::move(rec));
+  }
+}
+
+void TPasSrc::AddMethod(TidClass* cls, const std::string& /*visibility*/, const std::string& name,
+                        const std::string& text, int32_t crc, int32_t startLine,
+                        int32_t endLine) {
+  if (!cls) return;
+  auto rec = std::make_unique<TidProc>(name, startLine, endLine, crc);
+  rec->Text = NormalizeSpaces(text);
+  AddId(cls->Methods, std::move(rec));
+}
+
+void TPasSrc::AddProperty(TidClass* cls, const std::string& /*visibility*/,
+                          const std::string& name, const std::string& text, int32_t crc,
+                          int32_t startLine, int32_t endLine) {
+  if (!cls) return;
+  auto rec = std::make_unique<TidProp>(name, startLine, endLine, crc);
+  rec->Text = NormalizeSpaces(text);
+  AddId(cls->Properties, std::move(rec));
+}
+
+void TPasSrc::AddRoutine(const std::string& name, const std::string& text, int32_t crc,
+                         int32_t startLine, int32_t endLine) {
+  auto rec = std::make_unique<TidProc>(name, startLine, endLine, crc);
+  rec->Text = NormalizeSpaces(text);
+  routineIndex_.Add(Routines, std::move(rec));
+}
+
+// Attaches a body to its routine or method, making the routine from the
+// body's heading when nothing declared it; the last body of a name wins.
+void TPasSrc::AddImplementation(const std::string& name, bool isQualified,
+                                const std::string& text, int32_t headCrc, int32_t bodyCrc,
+                                int32_t startLine, int32_t headEndLine, int32_t bodyEndLine) {
+  auto makeHeading = [&](const std::string& procName) {
+    auto rec = std::make_unique<TidProc>(procName, startLine, headEndLine, headCrc);
+    rec->Text = NormalizeSpaces(text);
+    return rec;
+  };
+  TidProc* proc = nullptr;
+  if (isQualified) {
+    TidClass* cls = classIndex_.Find(Classes, TextBefore(name, "."));
+    if (!cls) return;
+    const std::string methodName = TextAfter(name, ".");
+    proc = FindId(cls->Methods, methodName, -1);
+    if (!proc) proc = AddId(cls->Methods, makeHeading(methodName));
+  } else {
+    proc = routineIndex_.Find(Routines, name);
+    if (!proc) proc = routineIndex_.Add(Routines, makeHeading(name));
+  }
+  proc->Impl = std::make_unique<TidName>("implementation", startLine, bodyEndLine, bodyCrc);
+}
+
+void TPasSrc::AddConst(const std::string& name, const std::string& text, int32_t crc,
+                       int32_t valueCrc, int32_t startLine, int32_t endLine) {
+  auto rec = std::make_unique<TidVar>(name, startLine, endLine, crc);
+  rec->Text = NormalizeSpaces(text);
+  rec->ValueCrc = valueCrc;
+  constIndex_.Add(Consts, std::move(rec));
+}
+
+void TPasSrc::AddVars(const TStrA& names, const std::string& text, int32_t crc,
+                      int32_t valueCrc, int32_t startLine, int32_t endLine) {
+  const std::string normalized = NormalizeSpaces(text);
+  for (const std::string& name : names) {
+    auto rec = std::make_unique<TidVar>(name, startLine, endLine, crc);
+    rec->Text = normalized;
+    rec->ValueCrc = valueCrc;
+    varIndex_.Add(Vars, std::move(rec));
+  }
+}
+
+// The lists are stored as types, routines, variables, constants, classes.
+void TPasSrc::LoadFromStream(std::istream& stream) {
+  TidName::LoadFromStream(stream);
+  LoadIdList(Types, stream);
+  LoadIdList(Routines, stream);
+  LoadIdList(Vars, stream);
+  LoadIdList(Consts, stream);
+  LoadIdList(Classes, stream);
+  Initialization.LoadFromStream(stream);
+  Finalization.LoadFromStream(stream);
+  typeIndex_ = {};
+  classIndex_ = {};
+  routineIndex_ = {};
+  constIndex_ = {};
+  varIndex_ = {};
+}
+
+void TPasSrc::SaveToStream(std::ostream& stream) const {
+  TidName::SaveToStream(stream);
+  SaveIdList(Types, stream);
+  SaveIdList(Routines, stream);
+  SaveIdList(Vars, stream);
+  SaveIdList(Consts, stream);
+  SaveIdList(Classes, stream);
+  Initialization.SaveToStream(stream);
+  Finalization.SaveToStream(stream);
+}

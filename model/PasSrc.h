@@ -1,0 +1,156 @@
+// The declaration model of one source file, filled through the add
+// operations while parsing and sorted by name afterwards, and the routines
+// on record lists that the model, the report and the difference tree share.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/Declarations.h"
+#include "support/AsciiCase.h"
+#include "support/ExTools.h"
+
+// Drops leading and trailing characters 1..32 and turns each run of them
+// into one blank; the zero byte counts as an ordinary character.
+std::string NormalizeSpaces(std::string_view s);
+
+// Searches from the last entry to the first. Crc = -1 finds by name alone;
+// any other value through CompareWith, which also decides by name.
+template <class T>
+T* FindId(const TAid<T>& list, std::string_view name, int32_t crc) {
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    const int32_t order = crc == -1 ? ascii::Compare((*it)->Name, name) : (*it)->CompareWith(name, crc);
+    if (order == 0) return it->get();
+  }
+  return nullptr;
+}
+
+// Appends Rec unless a record of its name is there; either way returns the
+// record the list holds under that name (the first declaration wins).
+template <class T>
+T* AddId(TAid<T>& list, std::unique_ptr<T> rec) {
+  if (T* found = FindId(list, rec->Name, rec->Crc)) return found;
+  list.push_back(std::move(rec));
+  return list.back().get();
+}
+
+// The records of sorted A whose names are absent from sorted B, in A's order.
+template <class T>
+std::vector<T*> SubtractIds(const TAid<T>& a, const TAid<T>& b) {
+  std::vector<T*> result;
+  size_t j = 0;
+  for (const auto& rec : a) {
+    while (j < b.size() && TidName::Compare(*b[j], *rec) < 0) ++j;
+    if (j == b.size() || TidName::Compare(*b[j], *rec) != 0) result.push_back(rec.get());
+  }
+  return result;
+}
+
+// The records of sorted A and B whose names occur in both, as parallel
+// lists in name order.
+template <class T>
+std::pair<std::vector<T*>, std::vector<T*>> IntersectIds(const TAid<T>& a, const TAid<T>& b) {
+  std::pair<std::vector<T*>, std::vector<T*>> result;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const int32_t order = TidName::Compare(*a[i], *b[j]);
+    if (order < 0) {
+      ++i;
+    } else if (order > 0) {
+      ++j;
+    } else {
+      result.first.push_back(a[i++].get());
+      result.second.push_back(b[j++].get());
+    }
+  }
+  return result;
+}
+
+// Sorts in place into name order with the shared index quicksort.
+template <class T>
+void SortIds(TAid<T>& list) {
+  QuickSortIndex(
+      &list,
+      [](void* data, int i, int j) { std::swap((*static_cast<TAid<T>*>(data))[i], (*static_cast<TAid<T>*>(data))[j]); },
+      [](void* data, int i, int j) {
+        const auto& l = *static_cast<TAid<T>*>(data);
+        return static_cast<int>(TidName::Compare(*l[i], *l[j]));
+      },
+      static_cast<int>(list.size()));
+}
+
+template <class T>
+void FreeIdList(TAid<T>& list) {
+  list.clear();
+}
+
+class TPasSrc : public TidName {
+ public:
+  bool Sorted = false;
+  TAid<TidType> Types;
+  TAid<TidClass> Classes;
+  TAid<TidProc> Routines;
+  TAid<TidVar> Consts;
+  TAid<TidVar> Vars;
+  TidName Initialization{"", -1, -1, 0};
+  TidName Finalization{"", -1, -1, 0};
+
+  TPasSrc();
+  TPasSrc(const TPasSrc&) = delete;
+  TPasSrc& operator=(const TPasSrc&) = delete;
+
+  // Parses Length bytes at Buffer with the given conditional symbols (none
+  // when absent) and leaves the model sorted. Defined with the parser.
+  void Parse(const char* buffer, int32_t length, const std::vector<std::string>* defines);
+
+  void Sort();
+
+  void AddType(const std::string& name, const std::string& text, int32_t crc,
+               int32_t startLine, int32_t endLine);
+  TidClass* AddClass(const std::string& kind, const std::string& name,
+                     const std::string& ancestors, int32_t startLine);
+  void AddFields(TidClass* cls, const TStrA& names, const std::string& visibility,
+                 const std::string& text, int32_t crc, int32_t startLine, int32_t endLine);
+  void AddMethod(TidClass* cls, const std::string& visibility, const std::string& name,
+                 const std::string& text, int32_t crc, int32_t startLine, int32_t endLine);
+  void AddProperty(TidClass* cls, const std::string& visibility, const std::string& name,
+                   const std::string& text, int32_t crc, int32_t startLine, int32_t endLine);
+  void AddRoutine(const std::string& name, const std::string& text, int32_t crc,
+                  int32_t startLine, int32_t endLine);
+  void AddImplementation(const std::string& name, bool isQualified, const std::string& text,
+                         int32_t headCrc, int32_t bodyCrc, int32_t startLine,
+                         int32_t headEndLine, int32_t bodyEndLine);
+  void AddConst(const std::string& name, const std::string& text, int32_t crc,
+                int32_t valueCrc, int32_t startLine, int32_t endLine);
+  void AddVars(const TStrA& names, const std::string& text, int32_t crc, int32_t valueCrc,
+               int32_t startLine, int32_t endLine);
+
+  void LoadFromStream(std::istream& stream) override;
+  void SaveToStream(std::ostream& stream) const override;
+
+ private:
+  // Names already in a top-level list, folded to upper case, so that adding
+  // to a large unit does not search its list from the end every time.
+  template <class T>
+  class NameIndex {
+   public:
+    T* Find(const TAid<T>& list, std::string_view name);
+    T* Add(TAid<T>& list, std::unique_ptr<T> rec);
+
+   private:
+    void CatchUp(const TAid<T>& list);
+    std::unordered_map<std::string, T*> byName_;
+    size_t indexed_ = 0;
+  };
+
+  NameIndex<TidType> typeIndex_;
+  NameIndex<TidClass> classIndex_;
+  NameIndex<TidProc> routineIndex_;
+  NameIndex<TidVar> constIndex_;
+  NameIndex<TidVar> varIndex_;
+};

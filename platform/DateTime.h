@@ -1,0 +1,21 @@
+// Date values as the class library knew them: days since 30 December 1899
+// in a double, with the locale's short date format for text conversion.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+using TDateTime = double;
+
+// Raises EConvertError for a date that does not exist.
+TDateTime EncodeDate(int year, int month, int day);
+void DecodeDate(TDateTime date, int& year, int& month, int& day);
+
+// The separator and field order of the locale's short date format
+// ("%d.%m.%Y" gives '.', "DMY"); "/" and "MDY" when the locale has none.
+char DateSeparator();
+std::string ShortDateOrder();
+
+// Reads a date in the short date format; raises EConvertError when the text
+// is not one. A two-digit year falls into the century of the current year.
+TDateTime StrToDate(const std::string& text);

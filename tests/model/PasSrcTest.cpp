@@ -1,0 +1,199 @@
+// The declaration model: the add operations, their merging rules, sorting
+// and the record-list routines.
+#include "model/PasSrc.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> Names(const auto& list) {
+  std::vector<std::string> names;
+  for (const auto& rec : list) names.push_back(rec->Name);
+  return names;
+}
+
+TEST(PasSrc, NormalizeSpaces) {
+  struct Case { std::string in; std::string out; } cases[] = {
+      {"\tarray of  \r\n Integer ", "array of Integer"},
+      {"", ""},
+      {"   ", ""},
+      {"a\x01\x1F" "b", "a b"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"x\x7F" "y", "x\x7Fy"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormalizeSpaces(c.in), c.out) << c.in;
+}
+
+TEST(PasSrc, NewModelIsEmptyWithAbsentParts) {
+  const TPasSrc src;
+  EXPECT_FALSE(src.Sorted);
+  EXPECT_TRUE(src.Name.empty());
+  EXPECT_EQ(src.Crc, 0);
+  EXPECT_EQ(src.StartLine, 0);
+  for (const TidName* part : {&src.Initialization, &src.Finalization}) {
+    EXPECT_EQ(part->StartLine, -1);
+    EXPECT_EQ(part->EndLine, -1);
+    EXPECT_EQ(part->Crc, 0);
+    EXPECT_TRUE(part->Name.empty());
+  }
+}
+
+TEST(PasSrc, FirstDeclarationOfANameWins) {
+  TPasSrc src;
+  src.AddVars({"Count"}, "Integer", 1, 0, 3, 3);
+  src.AddVars({"count", "Total"}, "string", 2, 5, 7, 7);
+  ASSERT_EQ(src.Vars.size(), 2u);
+  EXPECT_EQ(src.Vars[0]->Name, "Count");
+  EXPECT_EQ(src.Vars[0]->Text, "Integer");
+  EXPECT_EQ(src.Vars[0]->StartLine, 3);
+  EXPECT_EQ(src.Vars[1]->Name, "Total");
+  EXPECT_EQ(src.Vars[1]->ValueCrc, 5);
+  src.AddType("TA", "  (a,\n  b)", 9, 1, 2);
+  src.AddType("ta", "Integer", 8, 4, 4);
+  ASSERT_EQ(src.Types.size(), 1u);
+  EXPECT_EQ(src.Types[0]->Text, "(a, b)");
+  src.AddConst("C", "", 1, 2, 3, 3);
+  src.AddConst("c", "Integer", 4, 5, 6, 6);
+  ASSERT_EQ(src.Consts.size(), 1u);
+  EXPECT_EQ(src.Consts[0]->ValueCrc, 2);
+}
+
+TEST(PasSrc, FieldsAreAddedFromTheLastName) {
+  TPasSrc src;
+  TidClass* cls = src.AddClass("class", "TFoo", "TObject", 1);
+  src.AddFields(cls, {"A", "B", "C"}, "private", " Integer ", 77, 2, 2);
+  EXPECT_EQ(Names(cls->Fields), (std::vector<std::string>{"C", "B", "A"}));
+  for (const auto& f : cls->Fields) {
+    EXPECT_EQ(f->Text, "Integer");
+    EXPECT_EQ(f->Crc, 77);
+    EXPECT_EQ(f->FieldCrc, 0);
+  }
+  // Members of an absent class are dropped.
+  src.AddFields(nullptr, {"X"}, "", "Integer", 1, 1, 1);
+  src.AddMethod(nullptr, "", "M", "procedure M", 1, 1, 1);
+  src.AddProperty(nullptr, "", "P", "P: Integer", 1, 1, 1);
+  EXPECT_EQ(cls->Fields.size(), 3u);
+}
+
+TEST(PasSrc, ForwardAndFullClassShareOneRecord) {
+  TPasSrc src;
+  TidClass* forward = src.AddClass("class", "TNode", "", 3);
+  TidClass* full = src.AddClass("class", "TNODE", "TPersistent", 10);
+  EXPECT_EQ(forward, full);
+  ASSERT_EQ(src.Classes.size(), 1u);
+  EXPECT_EQ(full->Name, "TNode");
+  EXPECT_EQ(full->Ancestors, "TPersistent");
+  EXPECT_EQ(full->StartLine, 10);
+}
+
+TEST(PasSrc, ImplementationsAttachToTheirDeclarations) {
+  TPasSrc src;
+  TidClass* cls = src.AddClass("class", "TFoo", "", 1);
+  src.AddMethod(cls, "public", "Run", "procedure Run;", 10, 2, 2);
+  src.AddRoutine("Helper", "procedure Helper;", 20, 5, 5);
+
+  src.AddImplementation("TFoo.Run", true, "procedure TFoo.Run;", 11, 100, 20, 20, 25);
+  src.AddImplementation("TFoo.Stop", true, "procedure TFoo.Stop;", 12, 101, 26, 26, 30);
+  src.AddImplementation("TBar.Run", true, "procedure TBar.Run;", 13, 102, 31, 31, 35);
+  src.AddImplementation("helper", false, "procedure helper;", 21, 200, 40, 40, 45);
+  src.AddImplementation("Local", false, "function Local: Integer;", 30, 300, 50, 51, 60);
+
+  const TidProc* run = FindId(cls->Methods, "Run", -1);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->Crc, 10);  // the declaration's heading stays
+  ASSERT_NE(run->Impl, nullptr);
+  EXPECT_EQ(run->Impl->Name, "implementation");
+  EXPECT_EQ(run->Impl->Crc, 100);
+  EXPECT_EQ(run->Impl->StartLine, 20);
+  EXPECT_EQ(run->Impl->EndLine, 25);
+
+  const TidProc* stop = FindId(cls->Methods, "stop", -1);
+  ASSERT_NE(stop, nullptr);  // made from the body's heading
+  EXPECT_EQ(stop->Text, "procedure TFoo.Stop;");
+  EXPECT_EQ(stop->EndLine, 26);
+
+  EXPECT_EQ(src.Classes.size(), 1u);  // TBar is not declared: nothing recorded
+
+  const TidProc* helper = FindId(src.Routines, "Helper", -1);
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->Name, "Helper");
+  EXPECT_EQ(helper->Impl->Crc, 200);
+
+  const TidProc* local = FindId(src.Routines, "Local", -1);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->Crc, 30);
+  EXPECT_EQ(local->StartLine, 50);
+  EXPECT_EQ(local->EndLine, 51);
+  EXPECT_EQ(local->Impl->EndLine, 60);
+}
+
+TEST(PasSrc, OverloadsShareTheFirstHeadingAndTheLastBody) {
+  TPasSrc src;
+  src.AddRoutine("Max", "function Max(A, B: Integer): Integer; overload;", 1, 1, 1);
+  src.AddRoutine("Max", "function Max(A, B: Double): Double; overload;", 2, 2, 2);
+  src.AddImplementation("Max", false, "function Max(A, B: Integer): Integer;", 3, 30, 10, 10, 12);
+  src.AddImplementation("Max", false, "function Max(A, B: Double): Double;", 4, 40, 13, 13, 15);
+  ASSERT_EQ(src.Routines.size(), 1u);
+  EXPECT_EQ(src.Routines[0]->Crc, 1);
+  EXPECT_EQ(src.Routines[0]->Impl->Crc, 40);
+}
+
+TEST(PasSrc, SortOrdersEveryList) {
+  TPasSrc src;
+  for (const char* n : {"Zeta", "alpha", "Foo_Bar", "FooBar", "item", "ItemList"})
+    src.AddType(n, "Integer", 0, 1, 1);
+  TidClass* b = src.AddClass("class", "TB", "", 1);
+  src.AddClass("class", "TA", "", 1);
+  src.AddFields(b, {"Z", "a", "M"}, "", "Integer", 0, 1, 1);
+  src.AddMethod(b, "", "Zap", "procedure Zap;", 0, 1, 1);
+  src.AddMethod(b, "", "add", "procedure add;", 0, 1, 1);
+  src.AddProperty(b, "", "Y", "Y: Integer", 0, 1, 1);
+  src.AddProperty(b, "", "X", "X: Integer", 0, 1, 1);
+  src.Sort();
+  EXPECT_TRUE(src.Sorted);
+  EXPECT_EQ(Names(src.Types),
+            (std::vector<std::string>{"alpha", "FooBar", "Foo_Bar", "item", "ItemList", "Zeta"}));
+  EXPECT_EQ(Names(src.Classes), (std::vector<std::string>{"TA", "TB"}));
+  EXPECT_EQ(Names(b->Fields), (std::vector<std::string>{"a", "M", "Z"}));
+  EXPECT_EQ(Names(b->Methods), (std::vector<std::string>{"add", "Zap"}));
+  EXPECT_EQ(Names(b->Properties), (std::vector<std::string>{"X", "Y"}));
+}
+
+TEST(PasSrc, ManyDeclarationsStayUniqueAndFindable) {
+  TPasSrc src;
+  for (int i = 0; i < 5000; ++i) src.AddConst("C" + std::to_string(i % 2500), "", i, i, i, i);
+  ASSERT_EQ(src.Consts.size(), 2500u);
+  EXPECT_EQ(src.Consts[7]->Crc, 7);  // the first of the two wins
+  src.Sort();
+  src.AddConst("c7", "", 1, 1, 1, 1);  // still known after sorting
+  EXPECT_EQ(src.Consts.size(), 2500u);
+}
+
+TEST(PasSrc, SubtractAndIntersect) {
+  auto list = [](std::initializer_list<const char*> names) {
+    TAid<TidName> l;
+    for (const char* n : names) l.push_back(std::make_unique<TidName>(n, 0, 0, 0));
+    return l;
+  };
+  auto names = [](const std::vector<TidName*>& l) {
+    std::vector<std::string> r;
+    for (const TidName* n : l) r.push_back(n->Name);
+    return r;
+  };
+  const TAid<TidName> empty;
+  EXPECT_TRUE(SubtractIds(empty, empty).empty());
+  EXPECT_TRUE(IntersectIds(empty, empty).first.empty());
+
+  const auto a = list({"A", "b", "C", "E"});
+  const auto b = list({"a", "C", "D", "e", "F"});
+  EXPECT_EQ(names(SubtractIds(a, b)), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(names(SubtractIds(b, a)), (std::vector<std::string>{"D", "F"}));
+  const auto [ra, rb] = IntersectIds(a, b);
+  EXPECT_EQ(names(ra), (std::vector<std::string>{"A", "C", "E"}));
+  EXPECT_EQ(names(rb), (std::vector<std::string>{"a", "C", "e"}));
+
+  EXPECT_TRUE(SubtractIds(a, a).empty());
+  EXPECT_EQ(IntersectIds(a, a).first.size(), a.size());
+}
+
+}  // namespace
