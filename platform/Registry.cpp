@@ -153,7 +153,9 @@ void TRegistry::WriteInteger(const std::string& name, int32_t value) {
   PutValue(name, REG_DWORD, std::move(data));
 }
 
-void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+void TRegistry::WriteBool(const std::string& name, bool value) {
+  WriteInteger(name, value ? 1 : 0);
+}
 
 void TRegistry::WriteBinaryData(const std::string& name, const void* buffer, size_t size) {
   PutValue(name, REG_BINARY, std::string(static_cast<const char*>(buffer), size));

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <utility>
 
+#include "platform/FileDescriptor.h"
 #include "support/AsciiCase.h"
 #include "support/Exceptions.h"
 
@@ -151,8 +151,8 @@ std::optional<std::string> ParseHexBytes(std::string_view list) {
   size_t start = 0;
   for (;;) {
     const size_t comma = list.find(',', start);
-    const std::string_view item =
-        TrimLeft(TrimRight(list.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+    const std::string_view item = TrimLeft(
+        TrimRight(list.substr(start, comma == std::string_view::npos ? comma : comma - start)));
     const auto byte = ParseHex(item, 2);
     if (!byte) return std::nullopt;
     bytes += static_cast<char>(*byte);
@@ -163,9 +163,7 @@ std::optional<std::string> ParseHexBytes(std::string_view list) {
 
 class TextParser {
  public:
-  explicit TextParser(std::string_view text) : text_(text) {
-    result_.Root.AddSubKey(kCurrentUser);
-  }
+  explicit TextParser(std::string_view text) : text_(text) { result_.Root.AddSubKey(kCurrentUser); }
 
   RegistryText Run() {
     if (text_.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::move(result_);
@@ -378,21 +376,6 @@ namespace {
   throw ERegistryException(what + " " + fileName + ": " + std::strerror(errno));
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 std::string FolderOf(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -441,10 +424,10 @@ void ReplaceFile(const std::string& fileName, std::string_view content) {
   if (temp.get() < 0) RaiseFileError("Cannot create a temporary file beside", fileName);
   try {
     WriteAll(temp.get(), content, tempName);
-    if (::fchmod(temp.get(), mode) != 0 || ::fsync(temp.get()) != 0 ||
-        ::close(temp.release()) != 0)
+    if (::fchmod(temp.get(), mode) != 0 || ::fsync(temp.get()) != 0 || ::close(temp.release()) != 0)
       RaiseFileError("Cannot write", tempName);
-    if (::rename(tempName.c_str(), fileName.c_str()) != 0) RaiseFileError("Cannot replace", fileName);
+    if (::rename(tempName.c_str(), fileName.c_str()) != 0)
+      RaiseFileError("Cannot replace", fileName);
   } catch (...) {
     ::unlink(tempName.c_str());
     throw;

@@ -103,6 +103,6 @@ class RegistryStore {
   FileIdentity identity_;
   RegKey cached_;
   bool damaged_ = false;
-  std::string damagedText_;  // the damaged file as read, for the ".bak"
+  std::string damagedText_;    // the damaged file as read, for the ".bak"
   RegKey* working_ = nullptr;  // the tree of an open change
 };

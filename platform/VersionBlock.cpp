@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
 #include "support/AsciiCase.h"
 
 std::string EncodeVersionBlock(const TVersionBlockSource& source) {
@@ -28,7 +29,8 @@ bool QueryVersionValue(std::string_view block, std::string_view subBlock, std::s
     if (end == std::string_view::npos || block.size() - end - 1 < 4) return false;
     const std::string_view path = block.substr(0, end);
     uint32_t length = 0;
-    for (int i = 3; i >= 0; --i) length = length << 8 | static_cast<unsigned char>(block[end + 1 + i]);
+    for (int i = 3; i >= 0; --i)
+      length = length << 8 | static_cast<unsigned char>(block[end + 1 + i]);
     block.remove_prefix(end + 5);
     if (length > block.size()) return false;
     if (ascii::Equal(path, subBlock)) {
@@ -50,22 +52,18 @@ constexpr uint64_t kMaxSections = 1 << 16;
 class ElfFile {
  public:
   explicit ElfFile(const std::string& fileName)
-      : fd_(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)) {
+      : file_(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)) {
     struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
+    if (file_.get() >= 0 && ::fstat(file_.get(), &st) == 0 && S_ISREG(st.st_mode))
+      size_ = static_cast<uint64_t>(st.st_size);
   }
-  ~ElfFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ElfFile(const ElfFile&) = delete;
-  ElfFile& operator=(const ElfFile&) = delete;
 
   // Reads Count bytes at Offset; false when they are not all in the file.
   bool Read(uint64_t offset, void* data, uint64_t count) const {
     if (offset > size_ || count > size_ - offset) return false;
     auto* p = static_cast<char*>(data);
     while (count > 0) {
-      const ssize_t n = ::pread(fd_, p, count, static_cast<off_t>(offset));
+      const ssize_t n = ::pread(file_.get(), p, count, static_cast<off_t>(offset));
       if (n <= 0) return false;
       p += n;
       offset += static_cast<uint64_t>(n);
@@ -81,8 +79,8 @@ class ElfFile {
   }
 
  private:
-  int fd_;
-  uint64_t size_ = 0;
+  FileDescriptor file_;
+  uint64_t size_ = 0;  // 0 when the file cannot be read, so every read fails
 };
 
 template <typename Ehdr, typename Shdr>
@@ -125,7 +123,8 @@ std::optional<std::string> ReadVersionBlock(const std::string& fileName) {
     return std::nullopt;
   // Only files in this machine's byte order are read; the section headers
   // are then used as they are.
-  const unsigned char nativeData = std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
+  const unsigned char nativeData =
+      std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
   if (ident[EI_DATA] != nativeData) return std::nullopt;
   if (ident[EI_CLASS] == ELFCLASS64) return FindVersionSection<Elf64_Ehdr, Elf64_Shdr>(file);
   if (ident[EI_CLASS] == ELFCLASS32) return FindVersionSection<Elf32_Ehdr, Elf32_Shdr>(file);

@@ -70,9 +70,12 @@ constexpr size_t EncodeVersionBlock(const TVersionBlockSource& source, char* out
   text(kVersionRootPath);
   put('\0');
   word32(kFixedInfoSize);
-  const uint32_t fixed[13] = {0xFEEF04BD, 0x00010000, source.FileVersionMS, source.FileVersionLS,
-                              source.ProductVersionMS, source.ProductVersionLS, 0x3F,
-                              source.FileFlags, 0, 1, 0, 0, 0};
+  // Signature, layout version, file and product versions, flags mask and
+  // flags, system, type (an application), subtype, date.
+  const uint32_t fixed[13] = {
+      0xFEEF04BD, 0x00010000, source.FileVersionMS, source.FileVersionLS, source.ProductVersionMS,
+      source.ProductVersionLS, 0x3F, source.FileFlags, 0, 1, 0, 0, 0,
+  };
   for (const uint32_t w : fixed) word32(w);
   if (source.HasTranslation) {
     text(kTranslationPath);

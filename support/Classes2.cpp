@@ -138,7 +138,9 @@ TRegDataType RegDataTypeOf(uint32_t systemType) {
 // ---------------------------------------------------------------------------
 // TAppRegistry
 
-std::string GetAppRegistryKey() { return AddKeyBackslash(RegistryKey) + std::string(RegistrySubKey); }
+std::string GetAppRegistryKey() {
+  return AddKeyBackslash(RegistryKey) + std::string(RegistrySubKey);
+}
 
 TAppRegistry::TAppRegistry() {
   SetRootKey(RegistryRootKey);

@@ -19,9 +19,10 @@
 std::string ExeFileName;
 std::string ExePath;
 const std::array<std::string_view, kVersionInfoCount> VersionInfoNames = {
-    "CompanyName",    "FileDescription", "FileVersion", "InternalName",
-    "LegalCopyright", "OriginalFilename", "ProductName", "ProductVersion",
-    "Comments",       "Flags",           ""};
+    "CompanyName", "FileDescription", "FileVersion",    "InternalName", "LegalCopyright",
+    "OriginalFilename", "ProductName", "ProductVersion", "Comments",     "Flags",
+    "",
+};
 std::array<std::string, kVersionInfoCount> VersionInfo;
 std::string RegistryKey(RegistryKeyTemplate);
 bool InIDE = false;
@@ -41,8 +42,8 @@ constexpr struct {
   uint32_t Bit;
   std::string_view Text;
 } kFileFlagTexts[] = {
-    {0x01, ", Debug Build"},  {0x02, ", Pre-Release Build"}, {0x04, ", Patched Build"},
-    {0x08, ", Private Build"}, {0x10, ", InfoInferred"},     {0x20, ", Special Build"},
+    {0x01, ", Debug Build"},   {0x02, ", Pre-Release Build"}, {0x04, ", Patched Build"},
+    {0x08, ", Private Build"}, {0x10, ", InfoInferred"},      {0x20, ", Special Build"},
 };
 
 bool started = false;
@@ -65,7 +66,8 @@ uint32_t FileFlagsOf(std::string_view fixedInfo) {
   uint32_t flags = 0;
   for (size_t i = 0; i < 4; ++i)
     if (kFileFlagsOffset + i < fixedInfo.size())
-      flags |= static_cast<uint32_t>(static_cast<unsigned char>(fixedInfo[kFileFlagsOffset + i])) << (8 * i);
+      flags |= static_cast<uint32_t>(static_cast<unsigned char>(fixedInfo[kFileFlagsOffset + i]))
+               << (8 * i);
   return flags;
 }
 

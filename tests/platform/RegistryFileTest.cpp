@@ -72,7 +72,11 @@ TEST(RegistryText, EveryValueComesBackByteForByte) {
       {"text with a zero inside", REG_SZ, "a\0b\0"s},
       {"text with CR LF", REG_SZ, "a\r\nb\0"s},
       {"all bytes", REG_BINARY,
-       [] { std::string s; for (int i = 0; i < 256; ++i) s += char(i); return s; }()},
+       [] {
+         std::string s;
+         for (int i = 0; i < 256; ++i) s += char(i);
+         return s;
+       }()},
       {"no bytes", REG_BINARY, ""s},
       {"short integer", REG_DWORD, "\x01\x02"s},
       {"negative integer", REG_DWORD, Dword(0xFFFFFFFE)},
@@ -155,6 +159,35 @@ TEST(RegistryText, DamagedFilesReadAsFarAsTheyCan) {
 // ---------------------------------------------------------------------------
 // The settings file
 
+TEST(RegistryFileName, FromTheEnvironment) {
+  const struct {
+    const char* registry;  // QUARNEL_REGISTRY, null: unset
+    const char* xdg;       // XDG_CONFIG_HOME
+    const char* expected;
+  } cases[] = {
+      {"/x/settings.reg", "/cfg", "/x/settings.reg"},
+      {nullptr, "/cfg", "/cfg/quarnel/registry.reg"},
+      {"", "/cfg", "/cfg/quarnel/registry.reg"},
+      {nullptr, nullptr, "/home/u/.config/quarnel/registry.reg"},
+      {nullptr, "", "/home/u/.config/quarnel/registry.reg"},
+      {nullptr, "relative", "/home/u/.config/quarnel/registry.reg"},  // only absolute ones count
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  };
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", "/home/u", 1);
+  for (const auto& c : cases) {
+    set("QUARNEL_REGISTRY", c.registry);
+    set("XDG_CONFIG_HOME", c.xdg);
+    EXPECT_EQ(DefaultRegistryFileName(), c.expected) << c.expected;
+  }
+  ::unsetenv("QUARNEL_REGISTRY");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", home.c_str(), 1);
+}
+
 class RegistryStoreTest : public ::testing::Test {
  protected:
   std::string FileName() const { return folder_ / "config/quarnel/registry.reg"; }
@@ -220,10 +253,11 @@ TEST_F(RegistryStoreTest, AFailedEditWritesNothing) {
   SetText(store, "K", "A", "1");
   const std::string before = ReadFileText(FileName());
   const ino_t inode = InodeOf(FileName());
-  EXPECT_THROW(store.Change([](RegKey& root) {
+  const auto failingEdit = [](RegKey& root) {
     CurrentUser(root).AddSubKey("New").SetValue("X", REG_SZ, "x\0"s);
     throw ERegistryException("half-way");
-  }), ERegistryException);
+  };
+  EXPECT_THROW(store.Change(failingEdit), ERegistryException);
   EXPECT_EQ(ReadFileText(FileName()), before);
   EXPECT_EQ(InodeOf(FileName()), inode);
   EXPECT_EQ(store.Tree().FindSubKey("HKEY_CURRENT_USER")->FindSubKey("New"), nullptr);
@@ -280,8 +314,8 @@ TEST_F(RegistryStoreTest, AnUnwritableFolderRaises) {
   RegistryStore store(FileName());
   SetText(store, "K", "A", "1");
   const std::string before = ReadFileText(FileName());
-  std::filesystem::permissions(folder_ / "config/quarnel",
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(folder_ / "config/quarnel", std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_exec);
   EXPECT_THROW(SetText(store, "K", "B", "2"), ERegistryException);
   std::filesystem::permissions(folder_ / "config/quarnel", std::filesystem::perms::owner_all);
   EXPECT_EQ(ReadFileText(FileName()), before);
@@ -379,7 +413,8 @@ TEST_F(RegistryStoreTest, AWriterKilledWhileWritingLeavesAWholeFile) {
         RegKey& key = CurrentUser(root).AddSubKey("K");
         key.Values.clear();
         for (int i = 0; i < 2000; ++i)
-          key.SetValue("V" + std::to_string(i), REG_SZ, "version " + std::to_string(version) + '\0');
+          key.SetValue("V" + std::to_string(i), REG_SZ,
+                       "version " + std::to_string(version) + '\0');
       });
     }
   });

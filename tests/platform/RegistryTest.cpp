@@ -25,13 +25,13 @@ TEST_F(RegistryTest, KeysOpenFromTheRootOrTheCurrentKey) {
     bool opened;
     const char* currentPath;  // afterwards
   } steps[] = {
-      {"Software\\A", false, false, ""},            // nothing there yet
+      {"Software\\A", false, false, ""},  // nothing there yet
       {"\\Software\\A", true, true, "Software\\A"},
-      {"B", true, true, "Software\\A\\B"},          // below the current key
+      {"B", true, true, "Software\\A\\B"},  // below the current key
       {"\\Software", false, true, "Software"},
-      {"Missing", false, false, "Software"},        // a failed open keeps the current key
-      {"a\\b", false, true, "Software\\a\\b"},       // names compare without regard to case
-      {"\\", false, true, ""},                      // the root itself
+      {"Missing", false, false, "Software"},            // a failed open keeps the current key
+      {"a\\b", false, true, "Software\\a\\b"},          // names compare without regard to case
+      {"\\", false, true, ""},                          // the root itself
       {"Software\\\\A\\", false, true, "Software\\A"},  // empty parts are dropped
   };
   for (const auto& step : steps) {
@@ -40,7 +40,8 @@ TEST_F(RegistryTest, KeysOpenFromTheRootOrTheCurrentKey) {
   }
   registry_.CloseKey();
   EXPECT_FALSE(registry_.HasCurrentKey());
-  EXPECT_TRUE(registry_.OpenKey("Software\\A\\B", false));  // relative, with no key open: from the root
+  // Relative, with no key open: from the root.
+  EXPECT_TRUE(registry_.OpenKey("Software\\A\\B", false));
 }
 
 TEST_F(RegistryTest, CreateAndDeleteKeys) {
@@ -56,7 +57,8 @@ TEST_F(RegistryTest, CreateAndDeleteKeys) {
 
 TEST_F(RegistryTest, OpeningAnExistingKeyWritesNothing) {
   ASSERT_TRUE(registry_.OpenKey("\\Software\\Quarnel", true));
-  struct stat before {}, after {};
+  struct stat before {};
+  struct stat after {};
   ASSERT_EQ(::stat(FileName().c_str(), &before), 0);
   TRegistry other(FileName());
   ASSERT_TRUE(other.OpenKey("\\Software\\Quarnel", true));
@@ -121,8 +123,8 @@ TEST_F(RegistryTest, WritesThatCannotBeMadeRaiseTheLibraryTexts) {
 TEST_F(RegistryTest, AKeyThatCannotBeWrittenIsNotOpened) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes every folder";
   TempFolder locked;
-  std::filesystem::permissions(locked.Path(), std::filesystem::perms::owner_read |
-                                                  std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      locked.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   TRegistry registry(locked / "registry.reg");
   EXPECT_FALSE(registry.OpenKey("\\Software\\Quarnel", true));
   EXPECT_FALSE(registry.HasCurrentKey());

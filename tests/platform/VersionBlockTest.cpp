@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "tests/TempFolder.h"
+#include "tests/support/VersionProbe.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-constexpr TVersionString kStrings[] = {{"CompanyName", "A"}, {"ProductName", "B"}, {"Comments", ""}};
+constexpr TVersionString kStrings[] = {
+    {"CompanyName", "A"}, {"ProductName", "B"}, {"Comments", ""}};
 
 TVersionBlockSource Source() {
   TVersionBlockSource source;
@@ -68,14 +68,6 @@ TEST(VersionBlock, DamagedBlocksAreReadWithinTheirBounds) {
 
 class ElfVersionBlock : public ::testing::Test {
  protected:
-  // A copy of the probe program with objcopy applied to it.
-  std::string Copy(const std::string& name, const std::string& objcopyArgs) {
-    const std::string copy = folder_ / name;
-    std::filesystem::copy_file(VERSION_PROBE_PATH, copy);
-    const std::string command = std::string(OBJCOPY_PATH) + " " + objcopyArgs + " '" + copy + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return copy;
-  }
   TempFolder folder_;
 };
 
@@ -90,15 +82,12 @@ TEST_F(ElfVersionBlock, TheBuildPutsTheBlockIntoTheProgram) {
 }
 
 TEST_F(ElfVersionBlock, ACopyWithoutTheSectionHasNoBlock) {
-  EXPECT_FALSE(ReadVersionBlock(Copy("stripped", "--remove-section " QUARNEL_VERSION_SECTION)));
+  EXPECT_FALSE(ReadVersionBlock(CopyWithoutVersionBlock(folder_, "stripped")));
 }
 
 TEST_F(ElfVersionBlock, AReplacedSectionIsReadAsItIs) {
   const std::string crafted = EncodeVersionBlock(Source());
-  WriteFileText(folder_ / "block", crafted);
-  const std::string copy =
-      Copy("crafted", "--update-section " QUARNEL_VERSION_SECTION "='" + (folder_ / "block") + "'");
-  EXPECT_EQ(ReadVersionBlock(copy), crafted);
+  EXPECT_EQ(ReadVersionBlock(CopyWithVersionBlock(folder_, "crafted", crafted)), crafted);
 }
 
 TEST_F(ElfVersionBlock, FilesThatAreNoElfHaveNoBlock) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+
 namespace {
 
 // Converts one byte between code pages; nothing when it has no single-byte

@@ -121,7 +121,7 @@ TEST_F(SettingsStore, TypedReadsGiveTheDefaultForOtherTypes) {
       {"Missing", "def", 7, false, true},
       {"Empty", "", 7, false, true},
       {"Text", "1", 7, false, true},
-      {"Cut", "ab", 7, false, true},          // a text ends at its first zero byte
+      {"Cut", "ab", 7, false, true},           // a text ends at its first zero byte
       {"Expand", "%HOME%/x", 7, false, true},  // returned unexpanded
       {"Five", "def", 5, true, true},
       {"Two", "def", 2, true, true},
@@ -223,8 +223,8 @@ TEST_F(SettingsStore, AFailedListWriteKeepsTheStoredList) {
   ASSERT_TRUE(AppRegistry->OpenKey("", true));
   AppRegistry->WriteStrings("Opt", {"VER130", "WIN32"});
   const std::string before = ReadFileText(RegistryFileName());
-  std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_read |
-                                                   std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      folder_.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_THROW(AppRegistry->WriteStrings("Opt", {"X"}), ERegistryException);
   std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(AppRegistry->CurrentPath(), kAppKeyPath);
@@ -246,6 +246,31 @@ TEST_F(SettingsStore, SettingsSurviveTheEndOfTheProgram) {
   EXPECT_EQ(AppRegistry->ReadStringDef("Placement", ""), "0,1,-1,-1,-1,-1,19,113,751,597");
   EXPECT_TRUE(AppRegistry->ReadBoolDef("Align", false));
   AppRegistry->CloseKey();
+}
+
+TEST_F(SettingsStore, ADamagedSettingsFileNeverStopsTheProgram) {
+  End();
+  const std::string damaged =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Old]\n\"Keep\"=dword:00000005\n\x01\x02garbage\n";
+  WriteFileText(RegistryFileName(), damaged);
+  Start();
+  ASSERT_TRUE(AppRegistry->OpenKey("\\Software\\Old", false));
+  EXPECT_EQ(AppRegistry->ReadIntegerDef("Keep", 0), 5);
+  AppRegistry->CloseKey();
+  // Creating the application key was the first write: the damaged file is
+  // kept beside the repaired one.
+  EXPECT_TRUE(AppRegistry->KeyExists(RegistryKey));
+  EXPECT_EQ(ReadFileText(RegistryFileName() + ".bak"), damaged);
+}
+
+TEST_F(SettingsStore, AnUnusableSettingsFileLeavesTheDefaults) {
+  End();
+  std::filesystem::remove(RegistryFileName());
+  std::filesystem::create_directory(RegistryFileName());  // a folder where the file belongs
+  Start();
+  EXPECT_FALSE(AppRegistry->OpenKey("", true));
+  EXPECT_EQ(AppRegistry->ReadStringDef("FontName", "Courier New"), "Courier New");
+  EXPECT_TRUE(std::filesystem::is_directory(RegistryFileName()));
 }
 
 class FakeComponent : public TComponent {

@@ -15,6 +15,7 @@
 #include "support/CoThread.h"
 #include "support/ExTools.h"
 #include "tests/support/StartedLibrary.h"
+#include "tests/support/VersionProbe.h"
 
 extern char** environ;
 
@@ -25,7 +26,8 @@ using namespace std::string_literals;
 constexpr const char* kTemplate = "\\Software\\CompanyName\\ProductName";
 
 std::string Block(std::initializer_list<TVersionString> strings, uint32_t flags = 0,
-                  bool hasTranslation = true, uint16_t language = 0x0409, uint16_t codePage = 1252) {
+                  bool hasTranslation = true, uint16_t language = 0x0409,
+                  uint16_t codePage = 1252) {
   const std::vector<TVersionString> list(strings);
   TVersionBlockSource source;
   source.FileFlags = flags;
@@ -53,30 +55,34 @@ TEST(ReadVersionInfo, StringsFlagsAndTheSettingsKey) {
     const char* majorMinor;
     const char* registryKey;
   } cases[] = {
-      {"complete", Block({{"CompanyName", "A"}, {"ProductName", "B"}, {"FileVersion", "1.9.0.0"}}, 0x09),
-       "A", "B", "Debug Build, Private Build", "1.9", "\\Software\\A\\B"},
-      {"without product name", Block({{"CompanyName", "A"}, {"FileVersion", "1.9.0.0"}}),
-       "A", "", "", "1.9", kTemplate},
+      {"complete",
+       Block({{"CompanyName", "A"}, {"ProductName", "B"}, {"FileVersion", "1.9.0.0"}}, 0x09), "A",
+       "B", "Debug Build, Private Build", "1.9", "\\Software\\A\\B"},
+      {"without product name", Block({{"CompanyName", "A"}, {"FileVersion", "1.9.0.0"}}), "A", "",
+       "", "1.9", kTemplate},
       {"without company name", Block({{"ProductName", "B"}}), "", "B", "", ".", kTemplate},
       {"empty product name", Block({{"CompanyName", "A"}, {"ProductName", ""}}), "A", "", "", ".",
        kTemplate},
       {"file version 2", Block({{"FileVersion", "2"}}), "", "", "", "2.", kTemplate},
-      {"every flag", Block({}, 0x3F), "", "", 
+      {"every flag", Block({}, 0x3F), "", "",
        "Debug Build, Pre-Release Build, Patched Build, Private Build, InfoInferred, Special Build",
        ".", kTemplate},
       {"flags beyond the known ones", Block({}, 0xC0), "", "", "", ".", kTemplate},
-      {"another translation", Block({{"CompanyName", "A"}, {"ProductName", "B"}}, 0, true, 0x0419, 1251),
-       "A", "B", "", ".", "\\Software\\A\\B"},
+      {"another translation",
+       Block({{"CompanyName", "A"}, {"ProductName", "B"}}, 0, true, 0x0419, 1251), "A", "B", "",
+       ".", "\\Software\\A\\B"},
       {"no version block", std::nullopt, "", "", "", ".", kTemplate},
       {"an empty version block", ""s, "", "", "", ".", kTemplate},
-      {"no translation", Block({{"CompanyName", "A"}, {"ProductName", "B"}, {"FileVersion", "1.9"}}, 1, false),
-       "", "", "", "", kTemplate},
+      {"no translation",
+       Block({{"CompanyName", "A"}, {"ProductName", "B"}, {"FileVersion", "1.9"}}, 1, false), "",
+       "", "", "", kTemplate},
       {"translation too short",
        "QVB1" + Entry("\\VarFileInfo\\Translation", "\x09\x04") +
            Entry("\\StringFileInfo\\04090000\\CompanyName", "A\0"s),
        "", "", "", "", kTemplate},
       {"short fixed information",
-       "QVB1" + Entry("\\", "\x01\x00"s) + Entry("\\VarFileInfo\\Translation", "\x09\x04\xE4\x04"s) +
+       "QVB1" + Entry("\\", "\x01\x00"s) +
+           Entry("\\VarFileInfo\\Translation", "\x09\x04\xE4\x04"s) +
            Entry("\\StringFileInfo\\040904E4\\CompanyName", "A\0"s),
        "A", "", "", ".", kTemplate},
   };
@@ -172,8 +178,10 @@ TEST_F(Startup, RussianUIFollowsTheMessagesLocale) {
     EXPECT_EQ(RussianUI, c.russian) << c.all << "|" << c.messages << "|" << c.lang;
   }
   for (const auto& [name, value] : saved) {
-    if (value) ::setenv(name.c_str(), value->c_str(), 1);
-    else ::unsetenv(name.c_str());
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
   }
 }
 
@@ -184,20 +192,6 @@ class StartedProgram : public ::testing::Test {
  protected:
   void SetUp() override { ::setenv("QUARNEL_REGISTRY", (folder_ / "registry.reg").c_str(), 1); }
   void TearDown() override { ::unsetenv("QUARNEL_REGISTRY"); }
-
-  // A copy of the probe in the test folder, changed by objcopy.
-  std::string Copy(const std::string& name, const std::string& objcopyArgs) {
-    const std::string copy = folder_ / name;
-    std::filesystem::copy_file(VERSION_PROBE_PATH, copy);
-    const std::string command = std::string(OBJCOPY_PATH) + " " + objcopyArgs + " '" + copy + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return copy;
-  }
-
-  std::string CopyWithBlock(const std::string& name, const std::string& block) {
-    WriteFileText(folder_ / (name + ".block"), block);
-    return Copy(name, "--update-section " QUARNEL_VERSION_SECTION "='" + (folder_ / (name + ".block")) + "'");
-  }
 
   // Runs Program with an argument 0 of its own and returns its "name=value"
   // lines.
@@ -222,7 +216,8 @@ class StartedProgram : public ::testing::Test {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program;
     std::map<std::string, std::string> values;
-    for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos;
+         start = end + 1) {
       const std::string line = output.substr(start, end - start);
       const size_t eq = line.find('=');
       values[line.substr(0, eq)] = line.substr(eq + 1);
@@ -248,19 +243,20 @@ TEST_F(StartedProgram, WithItsVersionBlock) {
   EXPECT_EQ(found["10"], "1.9");
   EXPECT_EQ(found["RegistryKey"], "\\Software\\Quarnel\\Brevant");
   EXPECT_EQ(found["AppKeyExists"], "1");
-  EXPECT_NE(ReadFileText(folder_ / "registry.reg").find("[HKEY_CURRENT_USER\\Software\\Quarnel\\Brevant]"),
+  EXPECT_NE(ReadFileText(folder_ / "registry.reg")
+                .find("[HKEY_CURRENT_USER\\Software\\Quarnel\\Brevant]"),
             std::string::npos);
 }
 
 TEST_F(StartedProgram, FindsItselfWhateverItsArgumentZero) {
-  const std::string copy = Copy("probe", "");
+  const std::string copy = CopyOfVersionProbe(folder_, "probe", "");
   auto found = Run(copy);
   EXPECT_EQ(found["ExeFileName"], copy);
   EXPECT_EQ(found["ExePath"], folder_.Path() + "/");
 }
 
 TEST_F(StartedProgram, WithoutAVersionBlock) {
-  auto found = Run(Copy("stripped", "--remove-section " QUARNEL_VERSION_SECTION));
+  auto found = Run(CopyWithoutVersionBlock(folder_, "stripped"));
   for (int i = 0; i <= 9; ++i) EXPECT_EQ(found[std::to_string(i)], "") << i;
   EXPECT_EQ(found["10"], ".");
   EXPECT_EQ(found["RegistryKey"], kTemplate);
@@ -268,14 +264,16 @@ TEST_F(StartedProgram, WithoutAVersionBlock) {
 }
 
 TEST_F(StartedProgram, WithABlockWithoutTranslation) {
-  auto found = Run(CopyWithBlock("untranslated", Block({{"CompanyName", "A"}, {"ProductName", "B"}}, 0, false)));
+  auto found = Run(CopyWithVersionBlock(
+      folder_, "untranslated", Block({{"CompanyName", "A"}, {"ProductName", "B"}}, 0, false)));
   EXPECT_EQ(found["0"], "");
   EXPECT_EQ(found["10"], "");
   EXPECT_EQ(found["RegistryKey"], kTemplate);
 }
 
 TEST_F(StartedProgram, WithABlockWithoutProductName) {
-  auto found = Run(CopyWithBlock("unnamed", Block({{"CompanyName", "A"}, {"FileVersion", "3.1.4"}}, 0x08)));
+  auto found = Run(CopyWithVersionBlock(
+      folder_, "unnamed", Block({{"CompanyName", "A"}, {"FileVersion", "3.1.4"}}, 0x08)));
   EXPECT_EQ(found["0"], "A");
   EXPECT_EQ(found["9"], "Private Build");
   EXPECT_EQ(found["10"], "3.1");

@@ -8,7 +8,8 @@
 
 int main() {
   TSupportLibrary supportLibrary;
-  for (size_t i = 0; i < VersionInfo.size(); ++i) std::printf("%zu=%s\n", i, VersionInfo[i].c_str());
+  for (size_t i = 0; i < VersionInfo.size(); ++i)
+    std::printf("%zu=%s\n", i, VersionInfo[i].c_str());
   std::printf("RegistryKey=%s\n", RegistryKey.c_str());
   std::printf("ExeFileName=%s\n", ExeFileName.c_str());
   std::printf("ExePath=%s\n", ExePath.c_str());
