@@ -25,6 +25,7 @@ RegKey& MakeKey(RegKey& root, HKEY hive, const KeyPath& path) {
 }
 
 bool IsStorablePath(const KeyPath& path) {
+  if (path.size() + 1 > kMaxKeyDepth) return false;  // with the hive
   for (const auto& name : path)
     if (!IsStorableName(name)) return false;
   return true;

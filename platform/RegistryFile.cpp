@@ -202,7 +202,8 @@ class TextParser {
     const std::vector<std::string> parts = SplitKeyPath(path);
     size_t total = parts.size() - 1;  // separators
     for (const auto& part : parts) total += part.size();
-    if (total != path.size() || !IsStorableName(path)) return Damage();
+    if (total != path.size() || !IsStorableName(path) || parts.size() > kMaxKeyDepth)
+      return Damage();
     RegKey* key = &result_.Root;
     for (const auto& part : parts) key = &key->AddSubKey(part);
     current_ = key;

@@ -41,6 +41,10 @@ struct RegKey {
   void SetValue(std::string_view name, uint32_t type, std::string data);
 };
 
+// Deeper trees are refused, as the system refused them; this also bounds
+// the recursion over a tree read from a damaged file.
+inline constexpr size_t kMaxKeyDepth = 512;
+
 // Key paths are split at "\"; empty parts (a leading, trailing or doubled
 // separator) are dropped.
 std::vector<std::string> SplitKeyPath(std::string_view path);

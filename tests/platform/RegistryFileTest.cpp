@@ -143,6 +143,11 @@ TEST(RegistryText, DamagedFilesReadAsFarAsTheyCan) {
       {"empty key name", "REGEDIT4\n" + keep + "[HKEY_CURRENT_USER\\\\X]\n\"Bad\"=\"1\"\n"},
       {"deleted key", "REGEDIT4\n" + keep + "[-HKEY_CURRENT_USER\\X]\n\"Bad\"=\"1\"\n"},
       {"binary noise", "REGEDIT4\n" + keep + "\x00\x01\xFF\xFE\n"s},
+      {"key too deep", "REGEDIT4\n" + keep + "[HKEY_CURRENT_USER" + [] {
+         std::string path;
+         for (int i = 0; i < 100000; ++i) path += "\\a";
+         return path;
+       }() + "]\n\"Bad\"=\"1\"\n"},
   };
   for (const auto& c : cases) {
     const RegistryText parsed = ParseRegistryText(c.text);

@@ -110,6 +110,9 @@ TEST_F(RegistryTest, WritesThatCannotBeMadeRaiseTheLibraryTexts) {
   EXPECT_EQ(message([&] { registry_.WriteString("Name", "x"); }), "Failed to set data for 'Name'");
   EXPECT_EQ(message([&] { registry_.CreateKey("\\A\nB"); }), "Failed to create key \\A\nB");
   EXPECT_FALSE(registry_.OpenKey("\\A\nB", true));
+  std::string deep;
+  for (size_t i = 0; i < kMaxKeyDepth; ++i) deep += "\\k";
+  EXPECT_FALSE(registry_.OpenKey(deep, true));  // deeper than the system allowed
 
   // Another program deletes the open key.
   ASSERT_TRUE(registry_.OpenKey("\\K", true));
