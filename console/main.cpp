@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/Quarnel.h"
-#include "support/ConsoleText.h"
 #include "support/Exceptions.h"
+#include "support/Startup.h"
 
 namespace {
 
@@ -44,8 +44,6 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   // A closed pipe must end the run with a failure, not with a signal.
   std::signal(SIGPIPE, SIG_IGN);
-  AssignConsoleText();
-  const int exitCode = Run(std::vector<std::string>(argv + 1, argv + argc));
-  ReleaseConsoleText();
-  return exitCode;
+  const TSupportLibrary supportLibrary({.ConsoleProcess = true});
+  return Run(std::vector<std::string>(argv + 1, argv + argc));
 }
