@@ -30,17 +30,18 @@ void TOp4Parser::Goal() {
   FinishWholeTextChecksum();
 }
 
-// The module's identifier, as written, names the model.
-void TOp4Parser::ModuleName() {
+// Keyword Ident ";" of a module heading: the identifier, as written, names
+// the model.
+void TOp4Parser::ModuleHeading(int32_t keyword) {
+  Expect(keyword);
   Ident();
   if (Recording()) PasSrc->Name = TokenText();
+  Expect(tkSemicolon);
 }
 
 // UnitModule = UNIT Ident ";" InterfaceSection ImplementationSection InitSection "."
 void TOp4Parser::UnitModule() {
-  Expect(kwUnit);
-  ModuleName();
-  Expect(tkSemicolon);
+  ModuleHeading(kwUnit);
   InterfaceSection();
   ImplementationSection();
   InitSection();
@@ -50,9 +51,7 @@ void TOp4Parser::UnitModule() {
 // LibraryModule = LIBRARY Ident ";" [ UsesClause ] { DeclSection | ExportsClause }
 //                 [ BEGIN StatementList ] END "."
 void TOp4Parser::LibraryModule() {
-  Expect(kwLibrary);
-  ModuleName();
-  Expect(tkSemicolon);
+  ModuleHeading(kwLibrary);
   if (Sym == kwUses) UsesClause();
   while (InSymSet(ssLibraryDecl, Sym)) {
     if (Sym == kwExports) ExportsClause();
@@ -68,9 +67,7 @@ void TOp4Parser::LibraryModule() {
 
 // PackageModule = PACKAGE Ident ";" [ RequiresClause ] [ ContainsClause ] END "."
 void TOp4Parser::PackageModule() {
-  Expect(kwPackage);
-  ModuleName();
-  Expect(tkSemicolon);
+  ModuleHeading(kwPackage);
   if (Sym == kwRequires) RequiresClause();
   if (Sym == kwContains) ContainsClause();
   Expect(kwEnd);
@@ -81,7 +78,8 @@ void TOp4Parser::PackageModule() {
 void TOp4Parser::ProgramModule() {
   if (Sym == kwProgram) {
     GetSym();
-    ModuleName();
+    Ident();
+    if (Recording()) PasSrc->Name = TokenText();
     if (Sym == tkLParen) {
       GetSym();
       IdentList();

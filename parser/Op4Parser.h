@@ -43,6 +43,23 @@ struct TParserState {
 // tokens and records nothing, are one function taking this flag.
 enum class TTwin : bool { Plain = false, Record = true };
 
+// How a production is written:
+// - Its rule stands in a comment above it. It looks at Sym, consumes with
+//   GetSym (a token already seen) or Expect, tests first sets with
+//   InSymSet(ssXxx, Sym), and calls SynError(erXxx) when no alternative fits.
+// - A failed alternative inside a trial does not throw: Sym becomes
+//   kSymStopped, which no set holds and no test matches, and GetSym does
+//   nothing, so the productions return one after the other without
+//   consuming; the trial point then rewinds. So never index a table by Sym
+//   without a range check, and loop only while Sym is in a first set.
+// - Undecidable choices go through TryAlternatives, TryRepetition and
+//   TryOption with a number from TTrialPoint (TrialForToken for the ranges).
+// - Actions run only when Recording(twin): take a Mark() before the first
+//   token, then TextSince(mark), CrcSince(mark or a Hash taken later), the
+//   start line mark.Line, the end line T.Line (or La.Line), and names with
+//   TokenText() right after the identifier.
+// - A production through which the grammar recurses starts with a TNesting.
+
 class TOp4Parser : public TOp4Scanner {
  public:
   // Sym while a failed alternative unwinds to its trial point, and after the
@@ -303,7 +320,7 @@ class TOp4Parser : public TOp4Scanner {
   void StopParse();
   void KeepStopped();
   void RestoreTop();
-  void ModuleName();
+  void ModuleHeading(int32_t keyword);
   void StatementPart(TidName TPasSrc::*part);
   void FinishWholeTextChecksum();
 };

@@ -1,24 +1,12 @@
-// Conditional compilation on text: which tokens a scanner that obeys the
-// directives delivers, for given symbols, and what the directives do to the
-// symbol list.
+// Conditional compilation on text: which tokens the parser's scanner
+// delivers for given symbols, and what the directives do to the symbol list.
 #include "parser/Conditionals.h"
 
 #include <gtest/gtest.h>
 
-#include "parser/Op4Scanner.h"
+#include "parser/DelphiParser.h"
 
 namespace {
-
-// The scanner with the directive handling the parser uses.
-class TDirectiveScanner : public TOp4Scanner {
- public:
-  TDefines Defines;
-  bool Comment() override {
-    const bool complete = TOp4Scanner::Comment();
-    if (CommentFlag) ObeyDirective(*this, Defines);
-    return complete;
-  }
-};
 
 struct TScan {
   std::string Tokens;  // token texts, blank-separated
@@ -27,7 +15,7 @@ struct TScan {
 };
 
 TScan Scan(const std::string& text, TDefines defines = {}) {
-  TDirectiveScanner s;
+  TDelphiParser s;
   s.Defines = std::move(defines);
   s.SetSource(text.data(), static_cast<int32_t>(text.size()));
   TScan result;
