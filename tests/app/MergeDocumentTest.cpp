@@ -52,6 +52,8 @@ TEST(MergeDocumentTest, Documents) {
       {"first lines differ", {"a", "x"}, {"b", "x"}, {"\\cf2 a", "\\par \\cf3 b", "\\par \\cf1 x"}},
       {"empty common line before a deleted one", {"x", "", "old"}, {"x", ""},
        {"\\cf1 x", "\\par \\cf1 ", "\\par \\cf2 old"}},
+      {"zero byte inside a line", {std::string("a\0b", 3), "c"}, {std::string("a\0b", 3), "c"},
+       {std::string("\\cf1 a\0b", 8), "\\par \\cf1 c"}},
   };
   for (const Case& c : cases) {
     TDiffTokens map;

@@ -87,22 +87,16 @@ TEST(PasToRtfTest, EmptyTextGivesTheHeaderOnly) {
   EXPECT_EQ(c.Position(), 0u);
 }
 
-TEST(PasToRtfTest, CallingOrderOfTheMerge) {
+// As the merge calls it: a text line written, converted from its start.
+TEST(PasToRtfTest, ConvertsFromThePositionToTheEnd) {
   TPasConversion c;
   c.LoadHighlighting(0);
+  c.Write("skip");
   c.WriteTextLine("unit A;\r\nend.");
-  c.SetPosition(0);
+  c.SetPosition(4);
   EXPECT_EQ(c.ConvertToRtf(), 15);
   EXPECT_EQ(c.Data(), kHeader + "{\\b unit} A;\r\n\\par {\\b end}.\r\n\\par " + kClosing);
-}
-
-TEST(PasToRtfTest, ConvertsFromThePosition) {
-  TPasConversion c;
-  c.Write("skip");
-  c.Write("a");
-  c.SetPosition(4);
-  EXPECT_EQ(c.ConvertToRtf(), 1);
-  EXPECT_EQ(c.Data(), kHeader + "a" + kClosing);
+  EXPECT_EQ(c.Position(), 0u);
 }
 
 TEST(PasToRtfTest, LineHookWritesAtEachLineStart) {
