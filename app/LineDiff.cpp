@@ -176,6 +176,14 @@ class TRunFinder {
   // or none. Floor is raised to the longest run met on the way.
   TRun FirstRunOfLength(const TRanges& r, int32_t len, int32_t& floor) const {
     TRun best;
+    // Whether a run on the diagonal of (I, J) can still come before the best:
+    // rows come in order, so another run on the best's diagonal lies after it.
+    auto mayComeFirst = [&](int32_t i, int32_t j) {
+      if (best.Len == 0) return true;
+      const int32_t d = Diagonal(r, i, j);
+      const TWalkOrder order = WalkOrder(r, best);
+      return std::pair(d < 0, d < 0 ? -d : d) < std::pair(order.BelowDiagonal, order.Distance);
+    };
     auto consider = [&](int32_t i, int32_t j) {
       const TRun run = RunThrough(r, i, j, len);
       floor = std::max(floor, run.Len);
@@ -185,22 +193,14 @@ class TRunFinder {
     };
     for (int32_t i = r.LoA + len - 1; i <= r.HiA; i += len) {
       const auto [first, last] = Matches(r, i);
+      // The row's diagonals in walk order: from the main one rightwards,
+      // then leftwards; the first run of the row is its best.
       const TPositions onDiagonal = std::lower_bound(first, last, r.LoB + (i - r.LoA));
-      // Diagonals at or right of the main one, nearest first.
       bool found = false;
-      for (TPositions j = onDiagonal; j != last && !found; ++j) {
-        if (best.Len > 0 && (WalkOrder(r, best).BelowDiagonal == false) &&
-            Diagonal(r, i, *j) > WalkOrder(r, best).Distance)
-          break;
+      for (TPositions j = onDiagonal; !found && j != last && mayComeFirst(i, *j); ++j)
         found = consider(i, *j);
-      }
-      if (found || (best.Len > 0 && !WalkOrder(r, best).BelowDiagonal)) continue;
-      // Diagonals left of the main one, nearest first.
-      for (TPositions j = onDiagonal; j != first && !found;) {
-        --j;
-        if (best.Len > 0 && -Diagonal(r, i, *j) > WalkOrder(r, best).Distance) break;
-        found = consider(i, *j);
-      }
+      for (TPositions j = onDiagonal; !found && j != first && mayComeFirst(i, *(j - 1)); --j)
+        found = consider(i, *(j - 1));
     }
     return best;
   }
