@@ -8,6 +8,7 @@
 #include <new>
 
 #include "support/AsciiCase.h"
+#include "support/Classes2.h"
 #include "support/Exceptions.h"
 
 namespace {
@@ -243,8 +244,18 @@ void TPasConversion::LoadHighlighting(int mode) {
     if (TokenKindNames[kind] == "IGNORE") continue;
     const std::string name(TokenKindNames[kind]);
     ApplyStyle(static_cast<TRtfTokenKind>(kind),
-               ReadHighlight ? ReadHighlight(key, "HighLight", name, missing) : missing);
+               ReadHighlight ? ReadHighlight(key, "HighLight", name, missing)
+                             : ReadIdeHighlight(key, "HighLight", name, missing));
   }
+}
+
+// The IDE keeps its styles as an INI-style section: a sub-key of its key
+// under HKEY_CURRENT_USER.
+std::string ReadIdeHighlight(const std::string& key, const std::string& section,
+                             const std::string& name, const std::string& def) {
+  TWinRegistry registry;
+  if (!registry.OpenKey("\\" + key + "\\" + section, false)) return def;
+  return registry.ReadStringDef(name, def);
 }
 
 void TPasConversion::Write(std::string_view bytes) {

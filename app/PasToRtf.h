@@ -34,6 +34,10 @@ using TRtfLineEvent = std::function<void(int line, std::string& text)>;
 using THighlightReader = std::function<std::string(
     const std::string& key, const std::string& section, const std::string& name, const std::string& def)>;
 
+// Reads the value from the user's settings store.
+std::string ReadIdeHighlight(const std::string& key, const std::string& section,
+                             const std::string& name, const std::string& def);
+
 // A byte stream holding first the source text written into it and, after
 // ConvertToRtf, the RTF text.
 class TPasConversion {
@@ -43,7 +47,7 @@ class TPasConversion {
       "Assembler", "Comment", "IGNORE", "IGNORE", "Identifier", "Reserved_Word",
       "Number", "Whitespace", "String", "Symbol", "Plain_Text"};
 
-  // Where styles 2 and 3 come from; without it they read as missing values.
+  // Where styles 2 and 3 come from; without it, ReadIdeHighlight.
   THighlightReader ReadHighlight;
 
   TPasConversion() = default;

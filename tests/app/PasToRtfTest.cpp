@@ -3,8 +3,11 @@
 #include "app/PasToRtf.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include "support/Classes2.h"
 #include "support/Exceptions.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -185,14 +188,25 @@ TEST(PasToRtfTest, UnknownModeRaisesAndKeepsTheStyles) {
   EXPECT_EQ(c.Suffix(TRtfTokenKind::ReservedWord), "}");
 }
 
-TEST(PasToRtfTest, StylesWithoutAReaderAreEmpty) {
+TEST(PasToRtfTest, StylesWithoutAReaderComeFromTheSettingsStore) {
+  TempFolder folder;
+  ::setenv("QUARNEL_REGISTRY", (folder / "registry.reg").c_str(), 1);
   TPasConversion c;
   c.LoadHighlighting(0);
-  c.LoadHighlighting(2);
+  c.LoadHighlighting(2);  // nothing stored: no style at all
   for (size_t kind = 0; kind < TPasConversion::TokenKindNames.size(); ++kind) {
     EXPECT_EQ(c.Prefix(static_cast<TRtfTokenKind>(kind)), "");
     EXPECT_EQ(c.Suffix(static_cast<TRtfTokenKind>(kind)), "");
   }
+  {
+    TWinRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Borland\\Delphi\\3.0\\HighLight", true));
+    registry.WriteString("Comment", "0,0,I,0,0,0,0");
+  }
+  c.LoadHighlighting(3);
+  EXPECT_EQ(c.Prefix(TRtfTokenKind::Comment), "{\\i ");
+  EXPECT_EQ(c.Prefix(TRtfTokenKind::ReservedWord), "");
+  ::unsetenv("QUARNEL_REGISTRY");
 }
 
 }  // namespace
