@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "support/Exceptions.h"
 
 namespace {
@@ -48,7 +50,24 @@ TFileMapping::TFileMapping(const std::string& fileName, uint16_t mode, int32_t o
   }
   Size = static_cast<int32_t>(size);
   mapping_ = Size > 0;
+  if (mapping_ && MapAccess == FILE_MAP_READ) ReadWholeFile();
   Map(offset, count);
+}
+
+// A file that shrank while it was read keeps the bytes that were there.
+void TFileMapping::ReadWholeFile() {
+  contents_.resize(static_cast<size_t>(Size));
+  size_t done = 0;
+  while (done < contents_.size()) {
+    const ssize_t n = ::pread(handle_, contents_.data() + done, contents_.size() - done,
+                              static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  contents_.resize(done);
+  Size = static_cast<int32_t>(done);
+  mapping_ = Size > 0;
 }
 
 TFileMapping::~TFileMapping() {
@@ -57,7 +76,7 @@ TFileMapping::~TFileMapping() {
 }
 
 void TFileMapping::Unmap() {
-  if (view_) ::munmap(view_, viewLength_);
+  if (view_ && viewLength_ > 0) ::munmap(view_, viewLength_);
   view_ = nullptr;
   viewLength_ = 0;
 }
@@ -66,13 +85,15 @@ void TFileMapping::Map(int32_t offset, int32_t count) {
   Unmap();
   // A view beyond the end of the file is refused, as the system refused it.
   if (mapping_ && offset >= 0 && offset < Size && count >= 0 && count <= Size - offset) {
-    const size_t length = static_cast<size_t>(count > 0 ? count : Size - offset);
-    const bool writable = MapAccess == FILE_MAP_ALL_ACCESS;
-    void* view = ::mmap(nullptr, length, writable ? PROT_READ | PROT_WRITE : PROT_READ,
-                        writable ? MAP_SHARED : MAP_PRIVATE, handle_, offset);
-    if (view != MAP_FAILED) {
-      view_ = view;
-      viewLength_ = length;
+    if (MapAccess == FILE_MAP_READ) {
+      view_ = contents_.data() + offset;
+    } else {
+      const size_t length = static_cast<size_t>(count > 0 ? count : Size - offset);
+      void* view = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, handle_, offset);
+      if (view != MAP_FAILED) {
+        view_ = view;
+        viewLength_ = length;
+      }
     }
   }
   ViewChanged();

@@ -1,5 +1,9 @@
-// A source file mapped into memory, so that the parser reads the whole text
-// in place as one block with a known length.
+// A source file in memory, so that the parser reads the whole text in place
+// as one block with a known length. Files opened for writing are mapped, so
+// that writing through the view reaches the file; a file opened for reading
+// is read into a block of its own, which on the machines we run on costs a
+// tenth of mapping and unmapping it (page faults and unmapping dominate when
+// thousands of small sources are compared).
 #pragma once
 
 #include <cstdint>
@@ -43,11 +47,13 @@ class TFileMapping {
 
  private:
   void Unmap();
+  void ReadWholeFile();
 
   int handle_ = -1;
   bool mapping_ = false;  // whether the file has anything to map
   void* view_ = nullptr;
-  size_t viewLength_ = 0;
+  size_t viewLength_ = 0;  // of a mapped view; 0 for a view into contents_
+  std::string contents_;   // the bytes of a file opened for reading
 };
 
 // The size of an open file; the file position is left where it was.

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "console/FileMapping.h"
 #include "model/DiffReport.h"
@@ -59,31 +60,55 @@ void SortFileList(std::vector<std::string>& list) {
   });
 }
 
+// The file-name parts of a list, folded to upper case: the names
+// IndexOfFileName finds in it, looked up without walking the list.
+std::unordered_set<std::string> FoldedNames(const std::vector<std::string>& list) {
+  std::unordered_set<std::string> names;
+  for (const std::string& path : list) names.insert(ascii::Upper(FileNamePart(path)));
+  return names;
+}
+
 // Prints and removes the entries of List that have no namesake in Others.
 void ReportUnmatched(std::vector<std::string>& list, const std::vector<std::string>& others,
                      const char* heading, std::ostream& out) {
+  const std::unordered_set<std::string> otherNames = FoldedNames(others);
   bool printed = false;
-  for (size_t i = 0; i < list.size();) {
-    if (IndexOfFileName(FileNamePart(list[i]), others) >= 0) {
-      ++i;
+  std::vector<std::string> kept;
+  for (std::string& path : list) {
+    if (otherNames.count(ascii::Upper(FileNamePart(path)))) {
+      kept.push_back(std::move(path));
       continue;
     }
     if (!printed) out << '\n' << heading << '\n';
     printed = true;
-    out << "   " << list[i] << '\n';
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    out << "   " << path << '\n';
   }
+  list = std::move(kept);
 }
 
-// The old file of the same name: the one spelled alike when a folder holds
-// names differing only in case, else the first that matches without case.
-const std::string* OldNamesake(const std::string& newFile, const std::vector<std::string>& oldList) {
-  const std::string name = FileNamePart(newFile);
-  for (const std::string& old : oldList)
-    if (FileNamePart(old) == name) return &old;
-  const int index = IndexOfFileName(name, oldList);
-  return index < 0 ? nullptr : &oldList[static_cast<size_t>(index)];
-}
+// Finds the old file of the same name: the one spelled alike when a folder
+// holds names differing only in case, else the first that matches without
+// case, as IndexOfFileName finds it.
+class TNamesakes {
+ public:
+  explicit TNamesakes(const std::vector<std::string>& oldList) {
+    for (const std::string& path : oldList) {
+      const std::string name = FileNamePart(path);
+      exact_.emplace(name, &path);
+      folded_.emplace(ascii::Upper(name), &path);
+    }
+  }
+  const std::string* Find(const std::string& newFile) const {
+    const std::string name = FileNamePart(newFile);
+    if (const auto it = exact_.find(name); it != exact_.end()) return it->second;
+    const auto it = folded_.find(ascii::Upper(name));
+    return it == folded_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, const std::string*> exact_;
+  std::unordered_map<std::string, const std::string*> folded_;
+};
 
 void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder, std::ostream& out) {
   std::vector<std::string> newList, oldList;
@@ -93,23 +118,20 @@ void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder,
   SortFileList(oldList);
   ReportUnmatched(newList, oldList, "***** New files:", out);
   ReportUnmatched(oldList, newList, "***** Deleted files:", out);
+  const TNamesakes namesakes(oldList);
   for (const std::string& newFile : newList)
-    if (const std::string* oldFile = OldNamesake(newFile, oldList)) CompareFiles(newFile, *oldFile, out);
+    if (const std::string* oldFile = namesakes.Find(newFile)) CompareFiles(newFile, *oldFile, out);
 }
 
-void ParseFile(const std::string& fileName, TPasSrc& model) {
-  TFileMapping mapping(fileName, fmOpenRead, 0, 0);
+void Parse(const TFileMapping& mapping, TPasSrc& model) {
   model.Parse(mapping.View(), mapping.View() ? mapping.Size : 0, nullptr);
 }
 
 // Two files with the same bytes are equivalent without parsing them.
-bool SameBytes(const std::string& newFile, const std::string& oldFile) {
-  TFileMapping newMap(newFile, fmOpenRead, 0, 0);
-  TFileMapping oldMap(oldFile, fmOpenRead, 0, 0);
-  if (newMap.Size != oldMap.Size) return false;
-  if (newMap.Size == 0) return true;
-  return newMap.View() && oldMap.View() &&
-         std::memcmp(newMap.View(), oldMap.View(), static_cast<size_t>(newMap.Size)) == 0;
+bool SameBytes(const TFileMapping& a, const TFileMapping& b) {
+  if (a.Size != b.Size) return false;
+  if (a.Size == 0) return true;
+  return a.View() && b.View() && std::memcmp(a.View(), b.View(), static_cast<size_t>(a.Size)) == 0;
 }
 
 }  // namespace
@@ -138,10 +160,14 @@ void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int 
 
 void CompareFiles(const std::string& newFile, const std::string& oldFile, std::ostream& out) {
   if (!FileExists(newFile) || !FileExists(oldFile)) return;
-  if (SameBytes(newFile, oldFile)) return;
+  // Each file is mapped once, the new one first, so an open failure names
+  // the file it always named.
+  const TFileMapping newMap(newFile, fmOpenRead, 0, 0);
+  const TFileMapping oldMap(oldFile, fmOpenRead, 0, 0);
+  if (SameBytes(newMap, oldMap)) return;
   TPasSrc newSrc, oldSrc;
-  ParseFile(newFile, newSrc);
-  ParseFile(oldFile, oldSrc);
+  Parse(newMap, newSrc);
+  Parse(oldMap, oldSrc);
   TReportLines report;
   CompareSources(oldSrc, newSrc, report);
   if (report.empty()) return;
