@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ParserTestHelpers.h"
 #include "ProductionTestParser.h"
 
 namespace {
@@ -139,6 +140,39 @@ TEST(GrammarTypes, ParameterLists) {
       {FormalParams, "(A: array of = 1)", {"(A: array of = 1)", {erType}}},
       {FormalParams, "(A: ; B: Byte)", {"(A: ; B: Byte)", {erParamType}}},
   });
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+// Nesting within the parser's bound parses; deeper nesting of any recursive
+// form ends the parse as a syntax error instead of exhausting the stack.
+TEST(GrammarTypes, DeepNestingEndsAsASyntaxError) {
+  struct Form { std::string head, open, middle, close, tail; int cleanDepth; } forms[] = {
+      {"const C = ", "(", "1", ")", ";", 200},
+      {"const C = ", "[", "1", "]", ";", 200},
+      {"const C = ", "not ", "1", "", ";", 200},
+      {"const C = ", "F(", "1", ")", ";", 8},  // each call is tried before it is taken
+      {"const C: T = ", "(A: ", "1", ")", ";", 10},  // so is each record constant
+      {"type T = ", "array of ", "Byte", "", ";", 200},
+      {"type T = ", "record A: ", "Byte", " end", ";", 100},
+      {"type T = record ", "case X of 1: (", "A: Byte", ")", " end;", 200},
+      {"type T = ", "procedure(A: ", "Byte", ")", ";", 200},
+  };
+  for (const auto& f : forms) {
+    const auto text = [&](int depth) {
+      return "unit U; interface " + f.head + Repeat(f.open, depth) + f.middle + Repeat(f.close, depth) + f.tail +
+             " implementation end.";
+    };
+    const TParsed clean = ParseText(text(f.cleanDepth));
+    EXPECT_EQ(clean.Errors, 0) << f.open;
+    const TParsed deep = ParseText(text(1000));
+    ASSERT_FALSE(deep.ErrorNumbers.empty()) << f.open;
+    EXPECT_EQ(deep.ErrorNumbers.front(), erTooComplex) << f.open;
+  }
 }
 
 }  // namespace
