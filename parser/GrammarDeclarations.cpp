@@ -4,6 +4,19 @@
 // types and variables of a unit's interface and implementation sections.
 #include "parser/Op4Parser.h"
 
+namespace {
+
+// Decl ";" { Decl ";" }: the declarations of a section, one after the other
+// while a name follows.
+void DeclarationList(TOp4Parser& parser, TTwin twin, void (TOp4Parser::*declaration)(TTwin)) {
+  do {
+    (parser.*declaration)(twin);
+    parser.Expect(tkSemicolon);
+  } while (InSymSet(ssIdentLike, parser.Sym));
+}
+
+}  // namespace
+
 // InterfaceDecl = ConstSection | ResStringSection | TypeSection | InterfaceRoutine | VarSection
 void TOp4Parser::InterfaceDecl() {
   switch (Sym) {
@@ -44,10 +57,7 @@ void TOp4Parser::ImplDeclSection(TTwin twin) {
 // (Plain: ConstDeclPlain)
 void TOp4Parser::ConstSection(TTwin twin) {
   Expect(kwConst);
-  do {
-    ConstDecl(twin);
-    Expect(tkSemicolon);
-  } while (InSymSet(ssIdentLike, Sym));
+  DeclarationList(*this, twin, &TOp4Parser::ConstDecl);
 }
 
 // ConstDecl = Ident ( "=" Expr | ":" Type "=" TypedConst )
@@ -110,10 +120,7 @@ void TOp4Parser::ResStringDecl() {
 // (Plain: TypeDeclPlain)
 void TOp4Parser::TypeSection(TTwin twin) {
   Expect(kwType);
-  do {
-    TypeDecl(twin);
-    Expect(tkSemicolon);
-  } while (InSymSet(ssIdentLike, Sym));
+  DeclarationList(*this, twin, &TOp4Parser::TypeDecl);
 }
 
 // TypeDecl = Ident "=" [ TYPE ] ( Type | ClassLikeType | trial point 166 )
@@ -156,10 +163,7 @@ void TOp4Parser::TypeDecl(TTwin twin) {
 void TOp4Parser::VarSection(TTwin twin) {
   if (Sym == kwVar || Sym == kwThreadvar) GetSym();
   else SynError(ForTwin(twin, erVarSection, erVarSectionPlain));
-  do {
-    VarDecl(twin);
-    Expect(tkSemicolon);
-  } while (InSymSet(ssIdentLike, Sym));
+  DeclarationList(*this, twin, &TOp4Parser::VarDecl);
 }
 
 // VarDecl = IdentListArray ":" Type [ "=" TypedConst | ABSOLUTE Expr ]
