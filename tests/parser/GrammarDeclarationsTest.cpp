@@ -113,7 +113,8 @@ TEST(GrammarDeclarations, TypesAndTheFormsTrialsSettle) {
       // String, file and structured types.
       {"type TS = string[20];", {{'T', "TS", "string[20]", RunCrc({"string", "[", "20", "]"}), 0, 1, 1}}},
       {"type TF = file of Byte;", {{'T', "TF", "file of Byte", RunCrc({"file", "of", "Byte"}), 0, 1, 1}}},
-      {"type TSet = set of (A, B);", {{'T', "TSet", "set of (A, B)", RunCrc({"set", "of", "(", "A", ",", "B", ")"}), 0, 1, 1}}},
+      {"type TSet = set of (A, B);",
+       {{'T', "TSet", "set of (A, B)", RunCrc({"set", "of", "(", "A", ",", "B", ")"}), 0, 1, 1}}},
       {"type TP = ^TRec;\n  TRec = packed record\n    A, B: Integer;\n  end;",
        {{'T', "TP", "^TRec", RunCrc({"^", "TRec"}), 0, 1, 1},
         {'T', "TRec", "packed record A, B: Integer; end",
@@ -163,7 +164,8 @@ TEST(GrammarDeclarations, WhereDeclarationsAreRecorded) {
        "procedure P; label 10; const C = 1; type T = Byte; var V: T; resourcestring S = 's'; begin end;\n"
        "end.",
        {"S"}},
-      {"program P; const C = 1; type T = Byte; var V: T; resourcestring S = 's'; label X; begin end.", {"S"}},
+      {"program P; const C = 1; type T = Byte; R = class of T; var V: T; resourcestring S = 's'; label X; begin end.",
+       {"S"}},
       {"library L; const C = 1; resourcestring S = 's'; begin end.", {"S"}},
   };
   for (const auto& c : cases) {
