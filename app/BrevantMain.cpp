@@ -1,0 +1,13 @@
+// The windowed program Brevant: creates the application object and its
+// windows and runs the event loop.
+#include "app/BrevantApplication.h"
+#include "controls/AdvForm.h"
+
+int main(int argc, char** argv) {
+  TBrevantApplication app(argc, argv);
+  // Stands in for the main window until it exists.
+  TAdvForm mainForm;
+  mainForm.SetCaption(QStringLiteral("Brevant"));
+  mainForm.show();
+  return app.exec();
+}
