@@ -10,9 +10,12 @@
 
 namespace {
 
-// Stand-ins for the settings store until it is joined in.
-std::string ReadPlacementText(const std::string&) { return {}; }
-void WritePlacementText(const std::string&, const std::string&) {}
+const char kPlacementValue[] = "Placement";
+
+// Closes the settings key a window opened, also when an exception passes.
+struct TKeyCloser {
+  ~TKeyCloser() { AppRegistry->CloseKey(); }
+};
 
 TPlacementRect RectOf(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
@@ -126,7 +129,16 @@ void TAdvFormCore::SetFormStyle(TFormStyle value) {
   form_.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
 }
 
-std::string TAdvFormCore::GetPlacementKey() const { return form_.metaObject()->className(); }
+std::string TAdvFormCore::GetPlacementKey() const { return GetComponentPath(this); }
+
+std::string TAdvFormCore::ClassName() const { return form_.metaObject()->className(); }
+
+std::string TAdvFormCore::Name() const { return form_.objectName().toStdString(); }
+
+const TComponent* TAdvFormCore::Owner() const {
+  const QWidget* parent = form_.parentWidget();
+  return parent ? dynamic_cast<const TComponent*>(parent->window()) : nullptr;
+}
 
 TWindowPlacement TAdvFormCore::CurrentPlacement() const {
   TWindowPlacement placement;
@@ -158,14 +170,23 @@ void TAdvFormCore::ApplyPlacement(const TWindowPlacement& placement) {
 }
 
 void TAdvFormCore::SavePlacement() {
-  if (placementOptions_ == 0) return;
-  WritePlacementText(GetPlacementKey(), FormatPlacement(CurrentPlacement()));
+  if (placementOptions_ == 0 || !AppRegistry) return;
+  // A failure to write is raised, and ends in the application's message box.
+  if (!AppRegistry->OpenAppKey(GetPlacementKey(), true)) return;
+  TKeyCloser closer;
+  AppRegistry->WriteString(kPlacementValue, FormatPlacement(CurrentPlacement()));
 }
 
 void TAdvFormCore::RestorePlacement() {
   // Whatever goes wrong leaves the window as it was designed.
+  if (!AppRegistry) return;
   try {
-    const std::optional<TWindowPlacement> placement = ParsePlacement(ReadPlacementText(GetPlacementKey()));
+    std::optional<TWindowPlacement> placement;
+    if (!AppRegistry->OpenAppKey(GetPlacementKey(), false)) return;
+    {
+      TKeyCloser closer;
+      placement = ParsePlacement(AppRegistry->ReadStringDef(kPlacementValue, ""));
+    }
     if (placement) ApplyPlacement(*placement);
   } catch (const std::exception&) {
   }

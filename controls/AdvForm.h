@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "controls/Placement.h"
+#include "support/Classes2.h"
 
 // fsMDIChild and fsMDIForm only change the placement flag that names them;
 // fsStayOnTop keeps the window above the others.
 enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 
-class TAdvFormCore {
+class TAdvFormCore : public TComponent {
  public:
   // KeyName is the window's settings key name; the key is closed when the
   // handler runs, so a handler storing values of its own opens it itself.
@@ -62,15 +63,24 @@ class TAdvFormCore {
   TFilesDroppedEvent OnDropFiles;
   THotKeyEvent OnHotKey;
 
-  // The window's class name; every window class carries Q_OBJECT so that
-  // this names it.
+  // The window's settings key: GetComponentPath of the window, which is its
+  // class name; every window class carries Q_OBJECT so that this names it.
   virtual std::string GetPlacementKey() const;
+  // "Placement" under the window's key of AppRegistry; nothing is stored
+  // while PlacementOptions is empty. A stored value that cannot be read
+  // leaves the window as it was designed.
   virtual void SavePlacement();
   virtual void RestorePlacement();
   // Without effect: the window menu belongs to the desktop.
   virtual void UpdateSystemMenu() {}
 
   const std::vector<std::string>& DroppedFiles() const { return droppedFiles_; }
+
+  // The window as a component: a form named by its class.
+  std::string ClassName() const override;
+  std::string Name() const override;
+  const TComponent* Owner() const override;
+  bool IsForm() const override { return true; }
 
   // The window's placement now, and taking back a saved one (the rules of
   // PlacementOptions and the border included); what SavePlacement writes and
@@ -80,7 +90,7 @@ class TAdvFormCore {
 
  protected:
   explicit TAdvFormCore(QWidget& form);
-  virtual ~TAdvFormCore();
+  ~TAdvFormCore() override;
 
   // The thin bases route every event of the window through here; Inherited
   // is the Qt base's handling.

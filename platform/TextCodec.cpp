@@ -3,12 +3,11 @@
 #include "platform/TextCodec.h"
 
 #include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+
+#include "platform/CodePages.h"
 
 namespace {
 
@@ -58,15 +57,7 @@ size_t Utf8SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-std::string TTextCodec::AnsiCodePage() {
-  if (const char* named = std::getenv("QUARNEL_CODEPAGE"); named && *named) return named;
-  // The locale's character set, read without changing the process's locale.
-  const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (!locale) return "ANSI_X3.4-1968";
-  std::string name = nl_langinfo_l(CODESET, locale);
-  freelocale(locale);
-  return name;
-}
+TTextCodec TTextCodec::Ansi() { return TTextCodec(AnsiCodePageName()); }
 
 TTextCodec TTextCodec::For(std::string_view bytes) {
   TTextCodec ansi = Ansi();
@@ -74,7 +65,7 @@ TTextCodec TTextCodec::For(std::string_view bytes) {
   return ansi.TryDecode(bytes, ignored) ? ansi : Latin1();
 }
 
-bool TTextCodec::IsLatin1() const { return codePage_ == "ISO-8859-1"; }
+bool TTextCodec::IsLatin1() const { return SameCodePage(codePage_, "ISO-8859-1"); }
 
 bool TTextCodec::TryDecode(std::string_view bytes, QString& text) const {
   if (IsLatin1()) {

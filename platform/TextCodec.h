@@ -10,9 +10,8 @@
 
 class TTextCodec {
  public:
-  // The ANSI code page: $QUARNEL_CODEPAGE, else the locale's character set.
-  static std::string AnsiCodePage();
-  static TTextCodec Ansi() { return TTextCodec(AnsiCodePage()); }
+  // The ANSI code page of the sources (AnsiCodePageName).
+  static TTextCodec Ansi();
   static TTextCodec Latin1() { return TTextCodec("ISO-8859-1"); }
   // The ANSI code page when `bytes` are valid in it, else Latin-1.
   static TTextCodec For(std::string_view bytes);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
 #include "platform/Shell.h"
 #include "support/Exceptions.h"
 
@@ -195,20 +196,6 @@ namespace {
 
 constexpr size_t kWipeBlock = 4096;
 std::unique_ptr<std::vector<char>> wipeBuffer;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 

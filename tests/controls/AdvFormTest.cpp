@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/StartedLibrary.h"
+
 namespace {
 
 class TTestMainForm : public TAdvForm {
@@ -244,6 +246,99 @@ TEST(AdvForm, StayOnTopKeepsAShownWindowShown) {
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.log.front(), "restore TTestMainForm");
   EXPECT_EQ(std::count(form.log.begin(), form.log.end(), "restore TTestMainForm"), 1);
+}
+
+// The placement kept in a settings file of the test's own.
+class StoredPlacement : public StartedLibrary {
+ protected:
+  static std::string Stored(const std::string& key) {
+    if (!AppRegistry->OpenAppKey(key, false)) return "<no key>";
+    std::string text = AppRegistry->ReadStringDef("Placement", "<no value>");
+    AppRegistry->CloseKey();
+    return text;
+  }
+  static void Store(const std::string& key, const std::string& text) {
+    ASSERT_TRUE(AppRegistry->OpenAppKey(key, true));
+    AppRegistry->WriteString("Placement", text);
+    AppRegistry->CloseKey();
+  }
+};
+
+TEST_F(StoredPlacement, ClosingStoresItAndTheNextRunTakesItBack) {
+  {
+    TTestMainForm form;
+    form.setGeometry(40, 50, 320, 240);
+    form.show();
+    form.close();
+  }
+  EXPECT_EQ(Stored("TTestMainForm"), "0,1,-1,-1,-1,-1,40,50,360,290");
+  End();
+  Start();
+  TTestMainForm again;
+  again.setGeometry(0, 0, 100, 100);
+  again.show();
+  EXPECT_EQ(again.geometry(), QRect(40, 50, 320, 240));
+}
+
+TEST_F(StoredPlacement, UnreadableValuesChangeNothingAndSayNothing) {
+  const char* values[] = {"", "0,1,-1,-1,-1,-1,40,50,360", "0,1,-1,-1,-1,-1,40,50,360,x",
+                          "0,3,-1,-1,-1,-1,400,50,360,290", "junk"};
+  for (const char* value : values) {
+    Store("TTestMainForm", value);
+    TTestMainForm form;
+    form.setGeometry(10, 20, 200, 100);
+    form.show();
+    EXPECT_EQ(form.geometry(), QRect(10, 20, 200, 100)) << value;
+    EXPECT_FALSE(form.isMaximized()) << value;
+    EXPECT_EQ(form.log.front(), "restore TTestMainForm") << value;
+  }
+}
+
+TEST_F(StoredPlacement, StoredShowCommandGivesTheState) {
+  struct Case {
+    int showCmd;
+    Qt::WindowStates state;
+  } cases[] = {{6, Qt::WindowMinimized}, {2, Qt::WindowMinimized}, {3, Qt::WindowMaximized}, {1, Qt::WindowNoState}};
+  for (const auto& c : cases) {
+    Store("TTestMainForm", "0," + std::to_string(c.showCmd) + ",-1,-1,-1,-1,30,40,330,240");
+    TTestMainForm form;
+    form.show();
+    EXPECT_EQ(form.windowState(), c.state) << c.showCmd;
+    EXPECT_EQ(form.normalGeometry().isValid() ? form.normalGeometry() : form.geometry(), QRect(30, 40, 300, 200))
+        << c.showCmd;
+  }
+}
+
+TEST_F(StoredPlacement, NothingIsStoredForAnUnseenWindowOrWithoutOptions) {
+  { TTestMainForm unseen; }
+  EXPECT_EQ(Stored("TTestMainForm"), "<no key>");
+  TTestMainForm owner;
+  TTestDialog dialog;
+  dialog.setParent(&owner, Qt::Dialog);
+  dialog.SetPlacementOptions(0);
+  dialog.show();
+  dialog.accept();
+  EXPECT_EQ(dialog.log, Log{"save TTestDialog"}) << "an owned dialog is named by its own class";
+  EXPECT_EQ(Stored("TTestDialog"), "<no key>");
+}
+
+TEST_F(StoredPlacement, HandlersFindTheKeyClosedAndKeepValuesOfTheirOwn) {
+  TTestMainForm form;
+  form.OnSavePlacement = [](QWidget&, const std::string& key) {
+    EXPECT_FALSE(AppRegistry->HasCurrentKey());
+    ASSERT_TRUE(AppRegistry->OpenAppKey(key, true));
+    AppRegistry->WriteInteger("TreeWidth", 165);
+    AppRegistry->CloseKey();
+  };
+  form.OnRestorePlacement = [](QWidget&, const std::string&) {
+    EXPECT_FALSE(AppRegistry->HasCurrentKey());
+  };
+  form.show();
+  form.close();
+  ASSERT_TRUE(AppRegistry->OpenAppKey("TTestMainForm", false));
+  EXPECT_EQ(AppRegistry->ReadIntegerDef("TreeWidth", 0), 165);
+  EXPECT_NE(AppRegistry->ReadStringDef("Placement", ""), "");
+  AppRegistry->CloseKey();
 }
 
 }  // namespace

@@ -64,13 +64,4 @@ TEST(TextCodec, DecodeFallsBackToLatin1ForRejectedBytes) {
   EXPECT_EQ(untouched, "kept");
 }
 
-TEST(TextCodec, AnsiCodePageComesFromTheEnvironmentOrTheLocale) {
-  {
-    CodePageGuard guard("KOI8-R");
-    EXPECT_EQ(TTextCodec::AnsiCodePage(), "KOI8-R");
-  }
-  CodePageGuard guard("");
-  EXPECT_FALSE(TTextCodec::AnsiCodePage().empty());
-}
-
 }  // namespace

@@ -1,0 +1,103 @@
+// The language-neutral base of the scanner: a cursor over the caller's
+// source buffer with line counting, the consumed and look-ahead token
+// records, the list of skipped comments and the error entry.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where a token stands: 1-based line, column (position minus LineStart),
+// length, and 0-based buffer position.
+struct TTokenPos {
+  int32_t Line = 0;
+  int32_t Col = 0;
+  int32_t Len = 0;
+  int32_t Pos = 0;
+  bool operator==(const TTokenPos&) const = default;
+};
+
+// One skipped comment: the buffer positions of its first and last character.
+struct TCommentNode {
+  int32_t Start = 0;
+  int32_t End = 0;
+};
+
+class TCoCoScanner;
+using TErrorProc = void (*)(TCoCoScanner* sender, int32_t errNo, int32_t line, int32_t col, int32_t pos);
+
+// How a language reads one byte of its text: the character it stands for.
+using TCharMap = std::array<char, 256>;
+
+class TCoCoScanner {
+ public:
+  static constexpr char CR = '\r';
+  static constexpr char LF = '\n';
+
+  char PrevCh = 0;
+  char Ch = 0;             // current character as CharAt reads it; #0 at and past the end
+  int32_t Line = 0;        // 1-based line of Ch
+  int32_t LineStart = 0;   // position of the CR (or lone LF) ending the previous line; -2 on line 1
+  int32_t Apx = 0;         // characters read beyond a number while looking for ".."
+  int32_t Pos = 0;         // position of Ch; -1 before the first character
+  int32_t TokenStart = 0;  // position of the first character of the token being scanned
+  int32_t BufLen = 0;
+  const char* Buf = nullptr;  // the caller's text: never copied, changed or freed here
+  // The comment list is Comments[CommentBase..]: a trial detaches the
+  // earlier part by moving the base, and reattaches it by moving it back.
+  std::vector<TCommentNode> Comments;
+  size_t CommentBase = 0;
+  TErrorProc OnError = nullptr;
+  TTokenPos T;   // the token consumed last
+  TTokenPos La;  // the look-ahead token
+  int32_t ErrorCount = 0;
+  bool CommentFlag = false;  // a comment was recorded since the list was last emptied
+
+  // CharMap is the language's reading of each byte (kept, not copied).
+  explicit TCoCoScanner(const TCharMap& charMap);
+  virtual ~TCoCoScanner() = default;
+  TCoCoScanner(const TCoCoScanner&) = delete;
+  TCoCoScanner& operator=(const TCoCoScanner&) = delete;
+
+  // Skips one comment starting at Ch and records it; true when it was complete.
+  virtual bool Comment() = 0;
+  virtual void Error(int32_t errNo, int32_t line, int32_t col, int32_t pos);
+
+  void SetSource(const char* buffer, int32_t length);
+
+  char CharAt(int32_t pos) const {
+    return pos >= 0 && pos < BufLen ? (*charMap_)[static_cast<unsigned char>(Buf[pos])] : '\0';
+  }
+
+  // Advances one character; a CR, or an LF not after a CR, starts a line.
+  void NextCh() {
+    PrevCh = Ch;
+    Ch = CharAt(++Pos);
+    if (Ch == CR || (Ch == LF && PrevCh != CR)) {
+      ++Line;
+      LineStart = Pos;
+    }
+  }
+
+  // Reads the raw line at Pos up to CR, LF or #0 and moves Pos past its end.
+  void ReadLine(int32_t& pos, std::string& s, bool& atEnd) const;
+
+  // Len bytes from Pos in source case, cut at the end of the buffer.
+  std::string_view GetString(int32_t pos, int32_t len) const;
+  std::string_view CopySource(int32_t pos, int32_t len) const { return GetString(pos, len); }
+  std::string_view GetTokenText() const { return GetString(T.Pos, T.Len); }
+
+  // The texts of all listed comments joined; empties the list.
+  std::string GetComments();
+  void ClearComments();
+  size_t CommentCount() const { return Comments.size() - CommentBase; }
+
+ protected:
+  // Appends a comment node and raises CommentFlag.
+  void RecordComment(int32_t start, int32_t end);
+
+ private:
+  const TCharMap* charMap_;
+};

@@ -1,0 +1,17 @@
+// The parser that is created for each parse: the declaration parser with
+// the symbol list of conditional compilation, whose directives it obeys in
+// every comment it skips.
+#pragma once
+
+#include "parser/Conditionals.h"
+#include "parser/Op4Parser.h"
+
+class TDelphiParser final : public TOp4Parser {
+ public:
+  // Symbols that count as defined; the text's {$DEFINE} and {$UNDEF} change
+  // this list for the rest of the parse. Not part of a trial's snapshot, so
+  // text scanned again after a rewind decides its branches afresh.
+  TDefines Defines;
+
+  bool Comment() override;
+};

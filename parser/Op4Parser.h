@@ -1,0 +1,371 @@
+// The declaration parser: a recursive-descent parser over the Object Pascal
+// scanner whose productions are its member functions. This header holds the
+// runtime every production builds on (token consumption with the running
+// token checksum, syntax errors, trial parsing, the recording helpers and the
+// bounds on nesting and trial work) and declares every production; the
+// productions are defined in the Grammar*.cpp files by area.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/PasSrc.h"
+#include "parser/Op4Scanner.h"
+#include "parser/ParserErrors.h"
+#include "parser/SymSets.h"
+#include "parser/TrialPoints.h"
+
+// One entry of the trial stack: everything a rewind must bring back.
+struct TParserState {
+  char PrevCh = 0;
+  char Ch = 0;
+  int32_t Line = 0;
+  int32_t LineStart = 0;
+  int32_t Apx = 0;
+  int32_t Pos = 0;
+  int32_t TokenStart = 0;
+  size_t CommentBase = 0;  // the comment list as it was when the entry was pushed
+  TTokenPos T;
+  TTokenPos La;
+  int32_t ErrorCount = 0;
+  bool CommentFlag = false;
+  int32_t ErrDist = 0;
+  int32_t Sym = 0;
+  int32_t Alternative = 0;  // the alternative being tried, 1 when pushed
+  int32_t Trial = 0;        // the trial point that pushed the entry
+  uint32_t Hash = 0;
+  uint32_t TokenCrc = 0;
+  bool operator==(const TParserState&) const = default;
+};
+
+// A production with actions and its Plain twin, which parses the same
+// tokens and records nothing, are one function taking this flag.
+enum class TTwin : bool { Plain = false, Record = true };
+
+// How a production is written:
+// - Its rule stands in a comment above it. It looks at Sym, consumes with
+//   GetSym (a token already seen) or Expect, tests first sets with
+//   InSymSet(ssXxx, Sym), and calls SynError(erXxx) when no alternative fits.
+// - A failed alternative inside a trial does not throw: Sym becomes
+//   kSymStopped, which no set holds and no test matches, and GetSym does
+//   nothing, so the productions return one after the other without
+//   consuming; the trial point then rewinds. So never index a table by Sym
+//   without a range check, and loop only while Sym is in a first set.
+// - Undecidable choices go through TryAlternatives, TryRepetition and
+//   TryOption with a number from TTrialPoint (TrialForToken for the ranges).
+// - Actions run only when Recording(twin): take a Mark() before the first
+//   token, then TextSince(mark), CrcSince(mark or a Hash taken later), the
+//   start line mark.Line, the end line T.Line (or La.Line), and names with
+//   TokenText() right after the identifier.
+// - A production through which the grammar recurses starts with a TNesting.
+
+class TOp4Parser : public TOp4Scanner {
+ public:
+  // Sym while a failed alternative unwinds to its trial point, and after the
+  // parse was stopped: no set holds it and no production matches it, so
+  // every production returns without consuming anything.
+  static constexpr int32_t kSymStopped = -1;
+  // Productions through which the grammar recurses (TNesting) that may be
+  // active at once. Deeper text fails like a syntax error: inside a trial
+  // the alternative fails, outside one the parse stops.
+  static constexpr int32_t kMaxNesting = 256;
+  // Tokens that trials may scan in one parse: this many per byte of text
+  // plus the base. Beyond it the parse stops: nested trials re-parse their
+  // text once per level, which grows exponentially with nesting.
+  static constexpr int64_t kTrialTokensPerByte = 16;
+  static constexpr int64_t kTrialTokensBase = 1'000'000;
+
+  int32_t ErrDist = 0;    // tokens consumed since the last syntax error
+  int32_t Sym = 0;        // kind of La, or kSymStopped
+  uint32_t Hash = 0;      // running token checksum of every token consumed
+  uint32_t TokenCrc = 0;  // CRC-32 register of the token consumed last
+  std::vector<TParserState> TrialStack;
+  int32_t TrialDepth = 0;     // open trials; nothing is recorded unless 0
+  TPasSrc* PasSrc = nullptr;  // the model the productions fill; not owned
+
+  int32_t Nesting = 0;        // active TNesting guards
+  int64_t TrialTokens = 0;    // tokens scanned inside trials so far
+  int64_t TrialBudget = 0;    // limit of TrialTokens for this parse
+  bool Stopped = false;       // the parse was stopped by a bound
+  int32_t StoppedSym = 0;     // the real Sym while Stopped forces kSymStopped
+
+  // Parses the whole text (a UTF-8 byte-order mark at its start is not
+  // source text and is skipped). Syntax errors are only counted.
+  void Parse(const char* buffer, int32_t length);
+  // What Parse does before its top production: attaches the text, resets
+  // the runtime and reads the first token.
+  void Start(const char* buffer, int32_t length);
+
+  // Consumes La, scans the next token and adds the consumed token's
+  // checksum to Hash.
+  void GetSym();
+  void Expect(int32_t kind);
+  void SynError(int32_t errNo);
+  void Error(int32_t errNo, int32_t line, int32_t col, int32_t pos) override;
+  // Inside a trial: fails the alternative being tried and returns true.
+  bool FailIfTrying();
+  bool Failing() const { return Sym == kSymStopped; }
+
+  // Trial parsing: a snapshot stack of the whole scanner and parser state.
+  bool TryBegin(int32_t trial);  // false when the alternative failed instead
+  void TryRestore();
+  void TryEnd();
+  int32_t TryState() const;
+  void SetTryState(int32_t alternative);
+  TParserState SaveState() const;
+
+  // Alternatives at a trial point: tries them in order from one snapshot,
+  // then parses for real the first that parsed cleanly, or else the last.
+  // Returns the number (from 1) of the alternative parsed, or 0 when
+  // nothing was parsed because the enclosing alternative failed.
+  template <class... TAlternative>
+  int32_t TryAlternatives(int32_t trial, TAlternative&&... alternatives);
+
+  // A repetition at a trial point: while InFirst() holds, tries Body once
+  // and parses it for real only when it parsed cleanly; otherwise stops
+  // with the text as it was before that pass.
+  template <class TInFirst, class TBody>
+  void TryRepetition(int32_t trial, TInFirst&& inFirst, TBody&& body);
+
+  // An option at a trial point: Body is parsed when it parses cleanly and
+  // skipped otherwise. True when it was parsed.
+  template <class TBody>
+  bool TryOption(int32_t trial, TBody&& body) {
+    return TryAlternatives(trial, body, [] {}) == 1;
+  }
+
+  // Guards one level of recursion; see kMaxNesting.
+  class TNesting {
+   public:
+    explicit TNesting(TOp4Parser& parser) : parser_(parser) {
+      if (++parser_.Nesting > kMaxNesting) parser_.TooComplex();
+    }
+    ~TNesting() { --parser_.Nesting; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+   private:
+    TOp4Parser& parser_;
+  };
+
+  // ---- Recording helpers --------------------------------------------------
+
+  // Where a recorded run starts: taken before its first token is consumed.
+  struct TMark {
+    int32_t Pos;
+    int32_t Line;
+    uint32_t Hash;
+  };
+  TMark Mark() const { return {La.Pos, La.Line, Hash}; }
+
+  // Whether actions run: a production with actions (not its Plain twin),
+  // no trial open, and a model to fill.
+  bool Recording(TTwin twin = TTwin::Record) const {
+    return twin == TTwin::Record && TrialDepth == 0 && PasSrc != nullptr;
+  }
+  // The source from the mark to the end of the last consumed token, as
+  // written (comments and line breaks included); empty when nothing was
+  // consumed since.
+  std::string TextSince(const TMark& mark) const;
+  // The token checksum of the tokens consumed since Hash was StartHash.
+  int32_t CrcSince(uint32_t startHash) const { return static_cast<int32_t>(Hash - startHash); }
+  int32_t CrcSince(const TMark& mark) const { return CrcSince(mark.Hash); }
+  // The text of the token consumed last, as written.
+  std::string TokenText() const { return std::string(GetTokenText()); }
+  // The number (error or trial point) that belongs to the twin.
+  static constexpr int32_t ForTwin(TTwin twin, int32_t recorded, int32_t plain) {
+    return twin == TTwin::Record ? recorded : plain;
+  }
+
+  // ---- Productions: modules and sections (GrammarModules.cpp) -------------
+  void Goal();
+  void UnitModule();
+  void LibraryModule();
+  void PackageModule();
+  void ProgramModule();
+  void ProgramBlock();
+  void InterfaceSection();
+  void ImplementationSection();
+  void InitSection();
+  void UsesClause();
+  void RequiresClause();
+  void ContainsClause();
+  void ExportsClause();
+  void ExportsEntry();
+  void IdentList();
+  void Ident();
+
+  // ---- Declaration sections (GrammarDeclarations.cpp) ---------------------
+  void InterfaceDecl();
+  void ImplDeclSection(TTwin twin);  // the Plain twin is DeclSection
+  void ConstSection(TTwin twin);
+  void ConstDecl(TTwin twin);
+  void ResStringSection();
+  void ResStringDecl();
+  void TypeSection(TTwin twin);
+  void TypeDecl(TTwin twin);
+  void VarSection(TTwin twin);
+  void VarDecl(TTwin twin);
+  void LabelSection();
+  void LabelItem();
+
+  // ---- Routines and directives (GrammarRoutines.cpp) ----------------------
+  void InterfaceRoutine();
+  void FunctionHeading(TTwin twin, std::string& name);
+  void ProcedureHeading(TTwin twin, std::string& name);
+  void ImplRoutineDecl(TTwin twin);
+  void FunctionImpl(TTwin twin);
+  void ProcedureImpl(TTwin twin);
+  void ExternalClause();
+  void FormalParams();
+  void FormalParam();
+  void ParamGroup();
+  void ParamType();
+  void ResultType();
+  void Directive();
+  void CallingConvention();
+  void MethodDirective();
+  void NearFarExportDirective();
+
+  // ---- Blocks and skipped statements (GrammarBlocks.cpp) ------------------
+  void Block();
+  void CompoundBlock();
+  void AsmBlock();
+  void StatementList();
+  void NestedBlock();
+  void CaseBlock();
+  void TryBlock();
+
+  // ---- Class, object and interface types (GrammarClasses.cpp) ------------
+  void ClassLikeType(TTwin twin, const std::string& name);
+  void ClassTypeDecl(TTwin twin, const std::string& name);
+  void ClassHeritage(TTwin twin, std::string& ancestors);
+  void Visibility();
+  void ClassMember(TTwin twin, TidClass* cls, const std::string& visibility);
+  void ClassFieldDecl(TTwin twin, TidClass* cls, const std::string& visibility);
+  void MethodDecl(TTwin twin, TidClass* cls, const std::string& visibility);
+  void MethodHeading(TTwin twin, std::string& name);
+  void MethodFunctionHeading(TTwin twin, std::string& name);
+  void MethodProcedureHeading(TTwin twin, std::string& name);
+  void ConstructorHeading(TTwin twin, std::string& name);
+  void DestructorHeading(TTwin twin, std::string& name);
+  void MethodResolution();
+  void PropertyDecl(TTwin twin, TidClass* cls, const std::string& visibility);
+  void PropertyInterface();
+  void PropertyParams();
+  void PropertySpecifiers();
+  void InterfaceTypeDecl(TTwin twin, const std::string& name);
+  void ObjectTypeDecl(TTwin twin, const std::string& name);
+  void ObjectHeritage(TTwin twin, std::string& ancestors);
+  void ObjectMethodDecl(TTwin twin, TidClass* cls, const std::string& visibility);
+  void ObjectMethodHeading(TTwin twin, std::string& name);
+
+  // ---- Types and typed constants (GrammarTypes.cpp) -----------------------
+  void Type();
+  void SimpleType();
+  void OrdinalType();
+  void SubrangeType();
+  void EnumeratedType();
+  void TypeId();
+  void QualTypeId();
+  void StringType();
+  void PointerType();
+  void ClassRefType();
+  void ProcedureType();
+  void ProcTypeFunctionHeading();
+  void ProcTypeProcedureHeading();
+  void StructType();
+  void ArrayType();
+  void IndexType();
+  void SetType();
+  void FileType();
+  void RecordType();
+  void RecordFieldList();
+  void RecordFieldDecl();
+  void VariantSection();
+  void RecordVariant();
+  void TypedConst();
+  void ArrayConst();
+  void RecordConst();
+  void RecordFieldConst();
+
+  // ---- Expressions and captured texts (GrammarExpressions.cpp) ------------
+  void Expr();
+  void SimpleExpr();
+  void Term();
+  void Factor();
+  void Number();
+  void StringLiteral();
+  void Designator();
+  void SetConstructor();
+  void SetElement();
+  void QualId();
+  void RelOp();
+  void AddOp();
+  void MulOp();
+  void QualIdText(std::string& text, bool& qualified);
+  void IdentListText(std::string& text);
+  void IdentListArray(TStrA& names);
+
+  // ---- Temporary skipping for productions not built yet (GrammarStubs.cpp)
+  void SkipStub(const TSymSet& stops);
+  void SkipSectionStub();
+  void SkipRoutineStub(bool withBody);
+
+ private:
+  template <class TBody>
+  bool ParsesCleanly(TBody&& body);
+  void TooComplex();
+  void StopParse();
+  void KeepStopped();
+  void RestoreTop();
+  void ModuleHeading(int32_t keyword);
+  void StatementPart(TidName TPasSrc::*part);
+  void FinishWholeTextChecksum();
+};
+
+template <class TBody>
+bool TOp4Parser::ParsesCleanly(TBody&& body) {
+  try {
+    body();
+  } catch (...) {
+    return false;  // any exception fails the alternative, like a syntax error
+  }
+  return !Failing();
+}
+
+template <class... TAlternative>
+int32_t TOp4Parser::TryAlternatives(int32_t trial, TAlternative&&... alternatives) {
+  constexpr int32_t count = sizeof...(TAlternative);
+  const auto parse = [&](int32_t number) {
+    int32_t i = 0;
+    ((++i == number ? void(alternatives()) : void()), ...);
+  };
+  if (!TryBegin(trial)) return 0;
+  int32_t chosen = count;
+  while (TryState() <= count) {
+    const int32_t number = TryState();
+    if (ParsesCleanly([&] { parse(number); })) {
+      chosen = number;
+      break;
+    }
+    TryRestore();
+    SetTryState(number + 1);
+  }
+  TryEnd();
+  if (Failing()) return 0;
+  parse(chosen);
+  return chosen;
+}
+
+template <class TInFirst, class TBody>
+void TOp4Parser::TryRepetition(int32_t trial, TInFirst&& inFirst, TBody&& body) {
+  while (!Failing() && inFirst()) {
+    if (!TryBegin(trial)) return;
+    const bool clean = ParsesCleanly(body);
+    TryEnd();
+    if (!clean || Failing()) return;
+    body();
+  }
+}

@@ -1,0 +1,120 @@
+// The numbered token kinds of Object Pascal and the keyword table. One list
+// defines them; the enum, the spellings and the keyword lookup derive from it.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// X(name, number, spelling): a keyword's spelling is its word in capitals,
+// a symbol's its characters, a token class has none.
+#define QUARNEL_TOKEN_KINDS(X)                                               \
+  X(tkEOF, 0, "") X(tkLBrack, 1, "[") X(tkRBrack, 2, "]")                    \
+  X(tkIdent, 3, "") X(tkInteger, 4, "") X(tkReal, 5, "") X(tkString, 6, "")  \
+  X(tkChar, 7, "") X(kwProgram, 8, "PROGRAM") X(tkLParen, 9, "(")            \
+  X(tkRParen, 10, ")") X(tkSemicolon, 11, ";") X(tkPeriod, 12, ".")          \
+  X(kwUnit, 13, "UNIT") X(kwPackage, 14, "PACKAGE") X(kwEnd, 15, "END")      \
+  X(kwRequires, 16, "REQUIRES") X(kwContains, 17, "CONTAINS")                \
+  X(kwLibrary, 18, "LIBRARY") X(kwBegin, 19, "BEGIN")                        \
+  X(kwExports, 20, "EXPORTS") X(tkComma, 21, ",") X(kwIndex, 22, "INDEX")    \
+  X(kwName, 23, "NAME") X(kwResident, 24, "RESIDENT") X(kwUses, 25, "USES")  \
+  X(kwIn, 26, "IN") X(kwInterface, 27, "INTERFACE")                          \
+  X(kwImplementation, 28, "IMPLEMENTATION") X(kwLabel, 29, "LABEL")          \
+  X(kwConst, 30, "CONST") X(kwResourcestring, 31, "RESOURCESTRING")          \
+  X(tkEqual, 32, "=") X(tkPlus, 33, "+") X(tkColon, 34, ":")                 \
+  X(kwType, 35, "TYPE") X(kwFile, 36, "FILE") X(kwClass, 37, "CLASS")        \
+  X(kwOf, 38, "OF") X(tkDotDot, 39, "..") X(kwShortstring, 40, "SHORTSTRING") \
+  X(kwAnsistring, 41, "ANSISTRING") X(kwWidestring, 42, "WIDESTRING")        \
+  X(kwString, 43, "STRING") X(kwPacked, 44, "PACKED") X(kwArray, 45, "ARRAY") \
+  X(kwRecord, 46, "RECORD") X(kwCase, 47, "CASE") X(kwSet, 48, "SET")        \
+  X(tkCaret, 49, "^") X(kwObject, 50, "OBJECT") X(kwFunction, 51, "FUNCTION") \
+  X(kwProcedure, 52, "PROCEDURE") X(kwVar, 53, "VAR")                        \
+  X(kwThreadvar, 54, "THREADVAR") X(kwAbsolute, 55, "ABSOLUTE")              \
+  X(tkGreater, 56, ">") X(tkLess, 57, "<") X(tkLessEqual, 58, "<=")          \
+  X(tkGreaterEqual, 59, ">=") X(tkNotEqual, 60, "<>") X(kwIs, 61, "IS")      \
+  X(tkMinus, 62, "-") X(kwOr, 63, "OR") X(kwXor, 64, "XOR") X(tkStar, 65, "*") \
+  X(tkSlash, 66, "/") X(kwDiv, 67, "DIV") X(kwMod, 68, "MOD")                \
+  X(kwAnd, 69, "AND") X(kwShl, 70, "SHL") X(kwShr, 71, "SHR")                \
+  X(kwAsm, 72, "ASM") X(kwTry, 73, "TRY") X(kwExcept, 74, "EXCEPT")          \
+  X(kwFinally, 75, "FINALLY") X(kwConstructor, 76, "CONSTRUCTOR")            \
+  X(kwDestructor, 77, "DESTRUCTOR") X(kwForward, 78, "FORWARD")              \
+  X(kwExternal, 79, "EXTERNAL") X(kwOut, 80, "OUT") X(kwCdecl, 81, "CDECL")  \
+  X(kwRegister, 82, "REGISTER") X(kwPascal, 83, "PASCAL")                    \
+  X(kwSafecall, 84, "SAFECALL") X(kwStdcall, 85, "STDCALL")                  \
+  X(kwAssembler, 86, "ASSEMBLER") X(kwVirtual, 87, "VIRTUAL")                \
+  X(kwDynamic, 88, "DYNAMIC") X(kwMessage, 89, "MESSAGE")                    \
+  X(kwOverride, 90, "OVERRIDE") X(kwOverload, 91, "OVERLOAD")                \
+  X(kwReintroduce, 92, "REINTRODUCE") X(kwNear, 93, "NEAR") X(kwFar, 94, "FAR") \
+  X(kwExport, 95, "EXPORT") X(kwDispid, 96, "DISPID")                        \
+  X(kwAbstract, 97, "ABSTRACT") X(kwInitialization, 98, "INITIALIZATION")    \
+  X(kwFinalization, 99, "FINALIZATION") X(kwProperty, 100, "PROPERTY")       \
+  X(kwPublic, 101, "PUBLIC") X(kwProtected, 102, "PROTECTED")                \
+  X(kwPrivate, 103, "PRIVATE") X(kwPublished, 104, "PUBLISHED")              \
+  X(kwAutomated, 105, "AUTOMATED") X(kwRead, 106, "READ")                    \
+  X(kwReadonly, 107, "READONLY") X(kwWrite, 108, "WRITE")                    \
+  X(kwWriteonly, 109, "WRITEONLY") X(kwStored, 110, "STORED")                \
+  X(kwDefault, 111, "DEFAULT") X(kwNodefault, 112, "NODEFAULT")              \
+  X(kwImplements, 113, "IMPLEMENTS") X(kwDispinterface, 114, "DISPINTERFACE") \
+  X(kwNil, 115, "NIL") X(kwNot, 116, "NOT") X(tkAt, 117, "@") X(tkNoSym, 118, "")
+
+enum TTokenKind : int32_t {
+#define QUARNEL_TOKEN_ENUM(name, number, spelling) name = number,
+  QUARNEL_TOKEN_KINDS(QUARNEL_TOKEN_ENUM)
+#undef QUARNEL_TOKEN_ENUM
+};
+
+inline constexpr int32_t kTokenKindCount = 119;
+
+namespace token_kinds_detail {
+struct TSpelling {
+  int32_t Kind;
+  std::string_view Text;
+};
+inline constexpr TSpelling kAll[] = {
+#define QUARNEL_TOKEN_ROW(name, number, spelling) {number, spelling},
+    QUARNEL_TOKEN_KINDS(QUARNEL_TOKEN_ROW)
+#undef QUARNEL_TOKEN_ROW
+};
+constexpr bool IsWord(std::string_view s) { return !s.empty() && s[0] >= 'A' && s[0] <= 'Z'; }
+}  // namespace token_kinds_detail
+
+static_assert(std::size(token_kinds_detail::kAll) == kTokenKindCount);
+static_assert([] {
+  for (int32_t k = 0; k < kTokenKindCount; ++k)
+    if (token_kinds_detail::kAll[k].Kind != k) return false;
+  return true;
+}(), "token kinds must be numbered 0 to 118 in order");
+
+// The spelling of a kind: its keyword or symbol, empty for a token class.
+constexpr std::string_view TokenSpelling(int32_t kind) {
+  return kind >= 0 && kind < kTokenKindCount ? token_kinds_detail::kAll[kind].Text : std::string_view();
+}
+
+// The keyword table: the words sorted alphabetically, with the range of
+// words that begin with each letter.
+struct TKeywordTable {
+  static constexpr int32_t kCount = [] {
+    int32_t n = 0;
+    for (const auto& s : token_kinds_detail::kAll) n += token_kinds_detail::IsWord(s.Text);
+    return n;
+  }();
+  std::array<token_kinds_detail::TSpelling, kCount> Words{};
+  std::array<int16_t, 27> FirstOf{};  // words of letter i are [FirstOf[i], FirstOf[i + 1])
+};
+
+inline constexpr TKeywordTable kKeywords = [] {
+  TKeywordTable t;
+  int32_t n = 0;
+  for (const auto& s : token_kinds_detail::kAll)
+    if (token_kinds_detail::IsWord(s.Text)) t.Words[n++] = s;
+  std::sort(t.Words.begin(), t.Words.end(), [](const auto& a, const auto& b) { return a.Text < b.Text; });
+  int32_t w = 0;
+  for (int letter = 0; letter <= 26; ++letter) {
+    while (w < n && t.Words[w].Text[0] - 'A' < letter) ++w;
+    t.FirstOf[letter] = static_cast<int16_t>(w);
+  }
+  return t;
+}();
+
+static_assert(TKeywordTable::kCount == 91, "the keyword table holds 91 words");

@@ -1,0 +1,84 @@
+// Trial parsing: the snapshot stack behind the alternatives, repetitions and
+// options that one look-ahead token cannot decide.
+#include "parser/Op4Parser.h"
+
+TParserState TOp4Parser::SaveState() const {
+  TParserState s;
+  s.PrevCh = PrevCh;
+  s.Ch = Ch;
+  s.Line = Line;
+  s.LineStart = LineStart;
+  s.Apx = Apx;
+  s.Pos = Pos;
+  s.TokenStart = TokenStart;
+  s.CommentBase = CommentBase;
+  s.T = T;
+  s.La = La;
+  s.ErrorCount = ErrorCount;
+  s.CommentFlag = CommentFlag;
+  s.ErrDist = ErrDist;
+  s.Sym = Sym;
+  s.Hash = Hash;
+  s.TokenCrc = TokenCrc;
+  return s;
+}
+
+bool TOp4Parser::TryBegin(int32_t trial) {
+  if (Failing()) return false;
+  // The same trial point at the same token is already being tried: going
+  // on would recurse without end, so the enclosing alternative fails.
+  for (const TParserState& open : TrialStack)
+    if (open.Trial == trial && open.T.Pos == T.Pos) {
+      FailIfTrying();
+      return false;
+    }
+  TParserState& entry = TrialStack.emplace_back(SaveState());
+  entry.Alternative = 1;
+  entry.Trial = trial;
+  ++TrialDepth;
+  CommentBase = Comments.size();  // the entry keeps the list; the trial starts an empty one
+  return true;
+}
+
+void TOp4Parser::RestoreTop() {
+  const TParserState& s = TrialStack.back();
+  PrevCh = s.PrevCh;
+  Ch = s.Ch;
+  Line = s.Line;
+  LineStart = s.LineStart;
+  Apx = s.Apx;
+  Pos = s.Pos;
+  TokenStart = s.TokenStart;
+  T = s.T;
+  La = s.La;
+  ErrorCount = s.ErrorCount;
+  CommentFlag = s.CommentFlag;
+  ErrDist = s.ErrDist;
+  Sym = s.Sym;
+  Hash = s.Hash;
+  TokenCrc = s.TokenCrc;
+  Comments.resize(CommentBase);  // frees the comments met since the list was detached
+}
+
+void TOp4Parser::TryRestore() {
+  if (TrialDepth <= 0) return;
+  RestoreTop();
+  KeepStopped();
+}
+
+void TOp4Parser::TryEnd() {
+  if (TrialDepth <= 0) return;
+  RestoreTop();
+  CommentBase = TrialStack.back().CommentBase;
+  TrialStack.pop_back();
+  --TrialDepth;
+  KeepStopped();
+}
+
+int32_t TOp4Parser::TryState() const {
+  return TrialDepth > 0 ? TrialStack.back().Alternative : 0;
+}
+
+void TOp4Parser::SetTryState(int32_t alternative) {
+  if (TrialDepth > 0) TrialStack.back().Alternative = alternative;
+}

@@ -1,0 +1,112 @@
+// The emulated per-user registry: a tree of keys and typed values kept in one
+// text file in the classic "REGEDIT4" export format, changed atomically.
+#pragma once
+
+#include <sys/types.h>
+
+struct stat;
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The value types of the registry, numbered as the system numbers them.
+inline constexpr uint32_t REG_NONE = 0;
+inline constexpr uint32_t REG_SZ = 1;
+inline constexpr uint32_t REG_EXPAND_SZ = 2;
+inline constexpr uint32_t REG_BINARY = 3;
+inline constexpr uint32_t REG_DWORD = 4;
+
+struct RegValue {
+  std::string Name;  // empty for the unnamed value ("@")
+  uint32_t Type = REG_NONE;
+  std::string Data;  // the raw bytes; a string's bytes end with its zero byte
+};
+
+// A key with its values (in the order they were created) and its sub-keys
+// (sorted by name). Names compare without regard to ASCII case and keep the
+// case they were created with.
+struct RegKey {
+  std::string Name;
+  std::vector<RegValue> Values;
+  std::vector<RegKey> SubKeys;
+
+  RegKey* FindSubKey(std::string_view name);
+  const RegKey* FindSubKey(std::string_view name) const;
+  RegKey& AddSubKey(std::string_view name);  // the existing one when present
+  bool DeleteSubKey(std::string_view name);
+  const RegValue* FindValue(std::string_view name) const;
+  void SetValue(std::string_view name, uint32_t type, std::string data);
+};
+
+// Deeper trees are refused, as the system refused them; this also bounds
+// the recursion over a tree read from a damaged file.
+inline constexpr size_t kMaxKeyDepth = 512;
+
+// Key paths are split at "\"; empty parts (a leading, trailing or doubled
+// separator) are dropped.
+std::vector<std::string> SplitKeyPath(std::string_view path);
+
+// A key or value name that the file cannot hold (line breaks, zero bytes).
+bool IsStorableName(std::string_view name);
+
+// The file format. Top-level keys of the tree are the hives
+// ("HKEY_CURRENT_USER"); a hive other than that one is kept as it was read.
+struct RegistryText {
+  RegKey Root;
+  bool Damaged = false;  // some line could not be understood and was skipped
+};
+RegistryText ParseRegistryText(std::string_view text);
+std::string FormatRegistryText(const RegKey& root);
+
+// The settings file: QUARNEL_REGISTRY when set, else
+// ${XDG_CONFIG_HOME:-$HOME/.config}/quarnel/registry.reg.
+std::string DefaultRegistryFileName();
+
+// One registry file with a cached view of its tree. Reading never stops the
+// program: a missing or unreadable file reads as an empty tree, a damaged one
+// as far as it can be understood. Changes are made by Change().
+class RegistryStore {
+ public:
+  explicit RegistryStore(std::string fileName);
+
+  const std::string& FileName() const { return fileName_; }
+
+  // The current tree, re-read when the file changed on disk since the last
+  // look. Inside a change, the tree being changed.
+  const RegKey& Tree();
+
+  // One change of the file: under an advisory lock (flock on the sibling
+  // ".lock" file) the file is re-read, Edit changes the tree, and the whole
+  // tree is written to a temporary file in the same folder, synced and
+  // renamed over the old one. A damaged file is first kept as ".bak".
+  // Changes nest: an inner change joins the outer one, and the file is
+  // written once, when the outermost change ends. When Edit raises, nothing
+  // is written. Raises ERegistryException when the file cannot be read
+  // safely or written.
+  void Change(const std::function<void(RegKey& root)>& edit);
+
+ private:
+  struct FileIdentity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = -1;
+    int64_t ModifiedNs = -1;
+    bool operator==(const FileIdentity&) const = default;
+  };
+  enum class LoadResult { Ok, Missing, Failed };
+
+  static FileIdentity IdentityOf(const struct stat& st);
+
+  LoadResult Refresh();
+  void Save(const RegKey& root);
+
+  std::string fileName_;
+  FileIdentity identity_;
+  RegKey cached_;
+  bool damaged_ = false;
+  std::string damagedText_;    // the damaged file as read, for the ".bak"
+  RegKey* working_ = nullptr;  // the tree of an open change
+};

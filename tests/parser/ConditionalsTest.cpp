@@ -1,0 +1,80 @@
+// Conditional compilation on text: which tokens the parser's scanner
+// delivers for given symbols, and what the directives do to the symbol list.
+#include "parser/Conditionals.h"
+
+#include <gtest/gtest.h>
+
+#include "parser/DelphiParser.h"
+
+namespace {
+
+struct TScan {
+  std::string Tokens;  // token texts, blank-separated
+  std::string LastLine;
+  TDefines Defines;
+};
+
+TScan Scan(const std::string& text, TDefines defines = {}) {
+  TDelphiParser s;
+  s.Defines = std::move(defines);
+  s.SetSource(text.data(), static_cast<int32_t>(text.size()));
+  TScan result;
+  int32_t kind = 0;
+  for (s.Get(kind); kind != tkEOF; s.Get(kind)) {
+    if (!result.Tokens.empty()) result.Tokens += ' ';
+    result.Tokens += s.GetString(s.La.Pos, s.La.Len);
+    result.LastLine = std::to_string(s.La.Line);
+  }
+  result.Defines = s.Defines;
+  return result;
+}
+
+TEST(Conditionals, BranchesTakenAndSkipped) {
+  struct Case { TDefines defines; std::string in, tokens; } cases[] = {
+      {{"X"}, "{$IFDEF X} A {$ELSE} B {$ENDIF} C", "A C"},
+      {{}, "{$IFDEF X} A {$ELSE} B {$ENDIF} C", "B C"},
+      {{"X"}, "{$IFNDEF X} A {$ELSE} B {$ENDIF} C", "B C"},
+      {{}, "{$IFNDEF X} A {$ELSE} B {$ENDIF} C", "A C"},
+      {{}, "{$IFDEF X} {$IFDEF Y} a {$ELSE} b {$ENDIF} c {$ELSE} d {$ENDIF}", "d"},
+      {{"X"}, "{$IFDEF X} {$IFDEF Y} a {$ELSE} b {$ENDIF} c {$ELSE} d {$ENDIF}", "b c"},
+      {{"x"}, "{$IFDEF X} A {$ENDIF}", "A"},
+      {{"X"}, "{$ifdef x} A {$endif}", "A"},
+      {{"X"}, "{$IFDEF   X  } A {$ENDIF}", "A"},
+      {{}, "{$IFOPT R+} A {$ENDIF} B", "B"},
+      {{"R+"}, "{$IFOPT R+} A {$ENDIF} B", "A B"},
+      {{}, "(*$IFDEF X*) A", "A"},
+      {{}, "//$IFDEF X\nA", "A"},
+      {{}, "{$IF X} A {$ELSE} B {$IFEND} C {$ENDIF} D", "A D"},
+      {{}, "{$IF X} A {$ELSE} B {$IFEND} C", "A"},
+      {{}, "{$IFDEF X} A {$ELSEIF Y} B {$ENDIF} C", "B C"},
+      {{"X"}, "{$IFDEF X} A {$ELSEIF Y} B {$ENDIF} C", "A C"},
+      {{}, "{$IFDEF X} '{$ENDIF} A", "A"},
+      {{}, "{$IFDEF X} // {$ENDIF}\n A", "A"},
+      {{}, "{$IFDEF X} A", ""},
+      {{"X"}, "{$ELSE} A {$ENDIF", ""},
+      {{}, "A {$ENDIF} B", "A B"},
+      {{}, "{$DEFINE X} {$IFDEF X} A {$ENDIF}", "A"},
+      {{"X"}, "{$UNDEF X} {$IFDEF X} A {$ENDIF} B", "B"},
+      {{}, "{$IFDEF Q} {$DEFINE Z} {$ENDIF} {$IFDEF Z} A {$ENDIF}", ""},
+      {{}, "{$IFDEF X} {$IFNDEF Y} {$IFOPT Z} {$ENDIF} {$ENDIF} A {$ENDIF} B", "B"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Scan(c.in, c.defines).Tokens, c.tokens) << c.in;
+}
+
+TEST(Conditionals, DirectivesChangeTheSymbolList) {
+  struct Case { TDefines defines; std::string in; TDefines after; } cases[] = {
+      {{}, "{$DEFINE X}{$DEFINE x}", {"X"}},
+      {{"A"}, "{$UNDEF Y}", {"A"}},
+      {{"A", "B"}, "{$undef a}", {"B"}},
+      {{}, "{$DEFINE  Two Words }", {"TWO WORDS"}},
+      {{}, "{$IFDEF Q}{$DEFINE Z}{$ENDIF}", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Scan(c.in, c.defines).Defines, c.after) << c.in;
+}
+
+TEST(Conditionals, LinesAreCountedThroughSkippedText) {
+  EXPECT_EQ(Scan("{$IFDEF X}\r\nA\r\n\r\n{$ENDIF}B").LastLine, "4");
+  EXPECT_EQ(Scan("{$IFDEF X}\n'\n\n{$ELSE}\n{$ENDIF}\nB").LastLine, "6");
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The parser runtime: token consumption with the running checksum, Expect,
+// the spacing rule of reported syntax errors, and the constant symbol sets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ParserTestHelpers.h"
+
+namespace {
+
+class TRuntimeParser : public TOp4Parser {
+ public:
+  std::string Text;
+  int Reported = 0;
+  explicit TRuntimeParser(std::string text) : Text(std::move(text)) {
+    static thread_local int* reported = nullptr;
+    reported = &Reported;
+    OnError = [](TCoCoScanner*, int32_t, int32_t, int32_t, int32_t) { ++*reported; };
+    Start(Text.data(), static_cast<int32_t>(Text.size()));
+  }
+};
+
+TEST(Op4Parser, GetSymAddsTheRegisterOfEachConsumedToken) {
+  TRuntimeParser p("Begin {x} 'It''s' end");
+  EXPECT_EQ(p.Hash, 0xFFFFFFFFu);  // the first step consumes the empty token
+  EXPECT_EQ(p.Sym, kwBegin);
+  p.GetSym();
+  EXPECT_EQ(p.TokenCrc, TokenRegister("BEGIN"));
+  p.GetSym();
+  EXPECT_EQ(p.TokenCrc, TokenRegister("'IT''S'"));
+  EXPECT_EQ(p.Hash, static_cast<uint32_t>(WholeTextCrc({"begin", "'it''s'"})));
+  EXPECT_EQ(p.ErrDist, 5);
+}
+
+TEST(Op4Parser, FailedExpectConsumesNothing) {
+  TRuntimeParser p("a");
+  const TParserState before = p.SaveState();
+  p.Expect(tkComma);
+  TParserState after = p.SaveState();
+  EXPECT_EQ(p.Reported, 1);
+  EXPECT_EQ(after.ErrDist, 0);
+  EXPECT_EQ(after.ErrorCount, 1);
+  after.ErrDist = before.ErrDist;
+  after.ErrorCount = before.ErrorCount;
+  EXPECT_EQ(after, before);
+  p.Expect(tkIdent);
+  EXPECT_EQ(p.Sym, tkEOF);
+}
+
+TEST(Op4Parser, ErrorsCloserThanTwoTokensAreNeitherReportedNorCounted) {
+  TRuntimeParser p("a b c d e");
+  // Each step: tokens to consume first, then whether the error counts.
+  struct Step { int consume; bool counted; } steps[] = {
+      {0, true}, {0, false}, {1, false}, {2, true}, {3, true}, {1, false},
+  };
+  int expected = 0;
+  for (const auto& step : steps) {
+    for (int i = 0; i < step.consume; ++i) p.GetSym();
+    p.SynError(150);
+    expected += step.counted;
+    EXPECT_EQ(p.ErrorCount, expected);
+    EXPECT_EQ(p.Reported, expected);
+  }
+}
+
+TEST(Op4Parser, SymbolSetsHoldTheirKinds) {
+  // The members as numbers, transcribed apart from the named table.
+  auto kinds = [](std::initializer_list<std::pair<int, int>> ranges) {
+    std::vector<int> v;
+    for (const auto& [from, to] : ranges)
+      for (int k = from; k <= to; ++k) v.push_back(k);
+    return v;
+  };
+  auto allBut = [](std::initializer_list<int> out) {
+    std::vector<int> v;
+    for (int k = 0; k <= 118; ++k)
+      if (std::find(out.begin(), out.end(), k) == out.end()) v.push_back(k);
+    return v;
+  };
+  const std::vector<int> expected[21] = {
+      {},
+      kinds({{1, 1}, {3, 7}, {9, 9}, {22, 23}, {33, 33}, {36, 36}, {40, 43}, {62, 62}, {78, 79}, {81, 97},
+             {101, 112}, {115, 117}}),
+      kinds({{65, 71}}),
+      kinds({{11, 11}, {22, 22}, {96, 96}, {106, 113}}),
+      kinds({{81, 97}}),
+      kinds({{1, 1}, {3, 7}, {9, 9}, {22, 23}, {33, 33}, {36, 36}, {40, 43}, {62, 62}, {78, 79}, {101, 112},
+             {115, 117}}),
+      kinds({{3, 3}, {11, 11}, {22, 23}, {47, 47}, {78, 79}, {81, 97}, {101, 112}}),
+      allBut({0, 38}),
+      kinds({{3, 3}, {22, 23}, {78, 79}, {81, 97}, {101, 112}}),
+      kinds({{1, 1}, {9, 9}, {15, 15}, {37, 37}, {51, 52}, {76, 77}, {100, 100}}),
+      kinds({{37, 37}, {51, 52}, {76, 77}, {100, 100}}),
+      kinds({{3, 3}, {15, 15}, {22, 23}, {37, 37}, {51, 52}, {76, 79}, {81, 97}, {100, 112}}),
+      kinds({{3, 3}, {22, 23}, {37, 37}, {51, 52}, {76, 79}, {81, 97}, {100, 112}}),
+      kinds({{3, 3}, {22, 23}, {51, 52}, {78, 79}, {81, 97}, {101, 112}}),
+      kinds({{81, 86}}),
+      allBut({0, 15}),
+      kinds({{29, 31}, {35, 35}, {37, 37}, {51, 54}, {76, 77}}),
+      kinds({{26, 26}, {32, 32}, {56, 61}}),
+      allBut({0, 15, 74, 75, 99}),
+      kinds({{30, 31}, {35, 35}, {51, 54}}),
+      kinds({{20, 20}, {29, 31}, {35, 35}, {37, 37}, {51, 54}, {76, 77}}),
+  };
+  for (int set = 1; set <= 20; ++set) {
+    std::vector<int> members;
+    for (int k = -1; k < 128; ++k)
+      if (InSymSet(set, k)) members.push_back(k);
+    EXPECT_EQ(members, expected[set]) << "set " << set;
+  }
+  EXPECT_FALSE(InSymSet(ssStatement, TOp4Parser::kSymStopped));
+}
+
+}  // namespace

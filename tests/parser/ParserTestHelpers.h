@@ -1,0 +1,54 @@
+// Shared by the parser tests: the token checksum computed independently of
+// the parser, and a parse of a text into a model with its error count.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "parser/DelphiParser.h"
+#include "support/AsciiCase.h"
+#include "support/Crc1632.h"
+
+// The CRC-32 register of a token's text upper-cased in ASCII.
+inline uint32_t TokenRegister(std::string_view text) {
+  const std::string upper = ascii::Upper(text);
+  uint32_t crc = 0xFFFFFFFF;
+  Crc32Update(upper.data(), static_cast<int32_t>(upper.size()), crc);
+  return crc;
+}
+
+// The token checksum of a run of tokens.
+inline int32_t RunCrc(std::initializer_list<std::string_view> tokens) {
+  uint32_t sum = 0;
+  for (const std::string_view t : tokens) sum += TokenRegister(t);
+  return static_cast<int32_t>(sum);
+}
+
+// The whole-text checksum of a parse that consumed exactly these tokens.
+inline int32_t WholeTextCrc(std::initializer_list<std::string_view> tokens) {
+  return static_cast<int32_t>(0xFFFFFFFFu + static_cast<uint32_t>(RunCrc(tokens)));
+}
+
+struct TParsed {
+  std::unique_ptr<TPasSrc> Model = std::make_unique<TPasSrc>();
+  int32_t Errors = 0;
+  std::vector<int32_t> ErrorNumbers;
+};
+
+// Parses Text as the model's parse operation does, counting the errors.
+inline TParsed ParseText(std::string_view text, const TDefines& defines = {}) {
+  static thread_local std::vector<int32_t>* numbers = nullptr;
+  TParsed result;
+  TDelphiParser parser;
+  parser.PasSrc = result.Model.get();
+  parser.Defines = defines;
+  numbers = &result.ErrorNumbers;
+  parser.OnError = [](TCoCoScanner*, int32_t errNo, int32_t, int32_t, int32_t) { numbers->push_back(errNo); };
+  parser.Parse(text.data(), static_cast<int32_t>(text.size()));
+  result.Model->Sort();
+  result.Errors = parser.ErrorCount;
+  return result;
+}

@@ -1,0 +1,274 @@
+// Trial parsing: the three patterns, the rewind of every field, the comment
+// list across a trial, the recursion guard, and the bounds on nesting and on
+// trial work, exercised through small productions of a test parser.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "ParserTestHelpers.h"
+
+namespace {
+
+class TToyParser : public TOp4Parser {
+ public:
+  std::string Text;
+  std::vector<int32_t> Reported;
+
+  explicit TToyParser(std::string text) : Text(std::move(text)) {
+    static thread_local std::vector<int32_t>* reported = nullptr;
+    reported = &Reported;
+    OnError = [](TCoCoScanner*, int32_t errNo, int32_t, int32_t, int32_t) { reported->push_back(errNo); };
+    Start(Text.data(), static_cast<int32_t>(Text.size()));
+  }
+
+  // Deep = "(" Deep ")" | tkIdent, recursing once per parenthesis.
+  void Deep() {
+    const TNesting nesting(*this);
+    if (Sym != tkLParen) {
+      Expect(tkIdent);
+      return;
+    }
+    GetSym();
+    Deep();
+    Expect(tkRParen);
+  }
+
+  // Nest = "(" Nest "]" | "(" Nest ")" | tkIdent, tried at every level:
+  // "((( x )))" costs three tries per level, exponential in the depth. (The
+  // text should not start with "(": the token consumed before the first one
+  // is the all-zero record at position 0, so the first level would meet the
+  // recursion guard.)
+  void Nest() {
+    const TNesting nesting(*this);
+    if (Sym != tkLParen) {
+      Expect(tkIdent);
+      return;
+    }
+    TryAlternatives(
+        7,
+        [&] {
+          GetSym();
+          Nest();
+          Expect(tkRBrack);
+        },
+        [&] {
+          GetSym();
+          Nest();
+          Expect(tkRParen);
+        });
+  }
+
+  void SkipAll() {
+    while (Sym > tkEOF) GetSym();
+  }
+};
+
+std::string Repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+TEST(TrialParsing, AlternativesChooseTheFirstThatParsesCleanly) {
+  TToyParser p("a ;");
+  const int32_t chosen = p.TryAlternatives(
+      1, [&] { p.Expect(tkComma); }, [&] { p.Expect(tkIdent); },
+      [&] {
+        p.Expect(tkIdent);
+        p.Expect(tkSemicolon);
+      });
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(p.Sym, tkSemicolon);
+  EXPECT_EQ(p.ErrorCount, 0);
+  EXPECT_EQ(p.TrialDepth, 0);
+}
+
+TEST(TrialParsing, WhenNoAlternativeFitsTheLastIsParsedWithItsErrors) {
+  TToyParser p("a");
+  const int32_t chosen = p.TryAlternatives(1, [&] { p.Expect(tkComma); }, [&] { p.Expect(tkSemicolon); });
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(p.ErrorCount, 1);
+  EXPECT_EQ(p.Reported, std::vector<int32_t>{tkSemicolon});
+  EXPECT_EQ(p.Sym, tkIdent);
+}
+
+TEST(TrialParsing, AnyExceptionFailsTheAlternative) {
+  TToyParser p("a");
+  const int32_t chosen = p.TryAlternatives(
+      1,
+      [&] {
+        p.GetSym();
+        throw std::runtime_error("not this way");
+      },
+      [&] { p.Expect(tkIdent); });
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(p.Sym, tkEOF);
+  EXPECT_EQ(p.TrialDepth, 0);
+  EXPECT_EQ(p.ErrorCount, 0);
+}
+
+TEST(TrialParsing, RepetitionStopsBeforeAPassThatFails) {
+  TToyParser p("a , b , ; c");
+  p.GetSym();
+  int passes = 0;
+  p.TryRepetition(2, [&] { return p.Sym == tkComma; },
+                  [&] {
+                    ++passes;
+                    p.GetSym();
+                    p.Expect(tkIdent);
+                  });
+  EXPECT_EQ(p.Sym, tkComma);
+  EXPECT_EQ(p.GetTokenText(), "b");
+  EXPECT_EQ(passes, 3);  // tried and parsed once, tried and failed once
+  EXPECT_EQ(p.ErrorCount, 0);
+}
+
+TEST(TrialParsing, OptionIsParsedOnlyWhenItFits) {
+  TToyParser p("; default ; x");
+  auto option = [&] {
+    p.Expect(tkSemicolon);
+    p.Expect(kwDefault);
+  };
+  EXPECT_TRUE(p.TryOption(3, option));
+  EXPECT_EQ(p.Sym, tkSemicolon);
+  EXPECT_FALSE(p.TryOption(3, option));
+  EXPECT_EQ(p.Sym, tkSemicolon);
+  EXPECT_EQ(p.ErrorCount, 0);
+}
+
+TEST(TrialParsing, RewindRestoresEveryFieldAndTheCommentList) {
+  TToyParser p("a {one}\r\n b (*two*)\n c // three\n d e");
+  p.GetSym();  // consumes a; {one} is listed
+  const TParserState before = p.SaveState();
+  const auto commentsBefore = p.Comments;
+  ASSERT_EQ(p.CommentCount(), 1u);
+
+  ASSERT_TRUE(p.TryBegin(4));
+  EXPECT_EQ(p.CommentCount(), 0u);
+  EXPECT_EQ(p.TryState(), 1);
+  p.GetSym();
+  p.GetSym();
+  p.GetSym();
+  EXPECT_EQ(p.CommentCount(), 2u);
+  p.SynError(99);
+  EXPECT_TRUE(p.Failing());
+
+  p.TryRestore();
+  TParserState restored = p.SaveState();
+  EXPECT_EQ(restored.CommentBase, commentsBefore.size());
+  restored.CommentBase = before.CommentBase;
+  EXPECT_EQ(restored, before);
+  EXPECT_EQ(p.CommentCount(), 0u);
+
+  p.GetSym();
+  p.TryEnd();
+  EXPECT_EQ(p.SaveState(), before);
+  ASSERT_EQ(p.Comments.size(), commentsBefore.size());
+  EXPECT_EQ(p.GetComments(), "{one}");
+  EXPECT_EQ(p.TrialDepth, 0);
+  EXPECT_TRUE(p.TrialStack.empty());
+}
+
+TEST(TrialParsing, CommentsMetInATrialAreMetAgainForReal) {
+  TToyParser p("a {one} b {two} c");
+  p.TryOption(5, [&] {
+    p.GetSym();
+    p.GetSym();
+  });
+  EXPECT_EQ(p.GetComments(), "{one}{two}");
+}
+
+TEST(TrialParsing, RecursionGuardFailsTheSameTrialPointAtTheSameToken) {
+  TToyParser p("a b c");
+  p.GetSym();
+  ASSERT_TRUE(p.TryBegin(5));
+  EXPECT_FALSE(p.TryBegin(5));
+  EXPECT_TRUE(p.Failing());
+  EXPECT_EQ(p.TrialDepth, 1);
+  p.TryRestore();
+  EXPECT_FALSE(p.Failing());
+  EXPECT_TRUE(p.TryBegin(6));  // another trial point at the same token opens
+  p.GetSym();
+  EXPECT_TRUE(p.TryBegin(5));  // the same point at a later token opens too
+  EXPECT_EQ(p.TrialDepth, 3);
+  p.TryEnd();
+  p.TryEnd();
+  p.TryEnd();
+  EXPECT_EQ(p.TrialDepth, 0);
+  EXPECT_EQ(p.GetTokenText(), "a");
+  p.TryEnd();  // nothing open: nothing happens
+  EXPECT_EQ(p.TrialDepth, 0);
+}
+
+TEST(TrialParsing, TryStateBelongsToTheInnermostTrial) {
+  TToyParser p("a");
+  EXPECT_EQ(p.TryState(), 0);
+  p.SetTryState(3);
+  EXPECT_EQ(p.TryState(), 0);
+  p.TryBegin(1);
+  p.SetTryState(2);
+  p.GetSym();
+  p.TryBegin(2);
+  EXPECT_EQ(p.TryState(), 1);
+  p.TryEnd();
+  EXPECT_EQ(p.TryState(), 2);
+  p.TryEnd();
+}
+
+TEST(TrialParsing, NothingIsRecordedInsideATrial) {
+  const std::string text = "begin A; end";
+  TPasSrc model;
+  TToyParser p(text);
+  p.PasSrc = &model;
+  EXPECT_TRUE(p.Recording());
+  EXPECT_FALSE(p.Recording(TTwin::Plain));
+  EXPECT_FALSE(p.TryOption(8, [&] {
+    EXPECT_FALSE(p.Recording());
+    p.InitSection();
+    p.Expect(tkComma);
+  }));
+  EXPECT_EQ(model.Initialization.StartLine, -1);
+  p.InitSection();
+  EXPECT_EQ(model.Initialization.StartLine, 1);
+  EXPECT_EQ(model.Initialization.Crc, RunCrc({"A", ";"}));
+}
+
+TEST(TrialParsing, NestingPastTheBoundFailsTheAlternative) {
+  const int depth = TOp4Parser::kMaxNesting + 10;
+  TToyParser p(Repeat("(", depth) + "x" + Repeat(")", depth));
+  EXPECT_EQ(p.TryAlternatives(9, [&] { p.Deep(); }, [&] { p.SkipAll(); }), 2);
+  EXPECT_EQ(p.ErrorCount, 0);
+  EXPECT_EQ(p.Sym, tkEOF);
+  EXPECT_FALSE(p.Stopped);
+}
+
+TEST(TrialParsing, NestingPastTheBoundOutsideATrialStopsTheParse) {
+  for (const int depth : {TOp4Parser::kMaxNesting - 1, TOp4Parser::kMaxNesting, 100000}) {
+    TToyParser p(Repeat("(", depth) + "x" + Repeat(")", depth));
+    p.Deep();
+    if (depth < TOp4Parser::kMaxNesting) {
+      EXPECT_EQ(p.ErrorCount, 0) << depth;
+      EXPECT_EQ(p.Sym, tkEOF) << depth;
+    } else {
+      EXPECT_EQ(p.Reported, std::vector<int32_t>{erTooComplex}) << depth;
+      EXPECT_TRUE(p.Failing()) << depth;
+    }
+  }
+}
+
+TEST(TrialParsing, TrialWorkPastTheBudgetStopsTheParse) {
+  TToyParser small(" " + Repeat("(", 6) + "x" + Repeat(")", 6));
+  small.Nest();
+  EXPECT_EQ(small.ErrorCount, 0);
+  EXPECT_EQ(small.Sym, tkEOF);
+
+  TToyParser large(" " + Repeat("(", 40) + "x" + Repeat(")", 40));
+  large.Nest();
+  EXPECT_TRUE(large.Stopped);
+  EXPECT_EQ(large.TrialDepth, 0);
+  EXPECT_EQ(large.Reported, std::vector<int32_t>{erTooComplex});
+  EXPECT_LE(large.TrialTokens, large.TrialBudget + 1);
+}
+
+}  // namespace

@@ -1,0 +1,443 @@
+// The registry file: its text form, damaged files, atomic changes, and two
+// processes (or a killed one) writing the same file.
+#include "platform/RegistryFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "support/Exceptions.h"
+#include "tests/TempFolder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+RegKey& CurrentUser(RegKey& root) { return *root.FindSubKey("HKEY_CURRENT_USER"); }
+
+// The value at Key ("K\Sub") under HKEY_CURRENT_USER, or null.
+const RegValue* Find(const RegKey& root, const std::string& key, const std::string& name) {
+  const RegKey* k = root.FindSubKey("HKEY_CURRENT_USER");
+  for (const auto& part : SplitKeyPath(key)) k = k ? k->FindSubKey(part) : nullptr;
+  return k ? k->FindValue(name) : nullptr;
+}
+
+std::string Dword(uint32_t n) { return {char(n), char(n >> 8), char(n >> 16), char(n >> 24)}; }
+
+TEST(RegistryText, WritesTheClassicExportFormat) {
+  RegKey root = ParseRegistryText("").Root;
+  RegKey& quarnel = CurrentUser(root).AddSubKey("Software").AddSubKey("Quarnel");
+  quarnel.SetValue("Text", REG_SZ, "a\\b \"q\" \xC0\xFF\0"s);
+  quarnel.SetValue("", REG_SZ, "\0"s);
+  quarnel.SetValue("Count", REG_DWORD, Dword(10));
+  quarnel.SetValue("Bin", REG_BINARY, "\x01\x02\xFF"s);
+  quarnel.SetValue("Exp", REG_EXPAND_SZ, "%\0"s);
+  quarnel.SetValue("Multi", 7, "a\0\0"s);
+  quarnel.SetValue("Lines", REG_SZ, "a\nb\0"s);  // a line break cannot stay in a quoted text
+  quarnel.SetValue("Say \"hi\"\\", REG_DWORD, Dword(0xFFFFFFFF));
+  for (const char* name : {"b", "A", "c"}) quarnel.AddSubKey(name);
+  EXPECT_EQ(FormatRegistryText(root),
+            "REGEDIT4\n\n"
+            "[HKEY_CURRENT_USER]\n\n"
+            "[HKEY_CURRENT_USER\\Software]\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Quarnel]\n"
+            "\"Text\"=\"a\\\\b \\\"q\\\" \xC0\xFF\"\n"
+            "@=\"\"\n"
+            "\"Count\"=dword:0000000a\n"
+            "\"Bin\"=hex:01,02,ff\n"
+            "\"Exp\"=hex(2):25,00\n"
+            "\"Multi\"=hex(7):61,00,00\n"
+            "\"Lines\"=hex(1):61,0a,62,00\n"
+            "\"Say \\\"hi\\\"\\\\\"=dword:ffffffff\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Quarnel\\A]\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Quarnel\\b]\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Quarnel\\c]\n\n");
+}
+
+TEST(RegistryText, EveryValueComesBackByteForByte) {
+  const struct {
+    const char* what;
+    uint32_t type;
+    std::string data;
+  } cases[] = {
+      {"plain text", REG_SZ, "Courier New\0"s},
+      {"empty text", REG_SZ, "\0"s},
+      {"text without its zero byte", REG_SZ, "abc"s},
+      {"text with a zero inside", REG_SZ, "a\0b\0"s},
+      {"text with CR LF", REG_SZ, "a\r\nb\0"s},
+      {"all bytes", REG_BINARY,
+       [] {
+         std::string s;
+         for (int i = 0; i < 256; ++i) s += char(i);
+         return s;
+       }()},
+      {"no bytes", REG_BINARY, ""s},
+      {"short integer", REG_DWORD, "\x01\x02"s},
+      {"negative integer", REG_DWORD, Dword(0xFFFFFFFE)},
+      {"expandable", REG_EXPAND_SZ, "%HOME%\\x\0"s},
+      {"other type", 0x4711, "xyz"s},
+  };
+  RegKey root = ParseRegistryText("").Root;
+  RegKey& key = CurrentUser(root).AddSubKey("K");
+  for (const auto& c : cases) key.SetValue(c.what, c.type, c.data);
+  const std::string text = FormatRegistryText(root);
+  const RegistryText parsed = ParseRegistryText(text);
+  EXPECT_FALSE(parsed.Damaged);
+  for (const auto& c : cases) {
+    const RegValue* value = Find(parsed.Root, "K", c.what);
+    ASSERT_NE(value, nullptr) << c.what;
+    EXPECT_EQ(value->Type, c.type) << c.what;
+    EXPECT_EQ(value->Data, c.data) << c.what;
+  }
+  EXPECT_EQ(FormatRegistryText(parsed.Root), text);
+}
+
+TEST(RegistryText, ReadsFilesWrittenByOtherTools) {
+  const RegistryText parsed = ParseRegistryText(
+      "REGEDIT4\r\n\r\n"
+      "; a comment\r\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Quarnel]\r\n"
+      "\"Long\"=hex:01,02,\\\r\n"
+      "  03,FF\r\n"
+      "\"Size\"=dword:0000000D\r\n"
+      "\"Size\"=dword:0000000E\r\n"
+      "[HKEY_CURRENT_USER\\Software\\quarnel\\Opt]  \r\n"
+      "\"Path\"=\"C:\\\\\"\r\n");
+  EXPECT_FALSE(parsed.Damaged);
+  EXPECT_EQ(Find(parsed.Root, "software\\QUARNEL", "long")->Data, "\x01\x02\x03\xFF"s);
+  EXPECT_EQ(Find(parsed.Root, "Software\\Quarnel", "Size")->Data, Dword(14));
+  // A text ending in a backslash is not a continued line.
+  EXPECT_EQ(Find(parsed.Root, "Software\\Quarnel\\Opt", "Path")->Data, "C:\\\0"s);
+  // One key whatever the case of its sections; it keeps its first spelling.
+  const RegKey& user = *parsed.Root.FindSubKey("HKEY_CURRENT_USER");
+  ASSERT_EQ(user.SubKeys.size(), 1u);
+  EXPECT_EQ(user.SubKeys[0].Name, "SOFTWARE");
+  EXPECT_EQ(user.SubKeys[0].SubKeys[0].Name, "Quarnel");
+}
+
+TEST(RegistryText, DamagedFilesReadAsFarAsTheyCan) {
+  const std::string keep = "[HKEY_CURRENT_USER\\K]\n\"Keep\"=\"1\"\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"no header", keep},
+      {"another header", "Windows Registry Editor Version 5.00\n" + keep},
+      {"garbage line", "REGEDIT4\n" + keep + "garbage\n"},
+      {"value before any key", "REGEDIT4\n\"Bad\"=\"1\"\n" + keep},
+      {"unterminated text", "REGEDIT4\n" + keep + "\"Bad\"=\"abc\n"},
+      {"text followed by more", "REGEDIT4\n" + keep + "\"Bad\"=\"a\" x\n"},
+      {"unterminated name", "REGEDIT4\n" + keep + "\"Bad=\"a\"\n"},
+      {"bad integer", "REGEDIT4\n" + keep + "\"Bad\"=dword:xyz\n"},
+      {"integer too long", "REGEDIT4\n" + keep + "\"Bad\"=dword:123456789\n"},
+      {"bad hex byte", "REGEDIT4\n" + keep + "\"Bad\"=hex:01,zz\n"},
+      {"hex list ending in a comma", "REGEDIT4\n" + keep + "\"Bad\"=hex:01,\n"},
+      {"bad hex type", "REGEDIT4\n" + keep + "\"Bad\"=hex(q):01\n"},
+      {"unknown value form", "REGEDIT4\n" + keep + "\"Bad\"=-\n"},
+      {"empty key name", "REGEDIT4\n" + keep + "[HKEY_CURRENT_USER\\\\X]\n\"Bad\"=\"1\"\n"},
+      {"deleted key", "REGEDIT4\n" + keep + "[-HKEY_CURRENT_USER\\X]\n\"Bad\"=\"1\"\n"},
+      {"binary noise", "REGEDIT4\n" + keep + "\x00\x01\xFF\xFE\n"s},
+      {"key too deep", "REGEDIT4\n" + keep + "[HKEY_CURRENT_USER" + [] {
+         std::string path;
+         for (int i = 0; i < 100000; ++i) path += "\\a";
+         return path;
+       }() + "]\n\"Bad\"=\"1\"\n"},
+  };
+  for (const auto& c : cases) {
+    const RegistryText parsed = ParseRegistryText(c.text);
+    EXPECT_TRUE(parsed.Damaged) << c.what;
+    const RegValue* kept = Find(parsed.Root, "K", "Keep");
+    ASSERT_NE(kept, nullptr) << c.what;
+    EXPECT_EQ(kept->Data, "1\0"s) << c.what;
+    EXPECT_EQ(Find(parsed.Root, "K", "Bad"), nullptr) << c.what;
+  }
+  for (const char* clean : {"", "  \n\n", "REGEDIT4\n", "REGEDIT4\r\n\r\n"})
+    EXPECT_FALSE(ParseRegistryText(clean).Damaged) << '"' << clean << '"';
+}
+
+// ---------------------------------------------------------------------------
+// The settings file
+
+TEST(RegistryFileName, FromTheEnvironment) {
+  const struct {
+    const char* registry;  // QUARNEL_REGISTRY, null: unset
+    const char* xdg;       // XDG_CONFIG_HOME
+    const char* expected;
+  } cases[] = {
+      {"/x/settings.reg", "/cfg", "/x/settings.reg"},
+      {nullptr, "/cfg", "/cfg/quarnel/registry.reg"},
+      {"", "/cfg", "/cfg/quarnel/registry.reg"},
+      {nullptr, nullptr, "/home/u/.config/quarnel/registry.reg"},
+      {nullptr, "", "/home/u/.config/quarnel/registry.reg"},
+      {nullptr, "relative", "/home/u/.config/quarnel/registry.reg"},  // only absolute ones count
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  };
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", "/home/u", 1);
+  for (const auto& c : cases) {
+    set("QUARNEL_REGISTRY", c.registry);
+    set("XDG_CONFIG_HOME", c.xdg);
+    EXPECT_EQ(DefaultRegistryFileName(), c.expected) << c.expected;
+  }
+  ::unsetenv("QUARNEL_REGISTRY");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", home.c_str(), 1);
+}
+
+class RegistryStoreTest : public ::testing::Test {
+ protected:
+  std::string FileName() const { return folder_ / "config/quarnel/registry.reg"; }
+
+  static void SetText(RegistryStore& store, const std::string& key, const std::string& name,
+                      const std::string& text) {
+    store.Change([&](RegKey& root) {
+      RegKey* k = &CurrentUser(root);
+      for (const auto& part : SplitKeyPath(key)) k = &k->AddSubKey(part);
+      k->SetValue(name, REG_SZ, text + '\0');
+    });
+  }
+
+  static ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(RegistryStoreTest, ReadingAMissingFileCreatesNothing) {
+  RegistryStore store(FileName());
+  const RegKey& tree = store.Tree();
+  ASSERT_EQ(tree.SubKeys.size(), 1u);
+  EXPECT_EQ(tree.SubKeys[0].Name, "HKEY_CURRENT_USER");
+  EXPECT_TRUE(tree.SubKeys[0].SubKeys.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "config"));
+}
+
+TEST_F(RegistryStoreTest, AChangeWritesTheWholeFileAndCreatesItsFolders) {
+  RegistryStore store(FileName());
+  SetText(store, "Software\\Quarnel", "FontName", "Courier New");
+  EXPECT_EQ(ReadFileText(FileName()),
+            "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Quarnel]\n\"FontName\"=\"Courier New\"\n\n");
+  // Settings are private to the user.
+  struct stat st {};
+  ASSERT_EQ(::stat(FileName().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // No temporary file is left behind.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ / "config/quarnel"))
+    files += entry.path().filename() != "registry.reg.lock";
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(RegistryStoreTest, ChangesOfAnotherProgramAreSeen) {
+  RegistryStore mine(FileName());
+  RegistryStore theirs(FileName());
+  SetText(mine, "K", "A", "1");
+  ASSERT_NE(Find(theirs.Tree(), "K", "A"), nullptr);
+  SetText(theirs, "K", "B", "2");
+  EXPECT_NE(Find(mine.Tree(), "K", "B"), nullptr);
+  SetText(mine, "K", "C", "3");
+  EXPECT_NE(Find(theirs.Tree(), "K", "A"), nullptr);
+  EXPECT_NE(Find(theirs.Tree(), "K", "B"), nullptr);
+  EXPECT_NE(Find(theirs.Tree(), "K", "C"), nullptr);
+}
+
+TEST_F(RegistryStoreTest, AFailedEditWritesNothing) {
+  RegistryStore store(FileName());
+  SetText(store, "K", "A", "1");
+  const std::string before = ReadFileText(FileName());
+  const ino_t inode = InodeOf(FileName());
+  const auto failingEdit = [](RegKey& root) {
+    CurrentUser(root).AddSubKey("New").SetValue("X", REG_SZ, "x\0"s);
+    throw ERegistryException("half-way");
+  };
+  EXPECT_THROW(store.Change(failingEdit), ERegistryException);
+  EXPECT_EQ(ReadFileText(FileName()), before);
+  EXPECT_EQ(InodeOf(FileName()), inode);
+  EXPECT_EQ(store.Tree().FindSubKey("HKEY_CURRENT_USER")->FindSubKey("New"), nullptr);
+}
+
+TEST_F(RegistryStoreTest, NestedChangesAreWrittenOnceAtTheEnd) {
+  RegistryStore store(FileName());
+  SetText(store, "K", "A", "1");
+  const std::string before = ReadFileText(FileName());
+  store.Change([&](RegKey&) {
+    SetText(store, "K", "B", "2");
+    EXPECT_NE(Find(store.Tree(), "K", "B"), nullptr);  // the tree being changed
+    SetText(store, "K", "C", "3");
+    EXPECT_EQ(ReadFileText(FileName()), before);
+  });
+  const RegistryText written = ParseRegistryText(ReadFileText(FileName()));
+  EXPECT_NE(Find(written.Root, "K", "B"), nullptr);
+  EXPECT_NE(Find(written.Root, "K", "C"), nullptr);
+}
+
+TEST_F(RegistryStoreTest, TheFirstWriteAfterDamageKeepsTheDamagedFile) {
+  const std::string damaged = "garbage\n[HKEY_CURRENT_USER\\K]\n\"Keep\"=\"1\"\n\"Bad\"=dword:x\n";
+  std::filesystem::create_directories(folder_ / "config/quarnel");
+  WriteFileText(FileName(), damaged);
+  RegistryStore store(FileName());
+  EXPECT_NE(Find(store.Tree(), "K", "Keep"), nullptr);
+  SetText(store, "K", "New", "2");
+  EXPECT_EQ(ReadFileText(FileName() + ".bak"), damaged);
+  const RegistryText written = ParseRegistryText(ReadFileText(FileName()));
+  EXPECT_FALSE(written.Damaged);
+  EXPECT_NE(Find(written.Root, "K", "Keep"), nullptr);
+  EXPECT_NE(Find(written.Root, "K", "New"), nullptr);
+  // The repaired file is no longer damaged: later writes leave no new ".bak".
+  std::filesystem::remove(FileName() + ".bak");
+  SetText(store, "K", "Later", "3");
+  EXPECT_FALSE(std::filesystem::exists(FileName() + ".bak"));
+}
+
+TEST_F(RegistryStoreTest, AFileThatCannotBeReadIsNeverReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  RegistryStore store(FileName());
+  SetText(store, "K", "A", "1");
+  const std::string before = ReadFileText(FileName());
+  std::filesystem::permissions(FileName(), std::filesystem::perms::none);
+  RegistryStore other(FileName());
+  EXPECT_EQ(Find(other.Tree(), "K", "A"), nullptr);  // reads as empty, never stops
+  EXPECT_THROW(SetText(other, "K", "B", "2"), ERegistryException);
+  std::filesystem::permissions(FileName(), std::filesystem::perms::owner_read);
+  EXPECT_EQ(ReadFileText(FileName()), before);
+}
+
+TEST_F(RegistryStoreTest, AnUnwritableFolderRaises) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes every folder";
+  RegistryStore store(FileName());
+  SetText(store, "K", "A", "1");
+  const std::string before = ReadFileText(FileName());
+  std::filesystem::permissions(folder_ / "config/quarnel", std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_exec);
+  EXPECT_THROW(SetText(store, "K", "B", "2"), ERegistryException);
+  std::filesystem::permissions(folder_ / "config/quarnel", std::filesystem::perms::owner_all);
+  EXPECT_EQ(ReadFileText(FileName()), before);
+  EXPECT_EQ(Find(store.Tree(), "K", "B"), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Several processes
+
+// Runs Body in a child process; its exit code is 0 when Body returned and 1
+// when it raised.
+pid_t Spawn(const std::function<void()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      body();
+    } catch (...) {
+      code = 1;
+    }
+    ::_exit(code);
+  }
+  return pid;
+}
+
+int ExitCodeOf(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(RegistryStoreTest, TwoProcessesWritingAtOnceBothKeepTheirValues) {
+  constexpr int kWrites = 25;
+  RegistryStore store(FileName());
+  SetText(store, "K", "Before", "0");
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (const std::string writer : {"A", "B"}) {
+    children.push_back(Spawn([&, writer] {
+      ::close(gate[1]);
+      char c;
+      ::read(gate[0], &c, 1);  // returns once the parent closes the gate
+      RegistryStore own(FileName());
+      for (int i = 0; i < kWrites; ++i) SetText(own, "K", writer + std::to_string(i), writer);
+    }));
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);  // both start now
+  for (const pid_t child : children) EXPECT_EQ(ExitCodeOf(child), 0);
+
+  const RegistryText written = ParseRegistryText(ReadFileText(FileName()));
+  EXPECT_FALSE(written.Damaged);
+  EXPECT_NE(Find(written.Root, "K", "Before"), nullptr);
+  for (const std::string writer : {"A", "B"})
+    for (int i = 0; i < kWrites; ++i)
+      EXPECT_NE(Find(written.Root, "K", writer + std::to_string(i)), nullptr) << writer << i;
+}
+
+TEST_F(RegistryStoreTest, AWriterKilledInsideItsChangeLeavesThePreviousFile) {
+  RegistryStore store(FileName());
+  SetText(store, "K", "A", "1");
+  const std::string before = ReadFileText(FileName());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = Spawn([&] {
+    RegistryStore own(FileName());
+    own.Change([&](RegKey& root) {
+      CurrentUser(root).AddSubKey("K").SetValue("B", REG_SZ, "2\0"s);
+      ::write(ready[1], "x", 1);
+      for (;;) ::pause();
+    });
+  });
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);  // the child holds the lock now
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(ReadFileText(FileName()), before);
+  // The lock died with the writer.
+  SetText(store, "K", "C", "3");
+  EXPECT_NE(Find(ParseRegistryText(ReadFileText(FileName())).Root, "K", "C"), nullptr);
+}
+
+TEST_F(RegistryStoreTest, AWriterKilledWhileWritingLeavesAWholeFile) {
+  // The writer rewrites a large tree over and over, each version marked in
+  // every value; whenever it dies, the file holds one whole version.
+  RegistryStore store(FileName());
+  SetText(store, "K", "V0", "start");
+  const pid_t child = Spawn([&] {
+    RegistryStore own(FileName());
+    for (int version = 1;; ++version) {
+      own.Change([&](RegKey& root) {
+        RegKey& key = CurrentUser(root).AddSubKey("K");
+        key.Values.clear();
+        for (int i = 0; i < 2000; ++i)
+          key.SetValue("V" + std::to_string(i), REG_SZ,
+                       "version " + std::to_string(version) + '\0');
+      });
+    }
+  });
+  std::set<ino_t> versionsSeen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (versionsSeen.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+    versionsSeen.insert(InodeOf(FileName()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_GE(versionsSeen.size(), 4u) << "the writer made no progress";
+
+  const RegistryText written = ParseRegistryText(ReadFileText(FileName()));
+  EXPECT_FALSE(written.Damaged);
+  const RegKey& key = *written.Root.FindSubKey("HKEY_CURRENT_USER")->FindSubKey("K");
+  ASSERT_EQ(key.Values.size(), 2000u);
+  for (const RegValue& value : key.Values) EXPECT_EQ(value.Data, key.Values[0].Data);
+}
+
+}  // namespace

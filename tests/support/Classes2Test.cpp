@@ -1,0 +1,332 @@
+// The settings store: the application key, typed reads with defaults, string
+// lists, the current key around list operations, and component key names.
+#include "support/Classes2.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/Exceptions.h"
+#include "tests/support/StartedLibrary.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// The settings key of a program without a version block, as this test is.
+const std::string kAppKeyPath = "Software\\CompanyName\\ProductName";
+
+class SettingsStore : public StartedLibrary {
+ protected:
+  // The value names of a key, in their order.
+  std::vector<std::string> ValueNames(const std::string& key) {
+    EXPECT_TRUE(AppRegistry->OpenKey(key, false)) << key;
+    std::vector<std::string> names;
+    AppRegistry->GetValueNames(names);
+    AppRegistry->CloseKey();
+    return names;
+  }
+};
+
+TEST_F(SettingsStore, AFirstStartCreatesTheKeyAndReadsDefaults) {
+  EXPECT_NE(ReadFileText(RegistryFileName()).find("[HKEY_CURRENT_USER\\" + kAppKeyPath + "]\n"),
+            std::string::npos);
+  ASSERT_TRUE(AppRegistry->OpenKey("", false));
+  EXPECT_EQ(AppRegistry->ReadStringDef("FontName", "Courier New"), "Courier New");
+  EXPECT_EQ(AppRegistry->ReadIntegerDef("FontSize", -13), -13);
+  EXPECT_TRUE(AppRegistry->ReadBoolDef("Align", true));
+  EXPECT_FALSE(AppRegistry->ReadBoolDef("Align", false));
+  TStringList defines = {"VER130", "WIN32", "CPU386"};
+  AppRegistry->ReadStrings("Opt", defines);
+  EXPECT_EQ(defines, (TStringList{"VER130", "WIN32", "CPU386"}));
+  AppRegistry->CloseKey();
+}
+
+TEST_F(SettingsStore, KeyPaths) {
+  EXPECT_TRUE(TWinRegistry::IsAbsoluteKey("\\A"));
+  EXPECT_FALSE(TWinRegistry::IsAbsoluteKey("A\\B"));
+  EXPECT_FALSE(TWinRegistry::IsAbsoluteKey(""));
+  EXPECT_EQ(TWinRegistry::JoinKeyPath("\\A", ""), "\\A");
+  EXPECT_EQ(TWinRegistry::JoinKeyPath("\\A", "B"), "\\A\\B");
+  EXPECT_EQ(TWinRegistry::JoinKeyPath("\\A\\", "B"), "\\A\\B");
+  EXPECT_EQ(GetAppRegistryKey(), "\\" + kAppKeyPath + "\\");
+
+  const struct {
+    bool appKey;  // OpenAppKey rather than OpenKey
+    const char* key;
+    const char* currentPath;
+  } cases[] = {
+      {false, "", "Software\\CompanyName\\ProductName"},
+      {false, "TMainForm", "Software\\CompanyName\\ProductName\\TMainForm"},
+      {false, "\\Software\\Other", "Software\\Other"},
+      {true, "", "Software\\CompanyName\\ProductName"},
+      {true, "TMainForm", "Software\\CompanyName\\ProductName\\TMainForm"},
+      {true, "\\Software\\Other", "Software\\Other"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.appKey ? AppRegistry->OpenAppKey(c.key, true) : AppRegistry->OpenKey(c.key, true))
+        << c.key;
+    EXPECT_EQ(AppRegistry->CurrentPath(), c.currentPath) << c.key;
+    EXPECT_EQ(AppRegistry->CurrentKeyPath(), "\\"s + c.currentPath) << c.key;
+    EXPECT_EQ(AppRegistry->FullKeyPath(""), "\\"s + c.currentPath) << c.key;
+    EXPECT_EQ(AppRegistry->FullKeyPath("\\X"), "\\X") << c.key;
+    EXPECT_EQ(AppRegistry->FullKeyPath("Opt"), "\\"s + c.currentPath + "\\Opt") << c.key;
+    AppRegistry->CloseKey();
+  }
+  // Without creation a missing key is not opened.
+  EXPECT_FALSE(AppRegistry->OpenKey("TNavigatorForm", false));
+}
+
+TEST_F(SettingsStore, AShorterListLeavesNoStaleItems) {
+  ASSERT_TRUE(AppRegistry->OpenKey("", true));
+  AppRegistry->WriteStrings("Opt", {"A", "B", "C", "D", "E"});
+  AppRegistry->WriteStrings("Opt", {"X", "Y", "Z"});
+  EXPECT_EQ(AppRegistry->CurrentPath(), kAppKeyPath);
+  TStringList list = {"old"};
+  AppRegistry->ReadStrings("Opt", list);
+  EXPECT_EQ(list, (TStringList{"X", "Y", "Z"}));
+  AppRegistry->CloseKey();
+  EXPECT_EQ(ValueNames("Opt"), (std::vector<std::string>{"Count", "0", "1", "2"}));
+}
+
+TEST_F(SettingsStore, AnEmptyListIsStoredAndClearsTheCallersList) {
+  ASSERT_TRUE(AppRegistry->OpenKey("", true));
+  AppRegistry->WriteStrings("Ext", {});
+  TStringList list = {"Delphi source (*.pas;*.dpr)|*.pas;*.dpr"};
+  AppRegistry->ReadStrings("Ext", list);
+  EXPECT_TRUE(list.empty());
+  AppRegistry->CloseKey();
+  EXPECT_EQ(ValueNames("Ext"), (std::vector<std::string>{"Count"}));
+}
+
+TEST_F(SettingsStore, TypedReadsGiveTheDefaultForOtherTypes) {
+  ASSERT_TRUE(AppRegistry->OpenKey("", true));
+  AppRegistry->WriteString("Empty", "");
+  AppRegistry->WriteString("Text", "1");
+  AppRegistry->WriteString("Cut", "ab\0cd"s);
+  AppRegistry->WriteExpandString("Expand", "%HOME%/x");
+  AppRegistry->WriteInteger("Five", 5);
+  AppRegistry->WriteInteger("Two", 2);
+  AppRegistry->WriteInteger("Zero", 0);
+  AppRegistry->WriteInteger("Negative", -2);
+  AppRegistry->WriteBinaryData("Bin4", "\x05\0\0\0", 4);
+  AppRegistry->WriteBinaryData("Bin8", "\x05\0\0\0\0\0\0\0", 8);
+
+  const struct {
+    const char* name;
+    std::string asString;  // ReadStringDef with the default "def"
+    int32_t asInteger;     // ReadIntegerDef with the default 7
+    bool asBoolFalse;      // ReadBoolDef with the default False
+    bool asBoolTrue;       // ... and True
+  } cases[] = {
+      {"Missing", "def", 7, false, true},
+      {"Empty", "", 7, false, true},
+      {"Text", "1", 7, false, true},
+      {"Cut", "ab", 7, false, true},           // a text ends at its first zero byte
+      {"Expand", "%HOME%/x", 7, false, true},  // returned unexpanded
+      {"Five", "def", 5, true, true},
+      {"Two", "def", 2, true, true},
+      {"Zero", "def", 0, false, false},
+      {"Negative", "def", -2, true, true},
+      {"Bin4", "def", 7, false, true},
+      {"Bin8", "def", 7, false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AppRegistry->ReadStringDef(c.name, "def"), c.asString) << c.name;
+    EXPECT_EQ(AppRegistry->ReadIntegerDef(c.name, 7), c.asInteger) << c.name;
+    EXPECT_EQ(AppRegistry->ReadBoolDef(c.name, false), c.asBoolFalse) << c.name;
+    EXPECT_EQ(AppRegistry->ReadBoolDef(c.name, true), c.asBoolTrue) << c.name;
+  }
+  TRegDataType type = TRegDataType::rdString;
+  char buffer[4];
+  EXPECT_EQ(AppRegistry->QueryValueRaw("Missing", buffer, type, sizeof buffer), 0u);
+  EXPECT_EQ(type, TRegDataType::rdUnknown);
+  EXPECT_EQ(AppRegistry->QueryValueRaw("Bin8", buffer, type, sizeof buffer), 0u);  // too long
+  EXPECT_EQ(type, TRegDataType::rdUnknown);
+  EXPECT_EQ(AppRegistry->QueryValueRaw("Bin4", buffer, type, sizeof buffer), 4u);
+  EXPECT_EQ(type, TRegDataType::rdBinary);
+  AppRegistry->CloseKey();
+}
+
+TEST_F(SettingsStore, DamagedListsReadSafely) {
+  const auto writeList = [](const std::string& key, const std::function<void()>& values) {
+    ASSERT_TRUE(AppRegistry->OpenKey(key, true));
+    values();
+    AppRegistry->CloseKey();
+  };
+  writeList("CountAsText", [] {
+    AppRegistry->WriteString("Count", "2");
+    AppRegistry->WriteString("0", "a");
+    AppRegistry->WriteString("1", "b");
+  });
+  writeList("NoCount", [] { AppRegistry->WriteString("0", "a"); });
+  writeList("HugeCount", [] {
+    AppRegistry->WriteInteger("Count", 0x7FFFFFFF);
+    AppRegistry->WriteString("0", "a");
+    AppRegistry->WriteString("1", "b");
+  });
+  writeList("NegativeCount", [] {
+    AppRegistry->WriteInteger("Count", -1);
+    AppRegistry->WriteString("0", "a");
+  });
+  writeList("MissingItem", [] {
+    AppRegistry->WriteInteger("Count", 3);
+    AppRegistry->WriteString("0", "a");
+    AppRegistry->WriteString("2", "c");
+    AppRegistry->WriteString("Other", "x");
+  });
+  writeList("ItemOfAnotherType", [] {
+    AppRegistry->WriteInteger("Count", 2);
+    AppRegistry->WriteString("0", "a");
+    AppRegistry->WriteInteger("1", 5);
+  });
+  const struct {
+    const char* key;
+    TStringList expected;
+  } cases[] = {
+      {"CountAsText", {}},
+      {"NoCount", {}},
+      {"HugeCount", {"a", "b"}},  // no more items than the key holds values
+      {"NegativeCount", {}},
+      {"MissingItem", {"a", "", "c"}},
+      {"ItemOfAnotherType", {"a", ""}},
+  };
+  ASSERT_TRUE(AppRegistry->OpenKey("", false));
+  for (const auto& c : cases) {
+    TStringList list = {"previous"};
+    AppRegistry->ReadStrings(c.key, list);
+    EXPECT_EQ(list, c.expected) << c.key;
+    EXPECT_EQ(AppRegistry->CurrentPath(), kAppKeyPath) << c.key;
+  }
+  AppRegistry->CloseKey();
+}
+
+TEST_F(SettingsStore, ListOperationsReopenTheKeyThatWasCurrent) {
+  ASSERT_TRUE(AppRegistry->OpenKey("TMainForm", true));
+  const std::string current = AppRegistry->CurrentPath();
+  AppRegistry->WriteStrings("\\Software\\Elsewhere\\List", {"1"});  // absolute
+  EXPECT_EQ(AppRegistry->CurrentPath(), current);
+  AppRegistry->WriteStrings("Opt", {"2"});  // below the current key
+  EXPECT_EQ(AppRegistry->CurrentPath(), current);
+  TStringList list;
+  AppRegistry->ReadStrings("\\Software\\Elsewhere\\List", list);
+  EXPECT_EQ(list, TStringList{"1"});
+  EXPECT_EQ(AppRegistry->CurrentPath(), current);
+  AppRegistry->ReadStrings("Opt", list);
+  EXPECT_EQ(list, TStringList{"2"});
+  EXPECT_EQ(AppRegistry->CurrentPath(), current);
+  AppRegistry->CloseKey();
+  EXPECT_TRUE(AppRegistry->OpenKey("TMainForm\\Opt", false));
+}
+
+TEST_F(SettingsStore, AFailedListWriteKeepsTheStoredList) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes every folder";
+  ASSERT_TRUE(AppRegistry->OpenKey("", true));
+  AppRegistry->WriteStrings("Opt", {"VER130", "WIN32"});
+  const std::string before = ReadFileText(RegistryFileName());
+  std::filesystem::permissions(
+      folder_.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_THROW(AppRegistry->WriteStrings("Opt", {"X"}), ERegistryException);
+  std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(AppRegistry->CurrentPath(), kAppKeyPath);
+  EXPECT_EQ(ReadFileText(RegistryFileName()), before);
+  TStringList list;
+  AppRegistry->ReadStrings("Opt", list);
+  EXPECT_EQ(list, (TStringList{"VER130", "WIN32"}));
+  AppRegistry->CloseKey();
+}
+
+TEST_F(SettingsStore, SettingsSurviveTheEndOfTheProgram) {
+  ASSERT_TRUE(AppRegistry->OpenAppKey("TMainForm", true));
+  AppRegistry->WriteString("Placement", "0,1,-1,-1,-1,-1,19,113,751,597");
+  AppRegistry->WriteBool("Align", true);
+  AppRegistry->CloseKey();
+  End();
+  Start();
+  ASSERT_TRUE(AppRegistry->OpenAppKey("TMainForm", false));
+  EXPECT_EQ(AppRegistry->ReadStringDef("Placement", ""), "0,1,-1,-1,-1,-1,19,113,751,597");
+  EXPECT_TRUE(AppRegistry->ReadBoolDef("Align", false));
+  AppRegistry->CloseKey();
+}
+
+TEST_F(SettingsStore, ADamagedSettingsFileNeverStopsTheProgram) {
+  End();
+  const std::string damaged =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Old]\n\"Keep\"=dword:00000005\n\x01\x02garbage\n";
+  WriteFileText(RegistryFileName(), damaged);
+  Start();
+  ASSERT_TRUE(AppRegistry->OpenKey("\\Software\\Old", false));
+  EXPECT_EQ(AppRegistry->ReadIntegerDef("Keep", 0), 5);
+  AppRegistry->CloseKey();
+  // Creating the application key was the first write: the damaged file is
+  // kept beside the repaired one.
+  EXPECT_TRUE(AppRegistry->KeyExists(RegistryKey));
+  EXPECT_EQ(ReadFileText(RegistryFileName() + ".bak"), damaged);
+}
+
+TEST_F(SettingsStore, AnUnusableSettingsFileLeavesTheDefaults) {
+  End();
+  std::filesystem::remove(RegistryFileName());
+  std::filesystem::create_directory(RegistryFileName());  // a folder where the file belongs
+  Start();
+  EXPECT_FALSE(AppRegistry->OpenKey("", true));
+  EXPECT_EQ(AppRegistry->ReadStringDef("FontName", "Courier New"), "Courier New");
+  EXPECT_TRUE(std::filesystem::is_directory(RegistryFileName()));
+}
+
+class FakeComponent : public TComponent {
+ public:
+  FakeComponent(std::string className, std::string name, const TComponent* owner, bool isForm)
+      : className_(std::move(className)), name_(std::move(name)), owner_(owner), isForm_(isForm) {}
+  std::string ClassName() const override { return className_; }
+  std::string Name() const override { return name_; }
+  const TComponent* Owner() const override { return owner_; }
+  bool IsForm() const override { return isForm_; }
+
+ private:
+  std::string className_, name_;
+  const TComponent* owner_;
+  bool isForm_;
+};
+
+TEST(ComponentPath, AFormIsNamedByItsClassAndAControlBelowItsOwner) {
+  const FakeComponent mainForm("TMainForm", "MainForm", nullptr, true);
+  const FakeComponent ownedForm("TNavigatorForm", "NavigatorForm", &mainForm, true);
+  const FakeComponent panel("TPanel", "Panel1", &mainForm, false);
+  const FakeComponent button("TButton", "Button1", &panel, false);
+  const FakeComponent unnamed("TSplitter", "", &mainForm, false);
+  const FakeComponent loose("TTimer", "Timer1", nullptr, false);
+  const struct {
+    const TComponent* component;
+    const char* path;
+  } cases[] = {
+      {nullptr, ""},
+      {&mainForm, "TMainForm"},
+      {&ownedForm, "TNavigatorForm"},  // whatever its owner
+      {&panel, "TMainForm\\Panel1"},
+      {&button, "TMainForm\\Panel1\\Button1"},
+      {&unnamed, "TMainForm\\TSplitter"},
+      {&loose, "Timer1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetComponentPath(c.component), c.path) << c.path;
+}
+
+TEST(ClassListTest, ClearingFreesTheObjectsFromTheFront) {
+  std::vector<int> freed;
+  struct Tracked {
+    Tracked(std::vector<int>& log, int n) : freed(log), id(n) {}
+    ~Tracked() { freed.push_back(id); }
+    std::vector<int>& freed;
+    int id;
+  };
+  {
+    TClassList list;
+    for (int id = 0; id < 3; ++id) list.Add(std::make_unique<Tracked>(freed, id));
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(freed, (std::vector<int>{0, 1, 2}));
+    list.Add(std::make_unique<Tracked>(freed, 3));
+  }
+  EXPECT_EQ(freed, (std::vector<int>{0, 1, 2, 3}));  // destroying the list clears it
+}
+
+}  // namespace
