@@ -32,14 +32,16 @@ QTextCharFormat CharFormat(const TLineAttr& attr) {
   return format;
 }
 
-// Lines of a text with CR LF, LF or CR line ends; a line end at the very end
-// makes no empty line after it.
-QStringList SplitLines(QString text) {
+// A text with CR LF, LF or CR line ends as the document holds it: LF
+// between lines, none after the last. A line end at the very end makes no
+// empty line after it; OneEmptyLine tells a text of one empty line from an
+// empty text.
+QString DocumentText(QString text, bool& oneEmptyLine) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(u'\r', u'\n');
-  if (text.isEmpty()) return {};
+  oneEmptyLine = text == QLatin1String("\n");
   if (text.endsWith(u'\n')) text.chop(1);
-  return text.split(u'\n');
+  return text;
 }
 
 std::string LineBreakOf(std::string_view bytes) {
@@ -77,8 +79,12 @@ class TPascalHighlighter : public QSyntaxHighlighter {
     const int previous = previousBlockState();
     const TLineState end = ColourPascalLine(
         text, previous < 0 ? TLineState::Code : static_cast<TLineState>(previous), data->Runs);
-    for (const TColourRun& run : data->Runs)
-      setFormat(run.Start, run.Length, CharFormat(colors_[static_cast<size_t>(run.Kind)]));
+    // The document's formats only measure the text (the colours are painted
+    // from the runs), so only styled runs need one.
+    for (const TColourRun& run : data->Runs) {
+      const TSymbolColor& color = colors_[static_cast<size_t>(run.Kind)];
+      if (color.Style != 0) setFormat(run.Start, run.Length, CharFormat(color));
+    }
     setCurrentBlockUserData(data.release());
     setCurrentBlockState(static_cast<int>(end));
   }
@@ -120,13 +126,17 @@ TSymbolColors DefaultSymbolColors(const QPalette& palette) {
 
 // --- TEditorLines ---
 
-int TEditorLines::Count() const {
+int TEditorLines::Count() const { return Count(true); }
+
+int TEditorLines::Count(bool flush) const {
+  if (flush) Flush();
   const QTextDocument* document = editor_.document();
   if (document->isEmpty()) return oneEmptyLine_ ? 1 : 0;
   return document->blockCount();
 }
 
 std::string TEditorLines::Get(int index) const {
+  Flush();
   if (index < 0 || index >= Count())
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   return codec_.Encode(editor_.document()->findBlockByNumber(index).text());
@@ -142,26 +152,35 @@ std::string TEditorLines::Text() const {
 }
 
 void TEditorLines::ForEachLine(const std::function<void(const QString&)>& visit) const {
-  const int count = Count();
+  const int count = Count();  // flushes
   QTextBlock block = editor_.document()->firstBlock();
   for (int i = 0; i < count && block.isValid(); ++i, block = block.next()) visit(block.text());
 }
 
 void TEditorLines::SetText(const std::string& text) {
-  codec_ = TTextCodec::For(text);
-  ReplaceAll(SplitLines(codec_.Decode(text)));
+  QString decoded;
+  codec_ = TTextCodec::For(text, decoded);
+  ReplaceAll(decoded);
 }
 
 void TEditorLines::Add(const std::string& line) {
-  const bool empty = Count() == 0;
+  pending_.push_back(codec_.Decode(line));
+  if (updateCount_ == 0) Flush();
+}
+
+// Lines added during an update go into the document in one step.
+void TEditorLines::Flush() const {
+  if (pending_.isEmpty()) return;
+  const bool empty = Count(false) == 0;
   QTextDocument* document = editor_.document();
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::End);
   if (!empty) cursor.insertBlock();
-  const QString text = codec_.Decode(line);
+  const QString text = pending_.join(u'\n');
   cursor.insertText(text);
   oneEmptyLine_ = empty && text.isEmpty();
+  pending_.clear();
   document->setUndoRedoEnabled(true);
   document->setModified(false);
 }
@@ -174,6 +193,7 @@ void TEditorLines::BeginUpdate() {
 
 void TEditorLines::EndUpdate() {
   if (updateCount_ == 0 || --updateCount_ > 0) return;
+  Flush();
   editor_.viewport()->setUpdatesEnabled(true);
   editor_.Invalidate();
 }
@@ -184,8 +204,9 @@ void TEditorLines::LoadFromFile(const std::string& fileName) {
     throw EFOpenError("Cannot open file " + fileName);
   const std::string_view bytes = file.View();
   lineBreak_ = LineBreakOf(bytes);
-  codec_ = TTextCodec::For(bytes);
-  ReplaceAll(SplitLines(codec_.Decode(bytes)));
+  QString decoded;
+  codec_ = TTextCodec::For(bytes, decoded);
+  ReplaceAll(decoded);
 }
 
 void TEditorLines::SaveToFile(const std::string& fileName) const {
@@ -196,10 +217,10 @@ void TEditorLines::SaveToFile(const std::string& fileName) const {
   if (!out) throw EWriteError("Stream write error");
 }
 
-void TEditorLines::ReplaceAll(const QStringList& lines) {
+void TEditorLines::ReplaceAll(const QString& text) {
+  pending_.clear();
   editor_.ClearBookmarks();
-  editor_.setPlainText(lines.join(u'\n'));  // also empties the undo history
-  oneEmptyLine_ = lines.size() == 1 && lines.front().isEmpty();
+  editor_.setPlainText(DocumentText(text, oneEmptyLine_));  // also empties the undo history
   editor_.document()->setModified(false);
 }
 

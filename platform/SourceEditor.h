@@ -80,7 +80,9 @@ class TEditorLines {
  private:
   friend class TSourceEditor;
   explicit TEditorLines(TSourceEditor& editor) : editor_(editor) {}
-  void ReplaceAll(const QStringList& lines);
+  void ReplaceAll(const QString& text);
+  int Count(bool flush) const;
+  void Flush() const;
   void ForEachLine(const std::function<void(const QString&)>& visit) const;
 
   TSourceEditor& editor_;
@@ -88,7 +90,9 @@ class TEditorLines {
   std::string lineBreak_ = "\n";
   int updateCount_ = 0;
   // An empty document holds no line, unless one empty line was put there.
-  bool oneEmptyLine_ = false;
+  mutable bool oneEmptyLine_ = false;
+  // Lines added during an update and not yet in the document.
+  mutable QStringList pending_;
 };
 
 class TSourceEditor : public QPlainTextEdit {

@@ -2,6 +2,7 @@
 // through UTF-8.
 #include "platform/TextCodec.h"
 
+#include <QStringDecoder>
 #include <iconv.h>
 
 #include <algorithm>
@@ -59,10 +60,12 @@ size_t Utf8SequenceLength(unsigned char lead) {
 
 TTextCodec TTextCodec::Ansi() { return TTextCodec(AnsiCodePageName()); }
 
-TTextCodec TTextCodec::For(std::string_view bytes) {
+TTextCodec TTextCodec::For(std::string_view bytes, QString& text) {
   TTextCodec ansi = Ansi();
-  QString ignored;
-  return ansi.TryDecode(bytes, ignored) ? ansi : Latin1();
+  if (ansi.TryDecode(bytes, text)) return ansi;
+  TTextCodec latin1 = Latin1();
+  latin1.TryDecode(bytes, text);
+  return latin1;
 }
 
 bool TTextCodec::IsLatin1() const { return SameCodePage(codePage_, "ISO-8859-1"); }
@@ -70,6 +73,13 @@ bool TTextCodec::IsLatin1() const { return SameCodePage(codePage_, "ISO-8859-1")
 bool TTextCodec::TryDecode(std::string_view bytes, QString& text) const {
   if (IsLatin1()) {
     text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return true;
+  }
+  if (SameCodePage(codePage_, "UTF-8")) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (decoder.hasError()) return false;
+    text = std::move(decoded);
     return true;
   }
   Iconv toUtf8("UTF-8", codePage_.c_str());
@@ -95,6 +105,7 @@ std::string TTextCodec::Encode(const QString& text) const {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
   }
   const QByteArray utf8 = text.toUtf8();
+  if (SameCodePage(codePage_, "UTF-8")) return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
   Iconv fromUtf8(codePage_.c_str(), "UTF-8");
   if (!fromUtf8.Valid()) return Latin1().Encode(text);
   const char* in = utf8.constData();

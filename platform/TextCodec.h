@@ -13,8 +13,9 @@ class TTextCodec {
   // The ANSI code page of the sources (AnsiCodePageName).
   static TTextCodec Ansi();
   static TTextCodec Latin1() { return TTextCodec("ISO-8859-1"); }
-  // The ANSI code page when `bytes` are valid in it, else Latin-1.
-  static TTextCodec For(std::string_view bytes);
+  // The ANSI code page when `bytes` are valid in it, else Latin-1; Text
+  // receives the decoded bytes.
+  static TTextCodec For(std::string_view bytes, QString& text);
 
   explicit TTextCodec(std::string codePage) : codePage_(std::move(codePage)) {}
 

@@ -274,10 +274,16 @@ TEST_F(EditorFixture, LinesReadAndWriteTheText) {
 
   lines.BeginUpdate();
   lines.BeginUpdate();
+  lines.Add("u1");
   lines.EndUpdate();
   EXPECT_FALSE(editor.viewport()->updatesEnabled());
+  lines.Add("u2");
+  EXPECT_EQ(lines.Count(), 4);
+  lines.Add("");
+  lines.Add("u4");
   lines.EndUpdate();
   EXPECT_TRUE(editor.viewport()->updatesEnabled());
+  EXPECT_EQ(lines.Text(), "\r\nsecond\r\nu1\r\nu2\r\n\r\nu4\r\n");
   lines.EndUpdate();  // one too many changes nothing
   EXPECT_TRUE(editor.viewport()->updatesEnabled());
 }

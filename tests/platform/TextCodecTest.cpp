@@ -43,10 +43,11 @@ TEST(TextCodec, ChoosesTheAnsiCodePageOrLatin1) {
   };
   for (const auto& c : cases) {
     CodePageGuard guard(c.codePage);
-    const TTextCodec codec = TTextCodec::For(c.bytes);
+    QString text;
+    const TTextCodec codec = TTextCodec::For(c.bytes, text);
     EXPECT_EQ(codec.CodePage(), c.chosen) << c.codePage << " " << c.bytes;
-    const QString text = codec.Decode(c.bytes);
     EXPECT_EQ(text, c.text) << c.codePage << " " << c.bytes;
+    EXPECT_EQ(codec.Decode(c.bytes), c.text) << c.codePage << " " << c.bytes;
     EXPECT_EQ(codec.Encode(text), c.bytes) << "round trip in " << c.chosen;
   }
 }
