@@ -240,6 +240,12 @@ TSourceEditor::TSourceEditor(QWidget* parent)
     ChangeStatus();
   });
   connect(document(), &QTextDocument::modificationChanged, this, [this] { ChangeStatus(); });
+  // Any line can be scrolled to the top, the last one included: the window
+  // puts a declaration's first line or a block of differences there.
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+    const int last = std::max(0, document()->blockCount() - 1);
+    if (max < last) verticalScrollBar()->setMaximum(last);
+  });
 }
 
 TSourceEditor::~TSourceEditor() = default;
