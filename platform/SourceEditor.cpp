@@ -242,10 +242,12 @@ TSourceEditor::TSourceEditor(QWidget* parent)
   connect(document(), &QTextDocument::modificationChanged, this, [this] { ChangeStatus(); });
   // Any line can be scrolled to the top, the last one included: the window
   // puts a declaration's first line or a block of differences there.
-  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+  auto extendScrollRange = [this] {
     const int last = std::max(0, document()->blockCount() - 1);
-    if (max < last) verticalScrollBar()->setMaximum(last);
-  });
+    if (verticalScrollBar()->maximum() < last) verticalScrollBar()->setMaximum(last);
+  };
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, extendScrollRange);
+  connect(document(), &QTextDocument::blockCountChanged, this, extendScrollRange);
 }
 
 TSourceEditor::~TSourceEditor() = default;
