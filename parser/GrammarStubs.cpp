@@ -43,23 +43,3 @@ void TOp4Parser::SkipSectionStub() {
     GetSym();
   }
 }
-
-// Consumes a routine heading with its directives and, WithBody, its ending:
-// FORWARD, an external clause or a block.
-void TOp4Parser::SkipRoutineStub(bool withBody) {
-  static constexpr TSymSet kSemicolon{tkSemicolon};
-  if (Sym == kwClass) GetSym();
-  GetSym();
-  SkipStub(kSemicolon);
-  Expect(tkSemicolon);
-  while (InSymSet(ssDirective, Sym)) {
-    SkipStub(kSemicolon);
-    Expect(tkSemicolon);
-  }
-  if (!withBody) return;
-  if (Sym == kwForward) GetSym();
-  else if (Sym == kwExternal) SkipStub(kSemicolon);
-  else if (kBodyStartTokens.Contains(Sym)) Block();
-  else SynError(erProcedureImpl);
-  Expect(tkSemicolon);
-}

@@ -311,7 +311,6 @@ class TOp4Parser : public TOp4Scanner {
   // ---- Temporary skipping for productions not built yet (GrammarStubs.cpp)
   void SkipStub(const TSymSet& stops);
   void SkipSectionStub();
-  void SkipRoutineStub(bool withBody);
 
  private:
   template <class TBody>
