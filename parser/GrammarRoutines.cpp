@@ -151,20 +151,63 @@ void TOp4Parser::ExternalClause() {
 }
 
 // FormalParams = "(" FormalParam { ";" FormalParam } ")"
-void TOp4Parser::FormalParams() {}
+void TOp4Parser::FormalParams() {
+  Expect(tkLParen);
+  FormalParam();
+  while (Sym == tkSemicolon) {
+    GetSym();
+    FormalParam();
+  }
+  Expect(tkRParen);
+}
 
 // FormalParam = [ IN | CONST | VAR | OUT ] ParamGroup
-void TOp4Parser::FormalParam() {}
+void TOp4Parser::FormalParam() {
+  if (Sym == kwIn || Sym == kwConst || Sym == kwVar || Sym == kwOut) GetSym();
+  ParamGroup();
+}
 
 // ParamGroup = Ident { "," Ident } [ ":" ParamType ]
-void TOp4Parser::ParamGroup() {}
+void TOp4Parser::ParamGroup() {
+  IdentList();
+  if (Sym == tkColon) {
+    GetSym();
+    ParamType();
+  }
+}
 
 // ParamType = ARRAY OF ( CONST | TypeId ) | Type [ "=" Expr ]
-// Trial point 42. Errors: 136 tried, 137 for real, 138 no type start.
-void TOp4Parser::ParamType() {}
+// After ARRAY an open array is tried first; an array type with bounds
+// falls to Type. An open array takes no default value.
+void TOp4Parser::ParamType() {
+  const auto typeWithDefault = [&] {
+    Type();
+    if (Sym == tkEqual) {
+      GetSym();
+      Expr();
+    }
+  };
+  if (Sym == kwArray) {
+    const int32_t outside = TrialDepth;
+    TryAlternatives(
+        tpParamType,
+        [&] {
+          Expect(kwArray);
+          Expect(kwOf);
+          if (Sym == kwConst) GetSym();
+          else if (kTypeIdStartTokens.Contains(Sym)) TypeId();
+          else SynError(TrialDepth > outside ? erParamTypeArrayOfTried : erParamTypeArrayOf);
+        },
+        typeWithDefault);
+  } else if (kTypeStartTokens.Contains(Sym)) {
+    typeWithDefault();
+  } else {
+    SynError(erParamType);
+  }
+}
 
 // ResultType = TypeId
-void TOp4Parser::ResultType() {}
+void TOp4Parser::ResultType() { TypeId(); }
 
 // Directive = CallingConvention | MethodDirective | NearFarExportDirective
 //           | DISPID Expr | ABSTRACT
@@ -186,8 +229,10 @@ void TOp4Parser::Directive() {
 }
 
 // CallingConvention = CDECL | REGISTER | PASCAL | SAFECALL | STDCALL | ASSEMBLER
-// Error: 150.
-void TOp4Parser::CallingConvention() {}
+void TOp4Parser::CallingConvention() {
+  if (InSymSet(ssCallingConvention, Sym)) GetSym();
+  else SynError(erCallingConvention);
+}
 
 // MethodDirective = VIRTUAL [ Expr ] | DYNAMIC | MESSAGE Expr | OVERRIDE | OVERLOAD | REINTRODUCE
 // After VIRTUAL a directive word is taken as the start of its expression

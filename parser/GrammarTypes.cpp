@@ -1,103 +1,368 @@
 // Grammar: types and the values of typed constants. These productions record
 // nothing; they consume exactly the tokens of a type or value, so that the
 // declaration around them takes a text and a checksum that end with it.
+// Every recursion of the type grammar passes through Type, RecordFieldList
+// or TypedConst, which guard the nesting.
 #include "parser/Op4Parser.h"
 
-// ---- Stubs: not built yet, they consume nothing. The TNesting guards stay:
-// every recursion of the type grammar passes through Type, RecordFieldList
-// or TypedConst. ------------------------------------------------------------
+namespace {
+
+constexpr TSymSet kStructWords{kwArray, kwRecord, kwSet};
+
+}  // namespace
 
 // Type = SimpleType | StringType | StructType | PointerType | ProcedureType | ClassRefType
-// Trial points 169-173 (FILE and the string words). Error: 166.
-void TOp4Parser::Type() { const TNesting nesting(*this); }
+// FILE and the string words also start a subrange (through a type cast), so
+// they try SimpleType first.
+void TOp4Parser::Type() {
+  const TNesting nesting(*this);
+  if (kTypeTrialTokens.Contains(Sym)) {
+    const bool file = Sym == kwFile;
+    TryAlternatives(
+        TrialForToken(tpType, kTypeTrialTokens, Sym), [&] { SimpleType(); },
+        [&] {
+          if (file) StructType();
+          else StringType();
+        });
+  } else if (InSymSet(ssExprStart, Sym)) {
+    SimpleType();
+  } else if (Sym == kwPacked || kStructWords.Contains(Sym)) {
+    StructType();
+  } else if (Sym == tkCaret) {
+    PointerType();
+  } else if (Sym == kwFunction || Sym == kwProcedure) {
+    ProcedureType();
+  } else if (Sym == kwClass) {
+    ClassRefType();
+  } else {
+    SynError(erType);
+  }
+}
 
 // SimpleType = OrdinalType | QualTypeId
-// Trial points 132-165 by identifier-like token. Error: 160.
-void TOp4Parser::SimpleType() {}
+// A type that starts with an identifier is a subrange when it parses as one,
+// else a type name.
+void TOp4Parser::SimpleType() {
+  if (InSymSet(ssIdentLike, Sym)) {
+    TryAlternatives(
+        TrialForToken(tpSimpleType, SymSets[ssIdentLike], Sym), [&] { OrdinalType(); },
+        [&] { QualTypeId(); });
+  } else if (InSymSet(ssExprStart, Sym)) {
+    OrdinalType();
+  } else {
+    SynError(erSimpleType);
+  }
+}
 
 // OrdinalType = SubrangeType | EnumeratedType
-// Trial point 120 on "(". Error: 153.
-void TOp4Parser::OrdinalType() {}
+// On "(" the subrange (a parenthesised lower bound) is tried first.
+void TOp4Parser::OrdinalType() {
+  if (Sym == tkLParen) {
+    TryAlternatives(
+        tpOrdinalType, [&] { SubrangeType(); }, [&] { EnumeratedType(); });
+  } else if (InSymSet(ssExprStart, Sym)) {
+    SubrangeType();
+  } else {
+    SynError(erOrdinalType);
+  }
+}
 
 // SubrangeType = Expr ".." Expr
-void TOp4Parser::SubrangeType() {}
+void TOp4Parser::SubrangeType() {
+  Expr();
+  Expect(tkDotDot);
+  Expr();
+}
 
 // EnumeratedType = "(" IdentList ")"
-void TOp4Parser::EnumeratedType() {}
+void TOp4Parser::EnumeratedType() {
+  Expect(tkLParen);
+  IdentList();
+  Expect(tkRParen);
+}
 
 // TypeId = QualTypeId | FILE | StringType
-// Error: 156.
-void TOp4Parser::TypeId() {}
+void TOp4Parser::TypeId() {
+  if (InSymSet(ssIdentLike, Sym)) QualTypeId();
+  else if (Sym == kwFile) GetSym();
+  else if (kStringWords.Contains(Sym)) StringType();
+  else SynError(erTypeId);
+}
 
 // QualTypeId = Ident [ "." Ident ]
-void TOp4Parser::QualTypeId() {}
+void TOp4Parser::QualTypeId() {
+  Ident();
+  if (Sym == tkPeriod) {
+    GetSym();
+    Ident();
+  }
+}
 
 // StringType = SHORTSTRING | ANSISTRING | WIDESTRING | STRING [ "[" Expr "]" ]
-// Error: 158.
-void TOp4Parser::StringType() {}
+void TOp4Parser::StringType() {
+  switch (Sym) {
+    case kwShortstring:
+    case kwAnsistring:
+    case kwWidestring: GetSym(); return;
+    case kwString:
+      GetSym();
+      if (Sym == tkLBrack) {
+        GetSym();
+        Expr();
+        Expect(tkRBrack);
+      }
+      return;
+    default: SynError(erStringType);
+  }
+}
 
 // PointerType = "^" TypeId
-void TOp4Parser::PointerType() {}
+void TOp4Parser::PointerType() {
+  Expect(tkCaret);
+  TypeId();
+}
 
 // ClassRefType = CLASS OF QualTypeId
-void TOp4Parser::ClassRefType() {}
+void TOp4Parser::ClassRefType() {
+  Expect(kwClass);
+  Expect(kwOf);
+  QualTypeId();
+}
 
 // ProcedureType = ( ProcTypeFunctionHeading | ProcTypeProcedureHeading ) [ OF OBJECT ]
 //                 [ CallingConvention ] { ";" CallingConvention }
-// Trial point 131. Error: 157.
-void TOp4Parser::ProcedureType() {}
+// A ";" is taken only with a calling convention after it; otherwise it is
+// left to the declaration.
+void TOp4Parser::ProcedureType() {
+  if (Sym == kwFunction) ProcTypeFunctionHeading();
+  else if (Sym == kwProcedure) ProcTypeProcedureHeading();
+  else {
+    SynError(erProcedureType);
+    return;
+  }
+  if (Sym == kwOf) {
+    GetSym();
+    Expect(kwObject);
+  }
+  if (InSymSet(ssCallingConvention, Sym)) CallingConvention();
+  TryRepetition(
+      tpProcedureType, [&] { return Sym == tkSemicolon; },
+      [&] {
+        GetSym();
+        CallingConvention();
+      });
+}
 
 // ProcTypeFunctionHeading = FUNCTION [ FormalParams ] ":" ResultType
-void TOp4Parser::ProcTypeFunctionHeading() {}
+void TOp4Parser::ProcTypeFunctionHeading() {
+  Expect(kwFunction);
+  if (Sym == tkLParen) FormalParams();
+  Expect(tkColon);
+  ResultType();
+}
 
 // ProcTypeProcedureHeading = PROCEDURE [ FormalParams ]
-void TOp4Parser::ProcTypeProcedureHeading() {}
+void TOp4Parser::ProcTypeProcedureHeading() {
+  Expect(kwProcedure);
+  if (Sym == tkLParen) FormalParams();
+}
 
 // StructType = [ PACKED ] ( ArrayType | SetType | FileType | RecordType )
-// Error: 159.
-void TOp4Parser::StructType() {}
+void TOp4Parser::StructType() {
+  if (Sym == kwPacked) GetSym();
+  switch (Sym) {
+    case kwArray: ArrayType(); return;
+    case kwSet: SetType(); return;
+    case kwFile: FileType(); return;
+    case kwRecord: RecordType(); return;
+    default: SynError(erStructType);
+  }
+}
 
 // ArrayType = ARRAY [ "[" IndexType { "," IndexType } "]" ] OF Type
-void TOp4Parser::ArrayType() {}
+void TOp4Parser::ArrayType() {
+  Expect(kwArray);
+  if (Sym == tkLBrack) {
+    GetSym();
+    IndexType();
+    while (Sym == tkComma) {
+      GetSym();
+      IndexType();
+    }
+    Expect(tkRBrack);
+  }
+  Expect(kwOf);
+  Type();
+}
 
 // IndexType = SubrangeType | TypeId
-// Trial points 47-85 by kIndexTypeTrialTokens. Error: 151.
-void TOp4Parser::IndexType() {}
+// A type name is an index type only when no subrange parses; an index that
+// starts with "(" is a subrange alone, so no enumeration is written here.
+void TOp4Parser::IndexType() {
+  if (kIndexTypeTrialTokens.Contains(Sym)) {
+    TryAlternatives(
+        TrialForToken(tpIndexType, kIndexTypeTrialTokens, Sym), [&] { SubrangeType(); },
+        [&] { TypeId(); });
+  } else if (InSymSet(ssExprStart, Sym)) {
+    SubrangeType();
+  } else {
+    SynError(erIndexType);
+  }
+}
 
 // SetType = SET OF ( OrdinalType | Ident )
-// Trial points 86-119 by identifier-like token. Error: 152.
-void TOp4Parser::SetType() {}
+// The base type is a single identifier when no ordinal type parses.
+void TOp4Parser::SetType() {
+  Expect(kwSet);
+  Expect(kwOf);
+  if (InSymSet(ssIdentLike, Sym)) {
+    TryAlternatives(
+        TrialForToken(tpSetType, SymSets[ssIdentLike], Sym), [&] { OrdinalType(); },
+        [&] { Ident(); });
+  } else if (InSymSet(ssExprStart, Sym)) {
+    OrdinalType();
+  } else {
+    SynError(erSetType);
+  }
+}
 
 // FileType = FILE [ OF Type ]
-void TOp4Parser::FileType() {}
+void TOp4Parser::FileType() {
+  Expect(kwFile);
+  if (Sym == kwOf) {
+    GetSym();
+    Type();
+  }
+}
 
 // RecordType = RECORD RecordFieldList END
-void TOp4Parser::RecordType() {}
+void TOp4Parser::RecordType() {
+  Expect(kwRecord);
+  RecordFieldList();
+  Expect(kwEnd);
+}
 
 // RecordFieldList = [ RecordFieldDecl { ";" RecordFieldDecl } ] [ [ ";" ] VariantSection ] [ ";" ]
-// Trial points 45 (repetition) and 46 (variant part).
-void TOp4Parser::RecordFieldList() { const TNesting nesting(*this); }
+// A ";" goes with the next field only when a field follows it. A variant
+// part after fixed fields is tried as a whole: when any of it fails, it is
+// left unconsumed.
+void TOp4Parser::RecordFieldList() {
+  const TNesting nesting(*this);
+  if (InSymSet(ssIdentLike, Sym)) {
+    RecordFieldDecl();
+    TryRepetition(
+        tpRecordFieldList, [&] { return Sym == tkSemicolon; },
+        [&] {
+          GetSym();
+          RecordFieldDecl();
+        });
+  }
+  const auto optionalSemicolon = [&] {
+    if (Sym == tkSemicolon) GetSym();
+  };
+  if (Sym == tkSemicolon) {
+    TryAlternatives(
+        tpRecordFieldListVariant,
+        [&] {
+          VariantSection();
+          optionalSemicolon();
+        },
+        optionalSemicolon);
+  } else if (Sym == kwCase) {
+    VariantSection();
+    optionalSemicolon();
+  }
+}
 
 // RecordFieldDecl = IdentList ":" Type
-void TOp4Parser::RecordFieldDecl() {}
+void TOp4Parser::RecordFieldDecl() {
+  IdentList();
+  Expect(tkColon);
+  Type();
+}
 
 // VariantSection = [ ";" ] CASE { any token but OF } OF RecordVariant { ";" RecordVariant }
-// Trial point 44.
-void TOp4Parser::VariantSection() {}
+// The tag between CASE and OF is passed over token by token.
+void TOp4Parser::VariantSection() {
+  if (Sym == tkSemicolon) GetSym();
+  Expect(kwCase);
+  while (InSymSet(ssNotEofOrOf, Sym)) GetSym();
+  Expect(kwOf);
+  RecordVariant();
+  TryRepetition(
+      tpVariantSection, [&] { return Sym == tkSemicolon; },
+      [&] {
+        GetSym();
+        RecordVariant();
+      });
+}
 
 // RecordVariant = Expr { "," Expr } ":" "(" [ RecordFieldList ] ")"
-// Trial point 43.
-void TOp4Parser::RecordVariant() {}
+void TOp4Parser::RecordVariant() {
+  Expr();
+  while (Sym == tkComma) {
+    GetSym();
+    Expr();
+  }
+  Expect(tkColon);
+  Expect(tkLParen);
+  if (InSymSet(ssRecordFieldList, Sym)) {
+    RecordFieldList();
+    Expect(tkRParen);
+  } else if (Sym == tkRParen) {
+    TryAlternatives(
+        tpRecordVariant,
+        [&] {
+          RecordFieldList();
+          Expect(tkRParen);
+        },
+        [&] { Expect(tkRParen); });
+  } else {
+    Expect(tkRParen);
+  }
+}
 
 // TypedConst = Expr | ArrayConst | RecordConst
-// Trial point 168 on "(". Error: 165.
-void TOp4Parser::TypedConst() { const TNesting nesting(*this); }
+// On "(" tried in this order: a parenthesised expression list is an
+// expression, so an array constant is only what no expression covers.
+void TOp4Parser::TypedConst() {
+  const TNesting nesting(*this);
+  if (Sym == tkLParen) {
+    TryAlternatives(
+        tpTypedConst, [&] { Expr(); }, [&] { ArrayConst(); }, [&] { RecordConst(); });
+  } else if (InSymSet(ssExprStart, Sym)) {
+    Expr();
+  } else {
+    SynError(erTypedConst);
+  }
+}
 
 // ArrayConst = "(" TypedConst { "," TypedConst } ")"
-void TOp4Parser::ArrayConst() {}
+void TOp4Parser::ArrayConst() {
+  Expect(tkLParen);
+  TypedConst();
+  while (Sym == tkComma) {
+    GetSym();
+    TypedConst();
+  }
+  Expect(tkRParen);
+}
 
 // RecordConst = "(" RecordFieldConst { ";" RecordFieldConst } ")"
-void TOp4Parser::RecordConst() {}
+// (no ";" before the closing parenthesis)
+void TOp4Parser::RecordConst() {
+  Expect(tkLParen);
+  RecordFieldConst();
+  while (Sym == tkSemicolon) {
+    GetSym();
+    RecordFieldConst();
+  }
+  Expect(tkRParen);
+}
 
 // RecordFieldConst = Ident ":" TypedConst
-void TOp4Parser::RecordFieldConst() {}
+void TOp4Parser::RecordFieldConst() {
+  Ident();
+  Expect(tkColon);
+  TypedConst();
+}

@@ -308,10 +308,6 @@ class TOp4Parser : public TOp4Scanner {
   void IdentListText(std::string& text);
   void IdentListArray(TStrA& names);
 
-  // ---- Temporary skipping for productions not built yet (GrammarStubs.cpp)
-  void SkipStub(const TSymSet& stops);
-  void SkipSectionStub();
-
  private:
   template <class TBody>
   bool ParsesCleanly(TBody&& body);

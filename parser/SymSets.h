@@ -140,3 +140,12 @@ inline constexpr bool InSymSet(int32_t setNo, int32_t kind) { return SymSets[set
 // a declaration of the routine's own).
 inline constexpr TSymSet kBodyStartTokens{kwBegin, {kwLabel, kwResourcestring}, kwType, kwClass,
                                           {kwFunction, kwThreadvar}, kwAsm, kwConstructor, kwDestructor};
+
+// Not numbered: the string type words SHORTSTRING, ANSISTRING, WIDESTRING, STRING.
+inline constexpr TSymSet kStringWords{{kwShortstring, kwString}};
+// Not numbered: the tokens with which a type identifier begins (identifier-
+// like tokens, FILE and the string words).
+inline constexpr TSymSet kTypeIdStartTokens = SymSets[ssIdentLike] + TSymSet{kwFile} + kStringWords;
+// Not numbered: the tokens with which a type begins.
+inline constexpr TSymSet kTypeStartTokens =
+    SymSets[ssExprStart] + TSymSet{kwClass, kwPacked, kwArray, kwRecord, kwSet, tkCaret, kwFunction, kwProcedure};

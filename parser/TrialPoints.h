@@ -41,8 +41,7 @@ inline constexpr int32_t kTrialPointCount = 175;
 
 // The tokens of the index-type trial points: the identifier-like tokens,
 // FILE and the four string words, in ascending kind order.
-inline constexpr TSymSet kIndexTypeTrialTokens =
-    SymSets[ssIdentLike] + TSymSet{kwFile, {kwShortstring, kwString}};
+inline constexpr TSymSet kIndexTypeTrialTokens = kTypeIdStartTokens;
 
 // The tokens of the class-body trial points: the five visibility words.
 inline constexpr TSymSet kVisibilityWords{{kwPublic, kwAutomated}};

@@ -13,6 +13,7 @@
 #include "platform/VersionBlock.h"
 #include "support/AsciiCase.h"
 #include "support/Classes2.h"
+#include "support/ConsoleText.h"
 #include "support/CoThread.h"
 #include "support/ExTools.h"
 
@@ -137,10 +138,9 @@ void StartExTools(const TStartOptions& options) {
   PerfFrequency = 1000000000;  // QueryPerfCounter counts the monotonic clock in nanoseconds
   InitBitCountTable();
   ReadNetworkNames();
-  if (options.ConsoleProcess) {
-    // The console text drivers are installed on standard input and output
-    // here, then both are opened; a failure raises EInOutError.
-  }
+  // Only the console program converts its standard input and output; the
+  // drivers' open never fails.
+  if (options.ConsoleProcess) AssignConsoleText();
 }
 
 void EndExTools() {
@@ -155,6 +155,7 @@ void EndExTools() {
   }
   TempFileList.clear();
   ReleaseWipeBuffer();
+  ReleaseConsoleText();
 }
 
 }  // namespace

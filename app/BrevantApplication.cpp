@@ -1,0 +1,45 @@
+// Exceptions thrown by event handlers end here instead of ending the program.
+#include "app/BrevantApplication.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+#include "support/ExTools.h"
+
+namespace {
+
+TBrevantApplication::TExceptionBox exceptionBox;
+
+void ProcessMessages() { QCoreApplication::processEvents(); }
+
+}  // namespace
+
+TBrevantApplication::TBrevantApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Brevant"));
+  // Delay keeps the windows current while it waits.
+  ProcessMessagesHook = ProcessMessages;
+}
+
+TBrevantApplication::~TBrevantApplication() { ProcessMessagesHook = nullptr; }
+
+bool TBrevantApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    ShowException(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    ShowException(QStringLiteral("Unknown exception"));
+  }
+  return false;
+}
+
+void TBrevantApplication::SetExceptionBox(TExceptionBox box) { exceptionBox = std::move(box); }
+
+void TBrevantApplication::ShowException(const QString& text) {
+  if (exceptionBox) {
+    exceptionBox(text);
+    return;
+  }
+  QMessageBox::critical(activeWindow(), applicationDisplayName(), text);
+}

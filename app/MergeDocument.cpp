@@ -1,0 +1,104 @@
+// Assembling the merge document from the line map and the converter's RTF
+// lines. Each line's colour switch comes after the paragraph mark that ends
+// the line before it, so that mark keeps the earlier line's own colour: the
+// merge window reads an empty line's state from its mark.
+#include "app/MergeDocument.h"
+
+#include "app/PasToRtf.h"
+
+namespace {
+
+constexpr std::string_view kParagraph = "\\par ";
+constexpr size_t kHeaderLines = 3;
+
+// Lines split at CR LF; a final CR LF ends the last line and starts none.
+TTextLines SplitLines(std::string_view text) {
+  TTextLines lines;
+  while (!text.empty()) {
+    const size_t end = text.find("\r\n");
+    lines.emplace_back(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 2);
+  }
+  return lines;
+}
+
+std::string JoinLines(const TTextLines& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += lines[i];
+  }
+  return text;
+}
+
+// The tokens of source line N: its RTF line without the paragraph mark that
+// every line but the first begins with.
+std::string_view SourceLineTokens(const TTextLines& rtf, int32_t n) {
+  std::string_view line = rtf.at(static_cast<size_t>(n) + kHeaderLines);
+  if (line.starts_with(kParagraph)) line.remove_prefix(kParagraph.size());
+  return line;
+}
+
+}  // namespace
+
+std::string MergeLinePrefix(const TDiffTokens& mergeMap, int index) {
+  if (index >= 0 && static_cast<size_t>(index) < mergeMap.size()) {
+    if (mergeMap[index].Kind == lmFirst) return "\\cf2 ";
+    if (mergeMap[index].Kind == lmSecond) return "\\cf3 ";
+  }
+  return "\\cf1 ";
+}
+
+TTextLines PasToRtfLines(const TTextLines& lines) {
+  TPasConversion conversion;
+  conversion.LoadHighlighting(0);
+  conversion.WriteTextLine(JoinLines(lines));
+  conversion.SetPosition(0);
+  conversion.ConvertToRtf();
+  return SplitLines(conversion.Data());
+}
+
+TTextLines AssembleMergeDocument(const TDiffTokens& mergeMap, const TTextLines& oldRtf,
+                                 const TTextLines& newRtf) {
+  TTextLines document(oldRtf.begin(), oldRtf.begin() + std::min(kHeaderLines, oldRtf.size()));
+  for (size_t e = 0; e < mergeMap.size(); ++e) {
+    const TTextLines& rtf = mergeMap[e].Kind == lmFirst ? oldRtf : newRtf;
+    std::string line(e > 0 ? kParagraph : "");
+    line += MergeLinePrefix(mergeMap, static_cast<int>(e));
+    line += SourceLineTokens(rtf, mergeMap[e].Index);
+    document.push_back(std::move(line));
+  }
+  document.insert(document.end(), {"", "\\par }", ""});
+  return document;
+}
+
+bool BuildMergeDocument(const TTextLines& oldLines, const TTextLines& newLines,
+                        TDiffTokens& mergeMap, TTextLines& document, const TMergeProgress& progress) {
+  auto say = [&progress](const char* text) {
+    if (progress) progress(text);
+  };
+  document.clear();
+  TTokens oldKeys = LineKeys(oldLines, 0, static_cast<int32_t>(oldLines.size()) - 1);
+  TTokens newKeys = LineKeys(newLines, 0, static_cast<int32_t>(newLines.size()) - 1);
+  mergeMap.clear();
+  say("Find merge map ...");
+  if (oldKeys.empty() && newKeys.empty()) return false;
+  CompareTokens(oldKeys, newKeys, mergeMap);
+
+  say("Add sintax highlighting ...");
+  const TTextLines oldRtf = PasToRtfLines(oldLines);
+  const TTextLines newRtf = PasToRtfLines(newLines);
+
+  say("Make merge result ...");
+  document = AssembleMergeDocument(mergeMap, oldRtf, newRtf);
+  return true;
+}
+
+std::string MergeDocumentText(const TTextLines& document) {
+  std::string text;
+  for (const std::string& line : document) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}

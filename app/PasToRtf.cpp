@@ -1,0 +1,285 @@
+// The converter: one pass over the source bytes, each token written with the
+// RTF prefix and suffix of its kind. RTF's special characters are escaped in
+// every token, and CR LF, a lone CR and a lone LF all end a source line, so
+// each source line stays one RTF line whatever the text holds.
+#include "app/PasToRtf.h"
+
+#include <algorithm>
+#include <new>
+
+#include "support/AsciiCase.h"
+#include "support/Classes2.h"
+#include "support/Exceptions.h"
+
+namespace {
+
+constexpr std::string_view kReservedWords[] = {
+    "ABSOLUTE", "ABSTRACT", "AND", "ARRAY", "AS", "ASM", "ASSEMBLER", "AUTOMATED", "BEGIN",
+    "CASE", "CDECL", "CLASS", "CONST", "CONSTRUCTOR", "DEFAULT", "DESTRUCTOR", "DISPID",
+    "DISPINTERFACE", "DIV", "DO", "DOWNTO", "DYNAMIC", "ELSE", "END", "EXCEPT", "EXPORT",
+    "EXPORTS", "EXTERNAL", "FAR", "FILE", "FINALIZATION", "FINALLY", "FOR", "FORWARD",
+    "FUNCTION", "GOTO", "IF", "IMPLEMENTATION", "IN", "INDEX", "INHERITED", "INITIALIZATION",
+    "INLINE", "INTERFACE", "IS", "LABEL", "LIBRARY", "MESSAGE", "MOD", "NAME", "NEAR", "NIL",
+    "NODEFAULT", "NOT", "OBJECT", "OF", "OR", "OUT", "OVERRIDE", "PACKED", "PASCAL", "PRIVATE",
+    "PROCEDURE", "PROGRAM", "PROPERTY", "PROTECTED", "PUBLIC", "PUBLISHED", "RAISE", "READ",
+    "READONLY", "RECORD", "REGISTER", "REPEAT", "RESIDENT", "RESOURCESTRING", "SAFECALL", "SET",
+    "SHL", "SHR", "STDCALL", "STORED", "STRING", "STRINGRESOURCE", "THEN", "THREADVAR", "TO",
+    "TRY", "TYPE", "UNIT", "UNTIL", "USES", "VAR", "VIRTUAL", "WHILE", "WITH", "WRITE",
+    "WRITEONLY", "XOR"};
+
+// Plain outside property declarations, reserved inside them.
+constexpr std::string_view kDirectiveWords[] = {
+    "AUTOMATED", "INDEX", "NAME", "NODEFAULT", "READ", "READONLY", "RESIDENT", "STORED",
+    "STRINGRESOURCE", "WRITE", "WRITEONLY"};
+
+// Directive words that stay plain even inside a property declaration.
+constexpr std::string_view kNeverReserved[] = {"NAME", "RESIDENT", "STRINGRESOURCE"};
+
+constexpr std::string_view kPropertyEndWords[] = {
+    "END", "FUNCTION", "PRIVATE", "PROCEDURE", "PROTECTED", "PUBLIC", "PUBLISHED"};
+
+static_assert(std::size(kReservedWords) == 99);
+static_assert(std::ranges::is_sorted(kReservedWords));
+static_assert(std::ranges::is_sorted(kDirectiveWords));
+static_assert(std::ranges::is_sorted(kNeverReserved));
+static_assert(std::ranges::is_sorted(kPropertyEndWords));
+static_assert(std::ranges::all_of(kDirectiveWords, [](std::string_view w) {
+  return std::ranges::binary_search(kReservedWords, w);
+}));
+static_assert(std::ranges::all_of(kPropertyEndWords, [](std::string_view w) {
+  return std::ranges::binary_search(kReservedWords, w);
+}));
+
+template <size_t N>
+bool InTable(const std::string_view (&table)[N], std::string_view upperWord) {
+  return std::ranges::binary_search(table, upperWord);
+}
+
+constexpr std::string_view kHeader =
+    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS SansSerif;}"
+    "{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fmodern Courier New;}}\r\n"
+    "{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+    "\\deflang1033\\pard\\plain\\f2\\fs20 \r\n";
+
+// Byte classes of the scanner.
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+// The zero byte counts as the control character it is.
+bool IsWhite(char c) { return static_cast<unsigned char>(c) <= 32 && !IsLineEnd(c); }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c); }
+bool IsNumberChar(char c) { return IsDigit(c) || c == '.' || c == 'E' || c == 'e'; }
+bool IsHexChar(char c) {
+  return c == '$' || IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool IsCharCode(char c) { return c == '#' || IsDigit(c); }
+bool IsSymbol(char c) {
+  return std::string_view("!%&()*+,-./:;<=>?[\\]^~\"@`").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+// The working state of one conversion: the source, the scan position, the
+// line number and the RTF text made so far.
+class TRtfScanner {
+ public:
+  using enum TRtfTokenKind;
+
+  TRtfScanner(TPasConversion& owner, std::string_view text, const TRtfLineEvent& hook)
+      : owner_(owner), text_(text), hook_(hook) {}
+
+  std::string Convert() {
+    out_.reserve(text_.size() + kHeader.size() + 16);
+    out_ += kHeader;
+    if (text_.empty()) return std::move(out_);
+    CallHook();
+    while (pos_ < text_.size()) ScanToken();
+    out_ += "\r\n\\par }\r\n";
+    return std::move(out_);
+  }
+
+ private:
+  char At(size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
+
+  template <class Pred>
+  size_t RunEnd(size_t from, Pred pred) const {
+    while (from < text_.size() && pred(text_[from])) ++from;
+    return from;
+  }
+
+  void ScanToken() {
+    const char c = text_[pos_];
+    if (IsLineEnd(c)) ScanLineBreak();
+    else if (IsWhite(c)) Token(Whitespace, RunEnd(pos_, IsWhite));
+    else if (IsLetter(c)) Word();
+    else if (IsDigit(c)) Token(Number, RunEnd(pos_, IsNumberChar));
+    else if (c == '$') Token(Number, RunEnd(pos_, IsHexChar));
+    else if (c == '#') Token(String, RunEnd(pos_, IsCharCode));
+    else if (c == '\'') QuotedString();
+    else if (c == '{') BlockComment(pos_ + 1, "}");
+    else if (IsSymbol(c)) SymbolRun();
+    else Token(PlainText, pos_ + 1);
+  }
+
+  // Writes Text[pos_..end) as a token of Kind and moves past it.
+  void Token(TRtfTokenKind kind, size_t end) {
+    Write(kind, text_.substr(pos_, end - pos_));
+    pos_ = end;
+  }
+
+  void Write(TRtfTokenKind kind, std::string_view token) {
+    out_ += owner_.Prefix(kind);
+    for (const char c : token) {
+      if (c == '\\' || c == '{' || c == '}') out_ += '\\';
+      out_ += c;
+    }
+    out_ += owner_.Suffix(kind);
+  }
+
+  void CallHook() {
+    if (!hook_) return;
+    std::string text;
+    hook_(line_, text);
+    out_ += text;
+  }
+
+  // CR LF, a lone CR or a lone LF; the RTF line always ends with CR LF.
+  void ScanLineBreak() {
+    pos_ += text_[pos_] == '\r' && At(pos_ + 1) == '\n' ? 2 : 1;
+    out_ += "\r\n\\par ";
+    ++line_;
+    CallHook();
+  }
+
+  void Word() {
+    const size_t end = RunEnd(pos_, IsWordChar);
+    const std::string upper = ascii::Upper(text_.substr(pos_, end - pos_));
+    TRtfTokenKind kind = Identifier;
+    if (InTable(kReservedWords, upper)) {
+      if (upper == "PROPERTY") owner_.inProperty_ = true;
+      else if (InTable(kPropertyEndWords, upper)) owner_.inProperty_ = false;
+      const bool plainDirective =
+          InTable(kDirectiveWords, upper) && (!owner_.inProperty_ || InTable(kNeverReserved, upper));
+      kind = plainDirective ? Directive : ReservedWord;
+    }
+    Token(kind, end);
+  }
+
+  void QuotedString() {
+    size_t end = pos_ + 1;
+    while (end < text_.size() && text_[end] != '\'' && !IsLineEnd(text_[end])) ++end;
+    if (end == text_.size() || text_[end] != '\'') throw Exception("Invalid string");
+    Token(String, end + 1);
+  }
+
+  // A brace or parenthesis comment from pos_, its closer searched from
+  // SearchFrom on. Each source line of it is a Comment token of its own.
+  void BlockComment(size_t searchFrom, std::string_view closer) {
+    size_t p = searchFrom;
+    size_t end = text_.size();
+    while (p < text_.size()) {
+      if (IsLineEnd(text_[p])) {
+        if (p > pos_) Token(Comment, p);
+        ScanLineBreak();
+        p = pos_;
+      } else if (text_.substr(p, closer.size()) == closer) {
+        end = p + closer.size();
+        break;
+      } else {
+        ++p;
+      }
+    }
+    if (end > pos_) Token(Comment, end);
+  }
+
+  // Symbols up to "(*" or "//", which start a comment and end the run.
+  void SymbolRun() {
+    size_t p = pos_;
+    for (; p < text_.size() && IsSymbol(text_[p]); ++p) {
+      const bool ansiComment = text_[p] == '(' && At(p + 1) == '*';
+      const bool lineComment = text_[p] == '/' && At(p + 1) == '/';
+      if (!ansiComment && !lineComment) continue;
+      Token(Symbol, p);
+      if (ansiComment) BlockComment(pos_ + 1, "*)");
+      else Token(Comment, RunEnd(pos_, [](char c) { return !IsLineEnd(c); }));
+      Write(PlainText, "");
+      return;
+    }
+    Token(Symbol, p);
+  }
+
+  TPasConversion& owner_;
+  std::string_view text_;
+  const TRtfLineEvent& hook_;
+  size_t pos_ = 0;
+  int line_ = 0;
+  std::string out_;
+};
+
+void TPasConversion::ApplyStyle(TRtfTokenKind kind, std::string_view style) {
+  // Only the third comma-separated item counts.
+  std::string_view item;
+  const size_t first = style.find(',');
+  const size_t second = first == std::string_view::npos ? first : style.find(',', first + 1);
+  if (second != std::string_view::npos) item = style.substr(second + 1, style.find(',', second + 1) - second - 1);
+  std::string codes;
+  if (item.find('B') != std::string_view::npos) codes += "\\b ";
+  if (item.find('I') != std::string_view::npos) codes += "\\i ";
+  // "\ul" is RTF's underline; a bare "\u" would start a Unicode character.
+  if (item.find('U') != std::string_view::npos) codes += "\\ul ";
+  prefix_[Index(kind)] = codes.empty() ? "" : "{" + codes;
+  suffix_[Index(kind)] = codes.empty() ? "" : "}";
+}
+
+void TPasConversion::LoadHighlighting(int mode) {
+  if (mode == 0) {
+    ApplyStyle(TRtfTokenKind::ReservedWord, "0,0,B,0,0,0,0");
+    return;
+  }
+  if (mode != 2 && mode != 3)
+    throw Exception("Only syntax highlighting from Delphi 2 and 3 are supported");
+  const std::string key = mode == 2 ? "Software\\Borland\\Delphi\\2.0" : "Software\\Borland\\Delphi\\3.0";
+  const std::string missing = "0,0,,0,0,0,0";
+  for (size_t kind = 0; kind < TokenKindNames.size(); ++kind) {
+    if (TokenKindNames[kind] == "IGNORE") continue;
+    const std::string name(TokenKindNames[kind]);
+    ApplyStyle(static_cast<TRtfTokenKind>(kind),
+               ReadHighlight ? ReadHighlight(key, "HighLight", name, missing)
+                             : ReadIdeHighlight(key, "HighLight", name, missing));
+  }
+}
+
+// The IDE keeps its styles as an INI-style section: a sub-key of its key
+// under HKEY_CURRENT_USER.
+std::string ReadIdeHighlight(const std::string& key, const std::string& section,
+                             const std::string& name, const std::string& def) {
+  TWinRegistry registry;
+  if (!registry.OpenKey("\\" + key + "\\" + section, false)) return def;
+  return registry.ReadStringDef(name, def);
+}
+
+void TPasConversion::Write(std::string_view bytes) {
+  if (position_ > data_.size()) data_.resize(position_);
+  data_.replace(position_, std::min(bytes.size(), data_.size() - position_), bytes);
+  position_ += bytes.size();
+}
+
+void TPasConversion::WriteTextLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+int32_t TPasConversion::ConvertToRtf(const TRtfLineEvent& lineHook) {
+  const std::string_view source =
+      position_ < data_.size() ? std::string_view(data_).substr(position_) : std::string_view();
+  std::string rtf;
+  try {
+    rtf = TRtfScanner(*this, source, lineHook).Convert();
+  } catch (const std::bad_alloc&) {
+    throw Exception("conversions buffer to small");
+  }
+  const auto converted = static_cast<int32_t>(source.size());
+  data_ = std::move(rtf);
+  position_ = 0;
+  return converted;
+}

@@ -1,0 +1,100 @@
+// TFileMapping over open(2) and mmap(2).
+#include "console/FileMapping.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "support/Exceptions.h"
+
+namespace {
+
+int OpenFlags(uint16_t mode) {
+  if (mode == fmCreate) return O_RDWR | O_CREAT | O_TRUNC;
+  return (mode & fmOpenReadWrite) ? O_RDWR : O_RDONLY;
+}
+
+}  // namespace
+
+int64_t GetFileSizeByHandle(int handle) {
+  const off_t position = ::lseek(handle, 0, SEEK_CUR);
+  const off_t size = ::lseek(handle, 0, SEEK_END);
+  ::lseek(handle, position, SEEK_SET);
+  return size;
+}
+
+TFileMapping::TFileMapping(const std::string& fileName, uint16_t mode, int32_t offset,
+                           int32_t count) {
+  // Write-only access cannot be mapped; it is widened to read-write.
+  if (mode != fmCreate && (mode & fmOpenWrite)) mode = static_cast<uint16_t>((mode & ~fmOpenWrite) | fmOpenReadWrite);
+  handle_ = ::open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+  struct stat st {};
+  if (handle_ >= 0 && (::fstat(handle_, &st) != 0 || S_ISDIR(st.st_mode))) {
+    ::close(handle_);
+    handle_ = -1;
+  }
+  if (handle_ < 0) throw EFOpenError("Cannot open file " + fileName);
+  if (mode == fmCreate || (mode & fmOpenReadWrite)) {
+    PageProtect = PAGE_READWRITE;
+    MapAccess = FILE_MAP_ALL_ACCESS;
+  }
+  const int64_t size = GetFileSizeByHandle(handle_);
+  // The size is a 32-bit value: a file of 2 GiB or more is refused rather
+  // than parsed with a wrapped length. A folder has no size to map either.
+  if (size < 0 || size >= INT64_C(0x80000000)) {
+    ::close(handle_);
+    throw EFOpenError("Cannot open file " + fileName);
+  }
+  Size = static_cast<int32_t>(size);
+  mapping_ = Size > 0;
+  if (mapping_ && MapAccess == FILE_MAP_READ) ReadWholeFile();
+  Map(offset, count);
+}
+
+// A file that shrank while it was read keeps the bytes that were there.
+void TFileMapping::ReadWholeFile() {
+  contents_.resize(static_cast<size_t>(Size));
+  size_t done = 0;
+  while (done < contents_.size()) {
+    const ssize_t n = ::pread(handle_, contents_.data() + done, contents_.size() - done,
+                              static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  contents_.resize(done);
+  Size = static_cast<int32_t>(done);
+  mapping_ = Size > 0;
+}
+
+TFileMapping::~TFileMapping() {
+  Unmap();
+  if (handle_ >= 0) ::close(handle_);
+}
+
+void TFileMapping::Unmap() {
+  if (view_ && viewLength_ > 0) ::munmap(view_, viewLength_);
+  view_ = nullptr;
+  viewLength_ = 0;
+}
+
+void TFileMapping::Map(int32_t offset, int32_t count) {
+  Unmap();
+  // A view beyond the end of the file is refused, as the system refused it.
+  if (mapping_ && offset >= 0 && offset < Size && count >= 0 && count <= Size - offset) {
+    if (MapAccess == FILE_MAP_READ) {
+      view_ = contents_.data() + offset;
+    } else {
+      const size_t length = static_cast<size_t>(count > 0 ? count : Size - offset);
+      void* view = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, handle_, offset);
+      if (view != MAP_FAILED) {
+        view_ = view;
+        viewLength_ = length;
+      }
+    }
+  }
+  ViewChanged();
+}

@@ -1,0 +1,206 @@
+// The console program's modes and the comparison of one file pair.
+#include "console/Quarnel.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "console/FileMapping.h"
+#include "model/DiffReport.h"
+#include "platform/FileSearch.h"
+#include "support/AsciiCase.h"
+#include "support/ExTools.h"
+
+namespace {
+
+bool FileExists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FileNamePart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The extension is the part from the last "." after the last "/".
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
+  return path.substr(0, dot) + ext;
+}
+
+const char* const kUsage[] = {
+    "Usage:",
+    "  >Quarnel newfile [oldfile]",
+    "    compare newfile with oldfile",
+    "    if oldfile not present - compare with newfile.~pa",
+    "  >Quarnel newpath [oldpath]",
+    "    compare all files in newpath and oldpath",
+    "    if oldpath not present - compare with newpath/*.~pa",
+};
+
+constexpr int kAllFiles = faReadOnly | faHidden | faSysFile | faArchive;
+
+// Case-insensitive order of whole entries; entries equal but for case keep
+// a fixed order.
+void SortFileList(std::vector<std::string>& list) {
+  std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+    const int order = ascii::Compare(a, b);
+    return order != 0 ? order < 0 : a < b;
+  });
+}
+
+// The file-name parts of a list, folded to upper case: the names
+// IndexOfFileName finds in it, looked up without walking the list.
+std::unordered_set<std::string> FoldedNames(const std::vector<std::string>& list) {
+  std::unordered_set<std::string> names;
+  for (const std::string& path : list) names.insert(ascii::Upper(FileNamePart(path)));
+  return names;
+}
+
+// Prints and removes the entries of List that have no namesake in Others.
+void ReportUnmatched(std::vector<std::string>& list, const std::vector<std::string>& others,
+                     const char* heading, std::ostream& out) {
+  const std::unordered_set<std::string> otherNames = FoldedNames(others);
+  bool printed = false;
+  std::vector<std::string> kept;
+  for (std::string& path : list) {
+    if (otherNames.count(ascii::Upper(FileNamePart(path)))) {
+      kept.push_back(std::move(path));
+      continue;
+    }
+    if (!printed) out << '\n' << heading << '\n';
+    printed = true;
+    out << "   " << path << '\n';
+  }
+  list = std::move(kept);
+}
+
+// Finds the old file of the same name: the one spelled alike when a folder
+// holds names differing only in case, else the first that matches without
+// case, as IndexOfFileName finds it.
+class TNamesakes {
+ public:
+  explicit TNamesakes(const std::vector<std::string>& oldList) {
+    for (const std::string& path : oldList) {
+      const std::string name = FileNamePart(path);
+      exact_.emplace(name, &path);
+      folded_.emplace(ascii::Upper(name), &path);
+    }
+  }
+  const std::string* Find(const std::string& newFile) const {
+    const std::string name = FileNamePart(newFile);
+    if (const auto it = exact_.find(name); it != exact_.end()) return it->second;
+    const auto it = folded_.find(ascii::Upper(name));
+    return it == folded_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, const std::string*> exact_;
+  std::unordered_map<std::string, const std::string*> folded_;
+};
+
+void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder, std::ostream& out) {
+  std::vector<std::string> newList, oldList;
+  ListFiles(newList, newMask, kAllFiles);
+  ListFiles(oldList, oldFolder + "*.pas", kAllFiles);
+  SortFileList(newList);
+  SortFileList(oldList);
+  ReportUnmatched(newList, oldList, "***** New files:", out);
+  ReportUnmatched(oldList, newList, "***** Deleted files:", out);
+  const TNamesakes namesakes(oldList);
+  for (const std::string& newFile : newList)
+    if (const std::string* oldFile = namesakes.Find(newFile)) CompareFiles(newFile, *oldFile, out);
+}
+
+void Parse(const TFileMapping& mapping, TPasSrc& model) {
+  model.Parse(mapping.View(), mapping.View() ? mapping.Size : 0, nullptr);
+}
+
+// Two files with the same bytes are equivalent without parsing them.
+bool SameBytes(const TFileMapping& a, const TFileMapping& b) {
+  if (a.Size != b.Size) return false;
+  if (a.Size == 0) return true;
+  return a.View() && b.View() && std::memcmp(a.View(), b.View(), static_cast<size_t>(a.Size)) == 0;
+}
+
+}  // namespace
+
+bool IsRealFolderEntry(const std::string& name) { return name != "." && name != ".."; }
+
+int IndexOfFileName(const std::string& name, const std::vector<std::string>& list) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (ascii::Equal(FileNamePart(list[i]), name)) return static_cast<int>(i);
+  return -1;
+}
+
+void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int attributes) {
+  const size_t slash = pathMask.find_last_of('/');
+  const std::string prefix = slash == std::string::npos ? "" : AddBackslash(pathMask.substr(0, slash + 1));
+  const std::string mask = slash == std::string::npos ? pathMask : pathMask.substr(slash + 1);
+  const bool folders = (attributes & faDirectory) != 0;
+  for (const std::string& name : ListFolder(prefix, mask, folders)) {
+    if (folders && DirectoryExists(prefix + name)) {
+      if (IsRealFolderEntry(name)) list.push_back(prefix + name + "/");
+    } else {
+      list.push_back(prefix + name);
+    }
+  }
+}
+
+void CompareFiles(const std::string& newFile, const std::string& oldFile, std::ostream& out) {
+  if (!FileExists(newFile) || !FileExists(oldFile)) return;
+  // Each file is mapped once, the new one first, so an open failure names
+  // the file it always named.
+  const TFileMapping newMap(newFile, fmOpenRead, 0, 0);
+  const TFileMapping oldMap(oldFile, fmOpenRead, 0, 0);
+  if (SameBytes(newMap, oldMap)) return;
+  TPasSrc newSrc, oldSrc;
+  Parse(newMap, newSrc);
+  Parse(oldMap, oldSrc);
+  TReportLines report;
+  CompareSources(oldSrc, newSrc, report);
+  if (report.empty()) return;
+  out << '\n' << "***** " << newFile << '\n';
+  for (const std::string& line : report) out << line << '\n';
+}
+
+int RunQuarnel(const std::vector<std::string>& args, std::ostream& out) {
+  out << "Quarnel 1.9.0" << '\n';
+  out << "Declaration-level comparison of Object Pascal sources" << '\n';
+  if (args.empty()) {
+    out << '\n';
+    for (const char* line : kUsage) out << line << '\n';
+    return 0;
+  }
+  const std::string& first = args[0];
+  if (FileExists(first)) {
+    const std::string oldFile = args.size() >= 2 ? args[1] : ChangeFileExt(first, ".~pa");
+    if (FileExists(oldFile)) CompareFiles(first, oldFile, out);
+    else out << "Error: File " << oldFile << " not found" << '\n';
+  } else if (DirectoryExists(first)) {
+    const std::string mask = AddBackslash(first) + "*.pas";
+    if (args.size() == 1) {
+      std::vector<std::string> newList;
+      ListFiles(newList, mask, kAllFiles);
+      for (const std::string& file : newList) CompareFiles(file, ChangeFileExt(file, ".~pa"), out);
+    } else {
+      const std::string oldFolder = AddBackslash(args[1]);
+      if (!DirectoryExists(oldFolder)) out << "Error: Directory " << oldFolder << " not found" << '\n';
+      else CompareTwoFolders(mask, oldFolder, out);
+    }
+  } else {
+    out << "Error: File or directory " << first << " not found" << '\n';
+  }
+  return 0;
+}

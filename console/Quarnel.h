@@ -1,0 +1,32 @@
+// The console program: compares a file pair, a file with its ".~pa" backup,
+// a folder with its backups, or two folders, and prints the report of every
+// pair that differs.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Runs the program on its arguments (without the program name), printing to
+// Out. Returns the exit code of a normal end (0); errors that end the run
+// pass to the caller.
+int RunQuarnel(const std::vector<std::string>& args, std::ostream& out);
+
+// Compares one pair and prints its report; prints nothing when either file
+// is missing or the two are equivalent.
+void CompareFiles(const std::string& newFile, const std::string& oldFile, std::ostream& out);
+
+// File attributes of the search, as the Windows file search knew them.
+constexpr int faReadOnly = 0x01;
+constexpr int faHidden = 0x02;
+constexpr int faSysFile = 0x04;
+constexpr int faDirectory = 0x10;
+constexpr int faArchive = 0x20;
+
+// Appends prefix + name for every entry that matches PathMask (folders, with
+// a "/" after them, only when Attributes holds faDirectory).
+void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int attributes);
+bool IsRealFolderEntry(const std::string& name);
+// The index of the first entry whose file-name part equals Name (ASCII
+// case-insensitive), or -1.
+int IndexOfFileName(const std::string& name, const std::vector<std::string>& list);

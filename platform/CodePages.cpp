@@ -1,0 +1,76 @@
+// Code-page names from the environment and the locale, and the byte tables
+// built from them through iconv.
+#include "platform/CodePages.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "support/AsciiCase.h"
+
+namespace {
+
+std::string CanonicalName(const std::string& name) {
+  std::string canonical;
+  for (const char c : name)
+    if (c != '-' && c != '_') canonical += ascii::ToUpper(c);
+  return canonical;
+}
+
+// Converts one character; empty when iconv has no equivalent for it.
+std::string ConvertByte(iconv_t cd, unsigned char byte) {
+  char in[1] = {static_cast<char>(byte)};
+  char out[16];
+  char* inPtr = in;
+  char* outPtr = out;
+  size_t inLeft = 1, outLeft = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return "";
+  // Flush any shift state, so stateful pages end cleanly.
+  iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+  return std::string(out, static_cast<size_t>(outPtr - out));
+}
+
+}  // namespace
+
+std::string OemCodePageName() {
+  const char* previous = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = previous ? previous : "C";
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  std::string name = codeset ? codeset : "";
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return name;
+}
+
+std::string AnsiCodePageName() {
+  const char* configured = std::getenv("QUARNEL_CODEPAGE");
+  if (configured && *configured) return configured;
+  return OemCodePageName();
+}
+
+bool SameCodePage(const std::string& a, const std::string& b) {
+  return CanonicalName(a) == CanonicalName(b);
+}
+
+TCodePageTable::TCodePageTable(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty() || SameCodePage(from, to)) return;
+  const iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return;
+  for (int b = 0; b < 256; ++b) {
+    std::string converted = ConvertByte(cd, static_cast<unsigned char>(b));
+    bytes_[b] = converted.empty() ? "?" : converted;
+  }
+  iconv_close(cd);
+  identity_ = false;
+}
+
+void TCodePageTable::Append(std::string_view bytes, std::string& out) const {
+  if (identity_) {
+    out.append(bytes);
+    return;
+  }
+  for (const char c : bytes) out += bytes_[static_cast<unsigned char>(c)];
+}

@@ -1,0 +1,65 @@
+// Rich text in and out for the merge window, in place of the Windows
+// rich-text control's own RTF streaming: RTF is read into lines of styled
+// runs (text bytes with colour, bold, italic and underline), and such lines
+// are written back as RTF. Text stays in the bytes of its code page.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TRtfFormat {
+  std::optional<uint32_t> Color;  // 0xRRGGBB; none: the automatic (window text) colour
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool operator==(const TRtfFormat&) const = default;
+};
+
+struct TRtfRun {
+  std::string Text;
+  TRtfFormat Format;
+  bool operator==(const TRtfRun&) const = default;
+};
+
+// One paragraph. Mark is the format of the paragraph mark that ends it,
+// which is what an empty line shows.
+struct TRtfLine {
+  std::vector<TRtfRun> Runs;
+  TRtfFormat Mark;
+  bool operator==(const TRtfLine&) const = default;
+
+  std::string Text() const;
+  // The format of the first character: of the first run, or of the mark
+  // when the line is empty.
+  const TRtfFormat& FirstFormat() const;
+};
+
+using TRtfLines = std::vector<TRtfLine>;
+
+struct TRtfDocument {
+  TRtfLines Lines;
+  int CodePage = 0;  // from \ansicpgN; 0 when the document names none
+};
+
+// The bytes of a Unicode character in the text's code page, or nothing when
+// that code page has none for it.
+using TRtfCharEncoder = std::function<std::optional<std::string>(char32_t)>;
+
+// Whether Text begins as an RTF document does.
+bool IsRtf(std::string_view text);
+
+// Reads the text, colours, bold, italic and underline of an RTF document;
+// everything else (fonts, sizes, paragraph layout, pictures, fields'
+// instructions, document information) is passed over. \par and \line end a
+// line; text after the last one forms a line only when there is some. A
+// \uN character is taken from Encode when it gives one, else from the
+// document's own fallback text (plain ASCII needs neither).
+TRtfDocument ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode = nullptr);
+
+// The lines as an RTF document that ReadRtf reads back to the same lines
+// (adjacent runs of one format joined, empty runs dropped).
+std::string WriteRtf(const TRtfLines& lines);

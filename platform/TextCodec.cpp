@@ -1,0 +1,122 @@
+// iconv-based conversion between a code page and the UTF-16 of Qt's strings,
+// through UTF-8.
+#include "platform/TextCodec.h"
+
+#include <QStringDecoder>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/CodePages.h"
+
+namespace {
+
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Iconv() {
+    if (Valid()) iconv_close(cd_);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+
+  bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  enum class Stop { Done, Invalid };
+  // Converts as much of [in, in + inLeft) as it can into `out`; Invalid
+  // leaves `in` at the offending byte.
+  Stop Convert(const char*& in, size_t& inLeft, std::string& out) {
+    char buffer[4096];
+    while (inLeft > 0) {
+      char* dst = buffer;
+      size_t dstLeft = sizeof buffer;
+      char* src = const_cast<char*>(in);
+      const size_t rc = iconv(cd_, &src, &inLeft, &dst, &dstLeft);
+      in = src;
+      out.append(buffer, static_cast<size_t>(dst - buffer));
+      if (rc == static_cast<size_t>(-1) && errno != E2BIG) return Stop::Invalid;
+    }
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    iconv(cd_, nullptr, nullptr, &dst, &dstLeft);  // shift back to the initial state
+    out.append(buffer, static_cast<size_t>(dst - buffer));
+    return Stop::Done;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// Length of the UTF-8 sequence that starts with `lead`.
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+}  // namespace
+
+TTextCodec TTextCodec::Ansi() { return TTextCodec(AnsiCodePageName()); }
+
+TTextCodec TTextCodec::For(std::string_view bytes, QString& text) {
+  TTextCodec ansi = Ansi();
+  if (ansi.TryDecode(bytes, text)) return ansi;
+  TTextCodec latin1 = Latin1();
+  latin1.TryDecode(bytes, text);
+  return latin1;
+}
+
+bool TTextCodec::IsLatin1() const { return SameCodePage(codePage_, "ISO-8859-1"); }
+
+bool TTextCodec::TryDecode(std::string_view bytes, QString& text) const {
+  if (IsLatin1()) {
+    text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return true;
+  }
+  if (SameCodePage(codePage_, "UTF-8")) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (decoder.hasError()) return false;
+    text = std::move(decoded);
+    return true;
+  }
+  Iconv toUtf8("UTF-8", codePage_.c_str());
+  if (!toUtf8.Valid()) return false;
+  const char* in = bytes.data();
+  size_t inLeft = bytes.size();
+  std::string utf8;
+  utf8.reserve(bytes.size());
+  if (toUtf8.Convert(in, inLeft, utf8) != Iconv::Stop::Done) return false;
+  text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return true;
+}
+
+QString TTextCodec::Decode(std::string_view bytes) const {
+  QString text;
+  if (!TryDecode(bytes, text)) Latin1().TryDecode(bytes, text);
+  return text;
+}
+
+std::string TTextCodec::Encode(const QString& text) const {
+  if (IsLatin1()) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  }
+  const QByteArray utf8 = text.toUtf8();
+  if (SameCodePage(codePage_, "UTF-8")) return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+  Iconv fromUtf8(codePage_.c_str(), "UTF-8");
+  if (!fromUtf8.Valid()) return Latin1().Encode(text);
+  const char* in = utf8.constData();
+  size_t inLeft = static_cast<size_t>(utf8.size());
+  std::string out;
+  out.reserve(inLeft);
+  while (fromUtf8.Convert(in, inLeft, out) == Iconv::Stop::Invalid) {
+    const size_t skip = std::min(inLeft, Utf8SequenceLength(static_cast<unsigned char>(*in)));
+    out += '?';
+    in += skip;
+    inLeft -= skip;
+  }
+  return out;
+}

@@ -1,0 +1,34 @@
+// Turns a source file's 8-bit text into the characters a pane shows and
+// back: in the ANSI code page of the sources, or in Latin-1, which keeps
+// every byte, when the bytes are not valid in that code page.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class TTextCodec {
+ public:
+  // The ANSI code page of the sources (AnsiCodePageName).
+  static TTextCodec Ansi();
+  static TTextCodec Latin1() { return TTextCodec("ISO-8859-1"); }
+  // The ANSI code page when `bytes` are valid in it, else Latin-1; Text
+  // receives the decoded bytes.
+  static TTextCodec For(std::string_view bytes, QString& text);
+
+  explicit TTextCodec(std::string codePage) : codePage_(std::move(codePage)) {}
+
+  const std::string& CodePage() const { return codePage_; }
+  bool IsLatin1() const;
+
+  // False when `bytes` are not valid in this code page (or it is unknown).
+  bool TryDecode(std::string_view bytes, QString& text) const;
+  // Decodes, falling back to Latin-1 for bytes this code page rejects.
+  QString Decode(std::string_view bytes) const;
+  // Encodes; a character the code page lacks is written as "?".
+  std::string Encode(const QString& text) const;
+
+ private:
+  std::string codePage_;
+};

@@ -1,0 +1,12 @@
+// Entry of the tests of the windowed program's widgets: one QApplication for
+// all of them (on the offscreen platform that CTest sets), none for listing.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,103 @@
+// Mapped source files: the view holds the file's bytes, empty files have
+// none, open failures carry the file name, and large files are refused.
+#include "console/FileMapping.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "support/Exceptions.h"
+
+namespace {
+
+class FileMappingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quarnel-map-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    return dir_ + "/" + name;
+  }
+  std::string dir_;
+};
+
+TEST_F(FileMappingTest, ReadOnlyViewOfTheWholeFile) {
+  const std::string text = std::string("unit A;\0interface", 17);
+  const TFileMapping map(Write("a.pas", text), fmOpenRead, 0, 0);
+  EXPECT_EQ(map.Size, 17);
+  ASSERT_NE(map.View(), nullptr);
+  EXPECT_EQ(std::string(map.View(), 17), text);
+  EXPECT_EQ(map.PageProtect, PAGE_READONLY);
+  EXPECT_EQ(map.MapAccess, FILE_MAP_READ);
+  EXPECT_EQ(map.WritableView(), nullptr);
+}
+
+TEST_F(FileMappingTest, EmptyFileHasNoView) {
+  const TFileMapping map(Write("empty.pas", ""), fmOpenRead, 0, 0);
+  EXPECT_EQ(map.Size, 0);
+  EXPECT_FALSE(map.Mapping());
+  EXPECT_EQ(map.View(), nullptr);
+}
+
+TEST_F(FileMappingTest, WriteModesMapReadWrite) {
+  const std::string path = Write("w.pas", "abc");
+  {
+    TFileMapping map(path, fmOpenWrite, 0, 0);  // write-only is widened
+    EXPECT_EQ(map.PageProtect, PAGE_READWRITE);
+    EXPECT_EQ(map.MapAccess, FILE_MAP_ALL_ACCESS);
+    ASSERT_NE(map.WritableView(), nullptr);
+    map.WritableView()[0] = 'X';
+  }
+  std::ifstream in(path);
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "Xbc");
+  const TFileMapping created(dir_ + "/new.pas", fmCreate, 0, 0);
+  EXPECT_EQ(created.Size, 0);
+  EXPECT_EQ(created.PageProtect, PAGE_READWRITE);
+  EXPECT_EQ(::access((dir_ + "/new.pas").c_str(), F_OK), 0);
+}
+
+TEST_F(FileMappingTest, ViewsBeyondTheFileAreRefused) {
+  TFileMapping map(Write("b.pas", std::string(10000, 'b')), fmOpenRead, 0, 0);
+  const long page = ::sysconf(_SC_PAGESIZE);
+  map.Map(static_cast<int32_t>(page), 0);
+  ASSERT_NE(map.View(), nullptr);
+  EXPECT_EQ(map.View()[0], 'b');
+  map.Map(0, 20000);
+  EXPECT_EQ(map.View(), nullptr);
+  map.Map(20000, 0);
+  EXPECT_EQ(map.View(), nullptr);
+}
+
+TEST_F(FileMappingTest, OpenFailuresNameTheFile) {
+  const std::string missing = dir_ + "/missing.pas";
+  const std::string large = dir_ + "/large.pas";
+  ASSERT_EQ(::truncate(Write("large.pas", "").c_str(), INT64_C(0x80000000)), 0);
+  for (const std::string& name : {missing, large, dir_}) {
+    try {
+      TFileMapping map(name, fmOpenRead, 0, 0);
+      ADD_FAILURE() << "opened " << name;
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file " + name);
+    }
+  }
+}
+
+TEST_F(FileMappingTest, SizeByHandleKeepsThePosition) {
+  const int fd = ::open(Write("p.pas", "0123456789").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 3, SEEK_SET), 3);
+  EXPECT_EQ(GetFileSizeByHandle(fd), 10);
+  EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 3);
+  ::close(fd);
+}
+
+}  // namespace

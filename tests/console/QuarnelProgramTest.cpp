@@ -1,0 +1,217 @@
+// Drives the built quarnel program in a temporary folder and compares its
+// complete output and exit code, for every mode and error line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/TempFolder.h"
+
+namespace {
+
+const std::string kBanner =
+    "Quarnel 1.9.0\n"
+    "Declaration-level comparison of Object Pascal sources\n";
+
+struct Result {
+  std::string out;
+  int exitCode = -1;
+};
+
+struct RunOptions {
+  std::map<std::string, std::string> env;
+  std::optional<uid_t> user;           // run as this user (the test runs as root)
+  std::optional<std::string> outPath;  // send standard output to this file
+};
+
+Result RunProgram(const std::vector<std::string>& args, const std::string& settings,
+           const RunOptions& options = {}) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = options.outPath ? ::open(options.outPath->c_str(), O_WRONLY) : pipeFds[1];
+    ::dup2(out, STDOUT_FILENO);
+    ::close(pipeFds[0]);
+    ::setenv("QUARNEL_REGISTRY", settings.c_str(), 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::unsetenv("QUARNEL_CODEPAGE");
+    for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
+    if (options.user && (::setgid(*options.user) != 0 || ::setuid(*options.user) != 0)) ::_exit(127);
+    std::vector<char*> argv{const_cast<char*>(QUARNEL_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QUARNEL_BINARY, argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  Result result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// A unit whose initialization part is the only thing that changes, so the
+// report of a pair is known whatever the rest of the grammar records.
+std::string Unit(const std::string& name, const std::string& init) {
+  return "unit " + name + ";\ninterface\nimplementation\ninitialization\n  " + init + ";\nend.\n";
+}
+
+const std::string kInitChanged = ">>> Other\n* initialization change\n";
+
+class QuarnelProgram : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir_ / name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFileText(path, text);
+    return path;
+  }
+  Result Quarnel(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    return RunProgram(args, dir_ / "settings/registry.reg", options);
+  }
+  TempFolder dir_;
+};
+
+TEST_F(QuarnelProgram, UsageAndMissingPaths) {
+  const std::string d = dir_.Path();
+  Write("only.pas", Unit("Only", "A"));
+  struct Case { std::vector<std::string> args; std::string out; } cases[] = {
+      {{},
+       kBanner + "\nUsage:\n  >Quarnel newfile [oldfile]\n    compare newfile with oldfile\n"
+                 "    if oldfile not present - compare with newfile.~pa\n"
+                 "  >Quarnel newpath [oldpath]\n    compare all files in newpath and oldpath\n"
+                 "    if oldpath not present - compare with newpath/*.~pa\n"},
+      {{d + "/nothing"}, kBanner + "Error: File or directory " + d + "/nothing not found\n"},
+      {{d + "/only.pas"}, kBanner + "Error: File " + d + "/only.~pa not found\n"},
+      {{d + "/only.pas", d + "/other.pas"}, kBanner + "Error: File " + d + "/other.pas not found\n"},
+      {{d, d + "/missing"}, kBanner + "Error: Directory " + d + "/missing/ not found\n"},
+      {{d + "/", d + "/missing/", "ignored"}, kBanner + "Error: Directory " + d + "/missing/ not found\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Quarnel(c.args);
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.exitCode, 0) << testing::PrintToString(c.args);
+  }
+}
+
+TEST_F(QuarnelProgram, FilePairsAndBackups) {
+  const std::string newFile = Write("Shapes.pas", Unit("Shapes", "A := 1"));
+  const std::string oldFile = Write("old/Shapes.pas", Unit("Shapes", "A := 2"));
+  Write("Shapes.~pa", Unit("Shapes", "A := 3"));
+  const std::string bare = Write("Project1", Unit("Project1", "B"));
+  Write("Project1.~pa", Unit("Project1", "C"));
+  const std::string layout = Write("Layout.pas", Unit("Layout", "A := 1"));
+  Write("Layout.~pa", "UNIT layout; { old }\nINTERFACE IMPLEMENTATION\n// note\nINITIALIZATION a:=1; END.");
+  struct Case { std::vector<std::string> args; std::string out; } cases[] = {
+      {{newFile, oldFile}, kBanner + "\n***** " + newFile + "\n" + kInitChanged},
+      {{newFile}, kBanner + "\n***** " + newFile + "\n" + kInitChanged},
+      {{bare}, kBanner + "\n***** " + bare + "\n" + kInitChanged},
+      {{newFile, newFile}, kBanner},
+      {{layout}, kBanner},
+  };
+  for (const auto& c : cases) {
+    const Result r = Quarnel(c.args);
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.exitCode, 0);
+  }
+}
+
+TEST_F(QuarnelProgram, OneFolderComparesEachFileWithItsBackup) {
+  const std::string changed = Write("src/a.pas", Unit("A", "X := 1"));
+  Write("src/a.~pa", Unit("A", "X := 2"));
+  Write("src/b.pas", Unit("B", "X := 1"));  // no backup: skipped silently
+  Write("src/c.pas", Unit("C", "X := 1"));
+  Write("src/c.~pa", Unit("C", "X := 1"));
+  Write("src/notes.txt", "not Pascal");
+  EXPECT_EQ(Quarnel({dir_ / "src"}).out, kBanner + "\n***** " + changed + "\n" + kInitChanged);
+  EXPECT_EQ(Quarnel({dir_ / "src/"}).out, kBanner + "\n***** " + changed + "\n" + kInitChanged);
+}
+
+TEST_F(QuarnelProgram, TwoFolders) {
+  Write("new/A.pas", Unit("A", "X := 1"));
+  Write("old/a.pas", Unit("A", "X := 2"));
+  Write("new/Same.pas", Unit("Same", "X := 1"));
+  Write("old/Same.pas", Unit("Same", "X := 1"));
+  Write("new/Fresh.pas", Unit("Fresh", "X := 1"));
+  Write("old/Gone.pas", Unit("Gone", "X := 1"));
+  Write("old/Older.PAS", Unit("Older", "X := 1"));
+  const std::string n = dir_ / "new/", o = dir_ / "old/";
+  const std::string expected = kBanner +
+                               "\n***** New files:\n   " + n + "Fresh.pas\n"
+                               "\n***** Deleted files:\n   " + o + "Gone.pas\n   " + o + "Older.PAS\n"
+                               "\n***** " + n + "A.pas\n" + kInitChanged;
+  EXPECT_EQ(Quarnel({dir_ / "new", dir_ / "old"}).out, expected);
+  EXPECT_EQ(Quarnel({n, o}).out, expected);
+
+  TempFolder empty;
+  EXPECT_EQ(Quarnel({empty.Path(), empty.Path()}).out, kBanner);
+}
+
+TEST_F(QuarnelProgram, NamesThatDifferOnlyInCasePairByName) {
+  // Linux folders can hold both; each new file finds the old file of its
+  // own name, the one spelled alike first.
+  Write("new/X.pas", Unit("X", "A := 1"));
+  Write("new/x.pas", Unit("X", "A := 2"));
+  Write("old/x.pas", Unit("X", "A := 2"));
+  Write("new/y.pas", Unit("Y", "A := 1"));
+  Write("old/Y.pas", Unit("Y", "A := 3"));
+  Write("old/y2.pas", Unit("Y2", "A := 3"));
+  const std::string n = dir_ / "new/", o = dir_ / "old/";
+  EXPECT_EQ(Quarnel({dir_ / "new", dir_ / "old"}).out,
+            kBanner + "\n***** Deleted files:\n   " + o + "y2.pas\n" +
+                "\n***** " + n + "X.pas\n" + kInitChanged +
+                "\n***** " + n + "y.pas\n" + kInitChanged);
+}
+
+TEST_F(QuarnelProgram, UnreadableFileEndsTheRunWithItsError) {
+  const std::string newFile = Write("Locked.pas", Unit("Locked", "A := 1"));
+  Write("Locked.~pa", Unit("Locked", "A := 2"));
+  ASSERT_EQ(::chmod(newFile.c_str(), 0), 0);
+  // Root reads every file, so the program runs as an ordinary user.
+  RunOptions options;
+  if (::geteuid() == 0) {
+    options.user = 65534;
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0777), 0);
+  }
+  const Result r = Quarnel({newFile}, options);
+  EXPECT_EQ(r.out, kBanner + "EFOpenError: Cannot open file " + newFile + "\n");
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST_F(QuarnelProgram, OutputInTheConsoleCodePage) {
+  // A file name in code page 1251 ("Привет.pas") shown on a UTF-8 terminal,
+  // and on one that knows only ASCII.
+  const std::string name = "\xCF\xF0\xE8\xE2\xE5\xF2.pas";
+  const std::string newFile = Write(name, Unit("P", "A := 1"));
+  Write("\xCF\xF0\xE8\xE2\xE5\xF2.~pa", Unit("P", "A := 2"));
+  const std::string shown = dir_.Path() + "/\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.pas";
+  RunOptions cp1251;
+  cp1251.env = {{"QUARNEL_CODEPAGE", "CP1251"}};
+  EXPECT_EQ(Quarnel({newFile}, cp1251).out, kBanner + "\n***** " + shown + "\n" + kInitChanged);
+  RunOptions ascii = cp1251;
+  ascii.env["LC_ALL"] = "C";
+  EXPECT_EQ(Quarnel({newFile}, ascii).out, kBanner + "\n***** " + dir_.Path() + "/??????.pas\n" + kInitChanged);
+  RunOptions same;
+  same.env = {{"QUARNEL_CODEPAGE", "UTF-8"}};
+  EXPECT_EQ(Quarnel({newFile}, same).out, kBanner + "\n***** " + newFile + "\n" + kInitChanged);
+}
+
+TEST_F(QuarnelProgram, FailedOutputIsNoSuccess) {
+  RunOptions full;
+  full.outPath = "/dev/full";
+  EXPECT_EQ(Quarnel({}, full).exitCode, 1);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// The pane editor: its lines and files, the painted colours, the hook per
+// painted line, the gutter, scrolling, caret, bookmarks, undo and the
+// modified flag. Painting is checked on grabbed images.
+#include "platform/SourceEditor.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "support/Exceptions.h"
+
+namespace {
+
+const QColor kNavy(0, 0, 0x80);
+const QColor kPurple(0x80, 0, 0x80);
+const QColor kGreen(0, 0x80, 0);
+const QColor kGrey(230, 230, 230);
+
+// An editor on screen whose glyphs are drawn without antialiasing, so that
+// every glyph pixel has exactly the colour it was painted in.
+class EditorFixture : public testing::Test {
+ protected:
+  EditorFixture() {
+    QFont font = editor.font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    editor.setFont(font);
+    editor.resize(420, 300);
+    editor.show();
+  }
+
+  int Pixels(const QImage& image, int row, const QColor& colour, int fromX = 0) const {
+    const int rowHeight = editor.RowHeight();
+    int count = 0;
+    for (int y = row * rowHeight; y < (row + 1) * rowHeight && y < image.height(); ++y)
+      for (int x = fromX; x < image.width(); ++x) count += image.pixelColor(x, y) == colour;
+    return count;
+  }
+
+  QImage GrabText() { return editor.viewport()->grab().toImage(); }
+
+  void SetLines(int count, const QString& tail = {}) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + tail.toStdString() + "\n";
+    editor.Lines().SetText(text);
+  }
+
+  TSourceEditor editor;
+};
+
+TEST_F(EditorFixture, PaintsPascalInTheSyntaxColours) {
+  editor.Lines().SetText("{ comment }\nx := 'text';\n{$DEFINE A}\nbegin end;\nplain\n");
+  const QImage image = GrabText();
+  const QColor kinds[] = {kNavy, kPurple, kGreen};
+  for (int row = 0; row < 3; ++row) {
+    for (int other = 0; other < 3; ++other) {
+      if (other == row) {
+        EXPECT_GT(Pixels(image, row, kinds[other]), 0) << "row " << row;
+      } else {
+        EXPECT_EQ(Pixels(image, row, kinds[other]), 0) << "row " << row << " colour " << other;
+      }
+    }
+  }
+  EXPECT_GT(Pixels(image, 3, Qt::black), 0);
+  EXPECT_EQ(Pixels(image, 4, kNavy) + Pixels(image, 4, kPurple) + Pixels(image, 4, kGreen), 0);
+
+  editor.SetHighLighter(THighLighter::hlNone);
+  EXPECT_EQ(Pixels(GrabText(), 0, kNavy), 0);
+}
+
+TEST_F(EditorFixture, HookRecoloursEachPaintedLine) {
+  SetLines(6);
+  std::set<int> painted;
+  editor.OnGetLineAttr = [&](TSourceEditor& sender, const QString& line, int index, TLineAttrs& attrs) {
+    EXPECT_EQ(&sender, &editor);
+    EXPECT_EQ(line, QString("line %1").arg(index));
+    painted.insert(index);
+    if (index != 2) return;
+    for (TLineAttr& cell : attrs) {
+      cell.BC = kGrey;
+      cell.FC = Qt::red;
+    }
+  };
+  const QImage image = GrabText();
+  EXPECT_EQ(painted, (std::set<int>{0, 1, 2, 3, 4, 5}));
+  const int rowHeight = editor.RowHeight();
+  const int right = image.width() - 2;
+  EXPECT_EQ(image.pixelColor(right, 2 * rowHeight + rowHeight / 2), kGrey);
+  EXPECT_EQ(image.pixelColor(right, 1 * rowHeight + rowHeight / 2), editor.palette().color(QPalette::Base));
+  EXPECT_GT(Pixels(image, 2, Qt::red), 0);
+  EXPECT_EQ(Pixels(image, 1, Qt::red) + Pixels(image, 3, Qt::red), 0);
+
+  // The selection is laid over what the hook painted.
+  QTextCursor cursor = editor.textCursor();
+  cursor.setPosition(editor.document()->findBlockByNumber(2).position());
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  editor.setTextCursor(cursor);
+  const QImage selected = GrabText();
+  EXPECT_EQ(Pixels(selected, 2, Qt::red), 0);
+  EXPECT_GT(Pixels(selected, 2, editor.palette().color(QPalette::Highlight)), 0);
+}
+
+TEST_F(EditorFixture, ScrollsByTopRowAndLeftColumn) {
+  SetLines(300, QString(200, u'x'));
+  editor.SetLeftTop(5, 100);
+  EXPECT_EQ(editor.TopRow(), 100);
+  EXPECT_EQ(editor.LeftCol(), 5);
+  const int rowHeight = editor.RowHeight();
+  ASSERT_GT(rowHeight, 0);
+  const int rows = editor.VisibleRowCount();
+  EXPECT_EQ(rows, (editor.viewport()->height() + rowHeight - 1) / rowHeight);
+
+  std::set<int> painted;
+  editor.OnGetLineAttr = [&](TSourceEditor&, const QString&, int index, TLineAttrs&) { painted.insert(index); };
+  GrabText();
+  ASSERT_FALSE(painted.empty());
+  EXPECT_EQ(*painted.begin(), 100);
+  EXPECT_EQ(*painted.rbegin(), 100 + rows - 1);
+}
+
+TEST_F(EditorFixture, GutterRowsLineUpWithTheTextRows) {
+  SetLines(300);
+  editor.SetGutterWidth(18);
+  editor.SetLeftTop(0, 40);
+  int gutterPaints = 0;
+  editor.OnPaintGutter = [&](TSourceEditor& sender, QPainter& canvas) {
+    ++gutterPaints;
+    EXPECT_EQ(canvas.device()->width(), 18);
+    for (int r = 0; r < sender.VisibleRowCount(); ++r) {
+      if (sender.TopRow() + r == 43)
+        canvas.fillRect(0, r * sender.RowHeight(), 18, sender.RowHeight(), Qt::blue);
+    }
+  };
+  editor.OnGetLineAttr = [](TSourceEditor&, const QString&, int index, TLineAttrs& attrs) {
+    if (index == 43) attrs.fill({Qt::red, kGrey, 0});
+  };
+  const QImage image = editor.grab().toImage();
+  EXPECT_GT(gutterPaints, 0);
+  const int frame = editor.frameWidth();
+  const int rowHeight = editor.RowHeight();
+  for (int y : {3 * rowHeight, 4 * rowHeight - 1}) {
+    EXPECT_EQ(image.pixelColor(frame + 5, frame + y), Qt::blue) << y;
+    EXPECT_EQ(image.pixelColor(image.width() - frame - 30, frame + y), kGrey) << y;
+  }
+  for (int y : {3 * rowHeight - 1, 4 * rowHeight}) {
+    EXPECT_NE(image.pixelColor(frame + 5, frame + y), Qt::blue) << y;
+    EXPECT_NE(image.pixelColor(image.width() - frame - 30, frame + y), kGrey) << y;
+  }
+}
+
+TEST_F(EditorFixture, CaretIsSetClampedAndReported) {
+  SetLines(5);
+  int statusCalls = 0;
+  editor.OnChangeStatus = [&](TSourceEditor&) { ++statusCalls; };
+  editor.SetCaret(4, 2);
+  EXPECT_EQ(editor.CaretX(), 4);
+  EXPECT_EQ(editor.CaretY(), 2);
+  EXPECT_EQ(statusCalls, 1);
+  editor.SetCaret(99, 99);
+  EXPECT_EQ(editor.CaretY(), 4);
+  EXPECT_EQ(editor.CaretX(), 6);
+  editor.SetCaret(-3, -1);
+  EXPECT_EQ(editor.CaretX(), 0);
+  EXPECT_EQ(editor.CaretY(), 0);
+}
+
+TEST_F(EditorFixture, ReadOnlyPaneKeepsItsCaretButRefusesTyping) {
+  SetLines(5);
+  editor.SetReadOnly(true);
+  editor.setFocus();
+  editor.SetCaret(0, 1);
+  QTest::keyClicks(&editor, "zz");
+  QTest::keyClick(&editor, Qt::Key_Down);
+  QTest::keyClick(&editor, Qt::Key_Right);
+  EXPECT_EQ(editor.Lines().Get(1), "line 1");
+  EXPECT_EQ(editor.CaretY(), 2);
+  EXPECT_EQ(editor.CaretX(), 1);
+  EXPECT_FALSE(editor.Modified());
+}
+
+TEST_F(EditorFixture, UndoRedoAndTheModifiedFlag) {
+  SetLines(3);
+  editor.SetReadOnly(false);
+  editor.setFocus();
+  bool reportedModified = false;
+  editor.OnChangeStatus = [&](TSourceEditor& sender) { reportedModified = sender.Modified(); };
+  editor.SetCaret(0, 1);
+  QTest::keyClicks(&editor, "ab");
+  EXPECT_EQ(editor.Lines().Get(1), "abline 1");
+  EXPECT_TRUE(editor.Modified());
+  EXPECT_TRUE(reportedModified);
+  editor.undo();
+  EXPECT_EQ(editor.Lines().Get(1), "line 1");
+  EXPECT_FALSE(editor.Modified());
+  editor.redo();
+  EXPECT_EQ(editor.Lines().Get(1), "abline 1");
+  EXPECT_TRUE(editor.Modified());
+  editor.SetModified(false);
+  EXPECT_FALSE(editor.Modified());
+  EXPECT_FALSE(reportedModified);
+
+  // What the program puts in through the lines is neither undone nor a modification.
+  QTest::keyClicks(&editor, "c");
+  editor.Lines().Add("added");
+  EXPECT_FALSE(editor.Modified());
+  EXPECT_FALSE(editor.document()->isUndoAvailable());
+  EXPECT_EQ(editor.Lines().Count(), 4);
+}
+
+TEST_F(EditorFixture, BookmarksFollowTheirLinesAndTheKeys) {
+  SetLines(20);
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(editor.Bookmark(i).Valid) << i;
+  editor.SetBookmark(3, 2, 10);
+  EXPECT_TRUE(editor.Bookmark(3).Valid);
+  EXPECT_EQ(editor.Bookmark(3).Y, 10);
+  EXPECT_EQ(editor.Bookmark(3).X, 2);
+  EXPECT_FALSE(editor.Bookmark(10).Valid);
+
+  QTextCursor(editor.document()).insertText("new line\n");
+  EXPECT_EQ(editor.Bookmark(3).Y, 11);
+
+  editor.setFocus();
+  editor.SetCaret(1, 5);
+  QTest::keyClick(&editor, Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(editor.Bookmark(1).Valid);
+  EXPECT_EQ(editor.Bookmark(1).Y, 5);
+  editor.SetCaret(0, 15);
+  QTest::keyClick(&editor, Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(editor.CaretY(), 5);
+  EXPECT_EQ(editor.CaretX(), 1);
+  QTest::keyClick(&editor, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(editor.Bookmark(1).Valid) << "the same key on the same line takes it away";
+
+  editor.Lines().SetText("other text\n");
+  EXPECT_FALSE(editor.Bookmark(3).Valid);
+}
+
+TEST_F(EditorFixture, LinesReadAndWriteTheText) {
+  TEditorLines& lines = editor.Lines();
+  lines.SetText("a\r\nb\nc\rd");
+  EXPECT_EQ(lines.Count(), 4);
+  EXPECT_EQ(lines.Get(2), "c");
+  EXPECT_EQ(lines.Text(), "a\r\nb\r\nc\r\nd\r\n");
+  EXPECT_THROW(lines.Get(4), std::out_of_range);
+  EXPECT_THROW(lines.Get(-1), std::out_of_range);
+
+  struct Case {
+    std::string text;
+    int count;
+    std::string back;
+  } cases[] = {{"", 0, ""}, {"\n", 1, "\r\n"}, {"x", 1, "x\r\n"}, {"x\n\n", 2, "x\r\n\r\n"}};
+  for (const auto& c : cases) {
+    lines.SetText(c.text);
+    EXPECT_EQ(lines.Count(), c.count) << c.text;
+    EXPECT_EQ(lines.Text(), c.back) << c.text;
+  }
+
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+  lines.Add("");
+  EXPECT_EQ(lines.Count(), 1);
+  lines.Add("second");
+  EXPECT_EQ(lines.Count(), 2);
+  EXPECT_EQ(lines.Text(), "\r\nsecond\r\n");
+
+  lines.BeginUpdate();
+  lines.BeginUpdate();
+  lines.Add("u1");
+  lines.EndUpdate();
+  EXPECT_FALSE(editor.viewport()->updatesEnabled());
+  lines.Add("u2");
+  EXPECT_EQ(lines.Count(), 4);
+  lines.Add("");
+  lines.Add("u4");
+  lines.EndUpdate();
+  EXPECT_TRUE(editor.viewport()->updatesEnabled());
+  EXPECT_EQ(lines.Text(), "\r\nsecond\r\nu1\r\nu2\r\n\r\nu4\r\n");
+  lines.EndUpdate();  // one too many changes nothing
+  EXPECT_TRUE(editor.viewport()->updatesEnabled());
+}
+
+TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
+  const char* old = std::getenv("QUARNEL_CODEPAGE");
+  const std::string saved = old ? old : "";
+  setenv("QUARNEL_CODEPAGE", "UTF-8", 1);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string in = dir.filePath("in.pas").toStdString();
+  const std::string out = dir.filePath("out.pas").toStdString();
+  struct Case {
+    std::string bytes;
+    std::string firstLine;
+  } cases[] = {
+      {"unit A;\r\n{ caf\xC3\xA9 }\r\nend.\r\n", "unit A;"},
+      {"x\ry\r", "x"},
+      {"uses B;\n// \xE9t\xE9 \xFF\n", "uses B;"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(in, std::ios::binary) << c.bytes;
+    editor.Lines().LoadFromFile(in);
+    EXPECT_EQ(editor.Lines().Get(0), c.firstLine);
+    EXPECT_FALSE(editor.Modified());
+    editor.Lines().SaveToFile(out);
+    std::ifstream back(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), c.bytes);
+  }
+  EXPECT_EQ(editor.Lines().Codec().CodePage(), "ISO-8859-1");
+  EXPECT_EQ(editor.document()->findBlockByNumber(1).text(), QString::fromUtf8("// été ÿ"));
+  if (old) {
+    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
+  } else {
+    unsetenv("QUARNEL_CODEPAGE");
+  }
+
+  try {
+    editor.Lines().LoadFromFile(dir.filePath("missing.pas").toStdString());
+    FAIL() << "no error for a missing file";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.filePath("missing.pas").toStdString());
+  }
+  EXPECT_THROW(editor.Lines().SaveToFile(dir.path().toStdString()), EFCreateError);
+}
+
+TEST_F(EditorFixture, TabStopsThreeAndFiveThenEveryTwo) {
+  editor.SetTabStops("3 5");
+  editor.Lines().SetText("\tx\n\t\tx\n\t\t\tx\n");
+  GrabText();
+  const qreal charWidth = QFontMetricsF(editor.font()).horizontalAdvance(u'0');
+  const int columns[] = {3, 5, 7};
+  for (int line = 0; line < 3; ++line) {
+    const QTextBlock block = editor.document()->findBlockByNumber(line);
+    EXPECT_NEAR(block.layout()->lineAt(0).cursorToX(line + 1), columns[line] * charWidth, 0.5) << line;
+  }
+}
+
+}  // namespace

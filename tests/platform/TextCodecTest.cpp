@@ -1,0 +1,68 @@
+// Decoding and encoding a pane's bytes in the ANSI code page, with Latin-1
+// for bytes that code page rejects.
+#include "platform/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// Sets QUARNEL_CODEPAGE for one test and puts the old value back.
+class CodePageGuard {
+ public:
+  explicit CodePageGuard(const char* codePage) {
+    if (const char* old = std::getenv("QUARNEL_CODEPAGE")) old_ = old;
+    setenv("QUARNEL_CODEPAGE", codePage, 1);
+  }
+  ~CodePageGuard() {
+    if (old_) {
+      setenv("QUARNEL_CODEPAGE", old_->c_str(), 1);
+    } else {
+      unsetenv("QUARNEL_CODEPAGE");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(TextCodec, ChoosesTheAnsiCodePageOrLatin1) {
+  struct Case {
+    const char* codePage;
+    std::string bytes;
+    const char* chosen;
+    QString text;
+  } cases[] = {
+      {"CP1251", "\xC0\xE1 x", "CP1251", QString::fromUtf8("Аб x")},
+      {"UTF-8", "caf\xC3\xA9", "UTF-8", QString::fromUtf8("café")},
+      {"UTF-8", "caf\xE9", "ISO-8859-1", QString::fromUtf8("café")},
+      {"UTF-8", "cut \xC3", "ISO-8859-1", QString::fromUtf8("cut Ã")},
+      {"NO-SUCH-CODEPAGE", "a\xFF", "ISO-8859-1", QString::fromUtf8("aÿ")},
+  };
+  for (const auto& c : cases) {
+    CodePageGuard guard(c.codePage);
+    QString text;
+    const TTextCodec codec = TTextCodec::For(c.bytes, text);
+    EXPECT_EQ(codec.CodePage(), c.chosen) << c.codePage << " " << c.bytes;
+    EXPECT_EQ(text, c.text) << c.codePage << " " << c.bytes;
+    EXPECT_EQ(codec.Decode(c.bytes), c.text) << c.codePage << " " << c.bytes;
+    EXPECT_EQ(codec.Encode(text), c.bytes) << "round trip in " << c.chosen;
+  }
+}
+
+TEST(TextCodec, CharactersTheCodePageLacksBecomeQuestionMarks) {
+  EXPECT_EQ(TTextCodec("CP1251").Encode(QString::fromUtf8("€ Ж 中 x")), "\x88 \xC6 ? x");
+  EXPECT_EQ(TTextCodec::Latin1().Encode(QString::fromUtf8("é中")), "\xE9?");
+  EXPECT_EQ(TTextCodec("ASCII").Encode(QString::fromUtf8("aé😀b")), "a??b");
+}
+
+TEST(TextCodec, DecodeFallsBackToLatin1ForRejectedBytes) {
+  EXPECT_EQ(TTextCodec("UTF-8").Decode("\xFF"), QString::fromUtf8("ÿ"));
+  QString untouched = "kept";
+  EXPECT_FALSE(TTextCodec("UTF-8").TryDecode("\xFF", untouched));
+  EXPECT_EQ(untouched, "kept");
+}
+
+}  // namespace
