@@ -168,7 +168,8 @@ void TOp4Parser::MethodProcedureHeading(TTwin twin, std::string& name) {
   if (Recording(twin)) name = TokenText();
   if (Sym == tkPeriod) MethodResolution();
   else if (Sym == tkLParen) FormalParams();
-  else if (Sym != tkSemicolon) SynError(ForTwin(twin, erMethodProcedureHeading, erMethodProcedureHeadingPlain));
+  else if (Sym != tkSemicolon)
+    SynError(ForTwin(twin, erMethodProcedureHeading, erMethodProcedureHeadingPlain));
 }
 
 // ConstructorHeading = CONSTRUCTOR Ident [ FormalParams ]
@@ -228,7 +229,8 @@ void TOp4Parser::PropertyDecl(TTwin twin, TidClass* cls, const std::string& visi
     PropertySpecifiers();
   }
   if (Recording(twin))
-    PasSrc->AddProperty(cls, visibility, name, TextSince(start), CrcSince(specifiersHash), start.Line, La.Line);
+    PasSrc->AddProperty(cls, visibility, name, TextSince(start), CrcSince(specifiersHash), start.Line,
+                        La.Line);
   Expect(tkSemicolon);
 }
 

@@ -26,12 +26,19 @@ TParserState TOp4Parser::SaveState() const {
 bool TOp4Parser::TryBegin(int32_t trial) {
   if (Failing()) return false;
   // The same trial point at the same token is already being tried: going
-  // on would recurse without end, so the enclosing alternative fails.
-  for (const TParserState& open : TrialStack)
-    if (open.Trial == trial && open.T.Pos == T.Pos) {
+  // on would recurse without end, so the enclosing alternative fails. The
+  // entries stand in text order, so only those at this token are looked at.
+  for (auto open = TrialStack.rbegin(); open != TrialStack.rend() && open->T.Pos >= T.Pos; ++open)
+    if (open->Trial == trial && open->T.Pos == T.Pos) {
       FailIfTrying();
       return false;
     }
+  if (LaMark.Index < 0) {  // keep the tokens from here on, La first
+    ForgetScannedTokens();
+    Scanned.push_back(ScannerState(false));
+    LaMark.Index = 0;
+  }
+  TrialMarks.push_back(LaMark);
   TParserState& entry = TrialStack.emplace_back(SaveState());
   entry.Alternative = 1;
   entry.Trial = trial;
@@ -58,6 +65,8 @@ void TOp4Parser::RestoreTop() {
   Hash = s.Hash;
   TokenCrc = s.TokenCrc;
   Comments.resize(CommentBase);  // frees the comments met since the list was detached
+  const TScanMark& mark = TrialMarks.back();
+  LaMark.Index = mark.Generation == LaMark.Generation ? mark.Index : -1;
 }
 
 void TOp4Parser::TryRestore() {
@@ -71,6 +80,7 @@ void TOp4Parser::TryEnd() {
   RestoreTop();
   CommentBase = TrialStack.back().CommentBase;
   TrialStack.pop_back();
+  TrialMarks.pop_back();
   --TrialDepth;
   KeepStopped();
 }
