@@ -103,8 +103,9 @@ uint32_t TOp4Parser::LaRegister() {
   return reg;
 }
 
-TOp4Parser::TScannedToken TOp4Parser::ScannerState(bool quiet) const {
-  TScannedToken s;
+// Filled in place: a copy assembled elsewhere would be stored and loaded
+// again in pieces of other widths, which stalls.
+void TOp4Parser::StoreScannerState(TScannedToken& s, bool quiet) const {
   s.Token = La;
   s.Kind = Sym;
   s.PrevCh = PrevCh;
@@ -115,7 +116,7 @@ TOp4Parser::TScannedToken TOp4Parser::ScannerState(bool quiet) const {
   s.Pos = Pos;
   s.TokenStart = TokenStart;
   s.Quiet = quiet;
-  return s;
+  s.HasRegister = false;
 }
 
 // Moves to the kept token after La, as Get would have scanned it. Only when
@@ -146,9 +147,9 @@ void TOp4Parser::KeepScannedToken(bool quiet) {
   if (LaMark.Index < 0) return;
   const size_t next = static_cast<size_t>(LaMark.Index) + 1;
   if (next < Scanned.size()) {
-    Scanned[next] = ScannerState(quiet);
+    StoreScannerState(Scanned[next], quiet);
   } else if (TrialDepth > 0 && next < kMaxScannedTokens) {
-    Scanned.push_back(ScannerState(quiet));
+    StoreScannerState(Scanned.emplace_back(), quiet);
   } else {
     ForgetScannedTokens();
     return;

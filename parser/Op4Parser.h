@@ -148,6 +148,7 @@ class TOp4Parser : public TOp4Scanner {
   int32_t TryState() const;
   void SetTryState(int32_t alternative);
   TParserState SaveState() const;
+  void SaveStateTo(TParserState& s) const;
 
   // Alternatives at a trial point: tries them in order from one snapshot,
   // then parses for real the first that parsed cleanly, or else the last.
@@ -351,7 +352,7 @@ class TOp4Parser : public TOp4Scanner {
   void RestoreTop();
   bool ReadScannedToken();
   void KeepScannedToken(bool quiet);
-  TScannedToken ScannerState(bool quiet) const;
+  void StoreScannerState(TScannedToken& s, bool quiet) const;
   uint32_t LaRegister();
   void ModuleHeading(int32_t keyword);
   void StatementPart(TidName TPasSrc::*part);

@@ -4,6 +4,13 @@
 
 TParserState TOp4Parser::SaveState() const {
   TParserState s;
+  SaveStateTo(s);
+  return s;
+}
+
+// Fills the entry in place: a copy assembled elsewhere would be stored and
+// loaded again in pieces of other widths, which stalls.
+void TOp4Parser::SaveStateTo(TParserState& s) const {
   s.PrevCh = PrevCh;
   s.Ch = Ch;
   s.Line = Line;
@@ -20,7 +27,6 @@ TParserState TOp4Parser::SaveState() const {
   s.Sym = Sym;
   s.Hash = Hash;
   s.TokenCrc = TokenCrc;
-  return s;
 }
 
 bool TOp4Parser::TryBegin(int32_t trial) {
@@ -35,11 +41,12 @@ bool TOp4Parser::TryBegin(int32_t trial) {
     }
   if (LaMark.Index < 0) {  // keep the tokens from here on, La first
     ForgetScannedTokens();
-    Scanned.push_back(ScannerState(false));
+    StoreScannerState(Scanned.emplace_back(), false);
     LaMark.Index = 0;
   }
   TrialMarks.push_back(LaMark);
-  TParserState& entry = TrialStack.emplace_back(SaveState());
+  TParserState& entry = TrialStack.emplace_back();
+  SaveStateTo(entry);
   entry.Alternative = 1;
   entry.Trial = trial;
   ++TrialDepth;
