@@ -9,16 +9,28 @@ namespace {
 
 const std::string kPublic = "public";
 
-// { Directive ";" } after a method heading's ";", each pass tried first: a
-// directive word that does not parse as a directive with its ";" is left as
-// the start of the next member (a field named Message, say).
-void MethodDirectives(TOp4Parser& p, int32_t trial) {
+using THeading = void (TOp4Parser::*)(TTwin, std::string&);
+
+// Heading ";" { Directive ";" }: a method of a class, interface or object
+// type. Each directive pass is tried first: a directive word that does not
+// parse as a directive with its ";" is left as the start of the next member
+// (a field named Message, say). The text and the checksum run from CLASS or
+// the keyword through the last ";".
+void MethodWithDirectives(TOp4Parser& p, TTwin twin, TidClass* cls, const std::string& visibility,
+                          THeading heading, int32_t trial) {
+  const TOp4Parser::TMark start = p.Mark();
+  std::string name;
+  (p.*heading)(twin, name);
+  p.Expect(tkSemicolon);
   p.TryRepetition(
       trial, [&] { return InSymSet(ssDirective, p.Sym); },
       [&] {
         p.Directive();
         p.Expect(tkSemicolon);
       });
+  if (p.Recording(twin))
+    p.PasSrc->AddMethod(cls, visibility, name, p.TextSince(start), p.CrcSince(start), start.Line,
+                        p.T.Line);
 }
 
 }  // namespace
@@ -113,15 +125,9 @@ void TOp4Parser::ClassFieldDecl(TTwin twin, TidClass* cls, const std::string& vi
 }
 
 // MethodDecl = MethodHeading ";" { Directive ";" }
-// The text and the checksum run from CLASS or the keyword through the last ";".
 void TOp4Parser::MethodDecl(TTwin twin, TidClass* cls, const std::string& visibility) {
-  const TMark start = Mark();
-  std::string name;
-  MethodHeading(twin, name);
-  Expect(tkSemicolon);
-  MethodDirectives(*this, ForTwin(twin, tpMethodDecl, tpMethodDeclPlain));
-  if (Recording(twin))
-    PasSrc->AddMethod(cls, visibility, name, TextSince(start), CrcSince(start), start.Line, T.Line);
+  MethodWithDirectives(*this, twin, cls, visibility, &TOp4Parser::MethodHeading,
+                       ForTwin(twin, tpMethodDecl, tpMethodDeclPlain));
 }
 
 // MethodHeading = [ CLASS ] ( MethodFunctionHeading | MethodProcedureHeading )
@@ -371,13 +377,8 @@ void TOp4Parser::ObjectHeritage(TTwin twin, std::string& ancestors) {
 
 // ObjectMethodDecl = ObjectMethodHeading ";" { Directive ";" }
 void TOp4Parser::ObjectMethodDecl(TTwin twin, TidClass* cls, const std::string& visibility) {
-  const TMark start = Mark();
-  std::string name;
-  ObjectMethodHeading(twin, name);
-  Expect(tkSemicolon);
-  MethodDirectives(*this, ForTwin(twin, tpObjectMethodDecl, tpObjectMethodDeclPlain));
-  if (Recording(twin))
-    PasSrc->AddMethod(cls, visibility, name, TextSince(start), CrcSince(start), start.Line, T.Line);
+  MethodWithDirectives(*this, twin, cls, visibility, &TOp4Parser::ObjectMethodHeading,
+                       ForTwin(twin, tpObjectMethodDecl, tpObjectMethodDeclPlain));
 }
 
 // ObjectMethodHeading = FunctionHeading | ProcedureHeading

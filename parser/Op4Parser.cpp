@@ -108,13 +108,7 @@ uint32_t TOp4Parser::LaRegister() {
 void TOp4Parser::StoreScannerState(TScannedToken& s, bool quiet) const {
   s.Token = La;
   s.Kind = Sym;
-  s.PrevCh = PrevCh;
-  s.Ch = Ch;
-  s.Line = Line;
-  s.LineStart = LineStart;
-  s.Apx = Apx;
-  s.Pos = Pos;
-  s.TokenStart = TokenStart;
+  CopyCursor(*this, s);
   s.Quiet = quiet;
   s.HasRegister = false;
 }
@@ -130,13 +124,7 @@ bool TOp4Parser::ReadScannedToken() {
   T = La;
   La = s.Token;
   Sym = s.Kind;
-  PrevCh = s.PrevCh;
-  Ch = s.Ch;
-  Line = s.Line;
-  LineStart = s.LineStart;
-  Apx = s.Apx;
-  Pos = s.Pos;
-  TokenStart = s.TokenStart;
+  CopyCursor(s, *this);
   LaMark.Index = next;
   return true;
 }

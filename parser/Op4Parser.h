@@ -16,8 +16,8 @@
 #include "parser/SymSets.h"
 #include "parser/TrialPoints.h"
 
-// One entry of the trial stack: everything a rewind must bring back.
-struct TParserState {
+// The scanner's cursor: the fields that scanning a token leaves behind.
+struct TScanCursor {
   char PrevCh = 0;
   char Ch = 0;
   int32_t Line = 0;
@@ -25,6 +25,23 @@ struct TParserState {
   int32_t Apx = 0;
   int32_t Pos = 0;
   int32_t TokenStart = 0;
+  bool operator==(const TScanCursor&) const = default;
+};
+
+// Copies the cursor between the scanner and a kept state, either way round.
+template <class TFrom, class TTo>
+void CopyCursor(const TFrom& from, TTo& to) {
+  to.PrevCh = from.PrevCh;
+  to.Ch = from.Ch;
+  to.Line = from.Line;
+  to.LineStart = from.LineStart;
+  to.Apx = from.Apx;
+  to.Pos = from.Pos;
+  to.TokenStart = from.TokenStart;
+}
+
+// One entry of the trial stack: everything a rewind must bring back.
+struct TParserState : TScanCursor {
   size_t CommentBase = 0;  // the comment list as it was when the entry was pushed
   TTokenPos T;
   TTokenPos La;
@@ -93,16 +110,9 @@ class TOp4Parser : public TOp4Scanner {
   // What scanning one token left behind: the token, and the scanner state
   // after it. Tokens scanned while a trial is open are kept, so that text a
   // rewind returns to is read back from here instead of being scanned again.
-  struct TScannedToken {
+  struct TScannedToken : TScanCursor {
     TTokenPos Token;
     int32_t Kind = 0;
-    char PrevCh = 0;
-    char Ch = 0;
-    int32_t Line = 0;
-    int32_t LineStart = 0;
-    int32_t Apx = 0;
-    int32_t Pos = 0;
-    int32_t TokenStart = 0;
     bool Quiet = false;  // scanning it left the comment list as it found it, empty
     bool HasRegister = false;
     uint32_t Register = 0;  // the token's checksum register, once computed

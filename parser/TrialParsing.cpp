@@ -11,13 +11,7 @@ TParserState TOp4Parser::SaveState() const {
 // Fills the entry in place: a copy assembled elsewhere would be stored and
 // loaded again in pieces of other widths, which stalls.
 void TOp4Parser::SaveStateTo(TParserState& s) const {
-  s.PrevCh = PrevCh;
-  s.Ch = Ch;
-  s.Line = Line;
-  s.LineStart = LineStart;
-  s.Apx = Apx;
-  s.Pos = Pos;
-  s.TokenStart = TokenStart;
+  CopyCursor(*this, s);
   s.CommentBase = CommentBase;
   s.T = T;
   s.La = La;
@@ -56,13 +50,7 @@ bool TOp4Parser::TryBegin(int32_t trial) {
 
 void TOp4Parser::RestoreTop() {
   const TParserState& s = TrialStack.back();
-  PrevCh = s.PrevCh;
-  Ch = s.Ch;
-  Line = s.Line;
-  LineStart = s.LineStart;
-  Apx = s.Apx;
-  Pos = s.Pos;
-  TokenStart = s.TokenStart;
+  CopyCursor(s, *this);
   T = s.T;
   La = s.La;
   ErrorCount = s.ErrorCount;

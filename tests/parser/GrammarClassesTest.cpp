@@ -10,21 +10,8 @@
 
 namespace {
 
-struct TCase {
-  std::string Name;
-  std::string Text;
-  std::vector<TRow> Rows;
-  std::vector<int32_t> Errors;  // the reported error numbers, in order
-};
-
-void Check(const TCase& c) {
-  const TParsed parsed = ParseText(c.Text);
-  EXPECT_EQ(ModelRows(*parsed.Model), Sorted(c.Rows)) << c.Name;
-  EXPECT_EQ(parsed.ErrorNumbers, c.Errors) << c.Name;
-}
-
 TEST(GrammarClasses, RecordedTypesAndMembers) {
-  const TCase cases[] = {
+  const TRecordsCase cases[] = {
       {"class members: fields, methods with directives, properties with specifiers",
        "unit U;\n"
        "interface\n"
@@ -185,7 +172,7 @@ TEST(GrammarClasses, RecordedTypesAndMembers) {
         Row("I", "Q", "", "type TLocal = class ( TObject ) F : Integer ; end ; begin end", 4, 9)},
        {}},
   };
-  for (const TCase& c : cases) Check(c);
+  for (const TRecordsCase& c : cases) CheckRecords(c);
 }
 
 TEST(GrammarClasses, AClassWhoseBodyFailsKeepsWhatWasRecognised) {

@@ -10,21 +10,8 @@
 
 namespace {
 
-struct TCase {
-  std::string Name;
-  std::string Text;
-  std::vector<TRow> Rows;
-  std::vector<int32_t> Errors;  // the reported error numbers, in order
-};
-
-void Check(const TCase& c) {
-  const TParsed parsed = ParseText(c.Text);
-  EXPECT_EQ(ModelRows(*parsed.Model), Sorted(c.Rows)) << c.Name;
-  EXPECT_EQ(parsed.ErrorNumbers, c.Errors) << c.Name;
-}
-
 TEST(GrammarRoutines, RecordedHeadingsAndBodies) {
-  const TCase cases[] = {
+  const TRecordsCase cases[] = {
       {"interface headings keep every directive, also one without its own semicolon",
        "unit U;\n"
        "interface\n"
@@ -144,7 +131,7 @@ TEST(GrammarRoutines, RecordedHeadingsAndBodies) {
        {},
        {}},
   };
-  for (const TCase& c : cases) Check(c);
+  for (const TRecordsCase& c : cases) CheckRecords(c);
 }
 
 TEST(GrammarRoutines, OpenArrayTakesNoDefaultValue) {

@@ -3,6 +3,8 @@
 // normalised text, the tokens its checksum covers, and its lines.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
@@ -79,4 +81,19 @@ inline std::vector<TRow> ModelRows(const TPasSrc& model) {
 inline std::vector<TRow> Sorted(std::vector<TRow> rows) {
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+// One row of a grammar table: a text, the records its parse leaves, and the
+// syntax errors reported on the way (error numbers, in order).
+struct TRecordsCase {
+  std::string Name;
+  std::string Text;
+  std::vector<TRow> Rows;
+  std::vector<int32_t> Errors;
+};
+
+inline void CheckRecords(const TRecordsCase& c) {
+  const TParsed parsed = ParseText(c.Text);
+  EXPECT_EQ(ModelRows(*parsed.Model), Sorted(c.Rows)) << c.Name;
+  EXPECT_EQ(parsed.ErrorNumbers, c.Errors) << c.Name;
 }
