@@ -5,19 +5,26 @@
 
 std::string NormalizeSpaces(std::string_view s) {
   auto blank = [](char c) { return c >= 1 && c <= 32; };
-  std::string result;
-  result.reserve(s.size());
+  std::string result(s.size(), '\0');  // never longer than the text
+  size_t length = 0;
   bool pendingBlank = false;
   for (const char c : s) {
     if (blank(c)) {
-      pendingBlank = !result.empty();
+      pendingBlank = length != 0;
       continue;
     }
-    if (pendingBlank) result += ' ';
+    if (pendingBlank) result[length++] = ' ';
     pendingBlank = false;
-    result += c;
+    result[length++] = c;
   }
+  result.resize(length);
   return result;
+}
+
+size_t TPasSrc::FoldedHash::operator()(std::string_view name) const {
+  size_t h = 14695981039346656037ull;  // FNV-1a over the upper-cased bytes
+  for (const char c : name) h = (h ^ ascii::kUpper[static_cast<unsigned char>(c)]) * 1099511628211ull;
+  return h;
 }
 
 template <class T>
@@ -27,13 +34,13 @@ void TPasSrc::NameIndex<T>::CatchUp(const TAid<T>& list) {
     indexed_ = 0;
   }
   for (; indexed_ < list.size(); ++indexed_)
-    byName_.emplace(ascii::Upper(list[indexed_]->Name), list[indexed_].get());
+    byName_.emplace(list[indexed_]->Name, list[indexed_].get());
 }
 
 template <class T>
 T* TPasSrc::NameIndex<T>::Find(const TAid<T>& list, std::string_view name) {
   CatchUp(list);
-  const auto it = byName_.find(ascii::Upper(name));
+  const auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -24,8 +24,10 @@ std::string NormalizeSpaces(std::string_view s);
 template <class T>
 T* FindId(const TAid<T>& list, std::string_view name, int32_t crc) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    const int32_t order = crc == -1 ? ascii::Compare((*it)->Name, name) : (*it)->CompareWith(name, crc);
-    if (order == 0) return it->get();
+    // Names of another length never compare equal, so most entries are
+    // passed over without comparing their letters.
+    if (!ascii::Equal((*it)->Name, name)) continue;
+    if (crc == -1 || (*it)->CompareWith(name, crc) == 0) return it->get();
   }
   return nullptr;
 }
@@ -134,8 +136,17 @@ class TPasSrc : public TidName {
   void SaveToStream(std::ostream& stream) const override;
 
  private:
-  // Names already in a top-level list, folded to upper case, so that adding
-  // to a large unit does not search its list from the end every time.
+  // Names compared as the lists compare them: letter case of a to z aside.
+  struct FoldedHash {
+    size_t operator()(std::string_view name) const;
+  };
+  struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return ascii::Equal(a, b); }
+  };
+
+  // Names already in a top-level list, so that adding to a large unit does
+  // not search its list from the end every time. The keys view the records'
+  // own names, which never change once a record is in a list.
   template <class T>
   class NameIndex {
    public:
@@ -144,7 +155,7 @@ class TPasSrc : public TidName {
 
    private:
     void CatchUp(const TAid<T>& list);
-    std::unordered_map<std::string, T*> byName_;
+    std::unordered_map<std::string_view, T*, FoldedHash, FoldedEqual> byName_;
     size_t indexed_ = 0;
   };
 

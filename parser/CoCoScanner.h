@@ -81,6 +81,43 @@ class TCoCoScanner {
     }
   }
 
+  // Advances over the characters for which Pass holds; Pass must fail on
+  // CR, LF and #0, so no line ends on the way. The run is read directly
+  // from the buffer and NextCh steps only onto the character after it.
+  template <class TPass>
+  void PassOver(TPass pass) {
+    if (!pass(Ch)) return;
+    int32_t end = Pos + 1;
+    while (pass(CharAt(end))) ++end;
+    Pos = end - 1;
+    Ch = CharAt(Pos);
+    NextCh();
+  }
+
+  // Advances as NextCh does, line count included, until Stop holds for Ch
+  // or the text ends (#0); the cursor stays in locals meanwhile.
+  template <class TStop>
+  void AdvanceUntil(TStop stop) {
+    int32_t pos = Pos;
+    int32_t line = Line;
+    int32_t lineStart = LineStart;
+    char prev = PrevCh;
+    char c = Ch;
+    while (c != '\0' && !stop(c)) {
+      prev = c;
+      c = CharAt(++pos);
+      if (c == CR || (c == LF && prev != CR)) {
+        ++line;
+        lineStart = pos;
+      }
+    }
+    Pos = pos;
+    Line = line;
+    LineStart = lineStart;
+    PrevCh = prev;
+    Ch = c;
+  }
+
   // Reads the raw line at Pos up to CR, LF or #0 and moves Pos past its end.
   void ReadLine(int32_t& pos, std::string& s, bool& atEnd) const;
 

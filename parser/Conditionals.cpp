@@ -28,7 +28,7 @@ std::string DirectiveSymbol(std::string_view directive, size_t wordLength) {
 
 // Advances to the next "}" and past it; false when the text ends first.
 bool PassDirective(TCoCoScanner& s) {
-  while (s.Ch != '}' && s.Ch != '\0') s.NextCh();
+  s.AdvanceUntil([](char c) { return c == '}'; });
   if (s.Ch == '\0') return false;
   s.NextCh();
   return true;
@@ -40,7 +40,7 @@ bool PassDirective(TCoCoScanner& s) {
 void SkipBranch(TCoCoScanner& s, bool elseEnds) {
   int nesting = 1;
   for (;;) {
-    while (s.Ch != '{' && s.Ch != '\0') s.NextCh();
+    s.AdvanceUntil([](char c) { return c == '{'; });
     if (s.Ch == '\0') return;
     const std::string_view head = s.GetString(s.Pos, 8);
     if (BeginsWith(head, "{$IFDEF") || BeginsWith(head, "{$IFNDEF") || BeginsWith(head, "{$IFOPT")) {

@@ -27,22 +27,128 @@ void TOp4Parser::Start(const char* buffer, int32_t length) {
   TrialTokens = 0;
   TrialBudget = kTrialTokensPerByte * length + kTrialTokensBase;
   Stopped = false;
+  ForgetScannedTokens();
+  TrialMarks.clear();
   Sym = tkEOF;
   GetSym();
 }
 
+namespace {
+
+// Crc32Table extended to four bytes a step: Slices[k][b] is the register
+// change of byte b followed by k zero bytes.
+const std::array<std::array<uint32_t, 256>, 4> kSlices = [] {
+  std::array<std::array<uint32_t, 256>, 4> t{};
+  t[0] = Crc32Table;
+  for (int k = 1; k < 4; ++k)
+    for (int b = 0; b < 256; ++b) t[k][b] = (t[k - 1][b] >> 8) ^ Crc32Table[t[k - 1][b] & 0xFF];
+  return t;
+}();
+
+uint32_t Upper(char c) { return ascii::kUpper[static_cast<unsigned char>(c)]; }
+
+// The register of a text upper-cased in ASCII, without final inversion;
+// four bytes a step, which gives the same register as one byte a step.
+uint32_t UpperRegister(std::string_view text) {
+  uint32_t crc = 0xFFFFFFFF;
+  const char* p = text.data();
+  size_t n = text.size();
+  for (; n >= 4; p += 4, n -= 4) {
+    crc ^= Upper(p[0]) | Upper(p[1]) << 8 | Upper(p[2]) << 16 | Upper(p[3]) << 24;
+    crc = kSlices[3][crc & 0xFF] ^ kSlices[2][(crc >> 8) & 0xFF] ^ kSlices[1][(crc >> 16) & 0xFF] ^
+          kSlices[0][crc >> 24];
+  }
+  for (; n > 0; ++p, --n) crc = Crc32Table[(crc ^ Upper(*p)) & 0xFF] ^ (crc >> 8);
+  return crc;
+}
+
+// The text of a keyword or symbol token upper-cased is its spelling, so its
+// register is known in advance; 0 marks the kinds without a fixed spelling.
+const std::array<uint32_t, kTokenKindCount> kSpellingRegister = [] {
+  std::array<uint32_t, kTokenKindCount> r{};
+  for (int32_t kind = 0; kind < kTokenKindCount; ++kind)
+    if (!TokenSpelling(kind).empty()) r[kind] = UpperRegister(TokenSpelling(kind));
+  return r;
+}();
+
+}  // namespace
+
+// Consumes La; the next token is read back from the kept tokens when a
+// rewind has brought the parse back over them, and scanned otherwise.
 void TOp4Parser::GetSym() {
   if (Failing()) return;
-  Get(Sym);
-  // The register of the consumed token's text upper-cased in ASCII, without
-  // final inversion; the first call consumes the empty token of a new parse.
-  uint32_t crc = 0xFFFFFFFF;
-  for (const char c : GetTokenText())
-    crc = Crc32Table[(crc ^ ascii::kUpper[static_cast<unsigned char>(c)]) & 0xFF] ^ (crc >> 8);
-  TokenCrc = crc;
-  Hash += crc;
+  TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
+  if (!ReadScannedToken()) {
+    const bool quiet = CommentCount() == 0 && !CommentFlag;
+    Get(Sym);
+    KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag);
+  }
+  Hash += TokenCrc;
   ++ErrDist;
   if (TrialDepth > 0 && ++TrialTokens > TrialBudget) StopParse();
+}
+
+// The register of La's text upper-cased in ASCII, without final inversion.
+uint32_t TOp4Parser::LaRegister() {
+  TScannedToken* kept = LaMark.Index >= 0 ? &Scanned[LaMark.Index] : nullptr;
+  if (kept && kept->HasRegister) return kept->Register;
+  const uint32_t known = Sym >= 0 && Sym < kTokenKindCount ? kSpellingRegister[Sym] : 0;
+  const uint32_t reg = known != 0 && static_cast<size_t>(La.Len) == TokenSpelling(Sym).size()
+                           ? known
+                           : UpperRegister(GetString(La.Pos, La.Len));
+  if (kept) {
+    kept->HasRegister = true;
+    kept->Register = reg;
+  }
+  return reg;
+}
+
+// Filled in place: a copy assembled elsewhere would be stored and loaded
+// again in pieces of other widths, which stalls.
+void TOp4Parser::StoreScannerState(TScannedToken& s, bool quiet) const {
+  s.Token = La;
+  s.Kind = Sym;
+  CopyCursor(*this, s);
+  s.Quiet = quiet;
+  s.HasRegister = false;
+}
+
+// Moves to the kept token after La, as Get would have scanned it. Only when
+// neither scanning it nor the present state involves recorded comments,
+// since reading back records none.
+bool TOp4Parser::ReadScannedToken() {
+  const int32_t next = LaMark.Index + 1;
+  if (LaMark.Index < 0 || next >= static_cast<int32_t>(Scanned.size())) return false;
+  const TScannedToken& s = Scanned[next];
+  if (!s.Quiet || CommentCount() != 0 || CommentFlag) return false;
+  T = La;
+  La = s.Token;
+  Sym = s.Kind;
+  CopyCursor(s, *this);
+  LaMark.Index = next;
+  return true;
+}
+
+// After Get: keeps the token scanned while a trial is open; outside trials
+// the kept tokens go once the parse has passed them.
+void TOp4Parser::KeepScannedToken(bool quiet) {
+  if (LaMark.Index < 0) return;
+  const size_t next = static_cast<size_t>(LaMark.Index) + 1;
+  if (next < Scanned.size()) {
+    StoreScannerState(Scanned[next], quiet);
+  } else if (TrialDepth > 0 && next < kMaxScannedTokens) {
+    StoreScannerState(Scanned.emplace_back(), quiet);
+  } else {
+    ForgetScannedTokens();
+    return;
+  }
+  LaMark.Index = static_cast<int32_t>(next);
+}
+
+void TOp4Parser::ForgetScannedTokens() {
+  Scanned.clear();
+  LaMark.Index = -1;
+  ++LaMark.Generation;
 }
 
 void TOp4Parser::Expect(int32_t kind) {

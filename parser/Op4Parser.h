@@ -16,8 +16,8 @@
 #include "parser/SymSets.h"
 #include "parser/TrialPoints.h"
 
-// One entry of the trial stack: everything a rewind must bring back.
-struct TParserState {
+// The scanner's cursor: the fields that scanning a token leaves behind.
+struct TScanCursor {
   char PrevCh = 0;
   char Ch = 0;
   int32_t Line = 0;
@@ -25,6 +25,23 @@ struct TParserState {
   int32_t Apx = 0;
   int32_t Pos = 0;
   int32_t TokenStart = 0;
+  bool operator==(const TScanCursor&) const = default;
+};
+
+// Copies the cursor between the scanner and a kept state, either way round.
+template <class TFrom, class TTo>
+void CopyCursor(const TFrom& from, TTo& to) {
+  to.PrevCh = from.PrevCh;
+  to.Ch = from.Ch;
+  to.Line = from.Line;
+  to.LineStart = from.LineStart;
+  to.Apx = from.Apx;
+  to.Pos = from.Pos;
+  to.TokenStart = from.TokenStart;
+}
+
+// One entry of the trial stack: everything a rewind must bring back.
+struct TParserState : TScanCursor {
   size_t CommentBase = 0;  // the comment list as it was when the entry was pushed
   TTokenPos T;
   TTokenPos La;
@@ -90,6 +107,33 @@ class TOp4Parser : public TOp4Scanner {
   bool Stopped = false;       // the parse was stopped by a bound
   int32_t StoppedSym = 0;     // the real Sym while Stopped forces kSymStopped
 
+  // What scanning one token left behind: the token, and the scanner state
+  // after it. Tokens scanned while a trial is open are kept, so that text a
+  // rewind returns to is read back from here instead of being scanned again.
+  struct TScannedToken : TScanCursor {
+    TTokenPos Token;
+    int32_t Kind = 0;
+    bool Quiet = false;  // scanning it left the comment list as it found it, empty
+    bool HasRegister = false;
+    uint32_t Register = 0;  // the token's checksum register, once computed
+  };
+  // Where La stands in Scanned; each open trial keeps the one of its snapshot.
+  struct TScanMark {
+    int32_t Index = -1;       // La is Scanned[Index]; -1 when La is not kept
+    uint32_t Generation = 0;  // which Scanned; a new one begins whenever it is dropped
+  };
+  // Beyond this many kept tokens (a trial over a long stretch of text) the
+  // tokens are dropped and scanned again after a rewind, which keeps the
+  // memory small.
+  static constexpr size_t kMaxScannedTokens = 4096;
+  std::vector<TScannedToken> Scanned;
+  TScanMark LaMark;
+  std::vector<TScanMark> TrialMarks;  // beside TrialStack, one per open trial
+
+  // Drops the kept tokens: text scanned again may now give other tokens
+  // (the conditional symbols changed).
+  void ForgetScannedTokens();
+
   // Parses the whole text (a UTF-8 byte-order mark at its start is not
   // source text and is skipped). Syntax errors are only counted.
   void Parse(const char* buffer, int32_t length);
@@ -114,6 +158,7 @@ class TOp4Parser : public TOp4Scanner {
   int32_t TryState() const;
   void SetTryState(int32_t alternative);
   TParserState SaveState() const;
+  void SaveStateTo(TParserState& s) const;
 
   // Alternatives at a trial point: tries them in order from one snapshot,
   // then parses for real the first that parsed cleanly, or else the last.
@@ -308,10 +353,6 @@ class TOp4Parser : public TOp4Scanner {
   void IdentListText(std::string& text);
   void IdentListArray(TStrA& names);
 
-  // ---- Temporary skipping for productions not built yet (GrammarStubs.cpp)
-  void SkipStub(const TSymSet& stops);
-  void SkipRoutineStub(bool withBody);
-
  private:
   template <class TBody>
   bool ParsesCleanly(TBody&& body);
@@ -319,6 +360,10 @@ class TOp4Parser : public TOp4Scanner {
   void StopParse();
   void KeepStopped();
   void RestoreTop();
+  bool ReadScannedToken();
+  void KeepScannedToken(bool quiet);
+  void StoreScannerState(TScannedToken& s, bool quiet) const;
+  uint32_t LaRegister();
   void ModuleHeading(int32_t keyword);
   void StatementPart(TidName TPasSrc::*part);
   void FinishWholeTextChecksum();

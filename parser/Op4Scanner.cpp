@@ -2,6 +2,8 @@
 // token state machine, keyword lookup and the three comment forms.
 #include "parser/Op4Scanner.h"
 
+#include <string_view>
+
 #include "support/AsciiCase.h"
 
 namespace {
@@ -43,7 +45,11 @@ TOp4Scanner::TOp4Scanner() : TCoCoScanner(kCharMap) {}
 
 void TOp4Scanner::Get(int32_t& kind) {
   for (;;) {
-    while (Ch == ' ' || (Ch >= 9 && Ch <= 13)) NextCh();
+    for (;;) {
+      PassOver([](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; });
+      if (Ch != CR && Ch != LF) break;
+      NextCh();
+    }
     // A run of comments is handled by this loop, never by nesting.
     if ((Ch == '/' || Ch == '{' || Ch == '(') && Comment()) continue;
     break;
@@ -70,12 +76,12 @@ int32_t TOp4Scanner::Scan(int state) {
     switch (state) {
       case 1: return tkLBrack;
       case 2: return tkRBrack;
-      case 3:
-        while (IsIdentChar(Ch)) {
-          NextCh();
-          ++La.Len;
-        }
+      case 3: {
+        const int32_t first = Pos;
+        PassOver(IsIdentChar);
+        La.Len += Pos - first;
         return CheckKeyword();
+      }
       case 4:
         if (!IsHexDigit(Ch)) return tkNoSym;
         state = 5;
@@ -220,11 +226,10 @@ int32_t TOp4Scanner::Scan(int state) {
 
 int32_t TOp4Scanner::CheckKeyword() const {
   const char first = CharAt(TokenStart);
-  if (first < 'A' || first > 'Z') return tkIdent;
-  const int letter = first - 'A';
-  for (int w = kKeywords.FirstOf[letter]; w < kKeywords.FirstOf[letter + 1]; ++w) {
+  if (first < 'A' || first > 'Z' || La.Len > TKeywordTable::kMaxLength) return tkIdent;
+  const auto& byLength = kKeywords.First[first - 'A'];
+  for (int w = byLength[La.Len]; w < byLength[La.Len + 1]; ++w) {
     const std::string_view word = kKeywords.Words[w].Text;
-    if (static_cast<int32_t>(word.size()) != La.Len) continue;
     int32_t i = 1;
     while (i < La.Len && CharAt(TokenStart + i) == word[i]) ++i;
     if (i == La.Len) return kKeywords.Words[w].Kind;
@@ -254,14 +259,14 @@ bool TOp4Scanner::Comment() {
     // A line comment ends at the line end: CR, or LF for text whose lines
     // end with LF alone. The line end belongs to the comment.
     NextCh();
-    while (Ch != CR && Ch != LF && Ch != '\0') NextCh();
+    PassOver([](char c) { return c != CR && c != LF && c != '\0'; });
     if (Ch != '\0') {
       NextCh();
       complete = true;
     }
   } else if (Ch == '{') {
     NextCh();
-    while (Ch != '}' && Ch != '\0') NextCh();
+    AdvanceUntil([](char c) { return c == '}'; });
     if (Ch == '}') {
       NextCh();
       complete = true;
@@ -275,7 +280,7 @@ bool TOp4Scanner::Comment() {
     NextCh();
     while (Ch != '\0') {
       if (Ch != '*') {
-        NextCh();
+        AdvanceUntil([](char c) { return c == '*'; });
         continue;
       }
       NextCh();  // past the star; a ")" here closes, anything else is examined again

@@ -39,8 +39,11 @@ class TSymSet {
 
   // The number of members below Kind: a member's position in ascending order.
   constexpr int32_t Rank(int32_t kind) const {
+    const int32_t limit = kind < 0 ? 0 : kind > 128 ? 128 : kind;
     int32_t n = 0;
-    for (int32_t k = 0; k < kind && k < 128; ++k) n += Contains(k);
+    for (int32_t w = 0; w < limit / 16; ++w) n += std::popcount(words_[w]);
+    if (limit % 16 != 0)
+      n += std::popcount(static_cast<uint16_t>(words_[limit / 16] & ((1u << (limit % 16)) - 1)));
     return n;
   }
 

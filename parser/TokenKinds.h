@@ -91,16 +91,19 @@ constexpr std::string_view TokenSpelling(int32_t kind) {
   return kind >= 0 && kind < kTokenKindCount ? token_kinds_detail::kAll[kind].Text : std::string_view();
 }
 
-// The keyword table: the words sorted alphabetically, with the range of
-// words that begin with each letter.
+// The keyword table: the words grouped by first letter and, within a
+// letter, by length, so that a scanned word is compared only with the few
+// keywords that share both.
 struct TKeywordTable {
   static constexpr int32_t kCount = [] {
     int32_t n = 0;
     for (const auto& s : token_kinds_detail::kAll) n += token_kinds_detail::IsWord(s.Text);
     return n;
   }();
+  static constexpr int32_t kMaxLength = 14;  // IMPLEMENTATION, INITIALIZATION, RESOURCESTRING
   std::array<token_kinds_detail::TSpelling, kCount> Words{};
-  std::array<int16_t, 27> FirstOf{};  // words of letter i are [FirstOf[i], FirstOf[i + 1])
+  // Words of letter l and length n are [First[l][n], First[l][n + 1]).
+  std::array<std::array<int16_t, kMaxLength + 2>, 26> First{};
 };
 
 inline constexpr TKeywordTable kKeywords = [] {
@@ -108,13 +111,23 @@ inline constexpr TKeywordTable kKeywords = [] {
   int32_t n = 0;
   for (const auto& s : token_kinds_detail::kAll)
     if (token_kinds_detail::IsWord(s.Text)) t.Words[n++] = s;
-  std::sort(t.Words.begin(), t.Words.end(), [](const auto& a, const auto& b) { return a.Text < b.Text; });
+  std::sort(t.Words.begin(), t.Words.end(), [](const auto& a, const auto& b) {
+    if (a.Text[0] != b.Text[0]) return a.Text[0] < b.Text[0];
+    if (a.Text.size() != b.Text.size()) return a.Text.size() < b.Text.size();
+    return a.Text < b.Text;
+  });
   int32_t w = 0;
-  for (int letter = 0; letter <= 26; ++letter) {
-    while (w < n && t.Words[w].Text[0] - 'A' < letter) ++w;
-    t.FirstOf[letter] = static_cast<int16_t>(w);
+  for (int letter = 0; letter < 26; ++letter) {
+    for (int32_t length = 0; length <= TKeywordTable::kMaxLength + 1; ++length) {
+      while (w < n && t.Words[w].Text[0] - 'A' == letter &&
+             static_cast<int32_t>(t.Words[w].Text.size()) < length)
+        ++w;
+      t.First[letter][length] = static_cast<int16_t>(w);
+    }
   }
   return t;
 }();
 
+static_assert(kKeywords.First[25][TKeywordTable::kMaxLength + 1] == TKeywordTable::kCount,
+              "every keyword has at most kMaxLength letters");
 static_assert(TKeywordTable::kCount == 91, "the keyword table holds 91 words");

@@ -4,13 +4,14 @@
 
 TParserState TOp4Parser::SaveState() const {
   TParserState s;
-  s.PrevCh = PrevCh;
-  s.Ch = Ch;
-  s.Line = Line;
-  s.LineStart = LineStart;
-  s.Apx = Apx;
-  s.Pos = Pos;
-  s.TokenStart = TokenStart;
+  SaveStateTo(s);
+  return s;
+}
+
+// Fills the entry in place: a copy assembled elsewhere would be stored and
+// loaded again in pieces of other widths, which stalls.
+void TOp4Parser::SaveStateTo(TParserState& s) const {
+  CopyCursor(*this, s);
   s.CommentBase = CommentBase;
   s.T = T;
   s.La = La;
@@ -20,19 +21,26 @@ TParserState TOp4Parser::SaveState() const {
   s.Sym = Sym;
   s.Hash = Hash;
   s.TokenCrc = TokenCrc;
-  return s;
 }
 
 bool TOp4Parser::TryBegin(int32_t trial) {
   if (Failing()) return false;
   // The same trial point at the same token is already being tried: going
-  // on would recurse without end, so the enclosing alternative fails.
-  for (const TParserState& open : TrialStack)
-    if (open.Trial == trial && open.T.Pos == T.Pos) {
+  // on would recurse without end, so the enclosing alternative fails. The
+  // entries stand in text order, so only those at this token are looked at.
+  for (auto open = TrialStack.rbegin(); open != TrialStack.rend() && open->T.Pos >= T.Pos; ++open)
+    if (open->Trial == trial && open->T.Pos == T.Pos) {
       FailIfTrying();
       return false;
     }
-  TParserState& entry = TrialStack.emplace_back(SaveState());
+  if (LaMark.Index < 0) {  // keep the tokens from here on, La first
+    ForgetScannedTokens();
+    StoreScannerState(Scanned.emplace_back(), false);
+    LaMark.Index = 0;
+  }
+  TrialMarks.push_back(LaMark);
+  TParserState& entry = TrialStack.emplace_back();
+  SaveStateTo(entry);
   entry.Alternative = 1;
   entry.Trial = trial;
   ++TrialDepth;
@@ -42,13 +50,7 @@ bool TOp4Parser::TryBegin(int32_t trial) {
 
 void TOp4Parser::RestoreTop() {
   const TParserState& s = TrialStack.back();
-  PrevCh = s.PrevCh;
-  Ch = s.Ch;
-  Line = s.Line;
-  LineStart = s.LineStart;
-  Apx = s.Apx;
-  Pos = s.Pos;
-  TokenStart = s.TokenStart;
+  CopyCursor(s, *this);
   T = s.T;
   La = s.La;
   ErrorCount = s.ErrorCount;
@@ -58,6 +60,8 @@ void TOp4Parser::RestoreTop() {
   Hash = s.Hash;
   TokenCrc = s.TokenCrc;
   Comments.resize(CommentBase);  // frees the comments met since the list was detached
+  const TScanMark& mark = TrialMarks.back();
+  LaMark.Index = mark.Generation == LaMark.Generation ? mark.Index : -1;
 }
 
 void TOp4Parser::TryRestore() {
@@ -71,6 +75,7 @@ void TOp4Parser::TryEnd() {
   RestoreTop();
   CommentBase = TrialStack.back().CommentBase;
   TrialStack.pop_back();
+  TrialMarks.pop_back();
   --TrialDepth;
   KeepStopped();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ParserTestHelpers.h"
 #include "parser/DelphiParser.h"
 
 namespace {
@@ -75,6 +76,22 @@ TEST(Conditionals, DirectivesChangeTheSymbolList) {
 TEST(Conditionals, LinesAreCountedThroughSkippedText) {
   EXPECT_EQ(Scan("{$IFDEF X}\r\nA\r\n\r\n{$ENDIF}B").LastLine, "4");
   EXPECT_EQ(Scan("{$IFDEF X}\n'\n\n{$ELSE}\n{$ENDIF}\nB").LastLine, "6");
+}
+
+// A trial rewinds over a {$DEFINE} it met: the text after the rewind is
+// scanned with the symbols as they stand then, not as they stood before.
+TEST(Conditionals, TextScannedAgainAfterARewindFollowsTheSymbolsThen) {
+  const TParsed parsed = ParseText(
+      "unit U;\n"
+      "interface\n"
+      "type\n"
+      "  TFoo = class {$IFDEF X}(TBase){$ENDIF} {$DEFINE X}\n"
+      "  end;\n"
+      "implementation\n"
+      "end.");
+  EXPECT_EQ(parsed.Errors, 0);
+  ASSERT_EQ(parsed.Model->Classes.size(), 1u);
+  EXPECT_EQ(parsed.Model->Classes[0]->Ancestors, "TBase");
 }
 
 }  // namespace

@@ -34,6 +34,27 @@ TEST(Op4Parser, GetSymAddsTheRegisterOfEachConsumedToken) {
   EXPECT_EQ(p.ErrDist, 5);
 }
 
+TEST(Op4Parser, TheRegisterOfATokenOfAnyLengthIsThatOfItsUpperCasedText) {
+  std::string text;
+  std::vector<std::string> tokens;
+  for (int length = 1; length <= 13; ++length) {
+    std::string word, literal;
+    for (int i = 0; i < length; ++i) {
+      word += "aZ_q9"[i % 5];
+      literal += "a\xE4Z b"[i % 5];
+    }
+    tokens.push_back(word);
+    tokens.push_back("'" + literal + "'");
+  }
+  tokens.insert(tokens.end(), {"Begin", "implementation", ":", "<>", "..", "#13", "$FFff", "1.5E3"});
+  for (const std::string& t : tokens) text += t + " ";
+  TRuntimeParser p(text);
+  for (const std::string& t : tokens) {
+    p.GetSym();
+    EXPECT_EQ(p.TokenCrc, TokenRegister(t)) << t;
+  }
+}
+
 TEST(Op4Parser, FailedExpectConsumesNothing) {
   TRuntimeParser p("a");
   const TParserState before = p.SaveState();
