@@ -47,7 +47,34 @@ type
 var
   Count: Integer;
 
+type
+  TShape = class(TObject)
+  private
+    FName: string;
+  public
+    procedure Draw; virtual;
+    property Name: string read FName;
+  end;
+
+procedure Reset;
+function Area(W, H: Integer): Integer;
+
 implementation
+
+procedure TShape.Draw;
+begin
+  Reset;
+end;
+
+procedure Reset;
+begin
+  Count := 0;
+end;
+
+function Area(W, H: Integer): Integer;
+begin
+  Result := W * H;
+end;
 
 end.
 )";
@@ -78,7 +105,37 @@ var
   Count: Integer;
   Total: Integer;
 
+type
+  TShape = class(TPersistent)
+  private
+    FName: string;
+    FColour: TColour;
+  public
+    procedure Draw; virtual;
+    property Name: string read FName;
+  end;
+
+procedure Reset;
+function Area(W, H: Integer): Integer;
+
 implementation
+
+procedure TShape.Draw;
+begin
+  Reset;
+  Inc(Total);
+end;
+
+procedure Reset;
+begin
+  Count := 0;
+  Total := 0;
+end;
+
+function Area(W, H: Integer): Integer;
+begin
+  Result := W * H;
+end;
 
 end.
 )";
@@ -94,7 +151,15 @@ TYPE
   TRect = record Left: Integer; Top: Integer;
     Right: Integer; Bottom: Integer; end;
 VAR Count: Integer;
+type TShape = class(TObject) private FName: String;
+  public procedure Draw; VIRTUAL; property Name: string read FName; end;
+PROCEDURE Reset;  FUNCTION Area(W, H: Integer): Integer;
 IMPLEMENTATION
+procedure TShape.Draw; begin
+  reset;  { draws nothing yet }
+end;
+procedure Reset; begin Count := 0; end;
+function Area(W, H: Integer): Integer; begin RESULT := W * H; end;
 END.
 )";
 
@@ -173,24 +238,24 @@ class MainFormTest : public StartedLibrary {
     return -1;
   }
 
-  // The node at a path of captions such as "Type/TPoint".
-  QTreeWidgetItem* Node(const QString& path) const {
+  // The node at a path of captions such as {"Type", "TPoint"}.
+  QTreeWidgetItem* Node(const QStringList& path) const {
     QTreeWidgetItem* node = nullptr;
-    for (const QString& caption : path.split(u'/')) {
+    for (const QString& caption : path) {
       QTreeWidgetItem* found = nullptr;
       const int count = node ? node->childCount() : form_->DiffTreeView->topLevelItemCount();
       for (int i = 0; i < count && !found; ++i) {
         QTreeWidgetItem* child = node ? node->child(i) : form_->DiffTreeView->topLevelItem(i);
         if (child->text(0) == caption) found = child;
       }
-      if (!found) ADD_FAILURE() << "no node " << path.toStdString();
+      if (!found) ADD_FAILURE() << "no node " << path.join(" > ").toStdString();
       node = found;
       if (!node) break;
     }
     return node;
   }
 
-  void Select(const QString& path) { form_->DiffTreeView->setCurrentItem(Node(path)); }
+  void Select(const QStringList& path) { form_->DiffTreeView->setCurrentItem(Node(path)); }
 
   // The cells the pane paints for a line: its syntax colours, then its hook.
   static TLineAttrs Syntax(const TSourceEditor& pane, int index) {
@@ -257,6 +322,15 @@ TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
                              "  TPoint [2]",
                              "  TRect [2]",
                              "  TNewKind [1]",
+                             "Class/Interface [3]",
+                             "  TShape [2]",
+                             "    Inherited [2]",
+                             "    Field [3]",
+                             "      FColour [1]",
+                             "    Method [3]",
+                             "      Draw [2]",
+                             "Procedure/Function [3]",
+                             "  Reset [2]",
                              "Variable [3]",
                              "  Total [1]",
                              "Constant [3]",
@@ -271,7 +345,7 @@ TEST_F(MainFormTest, OneParameterComparesWithTheBackupCopy) {
   TMainForm& form = Start({NewPath(), folder_ / "missing.pas"});
   EXPECT_EQ(form.OldFileName, folder_ / "new.~pa");
   EXPECT_EQ(form.RAHLEditor1->Lines().Get(9), "  TColour = (clRed, clGreen);");
-  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 3);
+  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 5);
 }
 
 TEST_F(MainFormTest, WithoutTheOldFileNothingIsLoaded) {
@@ -384,6 +458,13 @@ TEST_F(MainFormTest, DiffShowsItsProgressAndWritesTheReport) {
                                   "  - record Left: Integer; Top: Integer; Right: Integer; Bottom: Integer; end",
                                   "  + record Left: Longint; Top: Integer; Right: Longint; Bottom: Integer; end",
                                   "+ TNewKind = Byte",
+                                  ">>> Class/Interface",
+                                  "* TShape",
+                                  "  *I (TObject) -> (TPersistent)",
+                                  "  +F FColour: TColour;",
+                                  "  *M Draw - change implementation",
+                                  ">>> Procedure/Function",
+                                  "* Reset - change implementation",
                                   ">>> Variable",
                                   "+ Total: Integer",
                                   ">>> Constant",
@@ -396,7 +477,7 @@ TEST_F(MainFormTest, DiffShowsItsProgressAndWritesTheReport) {
   EXPECT_FALSE(report_->isVisible());
   report_->SetLines({});
   form.Button1Click();
-  EXPECT_EQ(report_->Lines().size(), 20u);
+  EXPECT_EQ(report_->Lines().size(), 27u);
 }
 
 TEST_F(MainFormTest, EquivalentFilesGiveAnEmptyTreeAndTheMessage) {
@@ -439,7 +520,7 @@ TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
   form.PageControl1->setCurrentWidget(form.TabSheet1);
   form.resize(900, 700);
   form.show();
-  Select("Type/TPoint");
+  Select({"Type", "TPoint"});
   EXPECT_EQ(form.OldFirst, 10);
   EXPECT_EQ(form.OldLast, 12);
   EXPECT_EQ(form.NewFirst, 10);
@@ -491,7 +572,7 @@ TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
 
 TEST_F(MainFormTest, ChangedLinesAreRedInTheOldPaneAndBlueInTheNew) {
   TMainForm& form = StartWithBothUnits();
-  Select("Type/TColour");
+  Select({"Type", "TColour"});
   EXPECT_EQ(Painted(*form.RAHLEditor1, 9)[0].FC, QColor(Qt::red));
   EXPECT_EQ(Painted(*form.RAHLEditor2, 9)[1024].FC, QColor(Qt::blue));
   EXPECT_EQ(DiffViewLines(), (QStringList{"TColour = (clRed, clGreen);", "TColour = (clRed, clGreen, clBlue);"}));
@@ -512,7 +593,7 @@ TEST_F(MainFormTest, ChangedLinesAreRedInTheOldPaneAndBlueInTheNew) {
 
 TEST_F(MainFormTest, NextAndPriorDifferenceWalkTheBlocks) {
   TMainForm& form = StartWithBothUnits();
-  Select("Type/TRect");
+  Select({"Type", "TRect"});
   EXPECT_EQ(DiffViewLines(), (QStringList{"TRect = record", "Left: Integer;", "Left: Longint;", "Top: Integer;",
                                           "Right: Integer;", "Right: Longint;", "Bottom: Integer;", "end;"}));
   TSourceEditor& view = *form.RAHLEditor3;
@@ -531,10 +612,49 @@ TEST_F(MainFormTest, NextAndPriorDifferenceWalkTheBlocks) {
   }
 }
 
+TEST_F(MainFormTest, ClassAndRoutineNodesMarkTheirDeclarationsAndBodies) {
+  TMainForm& form = StartWithBothUnits();
+  const struct {
+    QStringList path;
+    TLineRange old;
+    TLineRange now;
+    QStringList view;
+  } cases[] = {
+      // A method whose body alone changed: the two bodies.
+      {{"Class/Interface", "TShape", "Method", "Draw"},
+       {38, 41},
+       {41, 45},
+       {"procedure TShape.Draw;", "begin", "Reset;", "Inc(Total);", "end;"}},
+      {{"Procedure/Function", "Reset"},
+       {43, 46},
+       {47, 51},
+       {"procedure Reset;", "begin", "Count := 0;", "Total := 0;", "end;"}},
+      {{"Class/Interface", "TShape", "Field", "FColour"}, {-1, -1}, {30, 30}, {"FColour: TColour;"}},
+      // The ancestors changed: both whole classes.
+      {{"Class/Interface", "TShape", "Inherited"}, {25, 31}, {27, 34}, {}},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.path.join(" > ").toStdString();
+    Select(c.path);
+    EXPECT_EQ(form.OldRange(), c.old) << name;
+    EXPECT_EQ(form.NewRange(), c.now) << name;
+    if (c.old.First >= 0) EXPECT_EQ(form.RAHLEditor1->TopRow(), c.old.First) << name;
+    if (c.now.First >= 0) EXPECT_EQ(form.RAHLEditor2->TopRow(), c.now.First) << name;
+    if (!c.view.isEmpty()) EXPECT_EQ(DiffViewLines(), c.view) << name;
+  }
+  // In the class, the added field and the new ancestor are the new pane's
+  // changed lines.
+  EXPECT_EQ(Painted(*form.RAHLEditor2, 27)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*form.RAHLEditor2, 30)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*form.RAHLEditor2, 29)[0].BC, kGrey);
+  EXPECT_NE(Painted(*form.RAHLEditor2, 29)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*form.RAHLEditor1, 25)[0].FC, QColor(Qt::red));
+}
+
 TEST_F(MainFormTest, OneSidedAndGroupNodesClearTheOtherRange) {
   TMainForm& form = StartWithBothUnits();
-  Select("Type/TPoint");
-  Select("Type/TOldKind");
+  Select({"Type", "TPoint"});
+  Select({"Type", "TOldKind"});
   EXPECT_EQ(form.OldFirst, 13);
   EXPECT_EQ(form.NewFirst, -1);
   EXPECT_EQ(form.RAHLEditor1->TopRow(), 13);
@@ -543,12 +663,12 @@ TEST_F(MainFormTest, OneSidedAndGroupNodesClearTheOtherRange) {
   EXPECT_EQ(DiffViewLines(), QStringList{"TOldKind = Integer;"});
   EXPECT_EQ(Painted(*form.RAHLEditor3, 0)[0].FC, QColor(Qt::red));
 
-  Select("Variable/Total");
+  Select({"Variable", "Total"});
   EXPECT_EQ(form.OldFirst, -1);
   EXPECT_EQ(form.NewFirst, 24);
   EXPECT_EQ(Painted(*form.RAHLEditor3, 0)[0].FC, QColor(Qt::blue));
 
-  Select("Type");
+  Select({"Type"});
   EXPECT_EQ(form.OldFirst, -1);
   EXPECT_EQ(form.NewFirst, -1);
   EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 0);
@@ -557,7 +677,7 @@ TEST_F(MainFormTest, OneSidedAndGroupNodesClearTheOtherRange) {
 
 TEST_F(MainFormTest, ANewDiffClearsTheRangesButKeepsTheRecordsAndTheView) {
   TMainForm& form = StartWithBothUnits();
-  Select("Type/TPoint");
+  Select({"Type", "TPoint"});
   form.Button1Click();
   EXPECT_EQ(form.OldFirst, -1);
   EXPECT_EQ(form.NewFirst, -1);
@@ -573,7 +693,7 @@ TEST_F(MainFormTest, ANewDiffClearsTheRangesButKeepsTheRecordsAndTheView) {
 TEST_F(MainFormTest, SelectionIsIgnoredWhileBusy) {
   TMainForm& form = StartWithBothUnits();
   form.Busy = true;
-  Select("Type/TPoint");
+  Select({"Type", "TPoint"});
   EXPECT_EQ(form.OldFirst, -1);
   EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 0);
   form.Busy = false;
@@ -582,9 +702,11 @@ TEST_F(MainFormTest, SelectionIsIgnoredWhileBusy) {
 TEST_F(MainFormTest, ExpandAndCollapseEveryNode) {
   TMainForm& form = StartWithBothUnits();
   form.SpeedButton3->click();
-  for (const char* path : {"Type", "Variable", "Constant"}) EXPECT_TRUE(Node(path)->isExpanded()) << path;
+  const QStringList paths[] = {{"Type"}, {"Class/Interface"}, {"Class/Interface", "TShape"},
+                               {"Class/Interface", "TShape", "Method"}};
+  for (const QStringList& path : paths) EXPECT_TRUE(Node(path)->isExpanded()) << path.join(" > ").toStdString();
   form.Collapse1->trigger();
-  for (const char* path : {"Type", "Variable", "Constant"}) EXPECT_FALSE(Node(path)->isExpanded()) << path;
+  for (const QStringList& path : paths) EXPECT_FALSE(Node(path)->isExpanded()) << path.join(" > ").toStdString();
 }
 
 TEST_F(MainFormTest, DiffViewColoursLongRowsOverTheCellsOnly) {
