@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -104,6 +105,9 @@ TMainForm::TMainForm(const std::vector<std::string>& params, QWidget* parent)
   DiffTreeView = new QTreeWidget(Panel3);
   DiffTreeView->setObjectName(QStringLiteral("DiffTreeView"));
   DiffTreeView->setHeaderHidden(true);
+  // Long captions scroll sideways rather than being cut short.
+  DiffTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  DiffTreeView->header()->setStretchLastSection(false);
   DiffTreeView->setIndentation(19);
   DiffTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DiffTreeView->setIconSize(QSize(16, 16));
