@@ -318,45 +318,46 @@ QMenu* TMainForm::CreatePanePopup(const char* name, int pane) {
 void TMainForm::CreateMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
-  auto add = [](QMenu* menu, QAction* action) {
+  auto add = [this](QMenu* menu, const char* name, const QString& text) {
+    QAction* action = Action(this, name, text);
     menu->addAction(action);
     return action;
   };
 
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("File1"));
-  ShowNavigator1 = add(file, Action(this, "ShowNavigator1", QStringLiteral("Show &Navigator")));
+  ShowNavigator1 = add(file, "ShowNavigator1", QStringLiteral("Show &Navigator"));
   file->addSeparator();
-  Openfirst1 = add(file, Action(this, "Openfirst1", QStringLiteral("Open first file (old)")));
-  Opensecondfilenew1 = add(file, Action(this, "Opensecondfilenew1", QStringLiteral("Open second file (new)")));
+  Openfirst1 = add(file, "Openfirst1", QStringLiteral("Open first file (old)"));
+  Opensecondfilenew1 = add(file, "Opensecondfilenew1", QStringLiteral("Open second file (new)"));
   Openmergedworkspace1 =
-      add(file, Action(this, "Openmergedworkspace1", QStringLiteral("&Open merged workspace")));
+      add(file, "Openmergedworkspace1", QStringLiteral("&Open merged workspace"));
   file->addSeparator();
-  Savefirstfile1 = add(file, Action(this, "Savefirstfile1", QStringLiteral("Save first file as...")));
-  Savesecondfileas1 = add(file, Action(this, "Savesecondfileas1", QStringLiteral("Save second file as...")));
+  Savefirstfile1 = add(file, "Savefirstfile1", QStringLiteral("Save first file as..."));
+  Savesecondfileas1 = add(file, "Savesecondfileas1", QStringLiteral("Save second file as..."));
   file->addSeparator();
-  Setup1 = add(file, Action(this, "Setup1", QStringLiteral("Setup")));
+  Setup1 = add(file, "Setup1", QStringLiteral("Setup"));
   file->addSeparator();
-  Exit1 = add(file, Action(this, "Exit1", QStringLiteral("E&xit")));
+  Exit1 = add(file, "Exit1", QStringLiteral("E&xit"));
 
   QMenu* diff = bar->addMenu(QStringLiteral("&Diff"));
   diff->setObjectName(QStringLiteral("Diff2"));
-  Diff1 = add(diff, Action(this, "Diff1", QStringLiteral("&Diff")));
-  Makediffreport1 = add(diff, Action(this, "Makediffreport1", QStringLiteral("Show diff &report...")));
+  Diff1 = add(diff, "Diff1", QStringLiteral("&Diff"));
+  Makediffreport1 = add(diff, "Makediffreport1", QStringLiteral("Show diff &report..."));
   diff->addSeparator();
-  Editmergedtext1 = add(diff, Action(this, "Editmergedtext1", QStringLiteral("Edit &merged text...")));
+  Editmergedtext1 = add(diff, "Editmergedtext1", QStringLiteral("Edit &merged text..."));
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("Help1"));
-  Contents1 = add(help, Action(this, "Contents1", QStringLiteral("Contents")));
-  HomePage1 = add(help, Action(this, "HomePage1", QStringLiteral("Home Page")));
+  Contents1 = add(help, "Contents1", QStringLiteral("Contents"));
+  HomePage1 = add(help, "HomePage1", QStringLiteral("Home Page"));
   help->addSeparator();
-  About1 = add(help, Action(this, "About1", QStringLiteral("&About")));
+  About1 = add(help, "About1", QStringLiteral("&About"));
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  Expand1 = add(PopupMenu1, Action(this, "Expand1", QStringLiteral("Expand")));
-  Collapse1 = add(PopupMenu1, Action(this, "Collapse1", QStringLiteral("Collapse")));
+  Expand1 = add(PopupMenu1, "Expand1", QStringLiteral("Expand"));
+  Collapse1 = add(PopupMenu1, "Collapse1", QStringLiteral("Collapse"));
   PopupMenu2 = CreatePanePopup("PopupMenu2", 1);
   PopupMenu3 = CreatePanePopup("PopupMenu3", 2);
   connect(RAHLEditor1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
