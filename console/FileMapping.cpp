@@ -56,16 +56,15 @@ TFileMapping::TFileMapping(const std::string& fileName, uint16_t mode, int32_t o
 
 // A file that shrank while it was read keeps the bytes that were there.
 void TFileMapping::ReadWholeFile() {
-  contents_.resize(static_cast<size_t>(Size));
+  const size_t size = static_cast<size_t>(Size);
+  contents_ = std::make_unique_for_overwrite<char[]>(size);
   size_t done = 0;
-  while (done < contents_.size()) {
-    const ssize_t n = ::pread(handle_, contents_.data() + done, contents_.size() - done,
-                              static_cast<off_t>(done));
+  while (done < size) {
+    const ssize_t n = ::pread(handle_, contents_.get() + done, size - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  contents_.resize(done);
   Size = static_cast<int32_t>(done);
   mapping_ = Size > 0;
 }
@@ -86,7 +85,7 @@ void TFileMapping::Map(int32_t offset, int32_t count) {
   // A view beyond the end of the file is refused, as the system refused it.
   if (mapping_ && offset >= 0 && offset < Size && count >= 0 && count <= Size - offset) {
     if (MapAccess == FILE_MAP_READ) {
-      view_ = contents_.data() + offset;
+      view_ = contents_.get() + offset;
     } else {
       const size_t length = static_cast<size_t>(count > 0 ? count : Size - offset);
       void* view = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, handle_, offset);

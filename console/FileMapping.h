@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Open modes of the class library's file streams.
@@ -53,7 +54,8 @@ class TFileMapping {
   bool mapping_ = false;  // whether the file has anything to map
   void* view_ = nullptr;
   size_t viewLength_ = 0;  // of a mapped view; 0 for a view into contents_
-  std::string contents_;   // the bytes of a file opened for reading
+  // The bytes of a file opened for reading, not zeroed before they are read.
+  std::unique_ptr<char[]> contents_;
 };
 
 // The size of an open file; the file position is left where it was.

@@ -23,7 +23,7 @@ void MethodWithDirectives(TOp4Parser& p, TTwin twin, TidClass* cls, const std::s
   (p.*heading)(twin, name);
   p.Expect(tkSemicolon);
   p.TryRepetition(
-      trial, [&] { return InSymSet(ssDirective, p.Sym); },
+      trial, TOp4Parser::TWinner::Keep, [&] { return InSymSet(ssDirective, p.Sym); },
       [&] {
         p.Directive();
         p.Expect(tkSemicolon);
@@ -68,7 +68,7 @@ void TOp4Parser::ClassTypeDecl(TTwin twin, const std::string& name) {
       continue;
     }
     TryAlternatives(
-        TrialForToken(firstTrial, kVisibilityWords, Sym),
+        TrialForToken(firstTrial, kVisibilityWords, Sym), TWinner::Reparse,
         [&] {
           Visibility();
           if (Recording(twin)) visibility = TokenText();
@@ -220,7 +220,7 @@ void TOp4Parser::PropertyDecl(TTwin twin, TidClass* cls, const std::string& visi
       if (TrialDepth > depth) Expect(tkSemicolon);
     };
     TryAlternatives(
-        ForTwin(twin, tpPropertyDecl, tpPropertyDeclPlain),
+        ForTwin(twin, tpPropertyDecl, tpPropertyDeclPlain), TWinner::Reparse,
         [&] {
           PropertyInterface();
           PropertySpecifiers();
@@ -303,7 +303,7 @@ void TOp4Parser::PropertySpecifiers() {
     Expr();
   }
   if (Sym == tkSemicolon)
-    TryOption(tpPropertySpecifiers, [&] {
+    TryOption(tpPropertySpecifiers, TWinner::Keep, [&] {
       GetSym();
       Expect(kwDefault);
     });

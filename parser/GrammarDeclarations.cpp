@@ -143,7 +143,7 @@ void TOp4Parser::TypeDecl(TTwin twin) {
     case kwDispinterface: ClassLikeType(twin, name); break;
     case kwClass:
       parsedByType = TryAlternatives(
-                         ForTwin(twin, tpTypeDecl, tpTypeDeclPlain), [&] { Type(); },
+                         ForTwin(twin, tpTypeDecl, tpTypeDeclPlain), TWinner::Keep, [&] { Type(); },
                          [&] { ClassLikeType(twin, name); }) == 1;
       break;
     default:

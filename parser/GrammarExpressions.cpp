@@ -15,7 +15,7 @@ constexpr TSymSet kAddOps{tkPlus, tkMinus, kwOr, kwXor};
 void TOp4Parser::Expr() {
   SimpleExpr();
   TryRepetition(
-      tpExpr, [&] { return InSymSet(ssRelOp, Sym); },
+      tpExpr, TWinner::Keep, [&] { return InSymSet(ssRelOp, Sym); },
       [&] {
         RelOp();
         SimpleExpr();
@@ -56,7 +56,7 @@ void TOp4Parser::Factor() {
   };
   if (InSymSet(ssIdentLike, Sym)) {
     TryAlternatives(
-        TrialForToken(tpFactor, SymSets[ssIdentLike], Sym),
+        TrialForToken(tpFactor, SymSets[ssIdentLike], Sym), TWinner::Keep,
         [&] {
           Designator();
           oneArgument();

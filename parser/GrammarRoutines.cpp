@@ -190,7 +190,7 @@ void TOp4Parser::ParamType() {
   if (Sym == kwArray) {
     const int32_t outside = TrialDepth;
     TryAlternatives(
-        tpParamType,
+        tpParamType, TWinner::Keep,
         [&] {
           Expect(kwArray);
           Expect(kwOf);
@@ -241,7 +241,7 @@ void TOp4Parser::MethodDirective() {
   switch (Sym) {
     case kwVirtual:
       GetSym();
-      if (InSymSet(ssDirective, Sym)) TryOption(tpMethodDirective, [&] { Expr(); });
+      if (InSymSet(ssDirective, Sym)) TryOption(tpMethodDirective, TWinner::Keep, [&] { Expr(); });
       else if (InSymSet(ssExprStartNoDirective, Sym)) Expr();
       break;
     case kwMessage:

@@ -19,7 +19,7 @@ void TOp4Parser::Type() {
   if (kTypeTrialTokens.Contains(Sym)) {
     const bool file = Sym == kwFile;
     TryAlternatives(
-        TrialForToken(tpType, kTypeTrialTokens, Sym), [&] { SimpleType(); },
+        TrialForToken(tpType, kTypeTrialTokens, Sym), TWinner::Keep, [&] { SimpleType(); },
         [&] {
           if (file) StructType();
           else StringType();
@@ -45,7 +45,7 @@ void TOp4Parser::Type() {
 void TOp4Parser::SimpleType() {
   if (InSymSet(ssIdentLike, Sym)) {
     TryAlternatives(
-        TrialForToken(tpSimpleType, SymSets[ssIdentLike], Sym), [&] { OrdinalType(); },
+        TrialForToken(tpSimpleType, SymSets[ssIdentLike], Sym), TWinner::Keep, [&] { OrdinalType(); },
         [&] { QualTypeId(); });
   } else if (InSymSet(ssExprStart, Sym)) {
     OrdinalType();
@@ -59,7 +59,7 @@ void TOp4Parser::SimpleType() {
 void TOp4Parser::OrdinalType() {
   if (Sym == tkLParen) {
     TryAlternatives(
-        tpOrdinalType, [&] { SubrangeType(); }, [&] { EnumeratedType(); });
+        tpOrdinalType, TWinner::Keep, [&] { SubrangeType(); }, [&] { EnumeratedType(); });
   } else if (InSymSet(ssExprStart, Sym)) {
     SubrangeType();
   } else {
@@ -146,7 +146,7 @@ void TOp4Parser::ProcedureType() {
   }
   if (InSymSet(ssCallingConvention, Sym)) CallingConvention();
   TryRepetition(
-      tpProcedureType, [&] { return Sym == tkSemicolon; },
+      tpProcedureType, TWinner::Keep, [&] { return Sym == tkSemicolon; },
       [&] {
         GetSym();
         CallingConvention();
@@ -201,7 +201,7 @@ void TOp4Parser::ArrayType() {
 void TOp4Parser::IndexType() {
   if (kIndexTypeTrialTokens.Contains(Sym)) {
     TryAlternatives(
-        TrialForToken(tpIndexType, kIndexTypeTrialTokens, Sym), [&] { SubrangeType(); },
+        TrialForToken(tpIndexType, kIndexTypeTrialTokens, Sym), TWinner::Keep, [&] { SubrangeType(); },
         [&] { TypeId(); });
   } else if (InSymSet(ssExprStart, Sym)) {
     SubrangeType();
@@ -217,7 +217,7 @@ void TOp4Parser::SetType() {
   Expect(kwOf);
   if (InSymSet(ssIdentLike, Sym)) {
     TryAlternatives(
-        TrialForToken(tpSetType, SymSets[ssIdentLike], Sym), [&] { OrdinalType(); },
+        TrialForToken(tpSetType, SymSets[ssIdentLike], Sym), TWinner::Keep, [&] { OrdinalType(); },
         [&] { Ident(); });
   } else if (InSymSet(ssExprStart, Sym)) {
     OrdinalType();
@@ -251,7 +251,7 @@ void TOp4Parser::RecordFieldList() {
   if (InSymSet(ssIdentLike, Sym)) {
     RecordFieldDecl();
     TryRepetition(
-        tpRecordFieldList, [&] { return Sym == tkSemicolon; },
+        tpRecordFieldList, TWinner::Keep, [&] { return Sym == tkSemicolon; },
         [&] {
           GetSym();
           RecordFieldDecl();
@@ -262,7 +262,7 @@ void TOp4Parser::RecordFieldList() {
   };
   if (Sym == tkSemicolon) {
     TryAlternatives(
-        tpRecordFieldListVariant,
+        tpRecordFieldListVariant, TWinner::Keep,
         [&] {
           VariantSection();
           optionalSemicolon();
@@ -290,7 +290,7 @@ void TOp4Parser::VariantSection() {
   Expect(kwOf);
   RecordVariant();
   TryRepetition(
-      tpVariantSection, [&] { return Sym == tkSemicolon; },
+      tpVariantSection, TWinner::Keep, [&] { return Sym == tkSemicolon; },
       [&] {
         GetSym();
         RecordVariant();
@@ -311,7 +311,7 @@ void TOp4Parser::RecordVariant() {
     Expect(tkRParen);
   } else if (Sym == tkRParen) {
     TryAlternatives(
-        tpRecordVariant,
+        tpRecordVariant, TWinner::Keep,
         [&] {
           RecordFieldList();
           Expect(tkRParen);
@@ -329,7 +329,7 @@ void TOp4Parser::TypedConst() {
   const TNesting nesting(*this);
   if (Sym == tkLParen) {
     TryAlternatives(
-        tpTypedConst, [&] { Expr(); }, [&] { ArrayConst(); }, [&] { RecordConst(); });
+        tpTypedConst, TWinner::Keep, [&] { Expr(); }, [&] { ArrayConst(); }, [&] { RecordConst(); });
   } else if (InSymSet(ssExprStart, Sym)) {
     Expr();
   } else {

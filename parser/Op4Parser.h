@@ -155,29 +155,39 @@ class TOp4Parser : public TOp4Scanner {
   bool TryBegin(int32_t trial);  // false when the alternative failed instead
   void TryRestore();
   void TryEnd();
+  // Closes the innermost trial keeping the state its alternative reached.
+  void TryKeep();
   int32_t TryState() const;
   void SetTryState(int32_t alternative);
   TParserState SaveState() const;
   void SaveStateTo(TParserState& s) const;
 
-  // Alternatives at a trial point: tries them in order from one snapshot,
-  // then parses for real the first that parsed cleanly, or else the last.
-  // Returns the number (from 1) of the alternative parsed, or 0 when
-  // nothing was parsed because the enclosing alternative failed.
+  // How the alternative that parsed cleanly in its trial is taken. Reparse:
+  // rewound and parsed again for real, as its actions need (it records, or
+  // it parses differently while tried). Keep: it records nothing and parses
+  // the same tried or not, so parsing it again would consume the same
+  // tokens to the same state; the trial's state is kept instead.
+  enum class TWinner { Reparse, Keep };
+
+  // Alternatives at a trial point: tries them in order from one snapshot
+  // and takes the first that parsed cleanly, or else the last. The last is
+  // taken whether it parses or not, so it is never tried: it is parsed for
+  // real at once. Returns the number (from 1) of the alternative taken, or
+  // 0 when nothing was parsed because the enclosing alternative failed.
   template <class... TAlternative>
-  int32_t TryAlternatives(int32_t trial, TAlternative&&... alternatives);
+  int32_t TryAlternatives(int32_t trial, TWinner winner, TAlternative&&... alternatives);
 
   // A repetition at a trial point: while InFirst() holds, tries Body once
-  // and parses it for real only when it parsed cleanly; otherwise stops
-  // with the text as it was before that pass.
+  // and takes it only when it parsed cleanly; otherwise stops with the text
+  // as it was before that pass.
   template <class TInFirst, class TBody>
-  void TryRepetition(int32_t trial, TInFirst&& inFirst, TBody&& body);
+  void TryRepetition(int32_t trial, TWinner winner, TInFirst&& inFirst, TBody&& body);
 
   // An option at a trial point: Body is parsed when it parses cleanly and
   // skipped otherwise. True when it was parsed.
   template <class TBody>
-  bool TryOption(int32_t trial, TBody&& body) {
-    return TryAlternatives(trial, body, [] {}) == 1;
+  bool TryOption(int32_t trial, TWinner winner, TBody&& body) {
+    return TryAlternatives(trial, winner, body, [] {}) == 1;
   }
 
   // Guards one level of recursion; see kMaxNesting.
@@ -380,7 +390,7 @@ bool TOp4Parser::ParsesCleanly(TBody&& body) {
 }
 
 template <class... TAlternative>
-int32_t TOp4Parser::TryAlternatives(int32_t trial, TAlternative&&... alternatives) {
+int32_t TOp4Parser::TryAlternatives(int32_t trial, TWinner winner, TAlternative&&... alternatives) {
   constexpr int32_t count = sizeof...(TAlternative);
   const auto parse = [&](int32_t number) {
     int32_t i = 0;
@@ -388,7 +398,7 @@ int32_t TOp4Parser::TryAlternatives(int32_t trial, TAlternative&&... alternative
   };
   if (!TryBegin(trial)) return 0;
   int32_t chosen = count;
-  while (TryState() <= count) {
+  while (TryState() < count) {
     const int32_t number = TryState();
     if (ParsesCleanly([&] { parse(number); })) {
       chosen = number;
@@ -397,6 +407,10 @@ int32_t TOp4Parser::TryAlternatives(int32_t trial, TAlternative&&... alternative
     TryRestore();
     SetTryState(number + 1);
   }
+  if (chosen < count && winner == TWinner::Keep) {
+    TryKeep();
+    return chosen;
+  }
   TryEnd();
   if (Failing()) return 0;
   parse(chosen);
@@ -404,10 +418,14 @@ int32_t TOp4Parser::TryAlternatives(int32_t trial, TAlternative&&... alternative
 }
 
 template <class TInFirst, class TBody>
-void TOp4Parser::TryRepetition(int32_t trial, TInFirst&& inFirst, TBody&& body) {
+void TOp4Parser::TryRepetition(int32_t trial, TWinner winner, TInFirst&& inFirst, TBody&& body) {
   while (!Failing() && inFirst()) {
     if (!TryBegin(trial)) return;
     const bool clean = ParsesCleanly(body);
+    if (clean && winner == TWinner::Keep) {
+      TryKeep();
+      continue;
+    }
     TryEnd();
     if (!clean || Failing()) return;
     body();

@@ -80,6 +80,16 @@ void TOp4Parser::TryEnd() {
   KeepStopped();
 }
 
+// The comments met during the trial stay, after those of the list it kept,
+// as a parse for real would have met them again.
+void TOp4Parser::TryKeep() {
+  if (TrialDepth <= 0) return;
+  CommentBase = TrialStack.back().CommentBase;
+  TrialStack.pop_back();
+  TrialMarks.pop_back();
+  --TrialDepth;
+}
+
 int32_t TOp4Parser::TryState() const {
   return TrialDepth > 0 ? TrialStack.back().Alternative : 0;
 }

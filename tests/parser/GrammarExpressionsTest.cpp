@@ -88,7 +88,7 @@ TEST(GrammarExpressions, CapturedTextsAreLeftAloneInsideATrial) {
   bool qualified = false;
   TStrA names = {"kept"};
   p.TryAlternatives(
-      tpFactor,
+      tpFactor, TOp4Parser::TWinner::Reparse,
       [&] {
         p.QualIdText(text, qualified);
         p.Expect(tkComma);

@@ -46,7 +46,7 @@ class TToyParser : public TOp4Parser {
       return;
     }
     TryAlternatives(
-        7,
+        7, TOp4Parser::TWinner::Reparse,
         [&] {
           GetSym();
           Nest();
@@ -73,7 +73,7 @@ std::string Repeat(const std::string& s, int n) {
 TEST(TrialParsing, AlternativesChooseTheFirstThatParsesCleanly) {
   TToyParser p("a ;");
   const int32_t chosen = p.TryAlternatives(
-      1, [&] { p.Expect(tkComma); }, [&] { p.Expect(tkIdent); },
+      1, TOp4Parser::TWinner::Reparse, [&] { p.Expect(tkComma); }, [&] { p.Expect(tkIdent); },
       [&] {
         p.Expect(tkIdent);
         p.Expect(tkSemicolon);
@@ -86,7 +86,7 @@ TEST(TrialParsing, AlternativesChooseTheFirstThatParsesCleanly) {
 
 TEST(TrialParsing, WhenNoAlternativeFitsTheLastIsParsedWithItsErrors) {
   TToyParser p("a");
-  const int32_t chosen = p.TryAlternatives(1, [&] { p.Expect(tkComma); }, [&] { p.Expect(tkSemicolon); });
+  const int32_t chosen = p.TryAlternatives(1, TOp4Parser::TWinner::Reparse, [&] { p.Expect(tkComma); }, [&] { p.Expect(tkSemicolon); });
   EXPECT_EQ(chosen, 2);
   EXPECT_EQ(p.ErrorCount, 1);
   EXPECT_EQ(p.Reported, std::vector<int32_t>{tkSemicolon});
@@ -96,7 +96,7 @@ TEST(TrialParsing, WhenNoAlternativeFitsTheLastIsParsedWithItsErrors) {
 TEST(TrialParsing, AnyExceptionFailsTheAlternative) {
   TToyParser p("a");
   const int32_t chosen = p.TryAlternatives(
-      1,
+      1, TOp4Parser::TWinner::Reparse,
       [&] {
         p.GetSym();
         throw std::runtime_error("not this way");
@@ -108,11 +108,77 @@ TEST(TrialParsing, AnyExceptionFailsTheAlternative) {
   EXPECT_EQ(p.ErrorCount, 0);
 }
 
+TEST(TrialParsing, TheLastAlternativeIsTakenWithoutATrial) {
+  // Whether it parses or not, the last alternative is the one taken, so it
+  // is parsed once, for real.
+  TToyParser p("a ;");
+  std::vector<int> calls(2);
+  const int32_t chosen = p.TryAlternatives(
+      1, TOp4Parser::TWinner::Reparse,
+      [&] {
+        ++calls[0];
+        p.Expect(tkComma);
+      },
+      [&] {
+        ++calls[1];
+        EXPECT_EQ(p.TrialDepth, 0);
+        p.Expect(tkIdent);
+      });
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(calls, (std::vector<int>{1, 1}));
+  EXPECT_EQ(p.Sym, tkSemicolon);
+}
+
+// Keeping the winner's trial state ends where parsing it again would end:
+// the same fields and the same comment list, with one pass instead of two.
+TEST(TrialParsing, AKeptWinnerEndsWhereAReparsedOneEnds) {
+  struct Case { const char* text; int tokens; } cases[] = {
+      {"a {one} b (*two*) c d", 2}, {"a b", 1}, {"{x} a // y\n b {z} c", 3}, {"a\r\n\r\nb\nc", 2}};
+  for (const auto& c : cases) {
+    TParserState ends[2];
+    std::string comments[2];
+    int calls[2] = {0, 0};
+    for (const auto winner : {TOp4Parser::TWinner::Reparse, TOp4Parser::TWinner::Keep}) {
+      const int w = winner == TOp4Parser::TWinner::Keep;
+      TToyParser p(c.text);
+      p.GetSym();
+      EXPECT_EQ(p.TryOption(3, winner, [&] {
+        ++calls[w];
+        for (int i = 0; i < c.tokens; ++i) p.GetSym();
+      }), true);
+      EXPECT_EQ(p.TrialDepth, 0);
+      ends[w] = p.SaveState();
+      comments[w] = p.GetComments();
+    }
+    EXPECT_EQ(ends[1], ends[0]) << c.text;
+    EXPECT_EQ(comments[1], comments[0]) << c.text;
+    EXPECT_EQ(calls[0], 2) << c.text;
+    EXPECT_EQ(calls[1], 1) << c.text;
+  }
+}
+
+TEST(TrialParsing, AKeptRepetitionParsesEachPassOnce) {
+  TToyParser p("a , b , ; c");
+  p.GetSym();
+  int passes = 0;
+  p.TryRepetition(2, TOp4Parser::TWinner::Keep, [&] { return p.Sym == tkComma; },
+                  [&] {
+                    ++passes;
+                    p.GetSym();
+                    p.Expect(tkIdent);
+                  });
+  EXPECT_EQ(p.Sym, tkComma);
+  EXPECT_EQ(p.GetTokenText(), "b");
+  EXPECT_EQ(passes, 2);  // tried and kept once, tried and failed once
+  EXPECT_EQ(p.ErrorCount, 0);
+  EXPECT_EQ(p.TrialDepth, 0);
+}
+
 TEST(TrialParsing, RepetitionStopsBeforeAPassThatFails) {
   TToyParser p("a , b , ; c");
   p.GetSym();
   int passes = 0;
-  p.TryRepetition(2, [&] { return p.Sym == tkComma; },
+  p.TryRepetition(2, TOp4Parser::TWinner::Reparse, [&] { return p.Sym == tkComma; },
                   [&] {
                     ++passes;
                     p.GetSym();
@@ -130,9 +196,9 @@ TEST(TrialParsing, OptionIsParsedOnlyWhenItFits) {
     p.Expect(tkSemicolon);
     p.Expect(kwDefault);
   };
-  EXPECT_TRUE(p.TryOption(3, option));
+  EXPECT_TRUE(p.TryOption(3, TOp4Parser::TWinner::Reparse, option));
   EXPECT_EQ(p.Sym, tkSemicolon);
-  EXPECT_FALSE(p.TryOption(3, option));
+  EXPECT_FALSE(p.TryOption(3, TOp4Parser::TWinner::Reparse, option));
   EXPECT_EQ(p.Sym, tkSemicolon);
   EXPECT_EQ(p.ErrorCount, 0);
 }
@@ -172,7 +238,7 @@ TEST(TrialParsing, RewindRestoresEveryFieldAndTheCommentList) {
 
 TEST(TrialParsing, CommentsMetInATrialAreMetAgainForReal) {
   TToyParser p("a {one} b {two} c");
-  p.TryOption(5, [&] {
+  p.TryOption(5, TOp4Parser::TWinner::Reparse, [&] {
     p.GetSym();
     p.GetSym();
   });
@@ -223,7 +289,7 @@ TEST(TrialParsing, NothingIsRecordedInsideATrial) {
   p.PasSrc = &model;
   EXPECT_TRUE(p.Recording());
   EXPECT_FALSE(p.Recording(TTwin::Plain));
-  EXPECT_FALSE(p.TryOption(8, [&] {
+  EXPECT_FALSE(p.TryOption(8, TOp4Parser::TWinner::Reparse, [&] {
     EXPECT_FALSE(p.Recording());
     p.InitSection();
     p.Expect(tkComma);
@@ -237,7 +303,7 @@ TEST(TrialParsing, NothingIsRecordedInsideATrial) {
 TEST(TrialParsing, NestingPastTheBoundFailsTheAlternative) {
   const int depth = TOp4Parser::kMaxNesting + 10;
   TToyParser p(Repeat("(", depth) + "x" + Repeat(")", depth));
-  EXPECT_EQ(p.TryAlternatives(9, [&] { p.Deep(); }, [&] { p.SkipAll(); }), 2);
+  EXPECT_EQ(p.TryAlternatives(9, TOp4Parser::TWinner::Reparse, [&] { p.Deep(); }, [&] { p.SkipAll(); }), 2);
   EXPECT_EQ(p.ErrorCount, 0);
   EXPECT_EQ(p.Sym, tkEOF);
   EXPECT_FALSE(p.Stopped);
