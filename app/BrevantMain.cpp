@@ -1,15 +1,23 @@
 // The windowed program Brevant: starts the support library, creates the
-// application object and its windows, and runs the event loop.
+// application object and its windows (the main window first, then the
+// report window and the navigator), and runs the event loop.
+#include <string>
+#include <vector>
+
 #include "app/BrevantApplication.h"
-#include "controls/AdvForm.h"
+#include "app/DiffNavigator.h"
+#include "app/DiffRpt.h"
+#include "app/Main.h"
 #include "support/Startup.h"
 
 int main(int argc, char** argv) {
   TSupportLibrary supportLibrary;
   TBrevantApplication app(argc, argv);
-  // Stands in for the main window until it exists.
-  TAdvForm mainForm;
-  mainForm.SetCaption(QStringLiteral("Brevant"));
+  // The application object has taken its own options out of argv.
+  const std::vector<std::string> params(argv + 1, argv + argc);
+  TMainForm mainForm(params);
+  TDiffRptForm diffRptForm;
+  TNavigatorForm navigatorForm;
   mainForm.show();
   return app.exec();
 }

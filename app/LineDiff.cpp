@@ -42,11 +42,15 @@ uint32_t LineCrc(std::string_view s) {
 }
 
 TTokens LineKeys(const std::vector<std::string>& lines, int32_t first, int32_t last) {
+  return LineKeys(static_cast<int32_t>(lines.size()),
+                  [&lines](int32_t i) { return lines[static_cast<size_t>(i)]; }, first, last);
+}
+
+TTokens LineKeys(int32_t lineCount, const TLineReader& line, int32_t first, int32_t last) {
   TTokens records;
   if (first < 0) return records;
-  const int64_t end = std::min<int64_t>(last, static_cast<int64_t>(lines.size()) - 1);
-  for (int64_t i = first; i <= end; ++i)
-    records.push_back({LineCrc(lines[i]), static_cast<int32_t>(i), false});
+  const int32_t end = std::min(last, lineCount - 1);
+  for (int32_t i = first; i <= end; ++i) records.push_back({LineCrc(line(i)), i, false});
   return records;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ uint32_t LineCrc(std::string_view s);
 // Records for Lines[First..Last] (clipped to the lines there are), with
 // their keys and their line indexes; none when First is negative.
 TTokens LineKeys(const std::vector<std::string>& lines, int32_t first, int32_t last);
+// The same over a text of LineCount lines that Line reads one by one (a
+// source pane), so that only the lines of the range are read.
+using TLineReader = std::function<std::string(int32_t index)>;
+TTokens LineKeys(int32_t lineCount, const TLineReader& line, int32_t first, int32_t last);
 
 // Replaces Map by the line map of A against B and sets the changed flag of
 // every record of A and B that is not part of a common run (clearing the

@@ -1,8 +1,6 @@
 // The console program's modes and the comparison of one file pair.
 #include "console/Quarnel.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -16,27 +14,9 @@
 
 namespace {
 
-bool FileExists(const std::string& name) {
-  struct stat st {};
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool DirectoryExists(const std::string& name) {
-  struct stat st {};
-  return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string FileNamePart(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The extension is the part from the last "." after the last "/".
-std::string ChangeFileExt(const std::string& path, const std::string& ext) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
-  return path.substr(0, dot) + ext;
 }
 
 const char* const kUsage[] = {

@@ -6,24 +6,12 @@
 #include <QScreen>
 
 #include "controls/ProgressLayout.h"
+#include "support/Finally.h"
 
 namespace {
 
 constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-
-// Runs at the end of a scope, also when an exception passes.
-template <typename F>
-class Finally {
- public:
-  explicit Finally(F f) : f_(std::move(f)) {}
-  ~Finally() { f_(); }
-  Finally(const Finally&) = delete;
-  Finally& operator=(const Finally&) = delete;
-
- private:
-  F f_;
-};
 
 }  // namespace
 

@@ -240,6 +240,14 @@ TSourceEditor::TSourceEditor(QWidget* parent)
     ChangeStatus();
   });
   connect(document(), &QTextDocument::modificationChanged, this, [this] { ChangeStatus(); });
+  // Any line can be scrolled to the top, the last one included: the window
+  // puts a declaration's first line or a block of differences there.
+  auto extendScrollRange = [this] {
+    const int last = std::max(0, document()->blockCount() - 1);
+    if (verticalScrollBar()->maximum() < last) verticalScrollBar()->setMaximum(last);
+  };
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, extendScrollRange);
+  connect(document(), &QTextDocument::blockCountChanged, this, extendScrollRange);
 }
 
 TSourceEditor::~TSourceEditor() = default;

@@ -114,7 +114,7 @@ class TSourceEditor : public QPlainTextEdit {
   TEditorLines& Lines() { return lines_; }
   const TEditorLines& Lines() const { return lines_; }
 
-  // Scrolling, in columns and rows.
+  // Scrolling, in columns and rows; every line can be the top row.
   void SetLeftTop(int leftCol, int topRow);
   int LeftCol() const;
   int TopRow() const;

@@ -229,6 +229,23 @@ int32_t GetFileSizeByName(const std::string& fileName) {
   return static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
 }
 
+bool FileExists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
+  return path.substr(0, dot) + ext;
+}
+
 std::string GetDisplayFileName(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
   const std::string last = slash == std::string::npos ? fileName : fileName.substr(slash + 1);

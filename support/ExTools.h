@@ -64,6 +64,12 @@ int GetTimeZoneBias();
 
 void WipeFile(const std::string& fileName);
 int32_t GetFileSizeByName(const std::string& fileName);
+// A regular file (after following links), a folder.
+bool FileExists(const std::string& name);
+bool DirectoryExists(const std::string& name);
+// Path with its extension (the part from the last "." after the last "/")
+// replaced by Ext; a name without one gets Ext appended.
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
 std::string GetDisplayFileName(const std::string& fileName);
 std::string GetShortFileName(const std::string& fileName);
 bool ShellOpen(const std::string& fileName);

@@ -127,6 +127,21 @@ TEST_F(EditorFixture, ScrollsByTopRowAndLeftColumn) {
   EXPECT_EQ(*painted.rbegin(), 100 + rows - 1);
 }
 
+TEST_F(EditorFixture, EveryLineCanBeScrolledToTheTop) {
+  SetLines(5);  // far fewer than the pane shows
+  for (const int row : {4, 2, 0}) {
+    editor.SetLeftTop(0, row);
+    EXPECT_EQ(editor.TopRow(), row);
+  }
+  editor.SetLeftTop(0, 4);
+  editor.resize(400, 200);
+  SetLines(8);
+  editor.SetLeftTop(0, 7);
+  EXPECT_EQ(editor.TopRow(), 7);
+  editor.SetLeftTop(0, 50);
+  EXPECT_EQ(editor.TopRow(), 7);
+}
+
 TEST_F(EditorFixture, GutterRowsLineUpWithTheTextRows) {
   SetLines(300);
   editor.SetGutterWidth(18);

@@ -249,6 +249,23 @@ TEST_F(ExToolsFiles, FileSizesAndNames) {
   EXPECT_EQ(GetFileSizeByName(dir_ + "/none"), 0);
   EXPECT_EQ(GetDisplayFileName(path), "a.pas");
   EXPECT_EQ(GetShortFileName(path), path);
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_FALSE(FileExists(dir_));
+  EXPECT_FALSE(FileExists(dir_ + "/none"));
+  EXPECT_TRUE(DirectoryExists(dir_));
+  EXPECT_FALSE(DirectoryExists(path));
+}
+
+TEST(ExTools, ChangeFileExtReplacesTheLastExtensionOfTheName) {
+  const struct {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"a.pas", "a.~pa"},          {"/src/unit.old.pas", "/src/unit.old.~pa"},
+      {"/src.v2/unit", "/src.v2/unit.~pa"}, {"unit", "unit.~pa"},
+      {"unit.", "unit.~pa"},       {"", ".~pa"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChangeFileExt(c.path, ".~pa"), c.expected) << c.path;
 }
 
 TEST_F(ExToolsFiles, OpenUrlHandsOneAddressToTheOpener) {

@@ -1,0 +1,75 @@
+// The report window's memo, menu and save dialog.
+#include "app/DiffRpt.h"
+
+#include <QFile>
+#include <QMenuBar>
+
+#include <fstream>
+
+#include "app/Main.h"
+#include "app/MemoLines.h"
+#include "support/Exceptions.h"
+
+TDiffRptForm* DiffRptForm = nullptr;
+
+TDiffRptForm::TDiffRptForm(QWidget* parent)
+    : TAdvForm(parent),
+      Save1(new QAction(QStringLiteral("&Save"), this)),
+      DiffMemo(new QPlainTextEdit(this)),
+      SaveDialog1(new QFileDialog(this)) {
+  DiffRptForm = this;
+  setObjectName(QStringLiteral("DiffRptForm"));
+  SetCaption(QStringLiteral("Diff Report"));
+  resize(447, 278);
+  // Closing hides the window; only the main window ends the program.
+  setAttribute(Qt::WA_QuitOnClose, false);
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("File1"));
+  Save1->setObjectName(QStringLiteral("Save1"));
+  file->addAction(Save1);
+  connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
+
+  DiffMemo->setObjectName(QStringLiteral("DiffMemo"));
+  QFont font(QStringLiteral("Courier"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPixelSize(13);
+  DiffMemo->setFont(font);
+  DiffMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  DiffMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  DiffMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setCentralWidget(DiffMemo);
+
+  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+  SaveDialog1->setWindowTitle(QStringLiteral("Save diff report as..."));
+  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog1->setFileMode(QFileDialog::AnyFile);
+  SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+  SaveDialog1->setNameFilters({QStringLiteral("Text file (*.txt)"), QStringLiteral("All files (*)")});
+  // The same dialog on every desktop, so the settings above always hold.
+  SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+}
+
+TDiffRptForm::~TDiffRptForm() {
+  if (DiffRptForm == this) DiffRptForm = nullptr;
+}
+
+TStringList TDiffRptForm::Lines() const { return MemoLines(*DiffMemo); }
+
+void TDiffRptForm::SetLines(const TStringList& lines) { SetMemoLines(*DiffMemo, lines); }
+
+void TDiffRptForm::Save1Click() {
+  if (MainForm) SaveDialog1->setDirectory(QFile::decodeName(QByteArray::fromStdString(MainForm->DefPathNew)));
+  SaveDialog1->selectFile(QStringLiteral("DiffReport.txt"));
+  if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
+  SaveToFile(QFile::encodeName(SaveDialog1->selectedFiles().front()).toStdString());
+}
+
+void TDiffRptForm::SaveToFile(const std::string& fileName) const {
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) throw EFCreateError("Cannot create file " + fileName);
+  for (const std::string& line : Lines()) out << line << "\r\n";
+  out.close();
+  if (!out) throw EWriteError("Stream write error");
+}

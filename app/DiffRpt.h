@@ -1,0 +1,39 @@
+// The report window: holds the difference report that the Diff command
+// writes and saves it as a text file. Created once at start; closing it
+// only hides it, so its text lives until the program ends.
+#pragma once
+
+#include <QAction>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+
+#include <string>
+
+#include "controls/AdvForm.h"
+#include "support/Classes2.h"
+
+class TDiffRptForm : public TAdvForm {
+  Q_OBJECT
+
+ public:
+  explicit TDiffRptForm(QWidget* parent = nullptr);
+  ~TDiffRptForm() override;
+
+  // The report's lines, in the ANSI code page of the sources.
+  TStringList Lines() const;
+  void SetLines(const TStringList& lines);
+
+  // Asks for a file name, proposing "DiffReport.txt" in the folder of the
+  // main window's new file, and saves the memo's text there.
+  void Save1Click();
+  // The memo's lines with CR LF line breaks; raises EFCreateError or
+  // EWriteError.
+  void SaveToFile(const std::string& fileName) const;
+
+  QAction* Save1;
+  QPlainTextEdit* DiffMemo;
+  QFileDialog* SaveDialog1;
+};
+
+// The report window while it exists, else null.
+extern TDiffRptForm* DiffRptForm;

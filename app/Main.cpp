@@ -1,0 +1,690 @@
+// The main window: its components, the Diff command, the declaration tree,
+// the marking of the selected declaration in the panes and the Diff View.
+#include "app/Main.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "app/AboutDlg.h"
+#include "app/BrevantApplication.h"
+#include "app/DiffNavigator.h"
+#include "app/DiffRpt.h"
+#include "app/MainStartup.h"
+#include "app/SetupDlg.h"
+#include "model/DiffReport.h"
+#include "support/ExTools.h"
+#include "support/Finally.h"
+#include "support/Startup.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+const QColor kRangeBackground(230, 230, 230);
+const QColor kOldColour = Qt::red;
+const QColor kNewColour = Qt::blue;
+constexpr int kSourceGutterWidth = 28;
+constexpr int kDiffViewGutterWidth = 18;
+constexpr int kBookmarkCount = 10;
+
+QString FileNameText(const std::string& fileName) {
+  return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
+
+// A panel whose children are laid out in a row or a column with a border.
+template <typename Layout>
+QWidget* Panel(const char* name, QWidget* parent, int border, Layout*& layout) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QLatin1String(name));
+  layout = new Layout(panel);
+  layout->setContentsMargins(border, border, border, border);
+  layout->setSpacing(0);
+  return panel;
+}
+
+QAction* Action(QObject* owner, const char* name, const QString& text) {
+  auto* action = new QAction(text, owner);
+  action->setObjectName(QLatin1String(name));
+  return action;
+}
+
+// The settings the pane editors get from the form: Pascal colouring, read
+// only, tab stops "3 5", the design font.
+TSourceEditor* Pane(const char* name, QWidget* parent, int gutterWidth) {
+  auto* pane = new TSourceEditor(parent);
+  pane->setObjectName(QLatin1String(name));
+  pane->SetHighLighter(THighLighter::hlPascal);
+  pane->SetGutterWidth(gutterWidth);
+  pane->SetReadOnly(true);
+  pane->SetTabStops(QStringLiteral("3 5"));
+  pane->SetEditorFont(QStringLiteral("Courier New"), 10, 1);
+  return pane;
+}
+
+}  // namespace
+
+void TPaneSplitter::resizeEvent(QResizeEvent* event) {
+  const QList<int> before = sizes();
+  QSplitter::resizeEvent(event);
+  if (!OnCanResize || before.size() < 2 || !event->oldSize().isValid()) return;
+  const std::optional<int> first = OnCanResize(event->size(), event->oldSize(), before.front());
+  if (!first) return;
+  int total = 0;
+  for (const int size : sizes()) total += size;
+  setSizes({*first, std::max(0, total - *first)});
+}
+
+TMainForm::TMainForm(const std::vector<std::string>& params, QWidget* parent)
+    : TAdvForm(parent), ImageList1(DiffImages()), ProgressDialog1(new TProgressDialog(this)) {
+  MainForm = this;
+  setObjectName(QStringLiteral("MainForm"));
+  resize(732, 484);
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  CreateToolBar();
+  column->addWidget(Panel1);
+
+  Splitter1 = new QSplitter(Qt::Horizontal, central);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setHandleWidth(3);
+  Splitter1->setChildrenCollapsible(false);
+  QVBoxLayout* treeLayout = nullptr;
+  Panel3 = Panel("Panel3", Splitter1, 3, treeLayout);
+  DiffTreeView = new QTreeWidget(Panel3);
+  DiffTreeView->setObjectName(QStringLiteral("DiffTreeView"));
+  DiffTreeView->setHeaderHidden(true);
+  // Long captions scroll sideways rather than being cut short.
+  DiffTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  DiffTreeView->header()->setStretchLastSection(false);
+  DiffTreeView->setIndentation(19);
+  DiffTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DiffTreeView->setIconSize(QSize(16, 16));
+  DiffTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+  treeLayout->addWidget(DiffTreeView);
+  QVBoxLayout* pageLayout = nullptr;
+  Panel2 = Panel("Panel2", Splitter1, 0, pageLayout);
+  PageControl1 = new QTabWidget(Panel2);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  pageLayout->addWidget(PageControl1);
+  PageControl1->addTab(CreateSourcePage(), QStringLiteral("Source View"));
+  PageControl1->addTab(CreateDiffPage(), QStringLiteral("Diff View"));
+  PageControl1->setCurrentWidget(TabSheet2);
+  // The tree keeps its width; the pages take what the window gains.
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({165, 567});
+  column->addWidget(Splitter1, 1);
+  setCentralWidget(central);
+
+  CreateMenus();
+  ProgressDialog1->setObjectName(QStringLiteral("ProgressDialog1"));
+  ProgressDialog1->SetCaption(QStringLiteral("Make Diff"));
+  ProgressDialog1->SetButtonCaption(QStringLiteral("Abort"));
+  ProgressDialog1->SetMeterVisible(false);
+  ProgressDialog1->SetButtonEnabled(false);
+
+  connect(DiffTreeView, &QTreeWidget::currentItemChanged, this, [this] { DiffTreeViewChange(); });
+  connect(DiffTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    PopupMenu1->exec(DiffTreeView->viewport()->mapToGlobal(pos));
+  });
+  RAHLEditor1->OnGetLineAttr = [this](TSourceEditor&, const QString&, int index, TLineAttrs& attrs) {
+    RAHLEditor1GetLineAttr(index, attrs);
+  };
+  RAHLEditor2->OnGetLineAttr = [this](TSourceEditor&, const QString&, int index, TLineAttrs& attrs) {
+    RAHLEditor2GetLineAttr(index, attrs);
+  };
+  RAHLEditor3->OnGetLineAttr = [this](TSourceEditor&, const QString& line, int index, TLineAttrs& attrs) {
+    RAHLEditor3GetLineAttr(line, index, attrs);
+  };
+  RAHLEditor1->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor1PaintGutter(canvas); };
+  RAHLEditor2->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor2PaintGutter(canvas); };
+  RAHLEditor3->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor3PaintGutter(canvas); };
+  Splitter2->OnCanResize = [this](const QSize& newSize, const QSize& oldSize, int firstSize) {
+    return Panel2CanResize(newSize, oldSize, firstSize);
+  };
+
+  // An error while starting is shown, and the window opens all the same.
+  try {
+    FormCreate(params);
+  } catch (const std::exception& e) {
+    TBrevantApplication::ShowException(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+TMainForm::~TMainForm() {
+  FreeDiff();
+  if (MainForm == this) MainForm = nullptr;
+}
+
+QToolButton* TMainForm::ToolButton(QWidget* parent, const char* name, const QString& hint,
+                                   TToolGlyph glyph) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QLatin1String(name));
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  button->setFixedSize(23, 22);
+  button->setIcon(ToolGlyph(glyph));
+  parent->layout()->addWidget(button);
+  return button;
+}
+
+void TMainForm::CreateToolBar() {
+  QHBoxLayout* row = nullptr;
+  Panel1 = Panel("Panel1", this, 2, row);
+  Panel1->setFixedHeight(26);
+  SpeedButton3 = ToolButton(Panel1, "SpeedButton3", QStringLiteral("Expand"), TToolGlyph::Expand);
+  SpeedButton4 = ToolButton(Panel1, "SpeedButton4", QStringLiteral("Collapse"), TToolGlyph::Collapse);
+  SpeedButton5 = ToolButton(Panel1, "SpeedButton5", QStringLiteral("Diff"), TToolGlyph::Diff);
+  SpeedButton6 = ToolButton(Panel1, "SpeedButton6", QStringLiteral("Show Diff report..."), TToolGlyph::Report);
+  SpeedButton7 = ToolButton(Panel1, "SpeedButton7", QStringLiteral("Edit merged text"), TToolGlyph::Merge);
+  SpeedButton8 = ToolButton(Panel1, "SpeedButton8", QStringLiteral("Navigator"), TToolGlyph::Navigator);
+  AlButton = ToolButton(Panel1, "AlButton", QStringLiteral("Split mode"), TToolGlyph::Split);
+  AlButton->setCheckable(true);
+  row->addStretch();
+
+  connect(SpeedButton3, &QToolButton::clicked, this, [this] { Expand1Click(); });
+  connect(SpeedButton4, &QToolButton::clicked, this, [this] { Collapse1Click(); });
+  connect(SpeedButton5, &QToolButton::clicked, this, [this] { Button1Click(); });
+  connect(SpeedButton6, &QToolButton::clicked, this, [this] { Makediffreport1Click(); });
+  connect(SpeedButton8, &QToolButton::clicked, this, [this] { ShowNavigator1Click(); });
+}
+
+TMainForm::TSourcePanel TMainForm::CreateSourcePanel(const TSourcePanelNames& names,
+                                                     const QString& caption) {
+  TSourcePanel p;
+  QVBoxLayout* column = nullptr;
+  p.Panel = Panel(names.Panel, nullptr, 3, column);
+  QHBoxLayout* row = nullptr;
+  p.Header = Panel(names.Header, p.Panel, 1, row);
+  p.Label = new QLabel(caption, p.Header);
+  p.Label->setObjectName(QLatin1String(names.Label));
+  p.Label->setMinimumWidth(52);
+  row->addWidget(p.Label);
+  p.EnableEdit = ToolButton(p.Header, names.EnableEdit, QStringLiteral("Enable Edit"), TToolGlyph::EnableEdit);
+  p.EnableEdit->setCheckable(true);
+  p.Reload = ToolButton(p.Header, names.Reload, QStringLiteral("Reload"), TToolGlyph::Reload);
+  p.Save = ToolButton(p.Header, names.Save, QStringLiteral("Save changes"), TToolGlyph::Save);
+  row->addSpacing(4);
+  // Stands in for the file-name edit with its browse button.
+  p.FileEdit = new QLineEdit(p.Header);
+  p.FileEdit->setObjectName(QLatin1String(names.FileEdit));
+  p.FileEdit->setReadOnly(true);
+  row->addWidget(p.FileEdit, 1);
+  column->addWidget(p.Header);
+
+  p.Editor = Pane(names.Editor, p.Panel, kSourceGutterWidth);
+  p.Editor->setContextMenuPolicy(Qt::CustomContextMenu);
+  column->addWidget(p.Editor, 1);
+
+  p.StatusBar = new QStatusBar(p.Panel);
+  p.StatusBar->setObjectName(QLatin1String(names.StatusBar));
+  p.StatusBar->setSizeGripEnabled(false);
+  for (const int width : {60, 50}) {
+    auto* statusPanel = new QLabel(p.StatusBar);
+    statusPanel->setFixedWidth(width);
+    p.StatusBar->addWidget(statusPanel);
+  }
+  column->addWidget(p.StatusBar);
+  return p;
+}
+
+QWidget* TMainForm::CreateSourcePage() {
+  QVBoxLayout* column = nullptr;
+  TabSheet1 = Panel("TabSheet1", nullptr, 0, column);
+  Splitter2 = new TPaneSplitter(Qt::Vertical, TabSheet1);
+  Splitter2->setObjectName(QStringLiteral("Splitter2"));
+  Splitter2->setHandleWidth(4);
+  Splitter2->setChildrenCollapsible(false);
+
+  const TSourcePanel old = CreateSourcePanel(
+      {"PanelOld", "Panel4", "Label1", "SpeedButton1", "SpeedButton11", "SpeedButton13", "FilenameEditOld",
+       "RAHLEditor1", "StatusBar1"},
+      QStringLiteral("Old File"));
+  PanelOld = old.Panel;
+  Panel4 = old.Header;
+  Label1 = old.Label;
+  SpeedButton1 = old.EnableEdit;
+  SpeedButton11 = old.Reload;
+  SpeedButton13 = old.Save;
+  FilenameEditOld = old.FileEdit;
+  RAHLEditor1 = old.Editor;
+  StatusBar1 = old.StatusBar;
+
+  const TSourcePanel now = CreateSourcePanel(
+      {"PanelNew", "Panel7", "Label2", "SpeedButton2", "SpeedButton12", "SpeedButton14", "FilenameEditNew",
+       "RAHLEditor2", "StatusBar2"},
+      QStringLiteral("New File"));
+  PanelNew = now.Panel;
+  Panel7 = now.Header;
+  Label2 = now.Label;
+  SpeedButton2 = now.EnableEdit;
+  SpeedButton12 = now.Reload;
+  SpeedButton14 = now.Save;
+  FilenameEditNew = now.FileEdit;
+  RAHLEditor2 = now.Editor;
+  StatusBar2 = now.StatusBar;
+
+  Splitter2->addWidget(PanelOld);
+  Splitter2->addWidget(PanelNew);
+  Splitter2->setSizes({225, 225});
+  column->addWidget(Splitter2);
+  return TabSheet1;
+}
+
+QWidget* TMainForm::CreateDiffPage() {
+  QVBoxLayout* column = nullptr;
+  TabSheet2 = Panel("TabSheet2", nullptr, 0, column);
+  QHBoxLayout* row = nullptr;
+  Panel6 = Panel("Panel6", TabSheet2, 2, row);
+  Panel6->setFixedHeight(26);
+  SpeedButton9 = ToolButton(Panel6, "SpeedButton9", QStringLiteral("Prior difference"),
+                            TToolGlyph::PriorDifference);
+  SpeedButton10 = ToolButton(Panel6, "SpeedButton10", QStringLiteral("Next difference"),
+                             TToolGlyph::NextDifference);
+  row->addStretch();
+  column->addWidget(Panel6);
+  RAHLEditor3 = Pane("RAHLEditor3", TabSheet2, kDiffViewGutterWidth);
+  column->addWidget(RAHLEditor3, 1);
+  connect(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
+  connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+  return TabSheet2;
+}
+
+QMenu* TMainForm::CreatePanePopup(const char* name, int pane) {
+  auto* popup = new QMenu(this);
+  popup->setObjectName(QLatin1String(name));
+  const QString n = QString::number(pane);
+  for (const auto& [item, text] : {std::pair{"Open", "&Open"}, {"Reload", "&Reload"}, {"Save", "&Save"},
+                                   {"Undo", "&Undo"}, {"Redo", "R&edo"}, {"EnableEdit", "Enable Edit"}}) {
+    QAction* action = popup->addAction(QString::fromLatin1(text));
+    action->setObjectName(QLatin1String(item) + n);
+  }
+  popup->actions().back()->setCheckable(true);
+  return popup;
+}
+
+void TMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  auto add = [this](QMenu* menu, const char* name, const QString& text) {
+    QAction* action = Action(this, name, text);
+    menu->addAction(action);
+    return action;
+  };
+
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("File1"));
+  ShowNavigator1 = add(file, "ShowNavigator1", QStringLiteral("Show &Navigator"));
+  file->addSeparator();
+  Openfirst1 = add(file, "Openfirst1", QStringLiteral("Open first file (old)"));
+  Opensecondfilenew1 = add(file, "Opensecondfilenew1", QStringLiteral("Open second file (new)"));
+  Openmergedworkspace1 =
+      add(file, "Openmergedworkspace1", QStringLiteral("&Open merged workspace"));
+  file->addSeparator();
+  Savefirstfile1 = add(file, "Savefirstfile1", QStringLiteral("Save first file as..."));
+  Savesecondfileas1 = add(file, "Savesecondfileas1", QStringLiteral("Save second file as..."));
+  file->addSeparator();
+  Setup1 = add(file, "Setup1", QStringLiteral("Setup"));
+  file->addSeparator();
+  Exit1 = add(file, "Exit1", QStringLiteral("E&xit"));
+
+  QMenu* diff = bar->addMenu(QStringLiteral("&Diff"));
+  diff->setObjectName(QStringLiteral("Diff2"));
+  Diff1 = add(diff, "Diff1", QStringLiteral("&Diff"));
+  Makediffreport1 = add(diff, "Makediffreport1", QStringLiteral("Show diff &report..."));
+  diff->addSeparator();
+  Editmergedtext1 = add(diff, "Editmergedtext1", QStringLiteral("Edit &merged text..."));
+
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("Help1"));
+  Contents1 = add(help, "Contents1", QStringLiteral("Contents"));
+  HomePage1 = add(help, "HomePage1", QStringLiteral("Home Page"));
+  help->addSeparator();
+  About1 = add(help, "About1", QStringLiteral("&About"));
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  Expand1 = add(PopupMenu1, "Expand1", QStringLiteral("Expand"));
+  Collapse1 = add(PopupMenu1, "Collapse1", QStringLiteral("Collapse"));
+  PopupMenu2 = CreatePanePopup("PopupMenu2", 1);
+  PopupMenu3 = CreatePanePopup("PopupMenu3", 2);
+  connect(RAHLEditor1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    PopupMenu2->exec(RAHLEditor1->viewport()->mapToGlobal(pos));
+  });
+  connect(RAHLEditor2, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    PopupMenu3->exec(RAHLEditor2->viewport()->mapToGlobal(pos));
+  });
+
+  connect(ShowNavigator1, &QAction::triggered, this, [this] { ShowNavigator1Click(); });
+  connect(Setup1, &QAction::triggered, this, [this] { Setup1Click(); });
+  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+  connect(Diff1, &QAction::triggered, this, [this] { Button1Click(); });
+  connect(Makediffreport1, &QAction::triggered, this, [this] { Makediffreport1Click(); });
+  connect(Contents1, &QAction::triggered, this, [this] { Contents1Click(); });
+  connect(HomePage1, &QAction::triggered, this, [this] { HomePage1Click(); });
+  connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+  connect(Expand1, &QAction::triggered, this, [this] { Expand1Click(); });
+  connect(Collapse1, &QAction::triggered, this, [this] { Collapse1Click(); });
+}
+
+// --- Start-up and settings ---
+
+void TMainForm::FormCreate(const std::vector<std::string>& params) {
+  Defines = DefaultDefines();
+  Extensions = DefaultExtensions();
+  FontName = RAHLEditor1->FontName();
+  FontSize = RAHLEditor1->FontSize();
+  FontCharset = RAHLEditor1->FontCharset();
+  ReadSettings();
+  ApplyFont();
+  ApplyExtensions();
+
+  OldFirst = OldLast = NewFirst = NewLast = -1;
+  DiffTreeView->clear();
+  FilenameEditOld->clear();
+  FilenameEditNew->clear();
+  SetCaption(QStringLiteral("Brevant"));
+
+  const std::optional<TCommandLineFiles> files = CommandLineFiles(params, FileExists);
+  if (!files) return;
+  NewFileName = files->NewFileName;
+  OldFileName = files->OldFileName;
+  FilenameEditOld->setText(FileNameText(OldFileName));
+  FilenameEditNew->setText(FileNameText(NewFileName));
+  LoadPane(*RAHLEditor1, OldFileName);
+  LoadPane(*RAHLEditor2, NewFileName);
+  QCoreApplication::processEvents();
+  // The report window does not exist yet: this Diff writes no report.
+  Button1Click();
+}
+
+void TMainForm::ReadSettings() {
+  if (!AppRegistry || !AppRegistry->OpenKey("", false)) return;
+  Finally close([] { AppRegistry->CloseKey(); });
+  // A list that was never stored keeps its defaults.
+  AppRegistry->ReadStrings("Opt", Defines);
+  AppRegistry->ReadStrings("Ext", Extensions);
+  FontName = QString::fromStdString(AppRegistry->ReadStringDef("FontName", FontName.toStdString()));
+  FontSize = AppRegistry->ReadIntegerDef("FontSize", FontSize);
+  FontCharset = AppRegistry->ReadIntegerDef("FontCharset", FontCharset);
+}
+
+void TMainForm::ApplyFont() {
+  // The Diff View keeps its own font.
+  for (TSourceEditor* pane : {RAHLEditor1, RAHLEditor2}) pane->SetEditorFont(FontName, FontSize, FontCharset & 0xFF);
+}
+
+void TMainForm::ApplyExtensions() { DialogFilter = JoinExtensions(Extensions); }
+
+void TMainForm::LoadPane(TSourceEditor& pane, const std::string& fileName) {
+  pane.Lines().LoadFromFile(fileName);
+  pane.SetLeftTop(0, 0);
+}
+
+void TMainForm::Setup1Click() {
+  if (!ExecuteSetupDlg(Defines, Extensions, FontName, FontSize, FontCharset)) return;
+  if (Extensions.empty()) Extensions = DefaultExtensions();
+  if (AppRegistry && AppRegistry->OpenKey("", true)) {
+    Finally close([] { AppRegistry->CloseKey(); });
+    AppRegistry->WriteStrings("Opt", Defines);
+    AppRegistry->WriteStrings("Ext", Extensions);
+    AppRegistry->WriteString("FontName", FontName.toStdString());
+    AppRegistry->WriteInteger("FontSize", FontSize);
+    AppRegistry->WriteInteger("FontCharset", FontCharset);
+  }
+  ApplyExtensions();
+  ApplyFont();
+}
+
+void TMainForm::Contents1Click() { ShellOpen(ExePath + "quarnel.chm"); }
+
+void TMainForm::HomePage1Click() { OpenURL(HomePageAddress); }
+
+void TMainForm::About1Click() { ShowAboutBox(); }
+
+void TMainForm::Exit1Click() { close(); }
+
+// --- The Diff command and the tree ---
+
+void TMainForm::Button1Click() {
+  OldFirst = OldLast = NewFirst = NewLast = -1;
+  ShowSelection();
+  ProgressDialog1->SetCaption(QStringLiteral("Differencing ..."));
+  ProgressDialog1->SetText(QStringLiteral("Prepare ..."));
+  ProgressDialog1->Show();
+  Finally done([this] {
+    Busy = false;
+    ProgressDialog1->Hide();
+  });
+  Busy = true;
+  FreeDiff();
+
+  OldSrc = std::make_unique<TPasSrc>();
+  const std::string oldText = RAHLEditor1->Lines().Text();
+  ProgressDialog1->SetText(QStringLiteral("Parse ") + FilenameEditOld->text());
+  OldSrc->Parse(oldText.data(), static_cast<int32_t>(oldText.size()), &Defines);
+
+  NewSrc = std::make_unique<TPasSrc>();
+  const std::string newText = RAHLEditor2->Lines().Text();
+  ProgressDialog1->SetText(QStringLiteral("Parse ") + FilenameEditNew->text());
+  NewSrc->Parse(newText.data(), static_cast<int32_t>(newText.size()), &Defines);
+
+  ProgressDialog1->SetText(QStringLiteral("Find differences ..."));
+  DiffResult = std::make_unique<TQuarnel>(*OldSrc, *NewSrc);
+  ProgressDialog1->SetText(QStringLiteral("Loading ..."));
+  FillDiffTree();
+  if (DiffRptForm) WriteReport();
+
+  if (DiffResult->Items.Count() == 0) {
+    ProgressDialog1->Hide();
+    QMessageBox::information(this, QStringLiteral("Information"),
+                             QStringLiteral("The compared files syntactically are equivalent."));
+  }
+}
+
+void TMainForm::WriteReport() {
+  TReportLines lines = DiffReportHeader(OldFileName, NewFileName);
+  // What was written stays, also when the comparison fails halfway.
+  Finally show([&lines] { DiffRptForm->SetLines(lines); });
+  CompareSources(*OldSrc, *NewSrc, lines);
+}
+
+void TMainForm::FreeDiff() {
+  DiffTreeView->clear();
+  DiffResult.reset();
+  OldSrc.reset();
+  NewSrc.reset();
+}
+
+void TMainForm::FillDiffTree() {
+  DiffTreeView->setUpdatesEnabled(false);
+  Finally update([this] { DiffTreeView->setUpdatesEnabled(true); });
+  DiffTreeView->clear();
+  AddDiffNodes(nullptr, DiffResult->Items);
+}
+
+void TMainForm::AddDiffNodes(QTreeWidgetItem* parent, const TQuarnelList& list) {
+  const TTextCodec codec = TTextCodec::Ansi();
+  for (int i = 0; i < list.Count(); ++i) {
+    TQuarnelItem* item = list.GetItem(i);
+    auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(DiffTreeView);
+    node->setText(0, codec.Decode(item->Caption));
+    node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+    node->setIcon(0, QIcon(ImageList1[static_cast<size_t>(DiffKindImage(item->Kind))]));
+    if (item->Items.Count() > 0) AddDiffNodes(node, item->Items);
+  }
+}
+
+TQuarnelItem* TMainForm::NodeItem(const QTreeWidgetItem* node) {
+  if (node == nullptr) return nullptr;
+  return reinterpret_cast<TQuarnelItem*>(node->data(0, Qt::UserRole).value<quintptr>());
+}
+
+void TMainForm::DiffTreeViewChange() {
+  if (Busy) return;
+  const TQuarnelItem* item = NodeItem(DiffTreeView->currentItem());
+  if (item == nullptr) return;
+  const TNodeRanges ranges = NodeRanges(*item);
+  OldFirst = ranges.Old.First;
+  OldLast = ranges.Old.Last;
+  NewFirst = ranges.New.First;
+  NewLast = ranges.New.Last;
+  BuildDiffView();
+  ShowSelection();
+}
+
+void TMainForm::ShowSelection() {
+  // The caret goes first, so that keeping it in view cannot move the top row.
+  if (OldFirst >= 0) {
+    RAHLEditor1->SetCaret(0, OldFirst);
+    RAHLEditor1->SetLeftTop(0, OldFirst);
+  }
+  RAHLEditor1->Invalidate();
+  if (NewFirst >= 0) {
+    RAHLEditor2->SetCaret(0, NewFirst);
+    RAHLEditor2->SetLeftTop(0, NewFirst);
+  }
+  RAHLEditor2->Invalidate();
+}
+
+void TMainForm::Expand1Click() { DiffTreeView->expandAll(); }
+
+void TMainForm::Collapse1Click() { DiffTreeView->collapseAll(); }
+
+void TMainForm::Makediffreport1Click() {
+  if (DiffRptForm == nullptr) return;
+  DiffRptForm->show();
+  DiffRptForm->raise();
+  DiffRptForm->activateWindow();
+}
+
+void TMainForm::ShowNavigator1Click() {
+  if (NavigatorForm == nullptr) return;
+  NavigatorForm->show();
+  NavigatorForm->raise();
+  NavigatorForm->activateWindow();
+}
+
+// --- Marking the panes ---
+
+void TMainForm::PaintPaneLine(const TLineRange& range, const TTokens& lines, const QColor& changed,
+                              int index, TLineAttrs& attrs) const {
+  const TPaneLineMark mark = PaneLineMark(index, range, lines);
+  if (mark == TPaneLineMark::plmSyntax) return;
+  for (TLineAttr& cell : attrs) {
+    cell.BC = kRangeBackground;
+    if (mark == TPaneLineMark::plmChanged) cell.FC = changed;
+  }
+}
+
+void TMainForm::RAHLEditor1GetLineAttr(int index, TLineAttrs& attrs) const {
+  PaintPaneLine(OldRange(), OldLines, kOldColour, index, attrs);
+}
+
+void TMainForm::RAHLEditor2GetLineAttr(int index, TLineAttrs& attrs) const {
+  PaintPaneLine(NewRange(), NewLines, kNewColour, index, attrs);
+}
+
+void TMainForm::PaintPaneGutter(const TSourceEditor& pane, const TLineRange& range,
+                                const TTokens& lines, int glyph, QPainter& canvas) const {
+  const int rowHeight = pane.RowHeight();
+  const int glyphX = canvas.fontMetrics().horizontalAdvance(QStringLiteral("0")) + 2;
+  for (int r = 0; r < pane.VisibleRowCount(); ++r) {
+    const int line = pane.TopRow() + r;
+    const int y = r * rowHeight;
+    for (int b = 0; b < kBookmarkCount; ++b) {
+      const TBookmark mark = pane.Bookmark(b);
+      if (!mark.Valid || mark.Y != line) continue;
+      QFont bold = canvas.font();
+      bold.setBold(true);
+      canvas.setFont(bold);
+      canvas.setPen(Qt::blue);
+      canvas.drawText(QRect(2, y, glyphX + 16, rowHeight), Qt::AlignLeft | Qt::AlignTop, QString::number(b));
+    }
+    if (ChangedLineGlyph(line, range, lines))
+      canvas.drawPixmap(glyphX, y, ImageList1[static_cast<size_t>(glyph)]);
+  }
+}
+
+void TMainForm::RAHLEditor1PaintGutter(QPainter& canvas) const {
+  PaintPaneGutter(*RAHLEditor1, OldRange(), OldLines, diDeleted, canvas);
+}
+
+void TMainForm::RAHLEditor2PaintGutter(QPainter& canvas) const {
+  PaintPaneGutter(*RAHLEditor2, NewRange(), NewLines, diAdded, canvas);
+}
+
+// --- The Diff View ---
+
+void TMainForm::BuildDiffView() {
+  auto lineOf = [](const TSourceEditor* pane) {
+    return [pane](int32_t index) { return pane->Lines().Get(index); };
+  };
+  OldLines = LineKeys(RAHLEditor1->Lines().Count(), lineOf(RAHLEditor1), OldFirst, OldLast);
+  NewLines = LineKeys(RAHLEditor2->Lines().Count(), lineOf(RAHLEditor2), NewFirst, NewLast);
+  DiffMap.clear();
+  if (!OldLines.empty() || !NewLines.empty()) {
+    CompareTokens(OldLines, NewLines, DiffMap);
+  }
+  TEditorLines& view = RAHLEditor3->Lines();
+  view.BeginUpdate();
+  {
+    Finally endUpdate([&view] { view.EndUpdate(); });
+    view.Clear();
+    for (const TLineMapRec& entry : DiffMap)
+      view.Add(entry.Kind == lmFirst ? RAHLEditor1->Lines().Get(entry.Index)
+                                     : RAHLEditor2->Lines().Get(entry.Index));
+  }
+  RAHLEditor3->SetLeftTop(0, 0);
+  SpeedButton10Click();
+}
+
+void TMainForm::RAHLEditor3GetLineAttr(const QString& line, int index, TLineAttrs& attrs) const {
+  if (index < 0 || index >= static_cast<int>(DiffMap.size())) return;
+  const uint8_t kind = DiffMap[static_cast<size_t>(index)].Kind;
+  if (kind == lmBoth) return;
+  const QColor colour = kind == lmFirst ? kOldColour : kNewColour;
+  const size_t cells = std::min<size_t>(static_cast<size_t>(line.size()) + 1, attrs.size());
+  for (size_t i = 0; i < cells; ++i) attrs[i].FC = colour;
+}
+
+void TMainForm::RAHLEditor3PaintGutter(QPainter& canvas) const {
+  const int rowHeight = RAHLEditor3->RowHeight();
+  for (int r = 0; r < RAHLEditor3->VisibleRowCount(); ++r) {
+    const int e = RAHLEditor3->TopRow() + r;
+    if (e < 0 || e >= static_cast<int>(DiffMap.size())) continue;
+    const uint8_t kind = DiffMap[static_cast<size_t>(e)].Kind;
+    if (kind == lmBoth) continue;
+    canvas.drawPixmap(0, r * rowHeight, ImageList1[kind == lmFirst ? diDeleted : diAdded]);
+  }
+}
+
+void TMainForm::SpeedButton10Click() {
+  if (DiffMap.empty()) return;
+  RAHLEditor3->SetLeftTop(0, NextDifferenceRow(DiffMap, RAHLEditor3->TopRow(), RAHLEditor3->Lines().Count()));
+}
+
+void TMainForm::SpeedButton9Click() {
+  if (DiffMap.empty()) return;
+  if (const std::optional<int32_t> row = PriorDifferenceRow(DiffMap, RAHLEditor3->TopRow()))
+    RAHLEditor3->SetLeftTop(0, *row);
+}
+
+std::optional<int> TMainForm::Panel2CanResize(const QSize& newSize, const QSize& oldSize,
+                                              int oldPanelSize) const {
+  if (Splitter2->orientation() == Qt::Horizontal)
+    return SplitProportion(newSize.width(), oldPanelSize, oldSize.width());
+  return SplitProportion(newSize.height(), oldPanelSize, oldSize.height());
+}

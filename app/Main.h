@@ -1,0 +1,254 @@
+// The main window of Brevant: two source panes (old above or left, new below
+// or right), the tree of the declarations that differ between them, the
+// Diff View of the selected declaration's lines, and the Diff command that
+// compares the panes. Every widget carries its component name as its object
+// name; the fields are the window's state of the last comparison. What needs
+// no widget is in app/MainLogic.h and app/MainStartup.h.
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/DiffTool.h"
+#include "app/LineDiff.h"
+#include "app/MainGlyphs.h"
+#include "app/MainLogic.h"
+#include "controls/AdvForm.h"
+#include "controls/Progress.h"
+#include "model/PasSrc.h"
+#include "platform/SourceEditor.h"
+#include "support/Classes2.h"
+
+// A splitter that lets its owner decide the first pane's size whenever the
+// splitter is resized: OnCanResize gets the new and the old size and the
+// first pane's size, and returns the first pane's new size, or nothing to
+// keep what the splitter did itself.
+class TPaneSplitter : public QSplitter {
+ public:
+  using TCanResizeEvent =
+      std::function<std::optional<int>(const QSize& newSize, const QSize& oldSize, int firstSize)>;
+
+  using QSplitter::QSplitter;
+  TCanResizeEvent OnCanResize;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+};
+
+class TMainForm : public TAdvForm {
+  Q_OBJECT
+
+ public:
+  // Params: the command line without the program's name; a new file and
+  // optionally an old one, compared at once when both exist.
+  explicit TMainForm(const std::vector<std::string>& params = {}, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // --- The comparison, the tree and the pane marking ---
+
+  // The Diff command: parses the two panes' current texts, fills the tree
+  // and the report window, and says when the files are equivalent.
+  void Button1Click();
+  // Clears the tree, then frees the difference tree and the two models.
+  void FreeDiff();
+  void FillDiffTree();
+  void AddDiffNodes(QTreeWidgetItem* parent, const TQuarnelList& list);
+  // Takes the selected node's line ranges and marks them.
+  void DiffTreeViewChange();
+  // Scrolls each source pane that has a range to its first line.
+  void ShowSelection();
+  void Expand1Click();
+  void Collapse1Click();
+  void Makediffreport1Click();
+  void ShowNavigator1Click();
+
+  void RAHLEditor1GetLineAttr(int index, TLineAttrs& attrs) const;
+  void RAHLEditor2GetLineAttr(int index, TLineAttrs& attrs) const;
+  void RAHLEditor1PaintGutter(QPainter& canvas) const;
+  void RAHLEditor2PaintGutter(QPainter& canvas) const;
+
+  // --- The Diff View ---
+
+  // Line records, line map and Diff View text of the current ranges.
+  void BuildDiffView();
+  void RAHLEditor3GetLineAttr(const QString& line, int index, TLineAttrs& attrs) const;
+  void RAHLEditor3PaintGutter(QPainter& canvas) const;
+  void SpeedButton10Click();  // next difference
+  void SpeedButton9Click();   // prior difference
+  // Keeps the old pane's share of the source page; returns its new size.
+  std::optional<int> Panel2CanResize(const QSize& newSize, const QSize& oldSize, int oldPanelSize) const;
+
+  // --- Settings and commands ---
+
+  // The file dialogs' filter from Extensions.
+  void ApplyExtensions();
+  void Setup1Click();
+  void Contents1Click();
+  void HomePage1Click();
+  void About1Click();
+  void Exit1Click();
+
+  // The tree node's item of the difference tree, or null.
+  static TQuarnelItem* NodeItem(const QTreeWidgetItem* node);
+
+  TLineRange OldRange() const { return {OldFirst, OldLast}; }
+  TLineRange NewRange() const { return {NewFirst, NewLast}; }
+
+  // --- Fields ---
+
+  // True while the Diff command runs and while a file is loaded into a
+  // pane; tree selection changes are ignored meanwhile.
+  bool Busy = false;
+  std::string OldFileName;
+  std::string NewFileName;
+  // The models of the last Diff, and its difference tree, whose items point
+  // into them (so the tree goes first).
+  std::unique_ptr<TPasSrc> OldSrc;
+  std::unique_ptr<TPasSrc> NewSrc;
+  std::unique_ptr<TQuarnel> DiffResult;
+  // 0-based lines of the selected declaration in each pane; negative: none.
+  int32_t OldFirst = -1;
+  int32_t OldLast = -1;
+  int32_t NewFirst = -1;
+  int32_t NewLast = -1;
+  std::string DefPathOld;
+  std::string DefPathNew;
+  // Records of the selected ranges' lines (entry k for line First + k) and
+  // the Diff View's line map.
+  TTokens OldLines;
+  TTokens NewLines;
+  TDiffTokens DiffMap;
+  TDiffTokens MergeMap;
+  // Conditional symbols of every parse, and the file dialogs' filter lines.
+  TStringList Defines;
+  TStringList Extensions;
+  QString FontName;
+  int FontSize = 10;
+  int FontCharset = 1;
+  // What the file dialogs take as their filter (ApplyExtensions).
+  std::string DialogFilter;
+
+  // --- Components ---
+
+  QWidget* Panel1;  // the tool buttons
+  QToolButton* SpeedButton3;  // Expand
+  QToolButton* SpeedButton4;  // Collapse
+  QToolButton* SpeedButton5;  // Diff
+  QToolButton* SpeedButton6;  // Show Diff report
+  QToolButton* SpeedButton7;  // Edit merged text
+  QToolButton* SpeedButton8;  // Navigator
+  QToolButton* AlButton;      // Split mode
+  QSplitter* Splitter1;
+  QWidget* Panel3;
+  QTreeWidget* DiffTreeView;
+  QWidget* Panel2;
+  QTabWidget* PageControl1;
+  QWidget* TabSheet1;  // Source View
+  TPaneSplitter* Splitter2;
+  QWidget* PanelOld;
+  QWidget* Panel4;
+  QLabel* Label1;
+  QToolButton* SpeedButton1;   // Enable Edit
+  QToolButton* SpeedButton11;  // Reload
+  QToolButton* SpeedButton13;  // Save changes
+  QLineEdit* FilenameEditOld;  // read only; stands in for the file-name edit
+  TSourceEditor* RAHLEditor1;
+  QStatusBar* StatusBar1;
+  QWidget* PanelNew;
+  QWidget* Panel7;
+  QLabel* Label2;
+  QToolButton* SpeedButton2;
+  QToolButton* SpeedButton12;
+  QToolButton* SpeedButton14;
+  QLineEdit* FilenameEditNew;
+  TSourceEditor* RAHLEditor2;
+  QStatusBar* StatusBar2;
+  QWidget* TabSheet2;  // Diff View
+  QWidget* Panel6;
+  QToolButton* SpeedButton9;   // Prior difference
+  QToolButton* SpeedButton10;  // Next difference
+  TSourceEditor* RAHLEditor3;
+  TImageList ImageList1;
+
+  QAction* ShowNavigator1;
+  QAction* Openfirst1;
+  QAction* Opensecondfilenew1;
+  QAction* Openmergedworkspace1;
+  QAction* Savefirstfile1;
+  QAction* Savesecondfileas1;
+  QAction* Setup1;
+  QAction* Exit1;
+  QAction* Diff1;
+  QAction* Makediffreport1;
+  QAction* Editmergedtext1;
+  QAction* Contents1;
+  QAction* HomePage1;
+  QAction* About1;
+  QMenu* PopupMenu1;  // of the tree
+  QAction* Expand1;
+  QAction* Collapse1;
+  QMenu* PopupMenu2;  // of the old pane
+  QMenu* PopupMenu3;  // of the new pane
+  TProgressDialog* ProgressDialog1;
+
+ private:
+  void CreateToolBar();
+  void CreateMenus();
+  QWidget* CreateSourcePage();
+  QWidget* CreateDiffPage();
+  // A source pane's frame: the header with its label, buttons and file
+  // name, the editor and the status bar.
+  struct TSourcePanelNames {
+    const char* Panel;
+    const char* Header;
+    const char* Label;
+    const char* EnableEdit;
+    const char* Reload;
+    const char* Save;
+    const char* FileEdit;
+    const char* Editor;
+    const char* StatusBar;
+  };
+  struct TSourcePanel {
+    QWidget* Panel;
+    QWidget* Header;
+    QLabel* Label;
+    QToolButton* EnableEdit;
+    QToolButton* Reload;
+    QToolButton* Save;
+    QLineEdit* FileEdit;
+    TSourceEditor* Editor;
+    QStatusBar* StatusBar;
+  };
+  TSourcePanel CreateSourcePanel(const TSourcePanelNames& names, const QString& caption);
+  QMenu* CreatePanePopup(const char* name, int pane);
+  QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, TToolGlyph glyph);
+
+  // Start-up: settings, then the command line's files.
+  void FormCreate(const std::vector<std::string>& params);
+  void ReadSettings();
+  void ApplyFont();
+  void LoadPane(TSourceEditor& pane, const std::string& fileName);
+  void WriteReport();
+
+  void PaintPaneLine(const TLineRange& range, const TTokens& lines, const QColor& changed, int index,
+                     TLineAttrs& attrs) const;
+  void PaintPaneGutter(const TSourceEditor& pane, const TLineRange& range, const TTokens& lines,
+                       int glyph, QPainter& canvas) const;
+};
+
+// The main window while it exists, else null.
+extern TMainForm* MainForm;

@@ -1,0 +1,35 @@
+// The main window's artwork, drawn rather than loaded so the program needs
+// no image files: the five 16 x 16 images of the declaration tree and the
+// gutters (ImageList1), and the glyphs of the tool buttons.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+#include <array>
+
+#include "app/MainLogic.h"
+
+using TImageList = std::array<QPixmap, kDiffImageCount>;
+
+// Indexed by TDiffImage: a red bar (deleted, old), a blue cross (added,
+// new), a red and blue square (changed), a folder (group), a grey question
+// mark (the kind the tree never produces).
+TImageList DiffImages();
+
+enum class TToolGlyph {
+  Expand,
+  Collapse,
+  Diff,
+  Report,
+  Merge,
+  Navigator,
+  Split,
+  EnableEdit,
+  Reload,
+  Save,
+  PriorDifference,
+  NextDifference,
+};
+
+QIcon ToolGlyph(TToolGlyph glyph);

@@ -1,0 +1,73 @@
+// What the main window works out without any widget: the image of a tree
+// node, the line ranges of a selected node, the marks of a source pane's
+// line, the walk between the Diff View's blocks of differences, the report
+// header and the split proportion. The window (app/Main.h) wires its
+// widgets to these and paints what they say.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/DiffTool.h"
+#include "app/LineDiff.h"
+
+// The images of the tree and of the gutters (ImageList1).
+enum TDiffImage : int {
+  diDeleted = 0,  // also the old pane's changed-line glyph
+  diAdded = 1,    // also the new pane's changed-line glyph
+  diChanged = 2,
+  diGroup = 3,
+  diUnknown = 4,  // for the kind value 1, which the tree never produces
+  kDiffImageCount = 5,
+};
+
+// The image of a tree node of Kind.
+int DiffKindImage(TDiffKind kind);
+
+// A 0-based line range of a source pane; a negative First means none (an
+// absent initialization part gives -2).
+struct TLineRange {
+  int32_t First = -1;
+  int32_t Last = -1;
+  bool Empty() const { return First < 0; }
+  bool Contains(int32_t index) const { return First >= 0 && First <= index && index <= Last; }
+  bool operator==(const TLineRange&) const = default;
+};
+
+struct TNodeRanges {
+  TLineRange Old;
+  TLineRange New;
+};
+
+// The lines of the node's old and new declarations; a side without one (a
+// group, an added or a deleted node) gets no range.
+TNodeRanges NodeRanges(const TQuarnelItem& item);
+
+// How a source pane paints line Index: with its syntax colours, on the grey
+// of the selected range, or as a changed line of the range.
+enum class TPaneLineMark { plmSyntax, plmRange, plmChanged };
+
+// Lines holds the records of the range, entry k for line First + k.
+TPaneLineMark PaneLineMark(int32_t index, const TLineRange& range, const TTokens& lines);
+// Whether line Index carries the changed-line glyph: a changed record of a
+// pane that has a range.
+bool ChangedLineGlyph(int32_t index, const TLineRange& range, const TTokens& lines);
+
+// The row that Next difference scrolls to the top from TopRow: the first
+// row of the next block of differing rows, or row 0 past the last block.
+// LineCount is the Diff View's number of rows.
+int32_t NextDifferenceRow(const TDiffTokens& map, int32_t topRow, int32_t lineCount);
+// The row that Prior difference scrolls to the top: the first row of the
+// nearest block above the top row's block; nothing when there is none.
+std::optional<int32_t> PriorDifferenceRow(const TDiffTokens& map, int32_t topRow);
+
+// The report window's first lines: "Diff report for", both names indented
+// by two blanks, and an empty line.
+std::vector<std::string> DiffReportHeader(const std::string& oldFileName,
+                                          const std::string& newFileName);
+
+// The old pane's new size when the page around it goes from CurrentSize to
+// NewSize, keeping its share; nothing when CurrentSize is 0.
+std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32_t currentSize);

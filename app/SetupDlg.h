@@ -1,0 +1,61 @@
+// The setup dialog: the conditional symbols of every parse, the filter lines
+// of the file dialogs and the font of the source panes. The main window's
+// Setup command runs it and stores what it returns.
+#pragma once
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <array>
+#include <optional>
+
+#include "controls/AdvForm.h"
+#include "controls/ExtEdit.h"
+#include "support/Classes2.h"
+
+struct TCharsetName {
+  const char* Name;
+  int Code;  // the font character-set number stored in the settings
+};
+
+// The items of CSetCombo, in their order.
+extern const std::array<TCharsetName, 19> kCharsetNames;
+
+class TSetupForm : public TAdvDialog {
+  Q_OBJECT
+
+ public:
+  explicit TSetupForm(QWidget* parent = nullptr);
+
+  // The sample text takes the chosen font name and size. (Linux fonts have
+  // no character set, so the chosen one does not change the sample.)
+  void FontComboBox1Change();
+
+  // The selected item's code, or nothing.
+  std::optional<int> SelectedCharset() const;
+  void SelectCharset(int code);
+
+  QTabWidget* PageControl1;
+  QPlainTextEdit* Memo1;  // one compiler definition per line
+  QPlainTextEdit* Memo2;  // one filter line per line
+  TFontComboBox* FontComboBox1;
+  QSpinBox* UpDown1;  // the size: the edit with its up-down buttons
+  QComboBox* CSetCombo;
+  QPlainTextEdit* Memo3;  // the sample text
+  QPushButton* BitBtn1;   // OK
+  QPushButton* BitBtn2;   // Cancel
+
+ private:
+  QWidget* FontPage();
+};
+
+// Shows the dialog with copies of the values. On OK the lists take the
+// memos' lines (empty ones included), the font name the chosen face (kept
+// when the list selects none), the size the chosen one and the character
+// set the selected item's code (kept when none is selected), and the result
+// is true; otherwise nothing changes.
+bool ExecuteSetupDlg(TStringList& defines, TStringList& extensions, QString& fontName,
+                     int& fontSize, int& charset);

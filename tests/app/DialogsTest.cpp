@@ -1,0 +1,166 @@
+// The setup dialog, the report window and the about box, headless; modal
+// dialogs are answered by a timer.
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/AboutDlg.h"
+#include "app/DiffRpt.h"
+#include "app/Main.h"
+#include "app/SetupDlg.h"
+#include "support/Exceptions.h"
+#include "tests/app/ModalAnswer.h"
+#include "tests/support/StartedLibrary.h"
+
+namespace {
+
+struct SetupValues {
+  TStringList Defines = {"VER130", "WIN32"};
+  TStringList Extensions = {"Units|*.pas", "", "All|*.*"};
+  QString FontName = QStringLiteral("DejaVu Sans Mono");
+  int FontSize = 12;
+  int Charset = 1;
+};
+
+// Runs the dialog on Values, letting Act work the dialog.
+bool RunSetup(SetupValues& values, const std::function<void(TSetupForm&)>& act) {
+  ModalAnswer<TSetupForm> answer(act);
+  const bool ok =
+      ExecuteSetupDlg(values.Defines, values.Extensions, values.FontName, values.FontSize, values.Charset);
+  EXPECT_TRUE(answer.Answered());
+  return ok;
+}
+
+TEST(SetupDialog, ShowsTheValuesAndReturnsThemOnOk) {
+  SetupValues values;
+  values.Charset = 186;
+  const bool ok = RunSetup(values, [](TSetupForm& dialog) {
+    EXPECT_EQ(dialog.Caption(), "Setup");
+    EXPECT_EQ(dialog.Memo1->toPlainText(), "VER130\nWIN32\n");
+    EXPECT_EQ(dialog.Memo2->toPlainText(), "Units|*.pas\n\nAll|*.*\n");
+    EXPECT_EQ(dialog.FontComboBox1->FontName(), "DejaVu Sans Mono");
+    EXPECT_EQ(dialog.UpDown1->value(), 12);
+    EXPECT_EQ(dialog.CSetCombo->currentText(), "BALTIC");
+    EXPECT_EQ(dialog.CSetCombo->count(), 19);
+    // Only fixed-pitch faces are offered.
+    for (int i = 0; i < dialog.FontComboBox1->count(); ++i)
+      EXPECT_TRUE(QFontDatabase::isFixedPitch(dialog.FontComboBox1->itemText(i)))
+          << dialog.FontComboBox1->itemText(i).toStdString();
+    // The sample follows the size.
+    dialog.UpDown1->setValue(16);
+    EXPECT_EQ(dialog.Memo3->font().pointSize(), 16);
+    EXPECT_EQ(dialog.Memo3->toPlainText(), "This is the sample text");
+    dialog.Memo1->setPlainText("A\n\nB");
+    dialog.CSetCombo->setCurrentText("RUSSIAN");
+    dialog.BitBtn1->click();
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(values.Defines, (TStringList{"A", "", "B"}));  // empty lines included
+  EXPECT_EQ(values.Extensions, (TStringList{"Units|*.pas", "", "All|*.*"}));
+  EXPECT_EQ(values.FontSize, 16);
+  EXPECT_EQ(values.Charset, 204);
+  EXPECT_EQ(values.FontName, "DejaVu Sans Mono");
+}
+
+TEST(SetupDialog, CancelChangesNothing) {
+  SetupValues values;
+  const bool ok = RunSetup(values, [](TSetupForm& dialog) {
+    dialog.Memo1->clear();
+    dialog.UpDown1->setValue(7);
+    dialog.CSetCombo->setCurrentText("OEM");
+    dialog.BitBtn2->click();
+  });
+  EXPECT_FALSE(ok);
+  const SetupValues unchanged;
+  EXPECT_EQ(values.Defines, unchanged.Defines);
+  EXPECT_EQ(values.Extensions, unchanged.Extensions);
+  EXPECT_EQ(values.FontName, unchanged.FontName);
+  EXPECT_EQ(values.FontSize, unchanged.FontSize);
+  EXPECT_EQ(values.Charset, unchanged.Charset);
+}
+
+TEST(SetupDialog, UnknownCharsetAndFontAreKeptAndEmptyPagesGiveEmptyLists) {
+  SetupValues values;
+  values.Charset = 3;  // no such item
+  values.FontName = QStringLiteral("No Such Face");
+  const bool ok = RunSetup(values, [](TSetupForm& dialog) {
+    EXPECT_EQ(dialog.CSetCombo->currentIndex(), -1);
+    EXPECT_EQ(dialog.FontComboBox1->currentIndex(), -1);
+    dialog.Memo1->clear();
+    dialog.Memo2->clear();
+    dialog.BitBtn1->click();
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(values.Charset, 3);
+  EXPECT_EQ(values.FontName, "No Such Face");
+  EXPECT_TRUE(values.Defines.empty());
+  EXPECT_TRUE(values.Extensions.empty());
+}
+
+class ReportWindow : public StartedLibrary {
+ protected:
+  void TearDown() override {
+    form_.reset();
+    StartedLibrary::TearDown();
+  }
+  TDiffRptForm report_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(ReportWindow, SaveProposesDiffReportTxtInTheNewFilesFolderAndWritesCrLf) {
+  form_ = std::make_unique<TMainForm>();
+  form_->DefPathNew = folder_.Path();
+  TDiffRptForm& report = report_;
+  EXPECT_EQ(report.Caption(), "Diff Report");
+  EXPECT_TRUE(report.Lines().empty());
+  report.SetLines({"Diff report for", "  a.pas", "", "* TPoint"});
+  // The user's edits are saved too: typing on the empty last line.
+  report.DiffMemo->moveCursor(QTextCursor::End);
+  report.DiffMemo->insertPlainText("edited");
+
+  const std::string target = folder_ / "saved.txt";
+  ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Save diff report as...");
+    EXPECT_EQ(dialog.directory().absolutePath().toStdString(), folder_.Path());
+    EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), folder_ / "DiffReport.txt");
+    EXPECT_EQ(dialog.defaultSuffix(), "txt");
+    // What the user types into the name field (selectFile leaves a field
+    // that has the focus alone).
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText("saved.txt");
+    static_cast<QDialog&>(dialog).accept();
+  });
+  report.Save1->trigger();
+  EXPECT_TRUE(answer.Answered());
+  EXPECT_EQ(ReadFileText(target), "Diff report for\r\n  a.pas\r\n\r\n* TPoint\r\nedited\r\n");
+}
+
+TEST_F(ReportWindow, SavingIntoAMissingFolderRaisesAndKeepsTheText) {
+  report_.SetLines({"x"});
+  EXPECT_THROW(report_.SaveToFile(folder_ / "missing/report.txt"), EFCreateError);
+  EXPECT_EQ(report_.Lines(), TStringList{"x"});
+}
+
+class AboutBox : public StartedLibrary {};
+
+TEST_F(AboutBox, ShowsTheVersionBlocksNoticeAndVersion) {
+  bool shown = false;
+  ModalAnswer<TAboutForm> answer([&shown](TAboutForm& about) {
+    shown = true;
+    EXPECT_EQ(about.Caption(), "About Brevant");
+    EXPECT_EQ(about.size(), QSize(500, 256));
+    EXPECT_EQ(about.Label1->text().toStdString(), VersionInfo[4]);
+    EXPECT_EQ(about.VerLabel->text(), "1.9.0.0");
+    EXPECT_EQ(about.Label2->text(), HomePageAddress);
+    EXPECT_EQ(about.Image1->pixmap().size(), QSize(500, 256));
+    about.BitBtn1->click();
+  });
+  ShowAboutBox();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(VersionInfo[4].empty());
+}
+
+}  // namespace

@@ -1,0 +1,765 @@
+// The real main window, headless: start-up with two units on the command
+// line, the Diff command, the tree's groups and nodes, the panes' ranges and
+// the colours their hooks produce, the Diff View with next and prior
+// difference, the report window and the equivalent-files message.
+#include "app/Main.h"
+
+#include <QMessageBox>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/DiffRpt.h"
+#include "app/MainStartup.h"
+#include "app/SetupDlg.h"
+#include "support/Finally.h"
+#include "tests/app/ModalAnswer.h"
+#include "tests/support/StartedLibrary.h"
+
+// Strings in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+const char kOldUnit[] = R"(unit Shapes;
+
+interface
+
+const
+  MaxShapes = 100;
+  Version = 'one';
+
+type
+  TColour = (clRed, clGreen);
+  TPoint = record
+    X, Y: Integer;
+  end;
+  TOldKind = Integer;
+  TRect = record
+    Left: Integer;
+    Top: Integer;
+    Right: Integer;
+    Bottom: Integer;
+  end;
+
+var
+  Count: Integer;
+
+type
+  TShape = class(TObject)
+  private
+    FName: string;
+  public
+    procedure Draw; virtual;
+    property Name: string read FName;
+  end;
+
+procedure Reset;
+function Area(W, H: Integer): Integer;
+
+implementation
+
+procedure TShape.Draw;
+begin
+  Reset;
+end;
+
+procedure Reset;
+begin
+  Count := 0;
+end;
+
+function Area(W, H: Integer): Integer;
+begin
+  Result := W * H;
+end;
+
+end.
+)";
+
+const char kNewUnit[] = R"(unit Shapes;
+
+interface
+
+const
+  MaxShapes = 200;
+  Version = 'one';
+
+type
+  TColour = (clRed, clGreen, clBlue);
+  TPoint = record
+    X, Y: Integer;
+    Z: Integer;
+  end;
+  TRect = record
+    Left: Longint;
+    Top: Integer;
+    Right: Longint;
+    Bottom: Integer;
+  end;
+  TNewKind = Byte;
+
+var
+  Count: Integer;
+  Total: Integer;
+
+type
+  TShape = class(TPersistent)
+  private
+    FName: string;
+    FColour: TColour;
+  public
+    procedure Draw; virtual;
+    property Name: string read FName;
+  end;
+
+procedure Reset;
+function Area(W, H: Integer): Integer;
+
+implementation
+
+procedure TShape.Draw;
+begin
+  Reset;
+  Inc(Total);
+end;
+
+procedure Reset;
+begin
+  Count := 0;
+  Total := 0;
+end;
+
+function Area(W, H: Integer): Integer;
+begin
+  Result := W * H;
+end;
+
+end.
+)";
+
+// The old unit with other layout, comments and letter case only.
+const char kOldUnitReformatted[] = R"(UNIT Shapes; { the shapes }
+INTERFACE
+CONST MaxShapes = 100;  Version = 'one';
+TYPE
+  tColour = (CLRED, clgreen);  // colours
+  TPoint = RECORD X, Y: INTEGER; END;
+  TOldKind = Integer;
+  TRect = record Left: Integer; Top: Integer;
+    Right: Integer; Bottom: Integer; end;
+VAR Count: Integer;
+type TShape = class(TObject) private FName: String;
+  public procedure Draw; VIRTUAL; property Name: string read FName; end;
+PROCEDURE Reset;  FUNCTION Area(W, H: Integer): Integer;
+IMPLEMENTATION
+procedure TShape.Draw; begin
+  reset;  { draws nothing yet }
+end;
+procedure Reset; begin Count := 0; end;
+function Area(W, H: Integer): Integer; begin RESULT := W * H; end;
+END.
+)";
+
+const QColor kGrey(230, 230, 230);
+
+// Records the progress window's caption and message each time they show:
+// when the window opens, and whenever the window's setters let events run.
+class ProgressRecorder : public QObject {
+ public:
+  explicit ProgressRecorder(TProgressDialog& progress) : progress_(progress) {
+    qApp->installEventFilter(this);
+    timer_.callOnTimeout([this] { Record(); });
+    timer_.start(0);
+  }
+  ~ProgressRecorder() override { qApp->removeEventFilter(this); }
+  QStringList Texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == progress_.Form()) Record();
+    return false;
+  }
+
+ private:
+  void Record() {
+    if (!progress_.IsOpen()) return;
+    const QString text = progress_.Form()->windowTitle() + " / " + progress_.Form()->Label1->text();
+    if (Texts.isEmpty() || Texts.back() != text) Texts << text;
+  }
+  TProgressDialog& progress_;
+  QTimer timer_;
+};
+
+class MainFormTest : public StartedLibrary {
+ protected:
+  void SetUp() override {
+    StartedLibrary::SetUp();
+    WriteFileText(OldPath(), kOldUnit);
+    WriteFileText(NewPath(), kNewUnit);
+  }
+  void TearDown() override {
+    report_.reset();
+    form_.reset();
+    StartedLibrary::TearDown();
+  }
+
+  std::string OldPath() const { return folder_ / "old.pas"; }
+  std::string NewPath() const { return folder_ / "new.pas"; }
+
+  // The program's start: the main window with its command line, then the
+  // report window.
+  TMainForm& Start(const std::vector<std::string>& params) {
+    form_ = std::make_unique<TMainForm>(params);
+    report_ = std::make_unique<TDiffRptForm>();
+    return *form_;
+  }
+  TMainForm& StartWithBothUnits() { return Start({NewPath(), OldPath()}); }
+
+  // The tree as lines: two blanks per level, the caption, the image index.
+  std::vector<std::string> TreeLines() const {
+    std::vector<std::string> lines;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* node, int level) {
+      lines.push_back(std::string(2 * level, ' ') + node->text(0).toStdString() + " [" +
+                      std::to_string(ImageOf(*node)) + "]");
+      for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), level + 1);
+    };
+    for (int i = 0; i < form_->DiffTreeView->topLevelItemCount(); ++i)
+      walk(form_->DiffTreeView->topLevelItem(i), 0);
+    return lines;
+  }
+
+  int ImageOf(const QTreeWidgetItem& node) const {
+    const QImage icon = node.icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (size_t i = 0; i < form_->ImageList1.size(); ++i)
+      if (form_->ImageList1[i].toImage().convertToFormat(QImage::Format_ARGB32) == icon) return static_cast<int>(i);
+    return -1;
+  }
+
+  // The node at a path of captions such as {"Type", "TPoint"}.
+  QTreeWidgetItem* Node(const QStringList& path) const {
+    QTreeWidgetItem* node = nullptr;
+    for (const QString& caption : path) {
+      QTreeWidgetItem* found = nullptr;
+      const int count = node ? node->childCount() : form_->DiffTreeView->topLevelItemCount();
+      for (int i = 0; i < count && !found; ++i) {
+        QTreeWidgetItem* child = node ? node->child(i) : form_->DiffTreeView->topLevelItem(i);
+        if (child->text(0) == caption) found = child;
+      }
+      if (!found) ADD_FAILURE() << "no node " << path.join(" > ").toStdString();
+      node = found;
+      if (!node) break;
+    }
+    return node;
+  }
+
+  void Select(const QStringList& path) { form_->DiffTreeView->setCurrentItem(Node(path)); }
+
+  // The cells the pane paints for a line: its syntax colours, then its hook.
+  static TLineAttrs Syntax(const TSourceEditor& pane, int index) {
+    TLineAttrs attrs;
+    pane.SyntaxAttrs(pane.document()->findBlockByNumber(index), attrs);
+    return attrs;
+  }
+  static TLineAttrs Painted(TSourceEditor& pane, int index) {
+    TLineAttrs attrs = Syntax(pane, index);
+    const QString line = pane.document()->findBlockByNumber(index).text();
+    if (pane.OnGetLineAttr) pane.OnGetLineAttr(pane, line, index, attrs);
+    return attrs;
+  }
+
+  // The pane's gutter as its hook paints it on white; true for each visible
+  // row that got any other pixel.
+  static std::vector<bool> GutterRowsMarked(TSourceEditor& pane) {
+    QImage gutter(pane.GutterWidth(), pane.VisibleRowCount() * pane.RowHeight(), QImage::Format_ARGB32);
+    gutter.fill(Qt::white);
+    {
+      QPainter canvas(&gutter);
+      canvas.setFont(pane.font());
+      pane.OnPaintGutter(pane, canvas);
+    }
+    std::vector<bool> marked;
+    for (int r = 0; r < pane.VisibleRowCount(); ++r) {
+      bool any = false;
+      for (int y = r * pane.RowHeight(); y < (r + 1) * pane.RowHeight() && !any; ++y)
+        for (int x = 0; x < gutter.width() && !any; ++x) any = gutter.pixelColor(x, y) != Qt::white;
+      marked.push_back(any);
+    }
+    return marked;
+  }
+
+  QStringList DiffViewLines() const {
+    QStringList lines;
+    for (int i = 0; i < form_->RAHLEditor3->Lines().Count(); ++i)
+      lines << QString::fromStdString(form_->RAHLEditor3->Lines().Get(i)).trimmed();
+    return lines;
+  }
+
+  std::unique_ptr<TMainForm> form_;
+  std::unique_ptr<TDiffRptForm> report_;
+};
+
+TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
+  TMainForm& form = StartWithBothUnits();
+  EXPECT_EQ(form.Caption(), "Brevant");
+  EXPECT_EQ(form.OldFileName, OldPath());
+  EXPECT_EQ(form.NewFileName, NewPath());
+  EXPECT_EQ(form.FilenameEditOld->text().toStdString(), OldPath());
+  EXPECT_EQ(form.FilenameEditNew->text().toStdString(), NewPath());
+  EXPECT_EQ(form.RAHLEditor1->Lines().Get(9), "  TColour = (clRed, clGreen);");
+  EXPECT_EQ(form.RAHLEditor2->Lines().Get(9), "  TColour = (clRed, clGreen, clBlue);");
+  EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
+  ASSERT_NE(form.DiffResult, nullptr);
+  EXPECT_FALSE(form.Busy);
+  EXPECT_FALSE(form.ProgressDialog1->IsOpen());
+
+  EXPECT_EQ(TreeLines(), (std::vector<std::string>{
+                             "Type [3]",
+                             "  TOldKind [0]",
+                             "  TColour [2]",
+                             "  TPoint [2]",
+                             "  TRect [2]",
+                             "  TNewKind [1]",
+                             "Class/Interface [3]",
+                             "  TShape [2]",
+                             "    Inherited [2]",
+                             "    Field [3]",
+                             "      FColour [1]",
+                             "    Method [3]",
+                             "      Draw [2]",
+                             "Procedure/Function [3]",
+                             "  Reset [2]",
+                             "Variable [3]",
+                             "  Total [1]",
+                             "Constant [3]",
+                             "  MaxShapes [2]",
+                         }));
+  // The start-up Diff ran before the report window existed.
+  EXPECT_TRUE(report_->Lines().empty());
+}
+
+TEST_F(MainFormTest, OneParameterComparesWithTheBackupCopy) {
+  WriteFileText(folder_ / "new.~pa", kOldUnit);
+  TMainForm& form = Start({NewPath(), folder_ / "missing.pas"});
+  EXPECT_EQ(form.OldFileName, folder_ / "new.~pa");
+  EXPECT_EQ(form.RAHLEditor1->Lines().Get(9), "  TColour = (clRed, clGreen);");
+  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 5);
+}
+
+TEST_F(MainFormTest, WithoutTheOldFileNothingIsLoaded) {
+  TMainForm& form = Start({NewPath()});
+  EXPECT_EQ(form.OldFileName, "");
+  EXPECT_EQ(form.NewFileName, "");
+  EXPECT_EQ(form.RAHLEditor2->Lines().Count(), 0);
+  EXPECT_EQ(form.DiffResult, nullptr);
+  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
+}
+
+TEST_F(MainFormTest, FirstRunSettingsAreTheDefaults) {
+  TMainForm& form = Start({});
+  EXPECT_EQ(form.Defines, DefaultDefines());
+  EXPECT_EQ(form.Extensions, DefaultExtensions());
+  EXPECT_EQ(form.DialogFilter, JoinExtensions(DefaultExtensions()));
+  EXPECT_EQ(form.FontName, "Courier New");
+  EXPECT_EQ(form.FontSize, 10);
+  EXPECT_EQ(form.RAHLEditor1->FontName(), "Courier New");
+}
+
+TEST_F(MainFormTest, StoredSettingsReplaceTheDefaults) {
+  ASSERT_TRUE(AppRegistry->OpenKey("", true));
+  AppRegistry->WriteStrings("Opt", {});
+  AppRegistry->WriteStrings("Ext", {"Units|*.pas"});
+  AppRegistry->WriteString("FontName", "DejaVu Sans Mono");
+  AppRegistry->WriteInteger("FontSize", 12);
+  AppRegistry->WriteInteger("FontCharset", 204);
+  AppRegistry->CloseKey();
+
+  TMainForm& form = Start({});
+  EXPECT_TRUE(form.Defines.empty());  // the parse knows no symbols
+  EXPECT_EQ(form.DialogFilter, "Units|*.pas");
+  for (const TSourceEditor* pane : {form.RAHLEditor1, form.RAHLEditor2}) {
+    EXPECT_EQ(pane->FontName(), "DejaVu Sans Mono");
+    EXPECT_EQ(pane->FontSize(), 12);
+    EXPECT_EQ(pane->FontCharset(), 204);
+  }
+  EXPECT_EQ(form.RAHLEditor3->FontName(), "Courier New");  // the Diff View keeps its font
+}
+
+TEST_F(MainFormTest, StoredSymbolsDecideTheConditionalParts) {
+  WriteFileText(OldPath(), "unit U;\ninterface\n{$IFDEF EXTRA}\nconst Extra = 1;\n{$ENDIF}\nimplementation\nend.\n");
+  WriteFileText(NewPath(), "unit U;\ninterface\nimplementation\nend.\n");
+  ASSERT_TRUE(AppRegistry->OpenKey("", true));
+  AppRegistry->WriteStrings("Opt", {"EXTRA"});
+  AppRegistry->CloseKey();
+  TMainForm& form = StartWithBothUnits();
+  EXPECT_EQ(TreeLines(), (std::vector<std::string>{"Constant [3]", "  Extra [0]"}));
+  EXPECT_EQ(form.Defines, TStringList{"EXTRA"});
+}
+
+TEST_F(MainFormTest, SetupStoresWhatTheDialogReturns) {
+  TMainForm& form = Start({});
+  ModalAnswer<TSetupForm> answer([](TSetupForm& dialog) {
+    dialog.Memo1->setPlainText("DEBUG\nLINUX\n");
+    dialog.Memo2->clear();
+    dialog.UpDown1->setValue(14);
+    dialog.BitBtn1->click();
+  });
+  form.Setup1->trigger();
+  ASSERT_TRUE(answer.Answered());
+  EXPECT_EQ(form.Defines, (TStringList{"DEBUG", "LINUX"}));
+  // An emptied extensions list is refilled with the three defaults.
+  EXPECT_EQ(form.Extensions, DefaultExtensions());
+  EXPECT_EQ(form.RAHLEditor1->FontSize(), 14);
+  EXPECT_EQ(form.RAHLEditor3->FontSize(), 10);
+
+  ASSERT_TRUE(AppRegistry->OpenKey("", false));
+  TStringList stored;
+  AppRegistry->ReadStrings("Opt", stored);
+  EXPECT_EQ(stored, (TStringList{"DEBUG", "LINUX"}));
+  AppRegistry->ReadStrings("Ext", stored);
+  EXPECT_EQ(stored, DefaultExtensions());
+  EXPECT_EQ(AppRegistry->ReadIntegerDef("FontSize", 0), 14);
+  EXPECT_EQ(AppRegistry->ReadStringDef("FontName", ""), form.FontName.toStdString());
+  AppRegistry->CloseKey();
+}
+
+TEST_F(MainFormTest, DiffShowsItsProgressAndWritesTheReport) {
+  TMainForm& form = StartWithBothUnits();
+  std::optional<ProgressRecorder> progress;
+  progress.emplace(*form.ProgressDialog1);
+  form.Button1Click();
+  const QStringList texts = progress->Texts;
+  progress.reset();
+  EXPECT_EQ(texts, (QStringList{
+                       "Differencing ... / Prepare ...",
+                       "Differencing ... / Parse " + QString::fromStdString(OldPath()),
+                       "Differencing ... / Parse " + QString::fromStdString(NewPath()),
+                       "Differencing ... / Find differences ...",
+                       "Differencing ... / Loading ...",
+                   }));
+  EXPECT_FALSE(form.ProgressDialog1->IsOpen());
+
+  EXPECT_EQ(report_->Lines(), (TStringList{
+                                  "Diff report for",
+                                  "  " + OldPath(),
+                                  "  " + NewPath(),
+                                  "",
+                                  ">>> Type",
+                                  "- TOldKind = Integer",
+                                  "* TColour",
+                                  "  - (clRed, clGreen)",
+                                  "  + (clRed, clGreen, clBlue)",
+                                  "* TPoint",
+                                  "  - record X, Y: Integer; end",
+                                  "  + record X, Y: Integer; Z: Integer; end",
+                                  "* TRect",
+                                  "  - record Left: Integer; Top: Integer; Right: Integer; Bottom: Integer; end",
+                                  "  + record Left: Longint; Top: Integer; Right: Longint; Bottom: Integer; end",
+                                  "+ TNewKind = Byte",
+                                  ">>> Class/Interface",
+                                  "* TShape",
+                                  "  *I (TObject) -> (TPersistent)",
+                                  "  +F FColour: TColour;",
+                                  "  *M Draw - change implementation",
+                                  ">>> Procedure/Function",
+                                  "* Reset - change implementation",
+                                  ">>> Variable",
+                                  "+ Total: Integer",
+                                  ">>> Constant",
+                                  "* MaxShapes - change value",
+                              }));
+  // Closing the report window only hides it; the next Diff writes into it.
+  form.Makediffreport1->trigger();
+  EXPECT_TRUE(report_->isVisible());
+  report_->close();
+  EXPECT_FALSE(report_->isVisible());
+  report_->SetLines({});
+  form.Button1Click();
+  EXPECT_EQ(report_->Lines().size(), 27u);
+}
+
+TEST_F(MainFormTest, EquivalentFilesGiveAnEmptyTreeAndTheMessage) {
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "two empty panes" : "layout, comments and case");
+    if (!empty) {
+      WriteFileText(OldPath(), kOldUnitReformatted);
+      WriteFileText(NewPath(), kOldUnit);
+    }
+    QString shown;
+    ModalAnswer<QMessageBox> answer([&shown](QMessageBox& box) {
+      shown = box.text();
+      box.accept();
+    });
+    TMainForm& form = empty ? Start({}) : StartWithBothUnits();
+    if (empty) form.Button1Click();
+    EXPECT_TRUE(answer.Answered());
+    EXPECT_EQ(shown, "The compared files syntactically are equivalent.");
+    EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
+    EXPECT_FALSE(form.ProgressDialog1->IsOpen());
+    EXPECT_FALSE(form.Busy);
+    report_.reset();
+    form_.reset();
+  }
+}
+
+TEST_F(MainFormTest, ReportOfEquivalentFilesHoldsTheHeaderOnly) {
+  WriteFileText(OldPath(), kOldUnitReformatted);
+  WriteFileText(NewPath(), kOldUnit);
+  ModalAnswer<QMessageBox> atStart([](QMessageBox& box) { box.accept(); });
+  TMainForm& form = StartWithBothUnits();
+  ModalAnswer<QMessageBox> again([](QMessageBox& box) { box.accept(); });
+  form.Button1Click();
+  EXPECT_TRUE(again.Answered());
+  EXPECT_EQ(report_->Lines(), (TStringList{"Diff report for", "  " + OldPath(), "  " + NewPath(), ""}));
+}
+
+TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
+  TMainForm& form = StartWithBothUnits();
+  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  form.resize(900, 700);
+  form.show();
+  Select({"Type", "TPoint"});
+  EXPECT_EQ(form.OldFirst, 10);
+  EXPECT_EQ(form.OldLast, 12);
+  EXPECT_EQ(form.NewFirst, 10);
+  EXPECT_EQ(form.NewLast, 13);
+  EXPECT_EQ(form.RAHLEditor1->TopRow(), 10);
+  EXPECT_EQ(form.RAHLEditor2->TopRow(), 10);
+  EXPECT_EQ(form.RAHLEditor1->CaretY(), 10);
+  EXPECT_EQ(form.RAHLEditor1->CaretX(), 0);
+
+  // Lines outside the range keep the syntax colours exactly.
+  for (TSourceEditor* pane : {form.RAHLEditor1, form.RAHLEditor2})
+    for (const int index : {9, 14}) EXPECT_EQ(Painted(*pane, index), Syntax(*pane, index)) << index;
+
+  // The range is grey; the old pane has no changed line, the new pane one.
+  const struct {
+    TSourceEditor* pane;
+    int index;
+    std::optional<QColor> changed;
+  } cases[] = {
+      {form.RAHLEditor1, 10, std::nullopt}, {form.RAHLEditor1, 11, std::nullopt},
+      {form.RAHLEditor1, 12, std::nullopt}, {form.RAHLEditor2, 10, std::nullopt},
+      {form.RAHLEditor2, 11, std::nullopt}, {form.RAHLEditor2, 12, QColor(Qt::blue)},
+      {form.RAHLEditor2, 13, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.pane->objectName().toStdString() + " line " + std::to_string(c.index);
+    const TLineAttrs painted = Painted(*c.pane, c.index);
+    const TLineAttrs syntax = Syntax(*c.pane, c.index);
+    for (size_t i : {size_t{0}, size_t{4}, size_t{kLineAttrCount - 1}}) {
+      EXPECT_EQ(painted[i].BC, kGrey) << name << " cell " << i;
+      EXPECT_EQ(painted[i].FC, c.changed.value_or(syntax[i].FC)) << name << " cell " << i;
+    }
+  }
+  // The changed line carries the glyph in the gutter; row 2 is line 12.
+  std::vector<bool> marked = GutterRowsMarked(*form.RAHLEditor2);
+  ASSERT_GT(marked.size(), 4u);
+  EXPECT_EQ(std::vector<bool>(marked.begin(), marked.begin() + 5),
+            (std::vector<bool>{false, false, true, false, false}));
+  marked = GutterRowsMarked(*form.RAHLEditor1);
+  EXPECT_EQ(std::count(marked.begin(), marked.end(), true), 0);
+
+  // The Diff View: both versions merged, the new line in blue; the view
+  // stands at the first block of differences.
+  EXPECT_EQ(DiffViewLines(), (QStringList{"TPoint = record", "X, Y: Integer;", "Z: Integer;", "end;"}));
+  EXPECT_EQ(form.RAHLEditor3->TopRow(), 2);
+  EXPECT_EQ(Painted(*form.RAHLEditor3, 2)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*form.RAHLEditor3, 1), Syntax(*form.RAHLEditor3, 1));
+}
+
+TEST_F(MainFormTest, ChangedLinesAreRedInTheOldPaneAndBlueInTheNew) {
+  TMainForm& form = StartWithBothUnits();
+  Select({"Type", "TColour"});
+  EXPECT_EQ(Painted(*form.RAHLEditor1, 9)[0].FC, QColor(Qt::red));
+  EXPECT_EQ(Painted(*form.RAHLEditor2, 9)[1024].FC, QColor(Qt::blue));
+  EXPECT_EQ(DiffViewLines(), (QStringList{"TColour = (clRed, clGreen);", "TColour = (clRed, clGreen, clBlue);"}));
+  // One block from row 0: Next difference passes over it and stays at row 0.
+  EXPECT_EQ(form.RAHLEditor3->TopRow(), 0);
+  const QString oldLine = form.RAHLEditor3->document()->findBlockByNumber(0).text();
+  const TLineAttrs red = Painted(*form.RAHLEditor3, 0);
+  EXPECT_EQ(red[static_cast<size_t>(oldLine.size())].FC, QColor(Qt::red));
+  EXPECT_EQ(red[static_cast<size_t>(oldLine.size()) + 1].FC, Syntax(*form.RAHLEditor3, 0)[0].FC);
+  EXPECT_EQ(red[0].BC, Syntax(*form.RAHLEditor3, 0)[0].BC);  // backgrounds stay
+  EXPECT_EQ(Painted(*form.RAHLEditor3, 1)[0].FC, QColor(Qt::blue));
+  form.PageControl1->setCurrentWidget(form.TabSheet2);
+  form.show();
+  EXPECT_EQ(GutterRowsMarked(*form.RAHLEditor3)[0], true);
+  EXPECT_EQ(GutterRowsMarked(*form.RAHLEditor3)[1], true);
+  EXPECT_EQ(GutterRowsMarked(*form.RAHLEditor3)[2], false);
+}
+
+TEST_F(MainFormTest, NextAndPriorDifferenceWalkTheBlocks) {
+  TMainForm& form = StartWithBothUnits();
+  Select({"Type", "TRect"});
+  EXPECT_EQ(DiffViewLines(), (QStringList{"TRect = record", "Left: Integer;", "Left: Longint;", "Top: Integer;",
+                                          "Right: Integer;", "Right: Longint;", "Bottom: Integer;", "end;"}));
+  TSourceEditor& view = *form.RAHLEditor3;
+  EXPECT_EQ(view.TopRow(), 1);
+  const struct {
+    QToolButton* button;
+    int top;
+  } steps[] = {
+      {form.SpeedButton10, 4}, {form.SpeedButton10, 0},  // past the last block: the top
+      {form.SpeedButton10, 1}, {form.SpeedButton10, 4}, {form.SpeedButton9, 1},
+      {form.SpeedButton9, 1},  // no block above the first
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].button->click();
+    EXPECT_EQ(view.TopRow(), steps[i].top) << "step " << i;
+  }
+}
+
+TEST_F(MainFormTest, ClassAndRoutineNodesMarkTheirDeclarationsAndBodies) {
+  TMainForm& form = StartWithBothUnits();
+  const struct {
+    QStringList path;
+    TLineRange old;
+    TLineRange now;
+    QStringList view;
+  } cases[] = {
+      // A method whose body alone changed: the two bodies.
+      {{"Class/Interface", "TShape", "Method", "Draw"},
+       {38, 41},
+       {41, 45},
+       {"procedure TShape.Draw;", "begin", "Reset;", "Inc(Total);", "end;"}},
+      {{"Procedure/Function", "Reset"},
+       {43, 46},
+       {47, 51},
+       {"procedure Reset;", "begin", "Count := 0;", "Total := 0;", "end;"}},
+      {{"Class/Interface", "TShape", "Field", "FColour"}, {-1, -1}, {30, 30}, {"FColour: TColour;"}},
+      // The ancestors changed: both whole classes.
+      {{"Class/Interface", "TShape", "Inherited"}, {25, 31}, {27, 34}, {}},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.path.join(" > ").toStdString();
+    Select(c.path);
+    EXPECT_EQ(form.OldRange(), c.old) << name;
+    EXPECT_EQ(form.NewRange(), c.now) << name;
+    if (c.old.First >= 0) EXPECT_EQ(form.RAHLEditor1->TopRow(), c.old.First) << name;
+    if (c.now.First >= 0) EXPECT_EQ(form.RAHLEditor2->TopRow(), c.now.First) << name;
+    if (!c.view.isEmpty()) EXPECT_EQ(DiffViewLines(), c.view) << name;
+  }
+  // In the class, the added field and the new ancestor are the new pane's
+  // changed lines.
+  EXPECT_EQ(Painted(*form.RAHLEditor2, 27)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*form.RAHLEditor2, 30)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*form.RAHLEditor2, 29)[0].BC, kGrey);
+  EXPECT_NE(Painted(*form.RAHLEditor2, 29)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*form.RAHLEditor1, 25)[0].FC, QColor(Qt::red));
+}
+
+TEST_F(MainFormTest, OneSidedAndGroupNodesClearTheOtherRange) {
+  TMainForm& form = StartWithBothUnits();
+  Select({"Type", "TPoint"});
+  Select({"Type", "TOldKind"});
+  EXPECT_EQ(form.OldFirst, 13);
+  EXPECT_EQ(form.NewFirst, -1);
+  EXPECT_EQ(form.RAHLEditor1->TopRow(), 13);
+  EXPECT_EQ(form.RAHLEditor2->TopRow(), 10);  // not scrolled
+  EXPECT_EQ(Painted(*form.RAHLEditor2, 12), Syntax(*form.RAHLEditor2, 12));
+  EXPECT_EQ(DiffViewLines(), QStringList{"TOldKind = Integer;"});
+  EXPECT_EQ(Painted(*form.RAHLEditor3, 0)[0].FC, QColor(Qt::red));
+
+  Select({"Variable", "Total"});
+  EXPECT_EQ(form.OldFirst, -1);
+  EXPECT_EQ(form.NewFirst, 24);
+  EXPECT_EQ(Painted(*form.RAHLEditor3, 0)[0].FC, QColor(Qt::blue));
+
+  Select({"Type"});
+  EXPECT_EQ(form.OldFirst, -1);
+  EXPECT_EQ(form.NewFirst, -1);
+  EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 0);
+  EXPECT_TRUE(form.DiffMap.empty());
+}
+
+TEST_F(MainFormTest, ANewDiffClearsTheRangesButKeepsTheRecordsAndTheView) {
+  TMainForm& form = StartWithBothUnits();
+  Select({"Type", "TPoint"});
+  form.Button1Click();
+  EXPECT_EQ(form.OldFirst, -1);
+  EXPECT_EQ(form.NewFirst, -1);
+  EXPECT_FALSE(form.NewLines.empty());
+  EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 4);
+  EXPECT_EQ(Painted(*form.RAHLEditor2, 12), Syntax(*form.RAHLEditor2, 12));
+  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  form.show();
+  const std::vector<bool> marked = GutterRowsMarked(*form.RAHLEditor2);
+  EXPECT_EQ(std::count(marked.begin(), marked.end(), true), 0);
+}
+
+TEST_F(MainFormTest, SelectionIsIgnoredWhileBusy) {
+  TMainForm& form = StartWithBothUnits();
+  form.Busy = true;
+  Select({"Type", "TPoint"});
+  EXPECT_EQ(form.OldFirst, -1);
+  EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 0);
+  form.Busy = false;
+}
+
+TEST_F(MainFormTest, ExpandAndCollapseEveryNode) {
+  TMainForm& form = StartWithBothUnits();
+  form.SpeedButton3->click();
+  const QStringList paths[] = {{"Type"}, {"Class/Interface"}, {"Class/Interface", "TShape"},
+                               {"Class/Interface", "TShape", "Method"}};
+  for (const QStringList& path : paths) EXPECT_TRUE(Node(path)->isExpanded()) << path.join(" > ").toStdString();
+  form.Collapse1->trigger();
+  for (const QStringList& path : paths) EXPECT_FALSE(Node(path)->isExpanded()) << path.join(" > ").toStdString();
+}
+
+TEST_F(MainFormTest, DiffViewColoursLongRowsOverTheCellsOnly) {
+  TMainForm& form = Start({});
+  form.DiffMap = {{lmFirst, 0}, {lmSecond, 0}, {lmBoth, 0}};
+  const QString longLine(2000, u'x');
+  for (const int row : {0, 1}) {
+    TLineAttrs attrs{};
+    form.RAHLEditor3->OnGetLineAttr(*form.RAHLEditor3, longLine, row, attrs);
+    const QColor colour = row == 0 ? QColor(Qt::red) : QColor(Qt::blue);
+    EXPECT_EQ(std::count_if(attrs.begin(), attrs.end(), [&](const TLineAttr& a) { return a.FC == colour; }),
+              kLineAttrCount);
+  }
+  TLineAttrs untouched{};
+  form.RAHLEditor3->OnGetLineAttr(*form.RAHLEditor3, longLine, 2, untouched);
+  form.RAHLEditor3->OnGetLineAttr(*form.RAHLEditor3, longLine, 3, untouched);
+  form.RAHLEditor3->OnGetLineAttr(*form.RAHLEditor3, longLine, -1, untouched);
+  EXPECT_EQ(untouched, TLineAttrs{});
+}
+
+TEST_F(MainFormTest, SourcePanesKeepTheirShareWhenThePageIsResized) {
+  TMainForm& form = Start({});
+  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  form.resize(800, 600);
+  form.show();
+  QCoreApplication::processEvents();
+  const int total = form.Splitter2->sizes()[0] + form.Splitter2->sizes()[1];
+  form.Splitter2->setSizes({total / 4, total - total / 4});
+  const int before = form.Splitter2->height();
+  const int oldPanel = form.Splitter2->sizes()[0];
+  form.resize(800, 1000);
+  QCoreApplication::processEvents();
+  const int after = form.Splitter2->height();
+  EXPECT_EQ(form.Splitter2->sizes()[0], after * oldPanel / before);
+
+  EXPECT_EQ(form.Panel2CanResize(QSize(500, 300), QSize(500, 200), 50), 75);
+  form.Splitter2->setOrientation(Qt::Horizontal);
+  EXPECT_EQ(form.Panel2CanResize(QSize(300, 500), QSize(200, 500), 50), 75);
+  EXPECT_EQ(form.Panel2CanResize(QSize(300, 500), QSize(0, 500), 50), std::nullopt);
+}
+
+TEST_F(MainFormTest, ComponentsCarryTheirNames) {
+  TMainForm& form = Start({});
+  for (const char* name :
+       {"DiffTreeView", "RAHLEditor1", "RAHLEditor2", "RAHLEditor3", "SpeedButton5", "SpeedButton9",
+        "SpeedButton10", "AlButton", "PageControl1", "PanelOld", "PanelNew", "FilenameEditOld",
+        "FilenameEditNew", "StatusBar1", "Panel2", "Splitter2"})
+    EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+  for (const char* name : {"Diff1", "Makediffreport1", "ShowNavigator1", "Setup1", "Expand1", "Undo1", "Redo2"})
+    EXPECT_NE(form.findChild<QAction*>(QLatin1String(name)), nullptr) << name;
+  EXPECT_EQ(form.PageControl1->tabText(0), "Source View");
+  EXPECT_EQ(form.PageControl1->tabText(1), "Diff View");
+  EXPECT_EQ(form.SpeedButton5->toolTip(), "Diff");
+}
+
+}  // namespace
