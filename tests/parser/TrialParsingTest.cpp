@@ -157,37 +157,27 @@ TEST(TrialParsing, AKeptWinnerEndsWhereAReparsedOneEnds) {
   }
 }
 
-TEST(TrialParsing, AKeptRepetitionParsesEachPassOnce) {
-  TToyParser p("a , b , ; c");
-  p.GetSym();
-  int passes = 0;
-  p.TryRepetition(2, TOp4Parser::TWinner::Keep, [&] { return p.Sym == tkComma; },
-                  [&] {
-                    ++passes;
-                    p.GetSym();
-                    p.Expect(tkIdent);
-                  });
-  EXPECT_EQ(p.Sym, tkComma);
-  EXPECT_EQ(p.GetTokenText(), "b");
-  EXPECT_EQ(passes, 2);  // tried and kept once, tried and failed once
-  EXPECT_EQ(p.ErrorCount, 0);
-  EXPECT_EQ(p.TrialDepth, 0);
-}
-
 TEST(TrialParsing, RepetitionStopsBeforeAPassThatFails) {
-  TToyParser p("a , b , ; c");
-  p.GetSym();
-  int passes = 0;
-  p.TryRepetition(2, TOp4Parser::TWinner::Reparse, [&] { return p.Sym == tkComma; },
-                  [&] {
-                    ++passes;
-                    p.GetSym();
-                    p.Expect(tkIdent);
-                  });
-  EXPECT_EQ(p.Sym, tkComma);
-  EXPECT_EQ(p.GetTokenText(), "b");
-  EXPECT_EQ(passes, 3);  // tried and parsed once, tried and failed once
-  EXPECT_EQ(p.ErrorCount, 0);
+  // A reparsed pass runs twice (tried, then for real), a kept one once; the
+  // failing pass is only tried.
+  struct Case { TOp4Parser::TWinner winner; int passes; } cases[] = {
+      {TOp4Parser::TWinner::Reparse, 3}, {TOp4Parser::TWinner::Keep, 2}};
+  for (const auto& c : cases) {
+    TToyParser p("a , b , ; c");
+    p.GetSym();
+    int passes = 0;
+    p.TryRepetition(2, c.winner, [&] { return p.Sym == tkComma; },
+                    [&] {
+                      ++passes;
+                      p.GetSym();
+                      p.Expect(tkIdent);
+                    });
+    EXPECT_EQ(p.Sym, tkComma);
+    EXPECT_EQ(p.GetTokenText(), "b");
+    EXPECT_EQ(passes, c.passes);
+    EXPECT_EQ(p.ErrorCount, 0);
+    EXPECT_EQ(p.TrialDepth, 0);
+  }
 }
 
 TEST(TrialParsing, OptionIsParsedOnlyWhenItFits) {
