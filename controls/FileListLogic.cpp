@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -42,7 +41,7 @@ TFileType EntryTypes(const std::string& path, const std::string& name, TFileKind
   if (!S_ISREG(st.st_mode)) return 0;
   kind = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) ? TFileKind::fkExecutable : TFileKind::fkFile;
   types |= ftArchive;
-  if (::access(path.c_str(), W_OK) != 0) types |= ftReadOnly;
+  if (!(st.st_mode & S_IWUSR)) types |= ftReadOnly;
   return types;
 }
 

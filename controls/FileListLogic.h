@@ -10,8 +10,8 @@
 // The file types a list shows. ftNormal admits every file the others do not
 // exclude; a hidden file (one whose name begins with ".") and a folder are
 // listed only when their type is asked for. Every regular file carries the
-// archive type, one the user cannot write the read-only type; Linux has no
-// system or volume files.
+// archive type, one without its owner's write permission the read-only type;
+// Linux has no system or volume files.
 using TFileType = uint8_t;
 enum : TFileType {
   ftReadOnly = 1 << 0,
