@@ -1,4 +1,5 @@
-// The search and font combo boxes.
+// The search and font combo boxes, and the start code of the edit unit,
+// which registers the key tests of its edit controls.
 #include "controls/ExtEdit.h"
 
 #include <QAbstractItemView>

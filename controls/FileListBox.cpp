@@ -161,7 +161,10 @@ void TFileListBox::SetItemIndex(int index) {
   selecting_ = false;
 }
 
-void TFileListBox::SetGlyph(int index, const QPixmap* glyph) { items_[static_cast<size_t>(index)].Glyph = glyph; }
+void TFileListBox::SetGlyph(int index, const QPixmap* glyph) {
+  items_[static_cast<size_t>(index)].Glyph = glyph;
+  viewport()->update();
+}
 
 void TFileListBox::PaintItem(QPainter& canvas, int index, const QRect& rect) { DrawItem(canvas, index, rect); }
 

@@ -47,7 +47,8 @@ class TFileListBox : public QListWidget {
   void SetItemIndex(int index);
 
   // The items: each file's name and its glyph (null for none). A glyph the
-  // owner sets is the owner's to keep alive; the list never frees one.
+  // owner sets shows at the next painting and is the owner's to keep alive;
+  // the list never frees one.
   int Count() const { return static_cast<int>(items_.size()); }
   const std::string& Item(int index) const { return items_[static_cast<size_t>(index)].Text; }
   const QPixmap* Glyph(int index) const { return items_[static_cast<size_t>(index)].Glyph; }
