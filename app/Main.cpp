@@ -3,7 +3,6 @@
 #include "app/Main.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -35,10 +34,6 @@ const QColor kNewColour = Qt::blue;
 constexpr int kSourceGutterWidth = 28;
 constexpr int kDiffViewGutterWidth = 18;
 constexpr int kBookmarkCount = 10;
-
-QString FileNameText(const std::string& fileName) {
-  return QFile::decodeName(QByteArray::fromStdString(fileName));
-}
 
 // A panel whose children are laid out in a row or a column with a border.
 template <typename Layout>
@@ -217,10 +212,8 @@ TMainForm::TSourcePanel TMainForm::CreateSourcePanel(const TSourcePanelNames& na
   p.Reload = ToolButton(p.Header, names.Reload, QStringLiteral("Reload"), TToolGlyph::Reload);
   p.Save = ToolButton(p.Header, names.Save, QStringLiteral("Save changes"), TToolGlyph::Save);
   row->addSpacing(4);
-  // Stands in for the file-name edit with its browse button.
-  p.FileEdit = new QLineEdit(p.Header);
+  p.FileEdit = new TFilenameEditDlg(p.Header);
   p.FileEdit->setObjectName(QLatin1String(names.FileEdit));
-  p.FileEdit->setReadOnly(true);
   row->addWidget(p.FileEdit, 1);
   column->addWidget(p.Header);
 
@@ -393,16 +386,16 @@ void TMainForm::FormCreate(const std::vector<std::string>& params) {
 
   OldFirst = OldLast = NewFirst = NewLast = -1;
   DiffTreeView->clear();
-  FilenameEditOld->clear();
-  FilenameEditNew->clear();
+  FilenameEditOld->SetFileName("");
+  FilenameEditNew->SetFileName("");
   SetCaption(QStringLiteral("Brevant"));
 
   const std::optional<TCommandLineFiles> files = CommandLineFiles(params, FileExists);
   if (!files) return;
   NewFileName = files->NewFileName;
   OldFileName = files->OldFileName;
-  FilenameEditOld->setText(FileNameText(OldFileName));
-  FilenameEditNew->setText(FileNameText(NewFileName));
+  FilenameEditOld->SetFileName(OldFileName);
+  FilenameEditNew->SetFileName(NewFileName);
   LoadPane(*RAHLEditor1, OldFileName);
   LoadPane(*RAHLEditor2, NewFileName);
   QCoreApplication::processEvents();
@@ -426,7 +419,12 @@ void TMainForm::ApplyFont() {
   for (TSourceEditor* pane : {RAHLEditor1, RAHLEditor2}) pane->SetEditorFont(FontName, FontSize, FontCharset & 0xFF);
 }
 
-void TMainForm::ApplyExtensions() { DialogFilter = JoinExtensions(Extensions); }
+void TMainForm::ApplyExtensions() {
+  DialogFilter = JoinExtensions(Extensions);
+  const QString filter = TTextCodec::Ansi().Decode(DialogFilter);
+  FilenameEditOld->SetFilter(filter);
+  FilenameEditNew->SetFilter(filter);
+}
 
 void TMainForm::LoadPane(TSourceEditor& pane, const std::string& fileName) {
   pane.Lines().LoadFromFile(fileName);

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
@@ -27,6 +26,7 @@
 #include "app/MainGlyphs.h"
 #include "app/MainLogic.h"
 #include "controls/AdvForm.h"
+#include "controls/EditButton.h"
 #include "controls/Progress.h"
 #include "model/PasSrc.h"
 #include "platform/SourceEditor.h"
@@ -164,7 +164,7 @@ class TMainForm : public TAdvForm {
   QToolButton* SpeedButton1;   // Enable Edit
   QToolButton* SpeedButton11;  // Reload
   QToolButton* SpeedButton13;  // Save changes
-  QLineEdit* FilenameEditOld;  // read only; stands in for the file-name edit
+  TFilenameEditDlg* FilenameEditOld;
   TSourceEditor* RAHLEditor1;
   QStatusBar* StatusBar1;
   QWidget* PanelNew;
@@ -173,7 +173,7 @@ class TMainForm : public TAdvForm {
   QToolButton* SpeedButton2;
   QToolButton* SpeedButton12;
   QToolButton* SpeedButton14;
-  QLineEdit* FilenameEditNew;
+  TFilenameEditDlg* FilenameEditNew;
   TSourceEditor* RAHLEditor2;
   QStatusBar* StatusBar2;
   QWidget* TabSheet2;  // Diff View
@@ -229,7 +229,7 @@ class TMainForm : public TAdvForm {
     QToolButton* EnableEdit;
     QToolButton* Reload;
     QToolButton* Save;
-    QLineEdit* FileEdit;
+    TFilenameEditDlg* FileEdit;
     TSourceEditor* Editor;
     QStatusBar* StatusBar;
   };

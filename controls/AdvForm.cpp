@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScreen>
+
+#include "controls/xGraph.h"
 
 namespace {
 
@@ -96,6 +99,34 @@ void TAdvFormCore::SetCaption(const QString& caption) {
   if (caption == caption_) return;
   caption_ = caption;
   form_.setWindowTitle(caption);
+  if (!UseSystemCaption()) PaintCaption(GetFormActive());
+}
+
+bool TAdvFormCore::UseSystemCaption() const {
+  return UseSystemCaptionFor(ThemeActive, captionStyle_.FillStyle(), captionStyle_.Frame3D(), BorderStyle());
+}
+
+bool TAdvFormCore::GetFormActive() const {
+  return formStyle_ != TFormStyle::fsMDIChild && form_.isActiveWindow();
+}
+
+TFormBorderStyle TAdvFormCore::BorderStyle() const {
+  const Qt::WindowFlags flags = form_.windowFlags();
+  const bool sizeable = IsSizeable();
+  if (flags & Qt::FramelessWindowHint) return TFormBorderStyle::bsNone;
+  if ((flags & Qt::WindowType_Mask) == Qt::Tool)
+    return sizeable ? TFormBorderStyle::bsSizeToolWin : TFormBorderStyle::bsToolWindow;
+  if (sizeable) return TFormBorderStyle::bsSizeable;
+  return qobject_cast<const QDialog*>(&form_) ? TFormBorderStyle::bsDialog : TFormBorderStyle::bsSingle;
+}
+
+void TAdvFormCore::RefreshFrame() { form_.update(); }
+
+void TAdvFormCore::PaintClientBevel() {
+  const int style = ClientBevelStyle(captionStyle_.Frame3D(), form_.isModal(), BorderStyle());
+  if (style == 0) return;
+  QPainter canvas(&form_);
+  DrawBevel(canvas, form_.rect(), style);
 }
 
 void TAdvFormCore::SetAcceptFiles(bool value) {
@@ -249,6 +280,8 @@ bool TAdvFormCore::FormEvent(QEvent* event, const std::function<bool(QEvent*)>& 
       break;
   }
   const bool handled = inherited(event);
+  // The bevel goes over what the window painted, under its controls.
+  if (event->type() == QEvent::Paint) PaintClientBevel();
   if (event->type() == QEvent::Close && event->isAccepted()) WindowClosing();
   return handled;
 }

@@ -1,6 +1,7 @@
 // The base of every window of the windowed program except the progress
 // window: saved placement per window class, files dropped from the desktop,
-// a caption text held by the window, and Enter acting as Tab on request.
+// a caption text held by the window with its caption style, the bevel of
+// modal and dialog windows, and Enter acting as Tab on request.
 // The behaviour lives in TAdvFormCore; TAdvForm (a main window) and
 // TAdvDialog (a dialog) are thin Qt bases over it.
 #pragma once
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/CaptionStyle.h"
 #include "controls/Placement.h"
 #include "support/Classes2.h"
 
@@ -40,6 +42,23 @@ class TAdvFormCore : public TComponent {
   // The caption is also the window's title, which the desktop draws.
   QString Caption() const { return caption_; }
   void SetCaption(const QString& caption);
+  // The look of an own caption. The desktop draws every caption and frame,
+  // so only Frame3D has an effect: the client bevel (ClientBevelStyle).
+  TCaptionStyle& CaptionStyle() { return captionStyle_; }
+  const TCaptionStyle& CaptionStyle() const { return captionStyle_; }
+  // True: the system (the desktop) draws the caption (UseSystemCaptionFor
+  // with ThemeActive).
+  virtual bool UseSystemCaption() const;
+  // Whether the caption shows the active state: the window is the active
+  // one. No Qt window is an MDI child of the main window, so a window whose
+  // FormStyle is fsMDIChild is never active.
+  virtual bool GetFormActive() const;
+  // Without effect: a window cannot paint its caption bar on the desktop.
+  virtual void PaintCaption(bool /*active*/) {}
+  TFormBorderStyle BorderStyle() const;
+  // After a change of the caption style: repaints the client area, whose
+  // bevel follows Frame3D; the frame is the desktop's.
+  void RefreshFrame();
 
   bool AcceptFiles() const { return acceptFiles_; }
   void SetAcceptFiles(bool value);
@@ -106,9 +125,11 @@ class TAdvFormCore : public TComponent {
   bool DragAccepted(QEvent* event) const;
   void Drop(QDropEvent* event);
   bool IsSizeable() const;
+  void PaintClientBevel();
 
   QWidget& form_;
   QString caption_;
+  TCaptionStyle captionStyle_{*this};
   TFormStyle formStyle_ = TFormStyle::fsNormal;
   bool explode_ = false;
   QPointer<QMenu> systemMenu_;

@@ -1,4 +1,5 @@
-// The search and font combo boxes.
+// The search and font combo boxes, and the start code of the edit unit,
+// which registers the key tests of its edit controls.
 #include "controls/ExtEdit.h"
 
 #include <QAbstractItemView>
@@ -11,6 +12,9 @@
 
 #include <algorithm>
 
+#include "controls/DateEdit.h"
+#include "controls/EditButton.h"
+#include "controls/GridEditor.h"
 #include "controls/IncrementalSearch.h"
 #include "controls/xGraph.h"
 
@@ -402,3 +406,43 @@ void TFontComboBox::changeEvent(QEvent* event) {
   TCustomSearchComboBox::changeEvent(event);
   if (event->type() == QEvent::FontChange) ResetItemHeight();
 }
+
+// --- Start of the edit unit ---
+
+namespace {
+
+bool IsKeypadPlus(int key, Qt::KeyboardModifiers shift) {
+  return key == Qt::Key_Plus && (shift & Qt::KeypadModifier);
+}
+
+// The keys with which each control opens its button action, calendar or
+// list, as an in-place editor keeps them.
+bool OpeningKey(int key, Qt::KeyboardModifiers shift) {
+  return key == Qt::Key_Space || IsKeypadPlus(key, shift) ||
+         ((key == Qt::Key_Up || key == Qt::Key_Down) && (shift & Qt::AltModifier));
+}
+
+bool EditButtonWantsKey(QWidget* control, int key, Qt::KeyboardModifiers shift) {
+  return EditorWantsKey(control, key, shift) || IsKeypadPlus(key, shift);
+}
+
+bool DateEditWantsKey(QWidget* control, int key, Qt::KeyboardModifiers shift) {
+  const auto* edit = qobject_cast<TCustomDateEdit*>(control);
+  return (edit && edit->CalendarShowing()) || EditorWantsKey(control, key, shift) || OpeningKey(key, shift);
+}
+
+bool SearchComboBoxWantsKey(QWidget* control, int key, Qt::KeyboardModifiers shift) {
+  const auto* combo = qobject_cast<TCustomSearchComboBox*>(control);
+  return (combo && combo->DroppedDown()) || (combo && combo->isEditable() && EditorWantsKey(control, key, shift)) ||
+         OpeningKey(key, shift);
+}
+
+// Runs once, at program start, before any window exists.
+[[maybe_unused]] const bool kKeyTestsRegistered = [] {
+  RegisterEditKeyHandler(&TCustomEditButton::staticMetaObject, EditButtonWantsKey);
+  RegisterEditKeyHandler(&TCustomDateEdit::staticMetaObject, DateEditWantsKey);
+  RegisterEditKeyHandler(&TCustomSearchComboBox::staticMetaObject, SearchComboBoxWantsKey);
+  return true;
+}();
+
+}  // namespace

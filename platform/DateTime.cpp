@@ -81,6 +81,68 @@ std::string ShortDateOrder() {
   return order.size() == 3 ? order : "MDY";
 }
 
+std::string ShortDateFormatOf(const std::string& strftimeFormat) {
+  std::string format;
+  for (size_t i = 0; i < strftimeFormat.size(); ++i) {
+    if (strftimeFormat[i] != '%' || i + 1 == strftimeFormat.size()) {
+      format += strftimeFormat[i];
+      continue;
+    }
+    switch (strftimeFormat[++i]) {
+      case 'd': format += "dd"; break;
+      case 'e': format += "d"; break;
+      case 'm': format += "mm"; break;
+      case 'y': format += "yy"; break;
+      case 'Y': format += "yyyy"; break;
+      case 'D': format += "mm/dd/yy"; break;
+      case 'F': format += "yyyy-mm-dd"; break;
+      case '%': format += '%'; break;
+      default: break;  // no date field of the short format
+    }
+  }
+  return format;
+}
+
+std::string ShortDateFormat() { return ShortDateFormatOf(LocaleDateFormat()); }
+
+std::string FormatShortDate(const std::string& format, TDateTime date) {
+  int year = 0, month = 0, day = 0;
+  DecodeDate(date, year, month, day);
+  auto number = [](int value, int width) {
+    std::string digits = std::to_string(value);
+    return digits.size() < static_cast<size_t>(width) ? std::string(width - digits.size(), '0') + digits
+                                                       : digits;
+  };
+  std::string text;
+  for (size_t i = 0; i < format.size();) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
+    size_t run = 1;
+    while (i + run < format.size() &&
+           std::tolower(static_cast<unsigned char>(format[i + run])) == c && c != ' ')
+      ++run;
+    if (c == 'd') {
+      text += number(day, run >= 2 ? 2 : 1);
+    } else if (c == 'm') {
+      text += number(month, run >= 2 ? 2 : 1);
+    } else if (c == 'y') {
+      text += run >= 3 ? number(year, 4) : number(year % 100, 2);
+    } else {
+      text += format.substr(i, run);
+    }
+    i += run;
+  }
+  return text;
+}
+
+std::string DateToStr(TDateTime date) { return FormatShortDate(ShortDateFormat(), date); }
+
+TDateTime Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
 TDateTime StrToDate(const std::string& text) {
   const char sep = DateSeparator();
   int parts[3] = {0, 0, 0};

@@ -16,6 +16,18 @@ void DecodeDate(TDateTime date, int& year, int& month, int& day);
 char DateSeparator();
 std::string ShortDateOrder();
 
+// The locale's short date format in the class library's notation: "d" and
+// "dd" for the day, "m" and "mm" for the month, "yy" and "yyyy" for the
+// year, anything else as it stands ("%d.%m.%Y" gives "dd.mm.yyyy").
+std::string ShortDateFormat();
+std::string ShortDateFormatOf(const std::string& strftimeFormat);
+// Date as text in Format, written in that notation.
+std::string FormatShortDate(const std::string& format, TDateTime date);
+// Date in the short date format.
+std::string DateToStr(TDateTime date);
+// The current local date, without a time of day.
+TDateTime Today();
+
 // Reads a date in the short date format; raises EConvertError when the text
 // is not one. A two-digit year falls into the century of the current year.
 TDateTime StrToDate(const std::string& text);

@@ -81,6 +81,12 @@ std::string AddBackslash(const std::string& path) {
   return path + '/';
 }
 
+std::string RemoveBackslash(const std::string& path) {
+  std::string result = path;
+  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  return result;
+}
+
 bool HasAnyChar(const std::string& s, const std::string& chars) {
   return s.find_first_of(chars) != std::string::npos;
 }
@@ -244,6 +250,14 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext) {
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
   return path.substr(0, dot) + ext;
+}
+
+std::string ExtractFilePath(const std::string& path) {
+  return path.substr(0, path.find_last_of('/') + 1);
+}
+
+std::string ExtractFileName(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
 }
 
 std::string GetDisplayFileName(const std::string& fileName) {

@@ -42,6 +42,8 @@ std::string TextBefore(const std::string& s, const std::string& sub);
 std::string TextAfter(const std::string& s, const std::string& sub);
 std::string ExtractWord(const std::string& s, int n, const TCharSet& delims);
 std::string AddBackslash(const std::string& path);
+// Path without its trailing "/"s; the root "/" stays.
+std::string RemoveBackslash(const std::string& path);
 bool HasAnyChar(const std::string& s, const std::string& chars);
 bool IsValidFileName(const std::string& name);
 bool IsIntegerText(const std::string& s);
@@ -70,6 +72,10 @@ bool DirectoryExists(const std::string& name);
 // Path with its extension (the part from the last "." after the last "/")
 // replaced by Ext; a name without one gets Ext appended.
 std::string ChangeFileExt(const std::string& path, const std::string& ext);
+// The folder part of a path, up to and including its last "/" ("" when it
+// has none), and the name after it.
+std::string ExtractFilePath(const std::string& path);
+std::string ExtractFileName(const std::string& path);
 std::string GetDisplayFileName(const std::string& fileName);
 std::string GetShortFileName(const std::string& fileName);
 bool ShellOpen(const std::string& fileName);

@@ -306,8 +306,8 @@ TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
   EXPECT_EQ(form.Caption(), "Brevant");
   EXPECT_EQ(form.OldFileName, OldPath());
   EXPECT_EQ(form.NewFileName, NewPath());
-  EXPECT_EQ(form.FilenameEditOld->text().toStdString(), OldPath());
-  EXPECT_EQ(form.FilenameEditNew->text().toStdString(), NewPath());
+  EXPECT_EQ(form.FilenameEditOld->FileName(), OldPath());
+  EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
   EXPECT_EQ(form.RAHLEditor1->Lines().Get(9), "  TColour = (clRed, clGreen);");
   EXPECT_EQ(form.RAHLEditor2->Lines().Get(9), "  TColour = (clRed, clGreen, clBlue);");
   EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
@@ -379,6 +379,8 @@ TEST_F(MainFormTest, StoredSettingsReplaceTheDefaults) {
   TMainForm& form = Start({});
   EXPECT_TRUE(form.Defines.empty());  // the parse knows no symbols
   EXPECT_EQ(form.DialogFilter, "Units|*.pas");
+  EXPECT_EQ(form.FilenameEditOld->Filter(), "Units|*.pas");
+  EXPECT_EQ(form.FilenameEditNew->Filter(), "Units|*.pas");
   for (const TSourceEditor* pane : {form.RAHLEditor1, form.RAHLEditor2}) {
     EXPECT_EQ(pane->FontName(), "DejaVu Sans Mono");
     EXPECT_EQ(pane->FontSize(), 12);

@@ -268,6 +268,24 @@ TEST(ExTools, ChangeFileExtReplacesTheLastExtensionOfTheName) {
   for (const auto& c : cases) EXPECT_EQ(ChangeFileExt(c.path, ".~pa"), c.expected) << c.path;
 }
 
+TEST(ExTools, FolderAndNamePartsSplitAtTheLastSlash) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"/src/unit.pas", "/src/", "unit.pas"}, {"unit.pas", "", "unit.pas"}, {"/src/", "/src/", ""},
+      {"/", "/", ""},                         {"", "", ""},                 {"a/b/c", "a/b/", "c"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
+    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+  }
+  for (const auto& [path, without] : {std::pair{"/src/", "/src"}, {"/src//", "/src"}, {"/src", "/src"},
+                                      {"/", "/"}, {"//", "/"}, {"", ""}})
+    EXPECT_EQ(RemoveBackslash(path), without) << path;
+}
+
 TEST_F(ExToolsFiles, OpenUrlHandsOneAddressToTheOpener) {
   // A stand-in opener records its arguments, one per line.
   const std::string log = dir_ + "/opened";
