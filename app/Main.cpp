@@ -198,6 +198,7 @@ void TMainForm::CreateToolBar() {
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { Collapse1Click(); });
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { Button1Click(); });
   connect(SpeedButton6, &QToolButton::clicked, this, [this] { Makediffreport1Click(); });
+  connect(SpeedButton7, &QToolButton::clicked, this, [this] { Editmergedtext1Click(); });
   connect(SpeedButton8, &QToolButton::clicked, this, [this] { ShowNavigator1Click(); });
 }
 
@@ -372,6 +373,8 @@ void TMainForm::CreateMenus() {
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
   connect(Diff1, &QAction::triggered, this, [this] { Button1Click(); });
   connect(Makediffreport1, &QAction::triggered, this, [this] { Makediffreport1Click(); });
+  connect(Editmergedtext1, &QAction::triggered, this, [this] { Editmergedtext1Click(); });
+  connect(Openmergedworkspace1, &QAction::triggered, this, [this] { Openmergeworkspace1Click(); });
   connect(Contents1, &QAction::triggered, this, [this] { Contents1Click(); });
   connect(HomePage1, &QAction::triggered, this, [this] { HomePage1Click(); });
   connect(About1, &QAction::triggered, this, [this] { About1Click(); });

@@ -1,6 +1,7 @@
-// The main window's artwork, drawn rather than loaded so the program needs
-// no image files: the five 16 x 16 images of the declaration tree and the
-// gutters (ImageList1), and the glyphs of the tool buttons.
+// The windows' artwork, drawn rather than loaded so the program needs no
+// image files: the five 16 x 16 images of the declaration tree and the
+// gutters (ImageList1), and the glyphs of the tool buttons of the main
+// window and the merge window.
 #pragma once
 
 #include <QIcon>
@@ -30,6 +31,13 @@ enum class TToolGlyph {
   Save,
   PriorDifference,
   NextDifference,
+  MarkUnchanged,
+  MarkRemoved,
+  MarkInserted,
+  SaveNewVersion,
+  SaveOldVersion,
+  SaveMergedVersion,
+  OpenWorkspace,
 };
 
 QIcon ToolGlyph(TToolGlyph glyph);
