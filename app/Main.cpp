@@ -168,18 +168,6 @@ TMainForm::~TMainForm() {
   if (MainForm == this) MainForm = nullptr;
 }
 
-QToolButton* TMainForm::ToolButton(QWidget* parent, const char* name, const QString& hint,
-                                   TToolGlyph glyph) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setFixedSize(23, 22);
-  button->setIcon(ToolGlyph(glyph));
-  parent->layout()->addWidget(button);
-  return button;
-}
-
 void TMainForm::CreateToolBar() {
   QHBoxLayout* row = nullptr;
   Panel1 = Panel("Panel1", this, 2, row);

@@ -244,7 +244,6 @@ class TMainForm : public TAdvForm {
   };
   TSourcePanel CreateSourcePanel(const TSourcePanelNames& names, const QString& caption);
   QMenu* CreatePanePopup(const char* name, int pane);
-  QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, TToolGlyph glyph);
 
   // Start-up: settings, then the command line's files.
   void FormCreate(const std::vector<std::string>& params);

@@ -1,6 +1,7 @@
 // Drawing the windows' images and tool-button glyphs.
 #include "app/MainGlyphs.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -196,4 +197,15 @@ QIcon ToolGlyph(TToolGlyph glyph) {
       return QIcon(Draw([](QPainter& p) { Folder(p, QColor(0xF0, 0xD0, 0x60)); }));
   }
   return {};
+}
+
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, TToolGlyph glyph) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QLatin1String(name));
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  button->setFixedSize(23, 22);
+  button->setIcon(ToolGlyph(glyph));
+  parent->layout()->addWidget(button);
+  return button;
 }

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QToolButton>
 
 #include <array>
 
@@ -41,3 +42,7 @@ enum class TToolGlyph {
 };
 
 QIcon ToolGlyph(TToolGlyph glyph);
+
+// A flat 23 x 22 tool button named Name, with its hint and glyph, added to
+// the layout of Parent.
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, TToolGlyph glyph);

@@ -201,17 +201,6 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
   UpdateStatus();
 }
 
-QToolButton* TMergeEditForm::ToolButton(const char* name, const QString& hint, TToolGlyph glyph) {
-  auto* button = new QToolButton(Panel1);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setFixedSize(23, 22);
-  button->setIcon(ToolGlyph(glyph));
-  Panel1->layout()->addWidget(button);
-  return button;
-}
-
 void TMergeEditForm::CreateToolBar() {
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -219,22 +208,22 @@ void TMergeEditForm::CreateToolBar() {
   auto* row = new QHBoxLayout(Panel1);
   row->setContentsMargins(2, 2, 2, 2);
   row->setSpacing(0);
-  SpeedButton1 = ToolButton("SpeedButton1", QStringLiteral("Prior difference"), TToolGlyph::PriorDifference);
-  SpeedButton2 = ToolButton("SpeedButton2", QStringLiteral("Next difference"), TToolGlyph::NextDifference);
+  SpeedButton1 = ToolButton(Panel1, "SpeedButton1", QStringLiteral("Prior difference"), TToolGlyph::PriorDifference);
+  SpeedButton2 = ToolButton(Panel1, "SpeedButton2", QStringLiteral("Next difference"), TToolGlyph::NextDifference);
   row->addSpacing(6);
-  SpeedButton3 = ToolButton("SpeedButton3", QStringLiteral("Mark as unchanged"), TToolGlyph::MarkUnchanged);
-  SpeedButton5 = ToolButton("SpeedButton5", QStringLiteral("Mark as removed"), TToolGlyph::MarkRemoved);
-  SpeedButton6 = ToolButton("SpeedButton6", QStringLiteral("Mark as inserted"), TToolGlyph::MarkInserted);
+  SpeedButton3 = ToolButton(Panel1, "SpeedButton3", QStringLiteral("Mark as unchanged"), TToolGlyph::MarkUnchanged);
+  SpeedButton5 = ToolButton(Panel1, "SpeedButton5", QStringLiteral("Mark as removed"), TToolGlyph::MarkRemoved);
+  SpeedButton6 = ToolButton(Panel1, "SpeedButton6", QStringLiteral("Mark as inserted"), TToolGlyph::MarkInserted);
   row->addSpacing(6);
-  SpeedButton7 = ToolButton("SpeedButton7", QStringLiteral("Save new version (without Red)"),
+  SpeedButton7 = ToolButton(Panel1, "SpeedButton7", QStringLiteral("Save new version (without Red)"),
                             TToolGlyph::SaveNewVersion);
-  SpeedButton8 = ToolButton("SpeedButton8", QStringLiteral("Save old version (without Blue)"),
+  SpeedButton8 = ToolButton(Panel1, "SpeedButton8", QStringLiteral("Save old version (without Blue)"),
                             TToolGlyph::SaveOldVersion);
-  SpeedButton10 = ToolButton("SpeedButton10", QStringLiteral("Save merged version ($IFDEF)"),
+  SpeedButton10 = ToolButton(Panel1, "SpeedButton10", QStringLiteral("Save merged version ($IFDEF)"),
                              TToolGlyph::SaveMergedVersion);
   row->addSpacing(6);
-  SpeedButton4 = ToolButton("SpeedButton4", QStringLiteral("Save merge workspace"), TToolGlyph::Save);
-  SpeedButton9 = ToolButton("SpeedButton9", QStringLiteral("Open merge workspace"), TToolGlyph::OpenWorkspace);
+  SpeedButton4 = ToolButton(Panel1, "SpeedButton4", QStringLiteral("Save merge workspace"), TToolGlyph::Save);
+  SpeedButton9 = ToolButton(Panel1, "SpeedButton9", QStringLiteral("Open merge workspace"), TToolGlyph::OpenWorkspace);
   row->addStretch();
 
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });

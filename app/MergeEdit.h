@@ -28,8 +28,6 @@
 #include "controls/AdvForm.h"
 #include "platform/TextCodec.h"
 
-enum class TToolGlyph;
-
 // A modeless dialog that asks for a text to find, forward from the caret,
 // optionally matching case and whole words only.
 class TFindDialog : public QDialog {
@@ -142,7 +140,6 @@ class TMergeEditForm : public TAdvForm {
  private:
   void CreateToolBar();
   void CreateMenus();
-  QToolButton* ToolButton(const char* name, const QString& hint, TToolGlyph glyph);
   // Asks SaveDialog2 for a file, then the merge setup dialog for the prefix.
   void SaveVersionAsked(const std::string& question, TMergeLineState omitted);
   // Runs Save with the window's updates locked, and puts the caret back at

@@ -611,9 +611,15 @@ TEST_F(MainFormTest, ClassAndRoutineNodesMarkTheirDeclarationsAndBodies) {
     Select(c.path);
     EXPECT_EQ(form.OldRange(), c.old) << name;
     EXPECT_EQ(form.NewRange(), c.now) << name;
-    if (c.old.First >= 0) EXPECT_EQ(form.RAHLEditor1->TopRow(), c.old.First) << name;
-    if (c.now.First >= 0) EXPECT_EQ(form.RAHLEditor2->TopRow(), c.now.First) << name;
-    if (!c.view.isEmpty()) EXPECT_EQ(DiffViewLines(), c.view) << name;
+    if (c.old.First >= 0) {
+      EXPECT_EQ(form.RAHLEditor1->TopRow(), c.old.First) << name;
+    }
+    if (c.now.First >= 0) {
+      EXPECT_EQ(form.RAHLEditor2->TopRow(), c.now.First) << name;
+    }
+    if (!c.view.isEmpty()) {
+      EXPECT_EQ(DiffViewLines(), c.view) << name;
+    }
   }
   // In the class, the added field and the new ancestor are the new pane's
   // changed lines.
