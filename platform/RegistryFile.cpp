@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/FileDescriptor.h"
+#include "platform/ReplaceFile.h"
 #include "support/AsciiCase.h"
 #include "support/Exceptions.h"
 
@@ -377,12 +378,6 @@ namespace {
   throw ERegistryException(what + " " + fileName + ": " + std::strerror(errno));
 }
 
-std::string FolderOf(const std::string& fileName) {
-  const size_t slash = fileName.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : fileName.substr(0, slash);
-}
-
 void MakeFolders(const std::string& folder) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) == 0) return;
@@ -406,36 +401,14 @@ class ExclusiveLock {
   FileDescriptor file_;  // closing it releases the lock
 };
 
-void WriteAll(int fd, std::string_view data, const std::string& fileName) {
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) RaiseFileError("Cannot write", fileName);
-    data.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
-// Writes Content to a temporary file beside FileName, syncs it and renames it
-// over FileName, so FileName always holds either its old or its new content.
+// The settings file, replaced in one rename; its errors are the settings
+// store's.
 void ReplaceFile(const std::string& fileName, std::string_view content) {
-  struct stat old {};
-  const mode_t mode = ::stat(fileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
-  std::string tempName = fileName + ".XXXXXX";
-  FileDescriptor temp(::mkostemp(tempName.data(), O_CLOEXEC));
-  if (temp.get() < 0) RaiseFileError("Cannot create a temporary file beside", fileName);
   try {
-    WriteAll(temp.get(), content, tempName);
-    if (::fchmod(temp.get(), mode) != 0 || ::fsync(temp.get()) != 0 || ::close(temp.release()) != 0)
-      RaiseFileError("Cannot write", tempName);
-    if (::rename(tempName.c_str(), fileName.c_str()) != 0)
-      RaiseFileError("Cannot replace", fileName);
-  } catch (...) {
-    ::unlink(tempName.c_str());
-    throw;
+    ReplaceFileContent(fileName, content, TNewFileAccess::Private);
+  } catch (const EInOutError& e) {
+    throw ERegistryException(e.what());
   }
-  // The rename itself is durable only once the folder is synced.
-  FileDescriptor folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
 }
 
 std::optional<std::string> ReadWhole(int fd) {

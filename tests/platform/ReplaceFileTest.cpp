@@ -1,0 +1,74 @@
+// Replacing a file through a temporary file: the new content, the kept
+// permissions and links, and failures that leave everything as it was.
+#include "platform/ReplaceFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/Exceptions.h"
+#include "tests/TempFolder.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+size_t EntriesIn(const std::string& folder) {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(ReplaceFileTest, ReplacesTheContentAndKeepsThePermissions) {
+  TempFolder folder;
+  const std::string name = folder / "unit.pas";
+  WriteFileText(name, "old content that is longer\r\n");
+  ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+  ReplaceFileContent(name, std::string("new\0text\r\n", 10));
+  EXPECT_EQ(ReadFileText(name), std::string("new\0text\r\n", 10));
+  EXPECT_EQ(ModeOf(name), 0640u);
+  EXPECT_EQ(EntriesIn(folder.Path()), 1u);  // no temporary file left
+}
+
+TEST(ReplaceFileTest, NewFilesGetTheUsualOrThePrivatePermissions) {
+  TempFolder folder;
+  const mode_t saved = ::umask(027);
+  ReplaceFileContent(folder / "ordinary.pas", "x");
+  ReplaceFileContent(folder / "private.reg", "y", TNewFileAccess::Private);
+  ::umask(saved);
+  EXPECT_EQ(ModeOf(folder / "ordinary.pas"), 0640u);
+  EXPECT_EQ(ModeOf(folder / "private.reg"), 0600u);
+  EXPECT_EQ(ReadFileText(folder / "ordinary.pas"), "x");
+}
+
+TEST(ReplaceFileTest, ALinkKeepsPointingToTheReplacedFile) {
+  TempFolder folder;
+  WriteFileText(folder / "target.pas", "old");
+  std::filesystem::create_symlink(folder / "target.pas", folder / "link.pas");
+  ReplaceFileContent(folder / "link.pas", "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.pas"));
+  EXPECT_EQ(ReadFileText(folder / "target.pas"), "new");
+}
+
+TEST(ReplaceFileTest, FailuresRaiseAndLeaveEverythingAsItWas) {
+  TempFolder folder;
+  try {
+    ReplaceFileContent(folder / "missing/unit.pas", "x");
+    ADD_FAILURE() << "no exception";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find(folder / "missing/unit.pas"), std::string::npos) << e.what();
+  }
+  // A folder cannot be replaced by a file: the rename fails.
+  std::filesystem::create_directory(folder / "unit.pas");
+  WriteFileText(folder / "unit.pas/inside", "kept");
+  EXPECT_THROW(ReplaceFileContent(folder / "unit.pas", "x"), EInOutError);
+  EXPECT_EQ(ReadFileText(folder / "unit.pas/inside"), "kept");
+  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+}  // namespace
