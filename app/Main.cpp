@@ -188,18 +188,6 @@ TMainForm::~TMainForm() {
   if (MainForm == this) MainForm = nullptr;
 }
 
-QToolButton* TMainForm::ToolButton(QWidget* parent, const char* name, const QString& hint,
-                                   TToolGlyph glyph) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setFixedSize(23, 22);
-  button->setIcon(ToolGlyph(glyph));
-  parent->layout()->addWidget(button);
-  return button;
-}
-
 void TMainForm::CreateToolBar() {
   QHBoxLayout* row = nullptr;
   Panel1 = Panel("Panel1", this, 2, row);
@@ -218,6 +206,7 @@ void TMainForm::CreateToolBar() {
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { Collapse1Click(); });
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { Button1Click(); });
   connect(SpeedButton6, &QToolButton::clicked, this, [this] { Makediffreport1Click(); });
+  connect(SpeedButton7, &QToolButton::clicked, this, [this] { Editmergedtext1Click(); });
   connect(SpeedButton8, &QToolButton::clicked, this, [this] { ShowNavigator1Click(); });
 }
 
@@ -390,6 +379,8 @@ void TMainForm::CreateMenus() {
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
   connect(Diff1, &QAction::triggered, this, [this] { Button1Click(); });
   connect(Makediffreport1, &QAction::triggered, this, [this] { Makediffreport1Click(); });
+  connect(Editmergedtext1, &QAction::triggered, this, [this] { Editmergedtext1Click(); });
+  connect(Openmergedworkspace1, &QAction::triggered, this, [this] { Openmergeworkspace1Click(); });
   connect(Contents1, &QAction::triggered, this, [this] { Contents1Click(); });
   connect(HomePage1, &QAction::triggered, this, [this] { HomePage1Click(); });
   connect(About1, &QAction::triggered, this, [this] { About1Click(); });

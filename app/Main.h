@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -180,6 +181,13 @@ class TMainForm : public TAdvForm {
   void About1Click();
   void Exit1Click();
 
+  // --- Merging (app/MainMerge.cpp) ---
+
+  // Merges the two panes' texts into a new merge window.
+  void Editmergedtext1Click();
+  // Opens a saved merge workspace in a new merge window.
+  void Openmergeworkspace1Click();
+
   // The tree node's item of the difference tree, or null.
   static TQuarnelItem* NodeItem(const QTreeWidgetItem* node);
 
@@ -284,6 +292,7 @@ class TMainForm : public TAdvForm {
   QMenu* PopupMenu2;  // of the old pane
   QMenu* PopupMenu3;  // of the new pane
   TProgressDialog* ProgressDialog1;
+  QFileDialog* OpenDialog1 = nullptr;  // the merge workspace; made when first needed
 
  private:
   void CreateToolBar();
@@ -316,7 +325,6 @@ class TMainForm : public TAdvForm {
   };
   TSourcePanel CreateSourcePanel(const TSourcePanelNames& names, const QString& caption);
   QMenu* CreatePanePopup(const char* name, int pane);
-  QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, TToolGlyph glyph);
 
   // Start-up: settings, then the command line's files.
   void FormCreate(const std::vector<std::string>& params);

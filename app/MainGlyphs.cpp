@@ -1,6 +1,7 @@
-// Drawing the main window's images and tool-button glyphs.
+// Drawing the windows' images and tool-button glyphs.
 #include "app/MainGlyphs.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -70,6 +71,27 @@ void BoxedSign(QPainter& p, bool plus) {
   p.drawRect(QRectF(2.5, 2.5, 11, 11));
   p.fillRect(QRect(5, 7, 7, 2), kInk);
   if (plus) p.fillRect(QRect(7, 5, 2, 7), kInk);
+}
+
+// A page whose text lines are all of one colour.
+void ColouredPage(QPainter& p, const QColor& colour) {
+  Page(p, QRectF(3.5, 1.5, 9, 13));
+  p.setPen(QPen(colour, 2));
+  for (const qreal y : {5.0, 8.0, 11.0}) p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+}
+
+void Disk(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(QColor(0x40, 0x60, 0xA0));
+  p.drawRect(QRectF(2.5, 2.5, 11, 11));
+  p.fillRect(QRect(5, 3, 6, 4), Qt::white);
+  p.fillRect(QRect(5, 9, 6, 4), QColor(0xC0, 0xC0, 0xC0));
+}
+
+// A disk with the colour of the lines a save keeps besides the black ones.
+void DiskWithBar(QPainter& p, const QColor& colour) {
+  Disk(p);
+  p.fillRect(QRect(5, 10, 6, 2), colour);
 }
 
 }  // namespace
@@ -150,17 +172,40 @@ QIcon ToolGlyph(TToolGlyph glyph) {
         p.drawPolygon(QPolygonF({QPointF(9, 1), QPointF(13, 4), QPointF(9, 7)}));
       }));
     case TToolGlyph::Save:
-      return QIcon(Draw([](QPainter& p) {
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(QColor(0x40, 0x60, 0xA0));
-        p.drawRect(QRectF(2.5, 2.5, 11, 11));
-        p.fillRect(QRect(5, 3, 6, 4), Qt::white);
-        p.fillRect(QRect(5, 9, 6, 4), QColor(0xC0, 0xC0, 0xC0));
-      }));
+      return QIcon(Draw(Disk));
     case TToolGlyph::PriorDifference:
       return QIcon(Draw([](QPainter& p) { Arrow(p, true); }));
     case TToolGlyph::NextDifference:
       return QIcon(Draw([](QPainter& p) { Arrow(p, false); }));
+    case TToolGlyph::MarkUnchanged:
+      return QIcon(Draw([](QPainter& p) { ColouredPage(p, Qt::black); }));
+    case TToolGlyph::MarkRemoved:
+      return QIcon(Draw([](QPainter& p) { ColouredPage(p, kOldRed); }));
+    case TToolGlyph::MarkInserted:
+      return QIcon(Draw([](QPainter& p) { ColouredPage(p, kNewBlue); }));
+    case TToolGlyph::SaveNewVersion:
+      return QIcon(Draw([](QPainter& p) { DiskWithBar(p, kNewBlue); }));
+    case TToolGlyph::SaveOldVersion:
+      return QIcon(Draw([](QPainter& p) { DiskWithBar(p, kOldRed); }));
+    case TToolGlyph::SaveMergedVersion:
+      return QIcon(Draw([](QPainter& p) {
+        Disk(p);
+        p.fillRect(QRect(5, 10, 3, 2), kOldRed);
+        p.fillRect(QRect(8, 10, 3, 2), kNewBlue);
+      }));
+    case TToolGlyph::OpenWorkspace:
+      return QIcon(Draw([](QPainter& p) { Folder(p, QColor(0xF0, 0xD0, 0x60)); }));
   }
   return {};
+}
+
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, TToolGlyph glyph) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QLatin1String(name));
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  button->setFixedSize(23, 22);
+  button->setIcon(ToolGlyph(glyph));
+  parent->layout()->addWidget(button);
+  return button;
 }

@@ -1,10 +1,12 @@
-// The main window's artwork, drawn rather than loaded so the program needs
-// no image files: the five 16 x 16 images of the declaration tree and the
-// gutters (ImageList1), and the glyphs of the tool buttons.
+// The windows' artwork, drawn rather than loaded so the program needs no
+// image files: the five 16 x 16 images of the declaration tree and the
+// gutters (ImageList1), and the glyphs of the tool buttons of the main
+// window and the merge window.
 #pragma once
 
 #include <QIcon>
 #include <QPixmap>
+#include <QToolButton>
 
 #include <array>
 
@@ -30,6 +32,17 @@ enum class TToolGlyph {
   Save,
   PriorDifference,
   NextDifference,
+  MarkUnchanged,
+  MarkRemoved,
+  MarkInserted,
+  SaveNewVersion,
+  SaveOldVersion,
+  SaveMergedVersion,
+  OpenWorkspace,
 };
 
 QIcon ToolGlyph(TToolGlyph glyph);
+
+// A flat 23 x 22 tool button named Name, with its hint and glyph, added to
+// the layout of Parent.
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, TToolGlyph glyph);

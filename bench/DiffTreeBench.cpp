@@ -1,16 +1,22 @@
 // The main window's Diff command from start to a filled declaration tree:
 // two versions of a generated 10,000-line unit in the panes, parsed,
 // compared and shown, on the real window (offscreen). Also the selection of
-// a changed node (line diff and Diff View) in those panes.
+// a changed node (line diff and Diff View) in those panes, and the merge
+// command up to a loaded merge window with the merged version saved from it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Main.h"
+#include "app/MergeEdit.h"
 
 namespace {
 
@@ -114,6 +120,47 @@ BENCHMARK_DEFINE_F(DiffTreeFixture, SelectChangedNode)(benchmark::State& state) 
   }
 }
 BENCHMARK_REGISTER_F(DiffTreeFixture, SelectChangedNode)->Unit(benchmark::kMicrosecond);
+
+// The merge windows that are open; deleting one also deletes its dialogs,
+// which are windows of their own.
+std::vector<TMergeEditForm*> MergeWindows() {
+  std::vector<TMergeEditForm*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* merge = qobject_cast<TMergeEditForm*>(widget)) windows.push_back(merge);
+  return windows;
+}
+
+// The merge command: line diff of the whole texts, both RTF conversions,
+// the document, and the new merge window loaded with it.
+BENCHMARK_DEFINE_F(DiffTreeFixture, MergeToLoadedWindow)(benchmark::State& state) {
+  if (!form_) return;
+  for (auto _ : state) {
+    form_->Editmergedtext1Click();
+    state.PauseTiming();
+    for (TMergeEditForm* window : MergeWindows()) delete window;
+    state.ResumeTiming();
+  }
+  state.counters["document lines"] = static_cast<double>(form_->MergeMap.size());
+}
+BENCHMARK_REGISTER_F(DiffTreeFixture, MergeToLoadedWindow)->Unit(benchmark::kMillisecond);
+
+// Reading the merge window's lines and colours back and writing the merged
+// version with its directives.
+BENCHMARK_DEFINE_F(DiffTreeFixture, SaveMergedVersion)(benchmark::State& state) {
+  if (!form_) return;
+  form_->Editmergedtext1Click();
+  const std::vector<TMergeEditForm*> windows = MergeWindows();
+  if (windows.size() != 1) return state.SkipWithError("no merge window");
+  TMergeEditForm* window = windows.front();
+  char folder[] = "/tmp/merge-bench-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) return state.SkipWithError("no temporary folder");
+  const std::string fileName = std::string(folder) + "/merged.pas";
+  for (auto _ : state) window->SaveMergedVersion(fileName);
+  ::unlink(fileName.c_str());
+  ::rmdir(folder);
+  delete window;
+}
+BENCHMARK_REGISTER_F(DiffTreeFixture, SaveMergedVersion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

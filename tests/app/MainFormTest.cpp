@@ -16,6 +16,7 @@
 #include "app/SetupDlg.h"
 #include "support/Finally.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/app/ProgressRecorder.h"
 #include "tests/support/StartedLibrary.h"
 
 // Strings in failure messages as text.
@@ -164,34 +165,6 @@ END.
 )";
 
 const QColor kGrey(230, 230, 230);
-
-// Records the progress window's caption and message each time they show:
-// when the window opens, and whenever the window's setters let events run.
-class ProgressRecorder : public QObject {
- public:
-  explicit ProgressRecorder(TProgressDialog& progress) : progress_(progress) {
-    qApp->installEventFilter(this);
-    timer_.callOnTimeout([this] { Record(); });
-    timer_.start(0);
-  }
-  ~ProgressRecorder() override { qApp->removeEventFilter(this); }
-  QStringList Texts;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched == progress_.Form()) Record();
-    return false;
-  }
-
- private:
-  void Record() {
-    if (!progress_.IsOpen()) return;
-    const QString text = progress_.Form()->windowTitle() + " / " + progress_.Form()->Label1->text();
-    if (Texts.isEmpty() || Texts.back() != text) Texts << text;
-  }
-  TProgressDialog& progress_;
-  QTimer timer_;
-};
 
 class MainFormTest : public StartedLibrary {
  protected:
@@ -640,9 +613,15 @@ TEST_F(MainFormTest, ClassAndRoutineNodesMarkTheirDeclarationsAndBodies) {
     Select(c.path);
     EXPECT_EQ(form.OldRange(), c.old) << name;
     EXPECT_EQ(form.NewRange(), c.now) << name;
-    if (c.old.First >= 0) EXPECT_EQ(form.RAHLEditor1->TopRow(), c.old.First) << name;
-    if (c.now.First >= 0) EXPECT_EQ(form.RAHLEditor2->TopRow(), c.now.First) << name;
-    if (!c.view.isEmpty()) EXPECT_EQ(DiffViewLines(), c.view) << name;
+    if (c.old.First >= 0) {
+      EXPECT_EQ(form.RAHLEditor1->TopRow(), c.old.First) << name;
+    }
+    if (c.now.First >= 0) {
+      EXPECT_EQ(form.RAHLEditor2->TopRow(), c.now.First) << name;
+    }
+    if (!c.view.isEmpty()) {
+      EXPECT_EQ(DiffViewLines(), c.view) << name;
+    }
   }
   // In the class, the added field and the new ancestor are the new pane's
   // changed lines.

@@ -1,0 +1,54 @@
+// The main window's merge commands: merging the two panes into a new merge
+// window, and opening a saved merge workspace in one.
+#include <QFileDialog>
+
+#include <memory>
+
+#include "app/Main.h"
+#include "app/MergeDocument.h"
+#include "app/MergeEdit.h"
+#include "support/Finally.h"
+
+namespace {
+
+TTextLines PaneLines(const TSourceEditor& pane) {
+  TTextLines lines;
+  const int count = pane.Lines().Count();
+  lines.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) lines.push_back(pane.Lines().Get(i));
+  return lines;
+}
+
+}  // namespace
+
+void TMainForm::Editmergedtext1Click() {
+  ProgressDialog1->SetCaption(QStringLiteral("Merging ..."));
+  ProgressDialog1->SetText(QStringLiteral("Prepare for merge ..."));
+  ProgressDialog1->Show();
+  Finally hide([this] { ProgressDialog1->Hide(); });
+  TTextLines document;
+  const bool built = BuildMergeDocument(
+      PaneLines(*RAHLEditor1), PaneLines(*RAHLEditor2), MergeMap, document,
+      [this](const std::string& text) { ProgressDialog1->SetText(QString::fromStdString(text)); });
+  if (!built) return;
+  // Made once the document is built, so that a conversion that fails
+  // leaves no hidden window behind.
+  auto* form = new TMergeEditForm();
+  ProgressDialog1->Hide();
+  form->show();
+  form->raise();
+  form->activateWindow();
+  ProgressDialog1->SetText(QStringLiteral("Merge done. Loading ..."));
+  ProgressDialog1->Show();
+  form->LoadText(MergeDocumentText(document));
+}
+
+void TMainForm::Openmergeworkspace1Click() {
+  if (OpenDialog1 == nullptr) OpenDialog1 = NewWorkspaceOpenDialog(this);
+  const std::optional<std::string> fileName = ExecFileDialog(*OpenDialog1);
+  if (!fileName) return;
+  // A file that cannot be read leaves no window behind.
+  auto form = std::make_unique<TMergeEditForm>();
+  form->LoadFromFile(*fileName);
+  form.release()->show();
+}

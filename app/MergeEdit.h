@@ -1,0 +1,162 @@
+// The merge window: a merge document (every line of both versions of a
+// source, black in both, red only in the old one, blue only in the new one)
+// in a rich-text control, where the user walks between the coloured blocks,
+// re-marks and edits lines, and saves the workspace, the new version, the
+// old version or the merged version with conditional-compilation
+// directives. A line's state is the colour of its first character; what is
+// worked out from the states is in app/MergeEditLogic.h.
+#pragma once
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/MergeEditLogic.h"
+#include "controls/AdvForm.h"
+#include "platform/TextCodec.h"
+
+// A modeless dialog that asks for a text to find, forward from the caret,
+// optionally matching case and whole words only.
+class TFindDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFindDialog(QWidget* parent = nullptr);
+
+  QString FindText() const { return FindEdit->text(); }
+  bool MatchCase() const { return MatchCaseBox->isChecked(); }
+  bool WholeWord() const { return WholeWordBox->isChecked(); }
+
+  // Fired by "Find Next".
+  std::function<void()> OnFind;
+
+  QLineEdit* FindEdit;
+  QCheckBox* WholeWordBox;
+  QCheckBox* MatchCaseBox;
+  QPushButton* FindButton;
+  QPushButton* CancelButton;
+};
+
+class TMergeEditForm : public TAdvForm {
+  Q_OBJECT
+
+ public:
+  // A window of its own that frees itself when it is closed (unsaved
+  // changes go with it) and at the program's end.
+  explicit TMergeEditForm(QWidget* parent = nullptr);
+
+  // --- The document ---
+
+  // Replaces the content by Text: RTF when it is RTF, else plain text. The
+  // text's bytes are shown in the ANSI code page, or in Latin-1 when they
+  // are not valid in it, and saved back in the same one.
+  void LoadText(std::string_view text);
+  // Raises EFOpenError.
+  void LoadFromFile(const std::string& fileName);
+  // The lines with their runs and colours, in the bytes of the document's
+  // code page. A soft line break inside a paragraph ends a line here too.
+  TRtfLines DocumentLines() const;
+  // One state per paragraph, from the colour of its first character.
+  std::vector<TMergeLineState> LineStates() const;
+  int LineCount() const;
+  int CurrentLine() const;  // the line of the selection start
+  const TTextCodec& Codec() const { return codec_; }
+
+  // --- Commands ---
+
+  void Save1Click();
+  void Openmergedworkspace1Click();
+  // Marks the selection, or the caret's whole line when nothing is
+  // selected, with the colour of the button's tag (0 black, 1 blue, 2 red).
+  void SpeedButton3Click(int tag);
+  void SpeedButton2Click();  // next coloured block
+  void SpeedButton1Click();  // prior coloured block
+  void SavewithoutRed1Click();
+  void SavewithoutBlue1Click();
+  void SpeedButton10Click();  // merged version
+  void Cut1Click();
+  void Copy1Click();
+  void Paste1Click();
+  void Edit1Click();
+  void Find1Click();
+  // Searches forward from the end of the selection for the find dialog's
+  // text; selects a match, or says that there is none.
+  void FindDialog1Find();
+  // The status line and the edit commands.
+  void UpdateStatus();
+
+  // What the commands write once their dialogs are answered; each raises
+  // EInOutError and leaves an existing file as it was when it cannot write.
+  void SaveWorkspace(const std::string& fileName, bool richText);
+  // The lines of state Omitted dropped (Prefix empty) or written behind
+  // Prefix.
+  void SaveVersion(const std::string& fileName, TMergeLineState omitted, const std::string& prefix);
+  void SaveMergedVersion(const std::string& fileName);
+
+  // --- Components ---
+
+  QWidget* Panel1;
+  QToolButton* SpeedButton1;   // Prior difference
+  QToolButton* SpeedButton2;   // Next difference
+  QToolButton* SpeedButton3;   // Mark as unchanged (tag 0)
+  QToolButton* SpeedButton5;   // Mark as removed (tag 2)
+  QToolButton* SpeedButton6;   // Mark as inserted (tag 1)
+  QToolButton* SpeedButton7;   // Save new version
+  QToolButton* SpeedButton8;   // Save old version
+  QToolButton* SpeedButton10;  // Save merged version
+  QToolButton* SpeedButton4;   // Save merge workspace
+  QToolButton* SpeedButton9;   // Open merge workspace
+  QTextEdit* RichEdit1;
+  QStatusBar* StatusBar1;
+  QLabel* StatusPanel;  // the status bar's one panel
+  QAction* Openmergedworkspace1;
+  QAction* Save1;
+  QAction* SavewithoutRed1;
+  QAction* SavewithoutBlue1;
+  QAction* SavemergedversionIFDEF1;
+  QMenu* Edit1;
+  QAction* Cut1;
+  QAction* Copy1;
+  QAction* Paste1;
+  QAction* Find1;
+  TFindDialog* FindDialog1;
+  QFileDialog* SaveDialog1;  // the workspace
+  QFileDialog* SaveDialog2;  // the three versions
+  QFileDialog* OpenDialog1;
+
+ private:
+  void CreateToolBar();
+  void CreateMenus();
+  // Asks SaveDialog2 for a file, then the merge setup dialog for the prefix.
+  void SaveVersionAsked(const std::string& question, TMergeLineState omitted);
+  // Runs Save with the window's updates locked, and puts the caret back at
+  // the selection start afterwards, also when Save raises.
+  void SaveKeepingCaret(const std::function<void()>& save);
+  void MoveCaretToLine(int line);
+
+  TTextCodec codec_ = TTextCodec::Ansi();
+  // The name the workspace save offers: the last one saved, without folder
+  // and extension.
+  std::string workspaceProposal_;
+};
+
+// A dialog for opening a merge workspace, as the main window and the merge
+// window both have one.
+QFileDialog* NewWorkspaceOpenDialog(QWidget* parent);
+// Runs a file dialog from the main window's new-side folder, proposing
+// Proposal when it is not empty; the chosen file's name, or nothing when the
+// dialog was cancelled.
+std::optional<std::string> ExecFileDialog(QFileDialog& dialog, const std::string& proposal = "");

@@ -1,0 +1,175 @@
+// The merge window's states, block walk and output texts.
+#include "app/MergeEditLogic.h"
+
+#include <cstdio>
+
+#include "support/AsciiCase.h"
+#include "support/ExTools.h"
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool IsColoured(TMergeLineState state) { return state != TMergeLineState::mlsBoth; }
+
+void AddLine(std::string& text, std::string_view line) {
+  text += line;
+  text += kLineEnd;
+}
+
+// Writes the directives of the merged version around the coloured blocks.
+class TBlockWriter {
+ public:
+  explicit TBlockWriter(std::string& text) : text_(text) {}
+
+  void Line(TMergeLineState state, std::string_view line) {
+    if (state == TMergeLineState::mlsOther) state = TMergeLineState::mlsBoth;
+    if (state != block_) {
+      if (state == TMergeLineState::mlsBoth) {
+        End();
+      } else if (block_ == TMergeLineState::mlsBoth || turned_) {
+        End();
+        AddLine(text_, state == TMergeLineState::mlsOld ? "{$IFNDEF NEW_VER}" : "{$IFDEF NEW_VER}");
+      } else {
+        AddLine(text_, "{$ELSE}");
+        turned_ = true;
+      }
+      block_ = state;
+    }
+    AddLine(text_, line);
+  }
+
+  // Closes the block the text ends in.
+  void End() {
+    if (block_ != TMergeLineState::mlsBoth) AddLine(text_, "{$ENDIF}");
+    block_ = TMergeLineState::mlsBoth;
+    turned_ = false;
+  }
+
+ private:
+  std::string& text_;
+  TMergeLineState block_ = TMergeLineState::mlsBoth;  // mlsBoth: outside any block
+  bool turned_ = false;                    // the block has had its {$ELSE}
+};
+
+}  // namespace
+
+TMergeLineState LineStateOf(const std::optional<uint32_t>& color) {
+  if (!color) return TMergeLineState::mlsOther;
+  switch (*color) {
+    case kStateBlack: return TMergeLineState::mlsBoth;
+    case kStateRed: return TMergeLineState::mlsOld;
+    case kStateBlue: return TMergeLineState::mlsNew;
+    default: return TMergeLineState::mlsOther;
+  }
+}
+
+TMergeLineState LineStateOf(const TRtfLine& line) { return LineStateOf(line.FirstFormat().Color); }
+
+std::vector<TMergeLineState> LineStates(const TRtfLines& lines) {
+  std::vector<TMergeLineState> states;
+  states.reserve(lines.size());
+  for (const TRtfLine& line : lines) states.push_back(LineStateOf(line));
+  return states;
+}
+
+int32_t NextBlockLine(const std::vector<TMergeLineState>& states, int32_t line) {
+  const auto count = static_cast<int32_t>(states.size());
+  int32_t l = std::max(line, 0);
+  int32_t last = line;  // the last line read; the caret stays when none is
+  // Out of the coloured block the line is in.
+  for (; l < count; ++l) {
+    last = l;
+    if (!IsColoured(states[l])) break;
+  }
+  // On to the first coloured line.
+  while (l < count) {
+    last = l;
+    if (IsColoured(states[l++])) break;
+  }
+  return last;
+}
+
+int32_t PriorBlockLine(const std::vector<TMergeLineState>& states, int32_t line) {
+  int32_t l = std::min(line, static_cast<int32_t>(states.size()) - 1);
+  int32_t last = line;
+  // Out of the coloured block the line is in, up through the black run
+  // above it, then up to the black line before the coloured block there.
+  for (; l >= 0; --l) {
+    last = l;
+    if (!IsColoured(states[l])) break;
+  }
+  for (; l >= 0; --l) {
+    last = l;
+    if (IsColoured(states[l])) break;
+  }
+  for (; l >= 0; --l) {
+    last = l;
+    if (!IsColoured(states[l])) return l + 1;
+  }
+  return last;
+}
+
+std::string VersionText(const TRtfLines& lines, TMergeLineState omitted, const std::string& prefix) {
+  std::string text;
+  for (const TRtfLine& line : lines) {
+    if (LineStateOf(line) != omitted) AddLine(text, line.Text());
+    else if (!prefix.empty()) AddLine(text, prefix + line.Text());
+  }
+  return text;
+}
+
+std::vector<std::string> MergedHeader(const std::string& productVersion, const std::string& copyright) {
+  return {"// Brevant " + productVersion + " " + copyright,
+          "// FOR REVERSE SOURCE TO PREVIOUS VERSION REMOVE NEXT LINE", "{$DEFINE NEW_VER}", ""};
+}
+
+std::string MergedVersionText(const TRtfLines& lines, const std::string& productVersion,
+                              const std::string& copyright) {
+  std::string text;
+  for (const std::string& line : MergedHeader(productVersion, copyright)) AddLine(text, line);
+  TBlockWriter blocks(text);
+  for (const TRtfLine& line : lines) blocks.Line(LineStateOf(line), line.Text());
+  blocks.End();
+  return text;
+}
+
+std::string PlainText(const TRtfLines& lines) {
+  std::string text;
+  for (const TRtfLine& line : lines) AddLine(text, line.Text());
+  return text;
+}
+
+TRtfLines PlainTextLines(std::string_view text) {
+  TRtfLines lines;
+  while (!text.empty()) {
+    const size_t end = text.find_first_of("\r\n");
+    TRtfLine& line = lines.emplace_back();
+    if (end > 0) line.Runs.push_back({std::string(text.substr(0, end)), {}});
+    if (end == std::string_view::npos) break;
+    const size_t breakLength = text.substr(end, 2) == kLineEnd ? 2 : 1;
+    text.remove_prefix(end + breakLength);
+  }
+  return lines;
+}
+
+TWorkspaceFile WorkspaceFileOf(const std::string& chosen) {
+  TWorkspaceFile file{chosen, false, ""};
+  const std::string withoutExtension = ChangeFileExt(chosen, "");
+  const std::string extension = chosen.substr(withoutExtension.size());
+  if (extension.empty()) file.FileName += ".pas";
+  file.RichText = ascii::Equal(extension, ".rtf");
+  const size_t slash = withoutExtension.find_last_of('/');
+  file.Proposal = slash == std::string::npos ? withoutExtension : withoutExtension.substr(slash + 1);
+  return file;
+}
+
+std::string WorkspaceText(const TRtfLines& lines, bool richText) {
+  return richText ? WriteRtf(lines) : PlainText(lines);
+}
+
+std::string MergeStatusText(int line, int column) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Line: %3d   Col: %3d", line, column);
+  return text;
+}

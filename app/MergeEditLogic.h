@@ -1,0 +1,87 @@
+// What the merge window works out without any widget: a line's state from
+// the colour of its first character, the walk between coloured blocks, and
+// the text of every file it writes (the new version, the old version, the
+// merged version with conditional-compilation directives, the workspace).
+// The window (app/MergeEdit.h) reads its lines as TRtfLines, in the bytes of
+// their code page, and writes what these functions return.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/RtfDocument.h"
+
+// The exact colours (0xRRGGBB) that carry a line's state.
+inline constexpr uint32_t kStateBlack = 0x000000;
+inline constexpr uint32_t kStateRed = 0xFF0000;
+inline constexpr uint32_t kStateBlue = 0x0000FF;
+
+// The colours of the mark buttons, by their tag: unchanged, inserted,
+// removed.
+inline constexpr std::array<uint32_t, 3> kMarkColors{kStateBlack, kStateBlue, kStateRed};
+
+// In both versions (black), only in the old one (red), only in the new one
+// (blue), or any other colour, the automatic one included.
+enum class TMergeLineState : uint8_t { mlsBoth, mlsOld, mlsNew, mlsOther };
+
+TMergeLineState LineStateOf(const std::optional<uint32_t>& color);
+// The state of the line's first character (of its paragraph mark when it is
+// empty).
+TMergeLineState LineStateOf(const TRtfLine& line);
+std::vector<TMergeLineState> LineStates(const TRtfLines& lines);
+
+// Where Next difference puts the caret from Line: the first line of the
+// next coloured block after the block (or black run) the line is in, or the
+// last line when there is none. Every colour but black counts as coloured.
+int32_t NextBlockLine(const std::vector<TMergeLineState>& states, int32_t line);
+// Where Prior difference puts it: the first line of the nearest coloured
+// block above the block (or black run) Line is in, or line 0 when there is
+// none.
+int32_t PriorBlockLine(const std::vector<TMergeLineState>& states, int32_t line);
+
+// The new version (Omitted mlsOld) or the old version (Omitted mlsNew): the
+// lines of the omitted state are dropped when Prefix is empty, else written
+// behind it; every other line as it is. Each line ends with CR LF.
+std::string VersionText(const TRtfLines& lines, TMergeLineState omitted, const std::string& prefix);
+
+// The merged version's first four lines: the program and its version and
+// copyright, the hint how to get the old version back, the definition of
+// NEW_VER and an empty line.
+std::vector<std::string> MergedHeader(const std::string& productVersion, const std::string& copyright);
+
+// The header and every line, each coloured block wrapped so that the file
+// compiles as the new version while NEW_VER is defined and as the old one
+// without it: red lines under {$IFNDEF NEW_VER}, blue ones under
+// {$IFDEF NEW_VER}, {$ELSE} where a block turns from one to the other,
+// {$ENDIF} where it ends. A block that turns a second time is closed and a
+// new one opened, since one {$IFDEF} takes one {$ELSE}. Lines of any other
+// colour count as black, as they do in the version saves. CR LF line ends.
+std::string MergedVersionText(const TRtfLines& lines, const std::string& productVersion,
+                              const std::string& copyright);
+
+// The workspace without formatting: each line's text and CR LF.
+std::string PlainText(const TRtfLines& lines);
+// A text that is not RTF as workspace lines without colours: CR LF, LF and
+// CR end lines, and a line end at the very end starts no further line.
+TRtfLines PlainTextLines(std::string_view text);
+
+// How a workspace is saved under the name the user chose: a name without
+// extension gets ".pas"; the extension ".rtf" in any letter case saves rich
+// text, any other plain text. Proposal is the name the save dialog offers
+// the next time: the file's name without folder and extension.
+struct TWorkspaceFile {
+  std::string FileName;
+  bool RichText = false;
+  std::string Proposal;
+};
+TWorkspaceFile WorkspaceFileOf(const std::string& chosen);
+
+// The workspace file's content: RTF with every line's colours, or plain text.
+std::string WorkspaceText(const TRtfLines& lines, bool richText);
+
+// The status line: "Line: %3d   Col: %3d".
+std::string MergeStatusText(int line, int column);

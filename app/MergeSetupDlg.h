@@ -1,0 +1,34 @@
+// The merge setup dialog: asks whether the lines a version save leaves out
+// are removed or written as comments, and remembers the answer per
+// question in the settings.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <string>
+
+#include "controls/AdvForm.h"
+
+class TMergeSetupDlgForm : public TAdvDialog {
+  Q_OBJECT
+
+ public:
+  explicit TMergeSetupDlgForm(QWidget* parent = nullptr);
+
+  QLabel* Label1;  // the question
+  QRadioButton* RadioButton1;  // Remove
+  QRadioButton* RadioButton2;  // Comment //
+  QLineEdit* Edit1;  // what follows "//"
+  QPushButton* BitBtn1;  // OK
+  QPushButton* BitBtn2;  // Cancel
+};
+
+// Asks Caption. The dialog opens with the answer last given to the same
+// question (a sub-key of the application key named by Caption, value
+// "Comment"), "Remove" the first time. On OK Prefix becomes '' for
+// "Remove" or "//" and the comment text, the answer is stored, and the
+// result is true; on Cancel nothing changes.
+bool ExecuteMergeSetupDlg(const std::string& caption, std::string& prefix);

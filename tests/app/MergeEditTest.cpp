@@ -1,0 +1,574 @@
+// The real merge window, headless: the main window's merge command, the
+// states and colours of the lines, marking, moving between the blocks, the
+// three saved versions and the workspace (complete file contents), reopening
+// a workspace, the merge setup dialog, finding and the status line.
+#include "app/MergeEdit.h"
+
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include "app/Main.h"
+#include "app/MergeDocument.h"
+#include "app/MergeSetupDlg.h"
+#include "support/Exceptions.h"
+#include "support/Startup.h"
+#include "tests/app/ModalAnswer.h"
+#include "tests/app/ProgressRecorder.h"
+#include "tests/support/StartedLibrary.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+const char kOldText[] = "unit A;\ninterface\nprocedure Old;\nimplementation\nend.\n";
+const char kNewText[] = "unit A;\ninterface\nprocedure New;\n\nimplementation\nend.\n";
+// The merge of the two: each line with its state (b both, r old, u new,
+// o any other colour).
+const std::vector<std::string> kMerged{"b:unit A;",        "b:interface", "r:procedure Old;", "u:procedure New;",
+                                       "u:",               "b:implementation", "b:end."};
+const char kOldQuestion[] = "Old lines (marked as Red) must be";
+const char kNewQuestion[] = "New lines (marked as Blue) must be";
+
+std::vector<TMergeEditForm*> MergeWindows() {
+  std::vector<TMergeEditForm*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TMergeEditForm*>(widget)) windows.push_back(form);
+  return windows;
+}
+
+// The window's lines as "state:text".
+std::vector<std::string> Shown(const TMergeEditForm& form) {
+  const std::vector<TMergeLineState> states = form.LineStates();
+  std::vector<std::string> lines;
+  QTextBlock block = form.RichEdit1->document()->begin();
+  for (const TMergeLineState state : states) {
+    const char letter = state == TMergeLineState::mlsBoth  ? 'b'
+                        : state == TMergeLineState::mlsOld ? 'r'
+                        : state == TMergeLineState::mlsNew ? 'u'
+                                                           : 'o';
+    lines.push_back(std::string(1, letter) + ":" + block.text().toStdString());
+    block = block.next();
+  }
+  return lines;
+}
+
+// The merge document of two texts, as the merge command builds it.
+std::string DocumentOf(const TTextLines& oldLines, const TTextLines& newLines) {
+  TDiffTokens map;
+  TTextLines document;
+  EXPECT_TRUE(BuildMergeDocument(oldLines, newLines, map, document));
+  return MergeDocumentText(document);
+}
+
+std::string MergedDocument() {
+  return DocumentOf({"unit A;", "interface", "procedure Old;", "implementation", "end."},
+                    {"unit A;", "interface", "procedure New;", "", "implementation", "end."});
+}
+
+// Types Name into the next file dialog and confirms it, and confirms
+// replacing the file when Replace is set; an empty Name cancels it. Title
+// receives the dialog's title, Proposed its file name.
+class FileDialogAnswer {
+ public:
+  explicit FileDialogAnswer(const std::string& name, bool replace = false)
+      : answer_([this, name](QFileDialog& dialog) {
+          Title = dialog.windowTitle();
+          Folder = dialog.directory().absolutePath().toStdString();
+          auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          Proposed = edit ? edit->text() : QString();
+          if (name.empty() || !edit) return dialog.reject();
+          edit->setText(QString::fromStdString(name));
+          static_cast<QDialog&>(dialog).accept();
+        }) {
+    if (replace)
+      replace_.emplace([this](QMessageBox& box) {
+        Replaced = true;
+        box.button(QMessageBox::Yes)->click();
+      });
+  }
+  bool Answered() const { return answer_.Answered(); }
+  QString Title;
+  QString Proposed;
+  std::string Folder;
+  bool Replaced = false;
+
+ private:
+  ModalAnswer<QFileDialog> answer_;
+  std::optional<ModalAnswer<QMessageBox>> replace_;
+};
+
+// Answers the merge setup dialog: Remove, or Comment // with a text.
+class SetupAnswer {
+ public:
+  explicit SetupAnswer(std::optional<QString> comment, bool ok = true)
+      : answer_([this, comment, ok](TMergeSetupDlgForm& dialog) {
+          Question = dialog.Label1->text();
+          WasComment = dialog.RadioButton2->isChecked();
+          WasText = dialog.Edit1->text();
+          if (comment) {
+            dialog.RadioButton2->setChecked(true);
+            dialog.Edit1->setText(*comment);
+          } else {
+            dialog.RadioButton1->setChecked(true);
+          }
+          (ok ? dialog.BitBtn1 : dialog.BitBtn2)->click();
+        }) {}
+  bool Answered() const { return answer_.Answered(); }
+  QString Question;
+  bool WasComment = false;
+  QString WasText;
+
+ private:
+  ModalAnswer<TMergeSetupDlgForm> answer_;
+};
+
+class MergeWindowTest : public StartedLibrary {
+ protected:
+  void SetUp() override {
+    StartedLibrary::SetUp();
+    main_ = std::make_unique<TMainForm>();
+    main_->DefPathNew = folder_.Path();
+  }
+  void TearDown() override {
+    for (TMergeEditForm* window : MergeWindows()) delete window;
+    main_.reset();
+    StartedLibrary::TearDown();
+  }
+
+  // The merge command over two pane texts; the window it opened.
+  TMergeEditForm* MergePanes(const std::string& oldText, const std::string& newText) {
+    main_->RAHLEditor1->Lines().SetText(oldText);
+    main_->RAHLEditor2->Lines().SetText(newText);
+    const std::vector<TMergeEditForm*> before = MergeWindows();
+    main_->SpeedButton7->click();
+    return NewWindow(before);
+  }
+
+  // The one merge window that is not among Before, or null.
+  static TMergeEditForm* NewWindow(const std::vector<TMergeEditForm*>& before) {
+    TMergeEditForm* found = nullptr;
+    for (TMergeEditForm* window : MergeWindows()) {
+      if (std::find(before.begin(), before.end(), window) != before.end()) continue;
+      EXPECT_EQ(found, nullptr) << "more than one new window";
+      found = window;
+    }
+    return found;
+  }
+
+  // A merge window of its own, holding the merge of the two texts above.
+  TMergeEditForm& Window() {
+    auto* form = new TMergeEditForm();
+    form->LoadText(MergedDocument());
+    return *form;
+  }
+
+  static void PutCaret(TMergeEditForm& form, int line, int column) {
+    QTextCursor cursor(form.RichEdit1->document()->findBlockByNumber(line));
+    cursor.setPosition(cursor.position() + column);
+    form.RichEdit1->setTextCursor(cursor);
+  }
+
+  std::string StoredComment(const std::string& question) {
+    if (!AppRegistry->OpenKey(question, false)) return "(no key)";
+    const std::string value = AppRegistry->ReadStringDef("Comment", "(no value)");
+    AppRegistry->CloseKey();
+    return value;
+  }
+
+  std::unique_ptr<TMainForm> main_;
+};
+
+TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
+  main_->RAHLEditor1->Lines().SetText(kOldText);
+  main_->RAHLEditor2->Lines().SetText(kNewText);
+  std::optional<ProgressRecorder> progress;
+  progress.emplace(*main_->ProgressDialog1);
+  main_->Editmergedtext1->trigger();
+  const QStringList texts = progress->Texts;
+  progress.reset();
+  EXPECT_EQ(texts, (QStringList{"Merging ... / Prepare for merge ...", "Merging ... / Find merge map ...",
+                                "Merging ... / Add sintax highlighting ...", "Merging ... / Make merge result ...",
+                                "Merging ... / Merge done. Loading ..."}));
+  EXPECT_FALSE(main_->ProgressDialog1->IsOpen());
+
+  ASSERT_EQ(MergeWindows().size(), 1u);
+  TMergeEditForm& form = *MergeWindows().front();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.Caption(), "Edit merged text");
+  EXPECT_EQ(form.GetPlacementKey(), "TMergeEditForm");
+  EXPECT_EQ(Shown(form), kMerged);
+  EXPECT_EQ(main_->MergeMap.size(), kMerged.size());
+  // The states are the exact colours of the first characters; reserved
+  // words are bold.
+  const QTextDocument& document = *form.RichEdit1->document();
+  const QTextCharFormat first = document.findBlockByNumber(2).begin().fragment().charFormat();
+  EXPECT_EQ(first.foreground().color(), QColor(255, 0, 0));
+  EXPECT_EQ(first.fontWeight(), QFont::Bold);  // "procedure"
+  EXPECT_EQ(document.findBlockByNumber(4).charFormat().foreground().color(), QColor(0, 0, 255));
+  EXPECT_EQ(document.findBlockByNumber(0).begin().fragment().charFormat().foreground().color(), QColor(0, 0, 0));
+  // Loading is not a step the user can undo.
+  EXPECT_FALSE(document.isUndoAvailable());
+
+  // Every merge opens a window of its own.
+  ASSERT_NE(MergePanes(kOldText, kNewText), nullptr);
+  EXPECT_EQ(MergeWindows().size(), 2u);
+}
+
+TEST_F(MergeWindowTest, OnePaneOrNoneGivesOneColourOrNoWindow) {
+  EXPECT_EQ(MergePanes("", ""), nullptr);
+  EXPECT_FALSE(main_->ProgressDialog1->IsOpen());
+  EXPECT_TRUE(main_->MergeMap.empty());
+
+  TMergeEditForm* form = MergePanes("a\nb\n", "");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{"r:a", "r:b"}));
+  form = MergePanes("", "a\n\nb\n");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{"u:a", "u:", "u:b"}));
+  // Texts whose first lines differ: each first line on a line of its own.
+  form = MergePanes("x\nsame\n", "y\nsame\n");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{"r:x", "u:y", "b:same"}));
+}
+
+TEST_F(MergeWindowTest, VersionsAreSavedWithTheSetupAnswer) {
+  TMergeEditForm& form = Window();
+  PutCaret(form, 3, 2);
+  const std::string target = folder_ / "unit.pas";
+
+  struct Case {
+    const char* name;
+    QToolButton* button;
+    std::optional<QString> comment;
+    const char* question;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"new version, removed", form.SpeedButton7, std::nullopt, kOldQuestion,
+       "unit A;\r\ninterface\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n"},
+      {"new version, empty comment", form.SpeedButton7, QString(), kOldQuestion,
+       "unit A;\r\ninterface\r\n//procedure Old;\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n"},
+      {"old version, comment with text", form.SpeedButton8, QStringLiteral(" NEW "), kNewQuestion,
+       "unit A;\r\ninterface\r\nprocedure Old;\r\n// NEW procedure New;\r\n// NEW \r\nimplementation\r\nend.\r\n"},
+      {"old version, removed", form.SpeedButton8, std::nullopt, kNewQuestion,
+       "unit A;\r\ninterface\r\nprocedure Old;\r\nimplementation\r\nend.\r\n"},
+  };
+  bool exists = false;
+  for (const Case& c : cases) {
+    FileDialogAnswer file("unit.pas", exists);
+    SetupAnswer setup(c.comment);
+    c.button->click();
+    EXPECT_TRUE(file.Answered()) << c.name;
+    EXPECT_EQ(file.Replaced, exists) << c.name;  // asked before an existing file is replaced
+    exists = true;
+    EXPECT_EQ(file.Title, "Save merged text as...") << c.name;
+    EXPECT_EQ(file.Folder, folder_.Path()) << c.name;
+    EXPECT_TRUE(setup.Answered()) << c.name;
+    EXPECT_EQ(setup.Question, c.question) << c.name;
+    EXPECT_EQ(ReadFileText(target), c.content) << c.name;
+    // The caret is back where it was, with nothing selected.
+    EXPECT_EQ(form.RichEdit1->textCursor().position(),
+              form.RichEdit1->document()->findBlockByNumber(3).position() + 2) << c.name;
+    EXPECT_FALSE(form.RichEdit1->textCursor().hasSelection()) << c.name;
+    EXPECT_TRUE(form.RichEdit1->updatesEnabled()) << c.name;
+  }
+  EXPECT_EQ(Shown(form), kMerged);  // saving changes nothing in the window
+
+  // Cancelling either dialog writes nothing.
+  WriteFileText(target, "kept");
+  {
+    FileDialogAnswer file("");
+    form.SavewithoutRed1->trigger();
+    EXPECT_TRUE(file.Answered());
+  }
+  {
+    FileDialogAnswer file("unit.pas", true);
+    SetupAnswer setup(std::nullopt, false);
+    form.SavewithoutBlue1->trigger();
+    EXPECT_TRUE(setup.Answered());
+  }
+  EXPECT_EQ(ReadFileText(target), "kept");
+}
+
+TEST_F(MergeWindowTest, MergedVersionWrapsTheBlocksInDirectives) {
+  TMergeEditForm& form = Window();
+  FileDialogAnswer file("merged.pas");
+  form.SpeedButton10->click();
+  ASSERT_TRUE(file.Answered());
+  EXPECT_EQ(VersionInfo[7], "1.9.0.0");
+  EXPECT_EQ(ReadFileText(folder_ / "merged.pas"),
+            "// Brevant 1.9.0.0 " + VersionInfo[4] + "\r\n" +
+                "// FOR REVERSE SOURCE TO PREVIOUS VERSION REMOVE NEXT LINE\r\n"
+                "{$DEFINE NEW_VER}\r\n"
+                "\r\n"
+                "unit A;\r\n"
+                "interface\r\n"
+                "{$IFNDEF NEW_VER}\r\n"
+                "procedure Old;\r\n"
+                "{$ELSE}\r\n"
+                "procedure New;\r\n"
+                "\r\n"
+                "{$ENDIF}\r\n"
+                "implementation\r\n"
+                "end.\r\n");
+}
+
+TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
+  TMergeEditForm& form = Window();
+  {
+    // A name without extension becomes a plain ".pas" workspace.
+    FileDialogAnswer file("work");
+    form.SpeedButton4->click();
+    ASSERT_TRUE(file.Answered());
+    EXPECT_EQ(file.Title, "Save merge workspace as...");
+  }
+  EXPECT_EQ(ReadFileText(folder_ / "work.pas"),
+            "unit A;\r\ninterface\r\nprocedure Old;\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n");
+  {
+    FileDialogAnswer file("work.RTF");
+    form.Save1->trigger();
+    ASSERT_TRUE(file.Answered());
+    EXPECT_EQ(file.Proposed, "work");  // the last name, without folder and extension
+  }
+  const std::string rtf = ReadFileText(folder_ / "work.RTF");
+  ASSERT_TRUE(IsRtf(rtf));
+  EXPECT_EQ(ReadRtf(rtf).Lines, form.DocumentLines());
+
+  // Reopened in the window itself, and from the main window.
+  TMergeEditForm& other = Window();
+  {
+    FileDialogAnswer file("work.RTF");
+    other.SpeedButton9->click();
+    ASSERT_TRUE(file.Answered());
+    EXPECT_EQ(file.Title, "Open merge workspace");
+  }
+  EXPECT_EQ(Shown(other), kMerged);
+  EXPECT_EQ(other.DocumentLines(), form.DocumentLines());
+  {
+    FileDialogAnswer file("work.pas");
+    other.Openmergedworkspace1->trigger();
+    ASSERT_TRUE(file.Answered());
+  }
+  EXPECT_EQ(Shown(other), (std::vector<std::string>{"o:unit A;", "o:interface", "o:procedure Old;",
+                                                     "o:procedure New;", "o:", "o:implementation", "o:end."}));
+
+  const std::vector<TMergeEditForm*> before = MergeWindows();
+  {
+    FileDialogAnswer file("work.RTF");
+    main_->Openmergedworkspace1->trigger();
+    ASSERT_TRUE(file.Answered());
+    EXPECT_EQ(file.Title, "Open merge workspace");
+    EXPECT_EQ(file.Folder, folder_.Path());
+  }
+  TMergeEditForm* opened = NewWindow(before);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(opened->isVisible());
+  EXPECT_EQ(Shown(*opened), kMerged);
+  {
+    FileDialogAnswer cancel("");
+    main_->Openmergedworkspace1->trigger();
+    ASSERT_TRUE(cancel.Answered());
+  }
+  EXPECT_EQ(MergeWindows().size(), before.size() + 1);
+}
+
+TEST_F(MergeWindowTest, MarkingChangesTheLinesWhoseFirstCharacterIsMarked) {
+  // From "bbruubb": line 4 is the empty blue line.
+  const struct {
+    const char* name;
+    int fromLine, fromColumn, toLine, toColumn;  // toLine -1: no selection
+    int tag;
+    const char* states;
+  } cases[] = {
+      {"caret line", 0, 3, -1, 0, 2, "rbruubb"},
+      {"empty line", 4, 0, -1, 0, 0, "bbrubbb"},
+      {"line before an empty one", 3, 5, -1, 0, 2, "bbrrubb"},
+      {"last line to the end of the text", 6, 2, -1, 0, 1, "bbruubu"},
+      {"selection from inside a line", 1, 2, 2, 3, 1, "bbuuubb"},
+      {"selection up to the start of an empty line", 3, 0, 4, 0, 0, "bbrbubb"},
+      {"selection from the start of an empty line", 4, 0, 5, 0, 2, "bbrurbb"},
+  };
+  for (const auto& c : cases) {
+    TMergeEditForm& form = Window();
+    PutCaret(form, c.fromLine, c.fromColumn);
+    const int start = form.RichEdit1->textCursor().position();
+    if (c.toLine >= 0) {
+      QTextCursor cursor = form.RichEdit1->textCursor();
+      cursor.setPosition(form.RichEdit1->document()->findBlockByNumber(c.toLine).position() + c.toColumn,
+                         QTextCursor::KeepAnchor);
+      form.RichEdit1->setTextCursor(cursor);
+    }
+    (c.tag == 0 ? form.SpeedButton3 : c.tag == 1 ? form.SpeedButton6 : form.SpeedButton5)->click();
+    std::string states;
+    for (const std::string& line : Shown(form)) states += line[0];
+    EXPECT_EQ(states, c.states) << c.name;
+    EXPECT_EQ(form.RichEdit1->textCursor().position(), start) << c.name;
+    EXPECT_FALSE(form.RichEdit1->textCursor().hasSelection()) << c.name;
+    // What was marked is saved with its new colour.
+    EXPECT_EQ(LineStates(form.DocumentLines()), form.LineStates()) << c.name;
+    delete &form;
+  }
+}
+
+TEST_F(MergeWindowTest, NextAndPriorWalkTheColouredBlocks) {
+  TMergeEditForm& form = Window();
+  PutCaret(form, 0, 4);
+  const struct {
+    QToolButton* button;
+    int line;
+  } steps[] = {{form.SpeedButton2, 2}, {form.SpeedButton2, 6}, {form.SpeedButton1, 2}, {form.SpeedButton1, 0}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].button->click();
+    const QTextCursor cursor = form.RichEdit1->textCursor();
+    EXPECT_EQ(form.CurrentLine(), steps[i].line) << "step " << i;
+    EXPECT_EQ(cursor.positionInBlock(), 0) << "step " << i;
+    EXPECT_FALSE(cursor.hasSelection()) << "step " << i;
+  }
+}
+
+TEST_F(MergeWindowTest, SetupDialogRemembersTheAnswerPerQuestion) {
+  std::string prefix = "unchanged";
+  {
+    SetupAnswer first(QStringLiteral("x"));
+    EXPECT_TRUE(ExecuteMergeSetupDlg(kOldQuestion, prefix));
+    EXPECT_EQ(first.Question, kOldQuestion);
+    EXPECT_FALSE(first.WasComment);  // "Remove" the first time
+  }
+  EXPECT_EQ(prefix, "//x");
+  EXPECT_EQ(StoredComment(kOldQuestion), "//x");
+  {
+    SetupAnswer cancelled(std::nullopt, false);
+    EXPECT_FALSE(ExecuteMergeSetupDlg(kOldQuestion, prefix));
+    EXPECT_TRUE(cancelled.WasComment);
+    EXPECT_EQ(cancelled.WasText, "x");
+  }
+  EXPECT_EQ(prefix, "//x");
+  EXPECT_EQ(StoredComment(kOldQuestion), "//x");
+  EXPECT_EQ(StoredComment(kNewQuestion), "(no key)");
+  {
+    SetupAnswer other(std::nullopt);
+    EXPECT_TRUE(ExecuteMergeSetupDlg(kNewQuestion, prefix));
+    EXPECT_FALSE(other.WasComment);
+  }
+  EXPECT_EQ(prefix, "");
+  EXPECT_EQ(StoredComment(kNewQuestion), "");
+
+  TMergeSetupDlgForm dialog;
+  EXPECT_EQ(dialog.Caption(), "Merge Setup");
+  EXPECT_EQ(dialog.PlacementOptions(), 0);
+  EXPECT_EQ(dialog.size(), QSize(285, 123));
+}
+
+TEST_F(MergeWindowTest, FindSelectsTheNextMatchOrSaysThereIsNone) {
+  TMergeEditForm& form = Window();
+  form.Find1->trigger();
+  EXPECT_TRUE(form.FindDialog1->isVisible());
+  EXPECT_FALSE(form.FindDialog1->isModal());
+  const struct {
+    const char* text;
+    bool matchCase;
+    bool wholeWord;
+    int fromLine;
+    std::optional<int> foundLine;  // none: not found
+    int column;
+  } cases[] = {
+      {"unit", false, false, 0, 0, 0},  // at the very start of the text
+      {"UNIT", true, false, 0, std::nullopt, 0},
+      {"PROCEDURE", false, false, 0, 2, 0},
+      {"proc", false, true, 0, std::nullopt, 0},
+      {"New", false, false, 2, 3, 10},
+      {"unit", false, false, 1, std::nullopt, 0},  // forward only
+  };
+  for (const auto& c : cases) {
+    PutCaret(form, c.fromLine, 0);
+    form.FindDialog1->FindEdit->setText(QString::fromLatin1(c.text));
+    form.FindDialog1->MatchCaseBox->setChecked(c.matchCase);
+    form.FindDialog1->WholeWordBox->setChecked(c.wholeWord);
+    QString message;
+    ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+      message = box.windowTitle() + ": " + box.text();
+      EXPECT_EQ(box.icon(), QMessageBox::Information);
+      EXPECT_EQ(box.parentWidget(), form.FindDialog1);
+      box.accept();
+    });
+    form.FindDialog1->FindButton->click();
+    if (c.foundLine) {
+      const QTextCursor cursor = form.RichEdit1->textCursor();
+      EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.text).toLower()) << c.text;
+      EXPECT_EQ(cursor.block().blockNumber(), *c.foundLine) << c.text;
+      EXPECT_EQ(cursor.selectionStart() - cursor.block().position(), c.column) << c.text;
+      EXPECT_FALSE(answer.Answered()) << c.text;
+      EXPECT_EQ(form.StatusPanel->text().toStdString(), MergeStatusText(*c.foundLine + 1, c.column + 1));
+    } else {
+      EXPECT_TRUE(answer.Answered()) << c.text;
+      EXPECT_EQ(message, QStringLiteral("Message: Text <%1> not found").arg(QString::fromLatin1(c.text)));
+    }
+  }
+}
+
+TEST_F(MergeWindowTest, StatusLineAndEditCommandsFollowTheSelection) {
+  TMergeEditForm& form = Window();
+  PutCaret(form, 2, 4);
+  EXPECT_EQ(form.StatusPanel->text(), "Line:   3   Col:   5");
+  EXPECT_FALSE(form.Cut1->isEnabled());
+  EXPECT_FALSE(form.Copy1->isEnabled());
+  QTextCursor cursor = form.RichEdit1->textCursor();
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  form.RichEdit1->setTextCursor(cursor);
+  EXPECT_TRUE(form.Cut1->isEnabled());
+  form.Copy1->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "edure Old;");
+  QApplication::clipboard()->clear();
+  emit form.Edit1->aboutToShow();
+  EXPECT_FALSE(form.Paste1->isEnabled());
+  QApplication::clipboard()->setText("x");
+  emit form.Edit1->aboutToShow();
+  EXPECT_TRUE(form.Paste1->isEnabled());
+  EXPECT_EQ(form.Cut1->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+  EXPECT_EQ(form.Save1->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+TEST_F(MergeWindowTest, ClosingFreesTheWindowAndKeepsItsPlacement) {
+  QPointer<TMergeEditForm> form(&Window());
+  EXPECT_EQ(form->size(), QSize(542, 375));
+  form->show();
+  form->resize(600, 400);
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull());
+  ASSERT_TRUE(AppRegistry->OpenAppKey("TMergeEditForm", false));
+  EXPECT_FALSE(AppRegistry->ReadStringDef("Placement", "").empty());
+  AppRegistry->CloseKey();
+}
+
+TEST_F(MergeWindowTest, FailuresLeaveFilesAndWindowAsTheyWere) {
+  TMergeEditForm& form = Window();
+  PutCaret(form, 1, 1);
+  EXPECT_THROW(form.SaveMergedVersion(folder_ / "missing/merged.pas"), EInOutError);
+  EXPECT_TRUE(form.RichEdit1->updatesEnabled());
+  EXPECT_EQ(form.CurrentLine(), 1);
+  EXPECT_THROW(form.LoadFromFile(folder_ / "missing.rtf"), EFOpenError);
+  EXPECT_EQ(Shown(form), kMerged);
+}
+
+// Bytes the ANSI code page rejects are shown as Latin-1 and saved back as
+// they were.
+TEST_F(MergeWindowTest, LinesKeepTheirBytes) {
+  const std::string oldText = "s := 'caf\xE9';\n";
+  const std::string newText = "s := 'caf\xE9s';\n";
+  TMergeEditForm* form = MergePanes(oldText, newText);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->RichEdit1->document()->findBlockByNumber(0).text(), QStringLiteral("s := 'caf\u00E9';"));
+  form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
+  EXPECT_EQ(ReadFileText(folder_ / "old.pas"), "s := 'caf\xE9';\r\n");
+  form->SaveWorkspace(folder_ / "work.rtf", true);
+  TMergeEditForm& reopened = Window();
+  reopened.LoadFromFile(folder_ / "work.rtf");
+  EXPECT_EQ(reopened.DocumentLines(), form->DocumentLines());
+}
+
+}  // namespace
