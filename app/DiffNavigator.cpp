@@ -308,8 +308,5 @@ void TNavigatorForm::FormSavePlacement(const std::string& key) {
 void TNavigatorForm::FormRestorePlacement(const std::string& key) {
   if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return;
   Finally close([] { AppRegistry->CloseKey(); });
-  const int height = AppRegistry->ReadIntegerDef("PanelHeight", Panel5->height());
-  const QList<int> sizes = Splitter1->sizes();
-  const int total = sizes.value(0) + sizes.value(1);
-  Splitter1->setSizes({height, std::max(0, total - height)});
+  SetFirstPaneSize(*Splitter1, AppRegistry->ReadIntegerDef("PanelHeight", Panel5->height()));
 }

@@ -76,19 +76,19 @@ void TPaneSplitter::SetFirstSize(int size) {
     return;
   }
   pendingFirstSize_.reset();
-  ApplyFirstSize(size);
+  SetFirstPaneSize(*this, size);
 }
 
-void TPaneSplitter::ApplyFirstSize(int size) {
+void SetFirstPaneSize(QSplitter& splitter, int size) {
   int total = 0;
-  for (const int part : sizes()) total += part;
-  setSizes({size, std::max(0, total - size)});
+  for (const int part : splitter.sizes()) total += part;
+  splitter.setSizes({size, std::max(0, total - size)});
 }
 
 void TPaneSplitter::showEvent(QShowEvent* event) {
   QSplitter::showEvent(event);
   // Shown, the splitter has its final size.
-  if (const std::optional<int> size = std::exchange(pendingFirstSize_, std::nullopt)) ApplyFirstSize(*size);
+  if (const std::optional<int> size = std::exchange(pendingFirstSize_, std::nullopt)) SetFirstPaneSize(*this, *size);
 }
 
 void TPaneSplitter::resizeEvent(QResizeEvent* event) {

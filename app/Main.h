@@ -34,6 +34,10 @@
 #include "platform/SourceEditor.h"
 #include "support/Classes2.h"
 
+// Gives the first pane of a two-pane splitter Size; the second takes the
+// rest.
+void SetFirstPaneSize(QSplitter& splitter, int size);
+
 // A splitter that lets its owner decide the first pane's size whenever the
 // splitter is resized: OnCanResize gets the new and the old size and the
 // first pane's size, and returns the first pane's new size, or nothing to
@@ -56,8 +60,6 @@ class TPaneSplitter : public QSplitter {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void ApplyFirstSize(int size);
-
   std::optional<int> pendingFirstSize_;
 };
 

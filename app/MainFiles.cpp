@@ -222,10 +222,7 @@ void TMainForm::FormSavePlacement(const std::string& key) {
 void TMainForm::FormRestorePlacement(const std::string& key) {
   if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return;
   Finally close([] { AppRegistry->CloseKey(); });
-  const int treeWidth = AppRegistry->ReadIntegerDef("TreeWidth", Panel3->width());
-  const QList<int> columns = Splitter1->sizes();
-  const int total = columns.value(0) + columns.value(1);
-  Splitter1->setSizes({treeWidth, std::max(0, total - treeWidth)});
+  SetFirstPaneSize(*Splitter1, AppRegistry->ReadIntegerDef("TreeWidth", Panel3->width()));
 
   AlButton->setChecked(AppRegistry->ReadBoolDef("Align", false));
   AlButtonClick();
