@@ -184,7 +184,12 @@ TEST_F(MainFilesTest, AFailedSaveIsShownAndKeepsThePaneChanged) {
   form.SpeedButton2->click();
   Edit(*form.RAHLEditor2, "{ edited }");
   form.NewFileName = folder_ / "gone/new.pas";
-  QTest::mouseClick(form.SpeedButton14, Qt::LeftButton);
+  // The command runs from the event loop, so its error reaches the
+  // application object. A plain object takes the call: an error unwinding
+  // through widget code leaks what that code holds.
+  QObject context;
+  QMetaObject::invokeMethod(&context, [&form] { form.SpeedButton14Click(); }, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].contains(QString::fromStdString(folder_ / "gone/new.pas"))) << errors_[0].toStdString();
   EXPECT_TRUE(form.RAHLEditor2->Modified());
