@@ -68,6 +68,12 @@ TSourceEditor* Pane(const char* name, QWidget* parent, int gutterWidth) {
 
 }  // namespace
 
+void SetFirstPaneSize(QSplitter& splitter, int size) {
+  int total = 0;
+  for (const int part : splitter.sizes()) total += part;
+  splitter.setSizes({size, std::max(0, total - size)});
+}
+
 int TPaneSplitter::FirstSize() const { return pendingFirstSize_ ? *pendingFirstSize_ : sizes().value(0); }
 
 void TPaneSplitter::SetFirstSize(int size) {
@@ -77,12 +83,6 @@ void TPaneSplitter::SetFirstSize(int size) {
   }
   pendingFirstSize_.reset();
   SetFirstPaneSize(*this, size);
-}
-
-void SetFirstPaneSize(QSplitter& splitter, int size) {
-  int total = 0;
-  for (const int part : splitter.sizes()) total += part;
-  splitter.setSizes({size, std::max(0, total - size)});
 }
 
 void TPaneSplitter::showEvent(QShowEvent* event) {
