@@ -1,9 +1,106 @@
-// The navigator window's frame.
+// The navigator window: its bars and columns, the comparison glyphs, the
+// namesake selection and the loading of a pair into the main window.
 #include "app/DiffNavigator.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "app/Main.h"
+#include "support/Classes2.h"
+#include "support/Finally.h"
 
 TNavigatorForm* NavigatorForm = nullptr;
 
-TNavigatorForm::TNavigatorForm(QWidget* parent) : TAdvForm(parent) {
+namespace {
+
+constexpr int kBorder = 4;     // inside each of the two middle panels
+constexpr int kGap = 3;        // between the left and the right column
+constexpr int kColumnWidth = 129;
+constexpr int kFolderPanelHeight = 121;
+const char kFileMask[] = "*.pas;*.dpr";
+const char kFilter[] =
+    "Delphi files (*.pas;*.dpr)|*.pas;*.dpr|Delphi all files (*.pas;*.dpr;*.~pa;*.~dp)|*.pas;*.dpr;*.~pa;*.~dp|"
+    "All files (*.*)|*.*";
+// The glyphs' background, which the file list leaves transparent (it takes
+// the colour of the bottom-left pixel).
+const QColor kTransparent(255, 0, 255);
+const QColor kCyan(0, 255, 255);
+const QColor kRed(255, 0, 0);
+
+enum class TGlyphPart { Plus, Minus, PlusAboveMinus, Document };
+
+QPixmap Glyph(TGlyphPart part) {
+  const int height = part == TGlyphPart::Document ? 15 : 16;
+  QPixmap glyph(16, height);
+  glyph.fill(kTransparent);
+  QPainter canvas(&glyph);
+  switch (part) {
+    case TGlyphPart::Plus:
+      canvas.fillRect(3, 7, 10, 2, kCyan);
+      canvas.fillRect(7, 3, 2, 10, kCyan);
+      break;
+    case TGlyphPart::Minus:
+      canvas.fillRect(3, 7, 10, 2, kRed);
+      break;
+    case TGlyphPart::PlusAboveMinus:
+      canvas.fillRect(4, 4, 8, 2, kCyan);
+      canvas.fillRect(7, 1, 2, 8, kCyan);
+      canvas.fillRect(3, 11, 10, 2, kRed);
+      break;
+    case TGlyphPart::Document:
+      canvas.setPen(Qt::black);
+      canvas.setBrush(Qt::white);
+      canvas.drawRect(3, 1, 9, 12);
+      canvas.setPen(QColor(128, 128, 128));
+      for (const int y : {4, 6, 8, 10}) canvas.drawLine(5, y, 10, y);
+      break;
+  }
+  return glyph;
+}
+
+// A flat 17 x 16 button with its hint and a standard glyph, at X, Y.
+QToolButton* SmallButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon,
+                         int x) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QLatin1String(name));
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  button->setIconSize(QSize(12, 12));
+  button->setIcon(parent->style()->standardIcon(icon));
+  button->setGeometry(x, 0, 17, 16);
+  return button;
+}
+
+// A panel holding a left and a right column with the borders and the gap.
+QWidget* ColumnPanel(const char* name, QWidget* left, QWidget* right) {
+  auto* panel = new QWidget;
+  panel->setObjectName(QLatin1String(name));
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
+  row->setSpacing(kGap);
+  left->setFixedWidth(kColumnWidth);
+  row->addWidget(left);
+  row->addWidget(right, 1);
+  return panel;
+}
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+}  // namespace
+
+TNavigatorForm::TNavigatorForm(QWidget* parent)
+    : TAdvForm(parent),
+      Image1(Glyph(TGlyphPart::Plus)),
+      Image2(Glyph(TGlyphPart::Minus)),
+      Image3(Glyph(TGlyphPart::PlusAboveMinus)),
+      Image4(Glyph(TGlyphPart::Document)) {
   NavigatorForm = this;
   setObjectName(QStringLiteral("NavigatorForm"));
   SetCaption(QStringLiteral("Navigator"));
@@ -11,9 +108,205 @@ TNavigatorForm::TNavigatorForm(QWidget* parent) : TAdvForm(parent) {
   setMinimumSize(278, 300);
   // Closing hides the window; only the main window ends the program.
   setAttribute(Qt::WA_QuitOnClose, false);
-  setCentralWidget(new QWidget(this));
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  CreateBars();
+  CreateColumns();
+  column->addWidget(Panel1);
+  column->addWidget(Splitter1, 1);
+  column->addWidget(Panel2);
+  setCentralWidget(central);
+
+  for (TDrawFileListBox* list : {FileListBox1, FileListBox2}) {
+    list->SetItemHeight(16);
+    list->SetMask(kFileMask);
+    list->SetFileType(ftReadOnly | ftArchive | ftNormal);
+    list->SetShowGlyphs(true);
+    list->OnReadFileNames = [this](TFileListBox&) { FileListBox1ReadFileNames(); };
+  }
+  FileListBox1->OnClick = [this](TFileListBox&) { FileListBox1Click(); };
+  FileListBox2->OnClick = [this](TFileListBox&) { FileListBox2Click(); };
+  FileListBox1->OnDblClick = [this](TFileListBox&) { FileListBox1DblClick(); };
+  FileListBox2->OnDblClick = [this](TFileListBox&) { FileListBox2DblClick(); };
+  DriveComboBox1->SetDirList(DirectoryListBox1);
+  DriveComboBox2->SetDirList(DirectoryListBox2);
+  DirectoryListBox1->SetFileList(FileListBox1);
+  DirectoryListBox2->SetFileList(FileListBox2);
+  for (TFilterComboBox* filter : {FilterComboBox1, FilterComboBox2}) filter->SetFilter(kFilter);
+  FilterComboBox1->SetFileList(FileListBox1);
+  FilterComboBox2->SetFileList(FileListBox2);
+  FileListBox1ReadFileNames();
+
+  connect(SpeedButton1, &QToolButton::clicked, this,
+          [this] { DirectoryListBox2->SetDirectory(DirectoryListBox1->Directory()); });
+  connect(SpeedButton2, &QToolButton::clicked, this,
+          [this] { DirectoryListBox1->SetDirectory(DirectoryListBox2->Directory()); });
+  connect(SpeedButton3, &QToolButton::clicked, this, [this] {
+    FileListBox1->Update();
+    FileListBox2->Update();
+  });
+  OnSavePlacement = [this](QWidget&, const std::string& key) { FormSavePlacement(key); };
+  OnRestorePlacement = [this](QWidget&, const std::string& key) { FormRestorePlacement(key); };
+  FormCreate();
+  AdvFormResize();
 }
 
 TNavigatorForm::~TNavigatorForm() {
   if (NavigatorForm == this) NavigatorForm = nullptr;
+}
+
+void TNavigatorForm::CreateBars() {
+  Panel1 = Named(new QWidget, "Panel1");
+  Panel1->setFixedHeight(35);
+  Label1 = Named(new QLabel(QStringLiteral("Old files"), Panel1), "Label1");
+  Label1->move(48, 2);
+  Label2 = Named(new QLabel(QStringLiteral("New files"), Panel1), "Label2");
+  Label2->move(176, 2);
+  SpeedButton3 = SmallButton(Panel1, "SpeedButton3", QStringLiteral("Refresh contents"),
+                             QStyle::SP_BrowserReload, 5);
+  SpeedButton2 = SmallButton(Panel1, "SpeedButton2", QStringLiteral("Set left folder eq right"),
+                             QStyle::SP_ArrowLeft, 115);
+  SpeedButton1 = SmallButton(Panel1, "SpeedButton1", QStringLiteral("Set right folder eq left"),
+                             QStyle::SP_ArrowRight, 136);
+  DriveComboBox1 = Named(new TDriveComboBox(Panel1), "DriveComboBox1");
+  DriveComboBox1->setGeometry(4, 16, kColumnWidth, 19);
+  DriveComboBox2 = Named(new TDriveComboBox(Panel1), "DriveComboBox2");
+  DriveComboBox2->setGeometry(136, 16, kColumnWidth, 19);
+
+  Panel2 = Named(new QWidget, "Panel2");
+  Panel2->setFixedHeight(25);
+  FilterComboBox1 = Named(new TFilterComboBox(Panel2), "FilterComboBox1");
+  FilterComboBox1->setGeometry(4, 2, kColumnWidth, 21);
+  FilterComboBox2 = Named(new TFilterComboBox(Panel2), "FilterComboBox2");
+  FilterComboBox2->setGeometry(136, 2, kColumnWidth, 21);
+}
+
+void TNavigatorForm::CreateColumns() {
+  DirectoryListBox1 = Named(new TDirectoryListBox, "DirectoryListBox1");
+  DirectoryListBox2 = Named(new TDirectoryListBox, "DirectoryListBox2");
+  FileListBox1 = Named(new TDrawFileListBox, "FileListBox1");
+  FileListBox2 = Named(new TDrawFileListBox, "FileListBox2");
+  Panel5 = ColumnPanel("Panel5", DirectoryListBox1, DirectoryListBox2);
+  Panel3 = ColumnPanel("Panel3", FileListBox1, FileListBox2);
+  Splitter1 = Named(new QSplitter(Qt::Vertical), "Splitter1");
+  Splitter1->setHandleWidth(4);
+  Splitter1->setChildrenCollapsible(false);
+  Splitter1->addWidget(Panel5);
+  Splitter1->addWidget(Panel3);
+  // The folder panel keeps its height; the file panel takes what the window
+  // gains.
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({kFolderPanelHeight, 399 - 35 - 25 - kFolderPanelHeight});
+}
+
+void TNavigatorForm::FormCreate() {
+  // The navigator stays above the main window and goes with it.
+  if (MainForm == nullptr) return;
+  MainForm->winId();
+  winId();
+  if (QWindow* window = windowHandle()) window->setTransientParent(MainForm->windowHandle());
+}
+
+// --- Glyphs and selection ---
+
+const QPixmap& TNavigatorForm::GlyphOf(TNamesake standing) const {
+  switch (standing) {
+    case TNamesake::nsNone: return Image1;
+    case TNamesake::nsDiffers: return Image3;
+    case TNamesake::nsIdentical: break;
+  }
+  return Image4;
+}
+
+void TNavigatorForm::SetGlyphs(TDrawFileListBox& list, const std::string& otherFolder, TNamesakeCache& cache) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) names.push_back(list.Item(i));
+  const std::vector<TNamesake> standings = NamesakesOf(list.Directory(), names, otherFolder, cache);
+  for (int i = 0; i < list.Count(); ++i) list.SetGlyph(i, &GlyphOf(standings[static_cast<size_t>(i)]));
+}
+
+void TNavigatorForm::FileListBox1ReadFileNames() {
+  // The lists read their names while the window is being built.
+  if (FileListBox1 == nullptr || FileListBox2 == nullptr) return;
+  TNamesakeCache cache;
+  SetGlyphs(*FileListBox1, FileListBox2->Directory(), cache);
+  SetGlyphs(*FileListBox2, FileListBox1->Directory(), cache);
+  FileListBox1->viewport()->update();
+  FileListBox2->viewport()->update();
+}
+
+void TNavigatorForm::FileListBox1Click() {
+  const std::optional<std::string> other =
+      NamesakeSelection(FileListBox1->FileName(), DirectoryListBox1->Directory(), DirectoryListBox2->Directory());
+  if (other) FileListBox2->SetFileName(*other);
+}
+
+void TNavigatorForm::FileListBox2Click() {
+  const std::optional<std::string> other =
+      NamesakeSelection(FileListBox2->FileName(), DirectoryListBox2->Directory(), DirectoryListBox1->Directory());
+  if (other) FileListBox1->SetFileName(*other);
+}
+
+void TNavigatorForm::FileListBox1DblClick() {
+  FileListBox1Click();
+  CompareSelected();
+}
+
+void TNavigatorForm::FileListBox2DblClick() {
+  FileListBox2Click();
+  CompareSelected();
+}
+
+void TNavigatorForm::CompareSelected() {
+  if (MainForm == nullptr) return;
+  const TNavigatorPair pair = SelectedPair(FileListBox1->FileName(), FileListBox2->FileName());
+  if (!pair.Any()) return;
+  TMainForm& main = *MainForm;
+  main.Busy = true;
+  Finally done([&main] { main.Busy = false; });
+  main.DropDiffTree();
+  if (!pair.Old.empty()) {
+    main.OpenSideFile(TPaneSide::psOld, pair.Old);
+    main.DefPathOld = DirectoryListBox1->Directory();
+  }
+  if (!pair.New.empty()) {
+    main.OpenSideFile(TPaneSide::psNew, pair.New);
+    main.DefPathNew = DirectoryListBox2->Directory();
+  }
+  if (pair.Both()) main.Button1Click();
+}
+
+// --- Layout ---
+
+void TNavigatorForm::resizeEvent(QResizeEvent* event) {
+  TAdvForm::resizeEvent(event);
+  AdvFormResize();
+}
+
+void TNavigatorForm::AdvFormResize() {
+  const int width = NavigatorColumnWidth(this->width());
+  DirectoryListBox1->setFixedWidth(width);
+  FileListBox1->setFixedWidth(width);
+  const int right = kBorder + width + kGap;
+  DriveComboBox2->move(right, DriveComboBox2->y());
+  FilterComboBox2->move(right, FilterComboBox2->y());
+  SpeedButton1->move(right, SpeedButton1->y());
+  Label2->move(right + 40, Label2->y());
+}
+
+void TNavigatorForm::FormSavePlacement(const std::string& key) {
+  if (!AppRegistry || !AppRegistry->OpenAppKey(key, true)) return;
+  Finally close([] { AppRegistry->CloseKey(); });
+  AppRegistry->WriteInteger("PanelHeight", Panel5->height());
+}
+
+void TNavigatorForm::FormRestorePlacement(const std::string& key) {
+  if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return;
+  Finally close([] { AppRegistry->CloseKey(); });
+  SetFirstPaneSize(*Splitter1, AppRegistry->ReadIntegerDef("PanelHeight", Panel5->height()));
 }

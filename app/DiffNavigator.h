@@ -1,10 +1,24 @@
-// The folder navigator window. For now only the window itself: created at
-// start after the main window and the report window, shown from the main
-// window's "Show Navigator" command, hidden when closed, its placement kept
-// under its class name. Its folder columns come with their own change.
+// The folder navigator: an old folder on the left and a new one on the
+// right, each with a drive selector, a folder list, a file list and a filter
+// selector. Every file carries a glyph saying whether the other folder has a
+// file of its name and whether the two are identical; a click selects the
+// namesake, a double click loads both files into the main window and
+// compares them. Created at start after the main window and the report
+// window, shown from the main window, hidden when closed. What needs no
+// widget is in app/NavigatorLogic.h.
 #pragma once
 
+#include <QLabel>
+#include <QPixmap>
+#include <QSplitter>
+#include <QToolButton>
+
+#include <string>
+
+#include "app/NavigatorLogic.h"
 #include "controls/AdvForm.h"
+#include "controls/FileListBox.h"
+#include "controls/FolderControls.h"
 
 class TNavigatorForm : public TAdvForm {
   Q_OBJECT
@@ -12,6 +26,59 @@ class TNavigatorForm : public TAdvForm {
  public:
   explicit TNavigatorForm(QWidget* parent = nullptr);
   ~TNavigatorForm() override;
+
+  // Recomputes the glyphs of both lists; runs after either list read its
+  // names.
+  void FileListBox1ReadFileNames();
+  // Selects the clicked file's namesake in the other list.
+  void FileListBox1Click();
+  void FileListBox2Click();
+  // The click, then the comparison of the selected pair.
+  void FileListBox1DblClick();
+  void FileListBox2DblClick();
+  // Loads the selected files that exist into the main window's panes and
+  // compares them when there are two.
+  void CompareSelected();
+  // Gives the left columns their share of the width; the right-hand bar
+  // controls follow the right column.
+  void AdvFormResize();
+
+  // The glyph a file's standing shows; Image2 is not used.
+  const QPixmap& GlyphOf(TNamesake standing) const;
+
+  QWidget* Panel1;  // the top bar
+  QLabel* Label1;   // "Old files"
+  QLabel* Label2;   // "New files"
+  QToolButton* SpeedButton3;  // Refresh contents
+  QToolButton* SpeedButton2;  // Set left folder eq right
+  QToolButton* SpeedButton1;  // Set right folder eq left
+  TDriveComboBox* DriveComboBox1;
+  TDriveComboBox* DriveComboBox2;
+  QSplitter* Splitter1;
+  QWidget* Panel5;  // the folder panel
+  TDirectoryListBox* DirectoryListBox1;
+  TDirectoryListBox* DirectoryListBox2;
+  QWidget* Panel3;  // the file panel
+  TDrawFileListBox* FileListBox1;
+  TDrawFileListBox* FileListBox2;
+  QWidget* Panel2;  // the bottom bar
+  TFilterComboBox* FilterComboBox1;
+  TFilterComboBox* FilterComboBox2;
+  QPixmap Image1;  // no namesake: a cyan plus
+  QPixmap Image2;  // a red minus bar
+  QPixmap Image3;  // a namesake that differs: a cyan plus above a red minus
+  QPixmap Image4;  // an identical namesake: a plain white document
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateBars();
+  void CreateColumns();
+  void FormCreate();
+  void SetGlyphs(TDrawFileListBox& list, const std::string& otherFolder, TNamesakeCache& cache);
+  void FormSavePlacement(const std::string& key);
+  void FormRestorePlacement(const std::string& key);
 };
 
 // The navigator while it exists, else null.

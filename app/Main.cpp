@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 #include "app/AboutDlg.h"
 #include "app/BrevantApplication.h"
@@ -66,6 +67,29 @@ TSourceEditor* Pane(const char* name, QWidget* parent, int gutterWidth) {
 }
 
 }  // namespace
+
+void SetFirstPaneSize(QSplitter& splitter, int size) {
+  int total = 0;
+  for (const int part : splitter.sizes()) total += part;
+  splitter.setSizes({size, std::max(0, total - size)});
+}
+
+int TPaneSplitter::FirstSize() const { return pendingFirstSize_ ? *pendingFirstSize_ : sizes().value(0); }
+
+void TPaneSplitter::SetFirstSize(int size) {
+  if (!isVisible()) {
+    pendingFirstSize_ = size;
+    return;
+  }
+  pendingFirstSize_.reset();
+  SetFirstPaneSize(*this, size);
+}
+
+void TPaneSplitter::showEvent(QShowEvent* event) {
+  QSplitter::showEvent(event);
+  // Shown, the splitter has its final size.
+  if (const std::optional<int> size = std::exchange(pendingFirstSize_, std::nullopt)) SetFirstPaneSize(*this, *size);
+}
 
 void TPaneSplitter::resizeEvent(QResizeEvent* event) {
   const QList<int> before = sizes();
@@ -149,6 +173,7 @@ TMainForm::TMainForm(const std::vector<std::string>& params, QWidget* parent)
   Splitter2->OnCanResize = [this](const QSize& newSize, const QSize& oldSize, int firstSize) {
     return Panel2CanResize(newSize, oldSize, firstSize);
   };
+  ConnectFileCommands();
 
   // An error while starting is shown, and the window opens all the same.
   try {
@@ -415,6 +440,7 @@ void TMainForm::ApplyExtensions() {
   const QString filter = TTextCodec::Ansi().Decode(DialogFilter);
   FilenameEditOld->SetFilter(filter);
   FilenameEditNew->SetFilter(filter);
+  SaveDialog1.Filter = filter;
 }
 
 void TMainForm::LoadPane(TSourceEditor& pane, const std::string& fileName) {

@@ -3,7 +3,7 @@
 // Diff View of the selected declaration's lines, and the Diff command that
 // compares the panes. Every widget carries its component name as its object
 // name; the fields are the window's state of the last comparison. What needs
-// no widget is in app/MainLogic.h and app/MainStartup.h.
+// no widget is in app/MainLogic.h, app/MainStartup.h and app/MainFileLogic.h.
 #pragma once
 
 #include <QAction>
@@ -24,6 +24,7 @@
 
 #include "app/DiffTool.h"
 #include "app/LineDiff.h"
+#include "app/MainFileLogic.h"
 #include "app/MainGlyphs.h"
 #include "app/MainLogic.h"
 #include "controls/AdvForm.h"
@@ -32,6 +33,10 @@
 #include "model/PasSrc.h"
 #include "platform/SourceEditor.h"
 #include "support/Classes2.h"
+
+// Gives the first pane of a two-pane splitter Size; the second takes the
+// rest.
+void SetFirstPaneSize(QSplitter& splitter, int size);
 
 // A splitter that lets its owner decide the first pane's size whenever the
 // splitter is resized: OnCanResize gets the new and the old size and the
@@ -45,8 +50,17 @@ class TPaneSplitter : public QSplitter {
   using QSplitter::QSplitter;
   TCanResizeEvent OnCanResize;
 
+  // The first pane's size. A splitter on a hidden page has no size of its
+  // own yet, so there the size waits until the page is shown.
+  int FirstSize() const;
+  void SetFirstSize(int size);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  std::optional<int> pendingFirstSize_;
 };
 
 class TMainForm : public TAdvForm {
@@ -91,6 +105,73 @@ class TMainForm : public TAdvForm {
   void SpeedButton9Click();   // prior difference
   // Keeps the old pane's share of the source page; returns its new size.
   std::optional<int> Panel2CanResize(const QSize& newSize, const QSize& oldSize, int oldPanelSize) const;
+
+  // --- Files, panes and layout (app/MainFiles.cpp) ---
+
+  // What a pane's commands work on: the pane, its file name field and edit,
+  // its range, its default folder, its tool button, popup and status bar.
+  struct TPaneRefs {
+    TSourceEditor& Pane;
+    TFilenameEditDlg& FileEdit;
+    std::string& FileName;
+    int32_t& First;
+    int32_t& Last;
+    std::string& DefPath;
+    QToolButton& EnableEdit;
+    QMenu& Popup;
+    QStatusBar& StatusBar;
+  };
+  TPaneRefs Side(TPaneSide side);
+
+  // The twin commands of the two panes share one body that takes the side.
+  void Openfirst1Click() { BrowseFile(TPaneSide::psOld); }
+  void Opensecondfilenew1Click() { BrowseFile(TPaneSide::psNew); }
+  void Savefirstfile1Click() { SaveFileAs(TPaneSide::psOld); }
+  void Savesecondfileas1Click() { SaveFileAs(TPaneSide::psNew); }
+  void SpeedButton13Click() { SaveChanges(TPaneSide::psOld); }
+  void SpeedButton14Click() { SaveChanges(TPaneSide::psNew); }
+  void SpeedButton11Click() { ReloadFile(TPaneSide::psOld); }
+  void SpeedButton12Click() { ReloadFile(TPaneSide::psNew); }
+  void SpeedButton1Click() { EnableEditButtonClick(TPaneSide::psOld); }
+  void SpeedButton2Click() { EnableEditButtonClick(TPaneSide::psNew); }
+  void EnableEdit1Click() { EnableEditItemClick(TPaneSide::psOld); }
+  void EnableEdit2Click() { EnableEditItemClick(TPaneSide::psNew); }
+
+  // Runs the browse dialog of the pane's file-name edit.
+  void BrowseFile(TPaneSide side);
+  // The edit's events around its dialog: an empty initial folder becomes
+  // the side's default folder; a confirmed existing file is loaded.
+  void FileEditBeforeDialog(TPaneSide side, std::string& name, bool& action);
+  void FileEditAfterDialog(TPaneSide side, std::string& name, bool& action);
+  // Saves the pane under a name the save dialog asks for.
+  void SaveFileAs(TPaneSide side);
+  // Saves a changed pane over its file, which first becomes its next
+  // numbered backup ("unit1.pas.000.bak", "unit1.pas.001.bak", ...).
+  void SaveChanges(TPaneSide side);
+  // Loads the pane's file again and compares.
+  void ReloadFile(TPaneSide side);
+  void EnableEditButtonClick(TPaneSide side);
+  void EnableEditItemClick(TPaneSide side);
+  // The pane popup's "Enable Edit" is checked while the pane is editable.
+  void PanePopup(TPaneSide side);
+  void PaneChangeStatus(TPaneSide side);
+  // Two files: compared; one file: loaded into the pane under the cursor.
+  void FormDropFiles(const std::vector<std::string>& files);
+  // Side by side while AlButton is down, else stacked.
+  void AlButtonClick();
+  // The layout values beside the placement under the window's key.
+  void FormSavePlacement(const std::string& key);
+  void FormRestorePlacement(const std::string& key);
+
+  // Loading a pane drops the difference tree but keeps the models until
+  // the next Diff.
+  void DropDiffTree();
+  // Loads FileName into the side's pane (an error leaves the side as it
+  // was), makes it the side's file, clears the side's range and shows the
+  // text from its start.
+  void LoadSideFile(TPaneSide side, const std::string& fileName);
+  // The same, and the file-name edit shows the name.
+  void OpenSideFile(TPaneSide side, const std::string& fileName);
 
   // --- Settings and commands ---
 
@@ -190,6 +271,8 @@ class TMainForm : public TAdvForm {
   QToolButton* SpeedButton10;  // Next difference
   TSourceEditor* RAHLEditor3;
   TImageList ImageList1;
+  // The dialog of the save-as commands.
+  TFileDialog SaveDialog1{TFileDialogKind::dkSave};
 
   QAction* ShowNavigator1;
   QAction* Openfirst1;
@@ -256,6 +339,13 @@ class TMainForm : public TAdvForm {
                      TLineAttrs& attrs) const;
   void PaintPaneGutter(const TSourceEditor& pane, const TLineRange& range, const TTokens& lines,
                        int glyph, QPainter& canvas) const;
+
+  // Wires the commands of files, panes and layout to their controls.
+  void ConnectFileCommands();
+  // The source pane a widget belongs to, if any.
+  std::optional<TPaneSide> PaneOf(const QWidget* widget) const;
+  // The size of the pages of PageControl1.
+  QSize SourcePageSize() const;
 };
 
 // The main window while it exists, else null.

@@ -13,11 +13,14 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/MappedFile.h"
+#include "platform/ReplaceFile.h"
 #include "support/Exceptions.h"
 
 namespace {
@@ -210,11 +213,18 @@ void TEditorLines::LoadFromFile(const std::string& fileName) {
 }
 
 void TEditorLines::SaveToFile(const std::string& fileName) const {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw EFCreateError("Cannot create file " + fileName);
-  ForEachLine([&](const QString& line) { out << codec_.Encode(line) << lineBreak_; });
-  out.close();
-  if (!out) throw EWriteError("Stream write error");
+  // A name that cannot take a file, or a file the user may not write, is
+  // refused before anything is written.
+  struct stat st {};
+  if (fileName.empty() ||
+      (::stat(fileName.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ::access(fileName.c_str(), W_OK) != 0)))
+    throw EFCreateError("Cannot create file " + fileName);
+  std::string content;
+  ForEachLine([&](const QString& line) {
+    content += codec_.Encode(line);
+    content += lineBreak_;
+  });
+  ReplaceFileContent(fileName, content);
 }
 
 void TEditorLines::ReplaceAll(const QString& text) {

@@ -71,8 +71,10 @@ class TEditorLines {
   // Reads a file with CR LF, LF or CR line ends; raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
   // Writes every line with the line end the loaded file used (LF for text
-  // that came from no file) in the code page it was read in; raises
-  // EFCreateError or EWriteError.
+  // that came from no file) in the code page it was read in. The file is
+  // replaced in one rename, so a failed save leaves it as it was. Raises
+  // EFCreateError for an empty name, a folder or a file the user may not
+  // write, and EInOutError when writing fails.
   void SaveToFile(const std::string& fileName) const;
 
   const TTextCodec& Codec() const { return codec_; }

@@ -3,6 +3,7 @@
 // modified flag. Painting is checked on grabbed images.
 #include "platform/SourceEditor.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -343,6 +346,23 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.filePath("missing.pas").toStdString());
   }
   EXPECT_THROW(editor.Lines().SaveToFile(dir.path().toStdString()), EFCreateError);
+}
+
+TEST_F(EditorFixture, AFailedSaveLeavesTheFileAsItWas) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string file = dir.filePath("unit1.pas").toStdString();
+  std::ofstream(file, std::ios::binary) << "unit unit1;\n";
+  editor.Lines().SetText("changed\n");
+  EXPECT_THROW(editor.Lines().SaveToFile(""), EFCreateError);
+  EXPECT_THROW(editor.Lines().SaveToFile(dir.filePath("missing/unit1.pas").toStdString()), EInOutError);
+  if (::geteuid() != 0) {
+    ::chmod(file.c_str(), 0444);
+    EXPECT_THROW(editor.Lines().SaveToFile(file), EFCreateError) << "a file the user may not write";
+  }
+  std::ifstream back(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "unit unit1;\n");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"unit1.pas"}) << "no temporary file is left";
 }
 
 TEST_F(EditorFixture, TabStopsThreeAndFiveThenEveryTwo) {

@@ -1,0 +1,57 @@
+// The main window's file and layout rules.
+#include "app/MainFileLogic.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+std::string BackupFileName(const std::string& fileName, const TPathTest& exists) {
+  for (int n = 0; n <= 999; ++n) {
+    char number[8];
+    std::snprintf(number, sizeof number, ".%03d", n);
+    std::string name = fileName + number + ".bak";
+    if (!exists(name)) return name;
+  }
+  return fileName + ".bak";
+}
+
+bool PathTaken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> SaveWithBackup(const std::string& fileName,
+                                          const std::function<void(const std::string&)>& save) {
+  const std::string backup = BackupFileName(fileName, PathTaken);
+  const bool renamed = std::rename(fileName.c_str(), backup.c_str()) == 0;
+  try {
+    save(fileName);
+  } catch (...) {
+    // A save that failed leaves the file under its own name again.
+    if (renamed && !PathTaken(fileName)) std::rename(backup.c_str(), fileName.c_str());
+    throw;
+  }
+  if (!renamed) return std::nullopt;
+  return backup;
+}
+
+TDropAction DropAction(const std::vector<std::string>& files, std::optional<TPaneSide> paneUnderCursor,
+                       const TPathTest& fileExists) {
+  if (files.size() >= 2) return fileExists(files[0]) && fileExists(files[1]) ? TDropAction::daPair
+                                                                              : TDropAction::daNothing;
+  if (files.size() != 1 || !paneUnderCursor || !fileExists(files[0])) return TDropAction::daNothing;
+  return *paneUnderCursor == TPaneSide::psOld ? TDropAction::daOldPane : TDropAction::daNewPane;
+}
+
+int32_t RestoredSplitPos(int32_t stored, int32_t pageSize) {
+  return stored > pageSize * 3 / 4 ? pageSize / 2 : stored;
+}
+
+std::string RestoredDefaultFolder(const std::string& stored, const std::string& exePath,
+                                  const TPathTest& directoryExists) {
+  return directoryExists(stored) ? stored : exePath;
+}
+
+TPaneStatus PaneStatus(int caretLine, int caretColumn, bool modified) {
+  return {std::to_string(caretLine + 1) + " : " + std::to_string(caretColumn + 1), modified ? "Modified" : ""};
+}

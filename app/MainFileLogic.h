@@ -1,0 +1,58 @@
+// What the main window decides about files and layout without any widget:
+// the numbered backup name and the save that makes it, what dropped files
+// do, the split position a stored value gives, the default folders, and the
+// texts of a pane's status bar. The window (app/MainFiles.cpp) wires its
+// widgets to these.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The two source panes: the old one above or left, the new one below or
+// right.
+enum class TPaneSide { psOld, psNew };
+
+using TPathTest = std::function<bool(const std::string& path)>;
+
+// The first of FileName + ".000.bak" to ".999.bak" for which Exists is
+// false, so gaps are filled before higher numbers; FileName + ".bak" when all
+// thousand exist.
+std::string BackupFileName(const std::string& fileName, const TPathTest& exists);
+
+// Whether anything (a file, a folder, a dangling link) has the name, so that
+// no backup is made over it.
+bool PathTaken(const std::string& path);
+
+// Saving with a numbered backup: the file is renamed to the first free
+// backup name (a failed rename is ignored and the file stays where it was),
+// then Save writes the new content under FileName. When Save raises, the
+// backup goes back to FileName before the error passes on. Returns the
+// backup name when the rename succeeded.
+std::optional<std::string> SaveWithBackup(const std::string& fileName,
+                                          const std::function<void(const std::string&)>& save);
+
+// What a drop of Files does: with two or more, the first two are compared
+// when both exist; with one, it goes into the pane it was dropped on when it
+// exists. Anything else does nothing.
+enum class TDropAction { daNothing, daPair, daOldPane, daNewPane };
+TDropAction DropAction(const std::vector<std::string>& files, std::optional<TPaneSide> paneUnderCursor,
+                       const TPathTest& fileExists);
+
+// The old pane's size from a stored "SplitPos": the stored value, or half the
+// page when it is more than three quarters of it.
+int32_t RestoredSplitPos(int32_t stored, int32_t pageSize);
+
+// A stored default folder, or ExePath when it is not an existing folder.
+std::string RestoredDefaultFolder(const std::string& stored, const std::string& exePath,
+                                  const TPathTest& directoryExists);
+
+// The status bar below a pane: "line : column" from 1, and "Modified".
+struct TPaneStatus {
+  std::string Position;
+  std::string Modified;
+  bool operator==(const TPaneStatus&) const = default;
+};
+TPaneStatus PaneStatus(int caretLine, int caretColumn, bool modified);

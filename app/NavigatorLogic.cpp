@@ -1,0 +1,64 @@
+// The navigator's comparison of namesakes and its selection rules.
+#include "app/NavigatorLogic.h"
+
+#include <sys/stat.h>
+
+#include "platform/MappedFile.h"
+#include "support/AsciiCase.h"
+#include "support/Crc1632.h"
+#include "support/ExTools.h"
+
+namespace {
+
+// The CRC-32 register over the whole file, started at all ones; nothing
+// when the file cannot be read.
+std::optional<uint32_t> ContentCrc(const std::string& path) {
+  MappedFile file;
+  if (file.Open(path) != MappedFile::Status::Ok) return std::nullopt;
+  uint32_t crc = 0xFFFFFFFF;
+  Crc32Update(file.Data(), static_cast<int32_t>(file.Size()), crc);
+  return crc;
+}
+
+std::optional<int64_t> SizeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return st.st_size;
+}
+
+}  // namespace
+
+TNamesake CompareNamesake(const std::string& path, const std::string& otherPath) {
+  if (!FileExists(otherPath)) return TNamesake::nsNone;
+  const std::optional<int64_t> size = SizeOf(path);
+  if (!size || size != SizeOf(otherPath)) return TNamesake::nsDiffers;
+  const std::optional<uint32_t> crc = ContentCrc(path);
+  return crc && crc == ContentCrc(otherPath) ? TNamesake::nsIdentical : TNamesake::nsDiffers;
+}
+
+std::vector<TNamesake> NamesakesOf(const std::string& folder, const std::vector<std::string>& names,
+                                   const std::string& otherFolder, TNamesakeCache& cache) {
+  const std::string here = AddBackslash(folder);
+  const std::string there = AddBackslash(otherFolder);
+  std::vector<TNamesake> result;
+  result.reserve(names.size());
+  for (const std::string& name : names) {
+    auto found = cache.find(name);
+    if (found == cache.end()) found = cache.emplace(name, CompareNamesake(here + name, there + name)).first;
+    result.push_back(found->second);
+  }
+  return result;
+}
+
+std::optional<std::string> NamesakeSelection(const std::string& fileName, const std::string& folder,
+                                             const std::string& otherFolder) {
+  if (ascii::Equal(RemoveBackslash(folder), RemoveBackslash(otherFolder))) return std::nullopt;
+  const std::string other = AddBackslash(otherFolder) + ExtractFileName(fileName);
+  return FileExists(other) ? other : std::string();
+}
+
+TNavigatorPair SelectedPair(const std::string& oldFileName, const std::string& newFileName) {
+  return {FileExists(oldFileName) ? oldFileName : "", FileExists(newFileName) ? newFileName : ""};
+}
+
+int32_t NavigatorColumnWidth(int32_t clientWidth) { return (clientWidth - 11) / 2; }

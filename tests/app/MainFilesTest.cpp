@@ -1,0 +1,537 @@
+// The real main window and navigator, headless: loading through the browse
+// dialog, saving with numbered backups and under another name, reloading,
+// dropped files, editing and the status bars, the split mode and the layout
+// values it keeps, and the navigator comparing two folders and opening a
+// pair in the main window.
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/BrevantApplication.h"
+#include "app/DiffNavigator.h"
+#include "app/DiffRpt.h"
+#include "app/Main.h"
+#include "support/ExTools.h"
+#include "support/Finally.h"
+#include "support/Startup.h"
+#include "tests/app/ModalAnswer.h"
+#include "tests/support/StartedLibrary.h"
+
+namespace {
+
+const char kOldUnit[] = "unit Shapes;\ninterface\nconst\n  MaxShapes = 100;\nimplementation\nend.\n";
+const char kNewUnit[] = "unit Shapes;\ninterface\nconst\n  MaxShapes = 200;\n  Total = 1;\nimplementation\nend.\n";
+
+class MainFilesTest : public StartedLibrary {
+ protected:
+  void SetUp() override {
+    StartedLibrary::SetUp();
+    WriteFileText(OldPath(), kOldUnit);
+    WriteFileText(NewPath(), kNewUnit);
+    TBrevantApplication::SetExceptionBox([this](const QString& text) { errors_ << text; });
+  }
+  void TearDown() override {
+    TBrevantApplication::SetExceptionBox(nullptr);
+    navigator_.reset();
+    report_.reset();
+    form_.reset();
+    StartedLibrary::TearDown();
+  }
+
+  std::string OldPath() const { return folder_ / "old.pas"; }
+  std::string NewPath() const { return folder_ / "new.pas"; }
+
+  // The program's start: the main window, the report window, the navigator.
+  TMainForm& Start(const std::vector<std::string>& params = {}) {
+    form_ = std::make_unique<TMainForm>(params);
+    report_ = std::make_unique<TDiffRptForm>();
+    navigator_ = std::make_unique<TNavigatorForm>();
+    return *form_;
+  }
+  TMainForm& StartWithBothUnits() { return Start({NewPath(), OldPath()}); }
+  TMainForm& StartShown() {
+    TMainForm& form = Start();
+    form.resize(800, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    return form;
+  }
+
+  // Types Name into the dialog's name field, as the user would.
+  static void Type(QFileDialog& dialog, const QString& name) {
+    if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView")))
+      list->selectionModel()->clear();
+    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+  }
+  static std::string Folder(const QFileDialog& dialog) { return dialog.directory().absolutePath().toStdString(); }
+  // Runs Command, which opens a file dialog, and chooses Name in Folder.
+  static void Choose(const std::function<void()>& command, const std::string& folder, const QString& name,
+                     std::string* startFolder = nullptr) {
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+      if (startFolder) *startFolder = Folder(dialog);
+      dialog.setDirectory(QString::fromStdString(folder));
+      Type(dialog, name);
+      static_cast<QDialog&>(dialog).accept();
+    });
+    command();
+    EXPECT_TRUE(answer.Answered());
+  }
+
+  // The user types Text at the start of the pane.
+  static void Edit(TSourceEditor& pane, const QString& text) {
+    QTextCursor cursor(pane.document());
+    cursor.insertText(text);
+  }
+
+  static QStringList StatusTexts(const QStatusBar& bar) {
+    QStringList texts;
+    for (const QLabel* panel : bar.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) texts << panel->text();
+    return texts;
+  }
+
+  // Files dropped on the main window with the mouse cursor over Target.
+  void Drop(const std::vector<std::string>& files, QWidget* target) {
+    QCursor::setPos(target->mapToGlobal(target->rect().center()));
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& file : files) urls << QUrl::fromLocalFile(QString::fromStdString(file));
+    data.setUrls(urls);
+    const QPoint pos = target->mapTo(form_.get(), target->rect().center());
+    QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_.get(), &drop);
+  }
+
+  std::unique_ptr<TMainForm> form_;
+  std::unique_ptr<TDiffRptForm> report_;
+  std::unique_ptr<TNavigatorForm> navigator_;
+  QStringList errors_;
+};
+
+TEST_F(MainFilesTest, BrowsingLoadsTheFileAndTheDefaultFolderFollowsOneBrowseBehind) {
+  const std::string a = folder_ / "a";
+  const std::string b = folder_ / "b";
+  std::filesystem::create_directory(a);
+  std::filesystem::create_directory(b);
+  WriteFileText(a + "/first.pas", kOldUnit);
+  WriteFileText(b + "/second.pas", kNewUnit);
+  TMainForm& form = StartWithBothUnits();
+  ASSERT_NE(form.DiffResult, nullptr);
+  form.FilenameEditOld->SetFileName("");
+  form.DefPathOld = a;
+
+  std::string started;
+  Choose([&] { form.Openfirst1->trigger(); }, b, "second.pas", &started);
+  EXPECT_EQ(started, a) << "an empty initial folder became the default folder";
+  EXPECT_EQ(form.OldFileName, b + "/second.pas");
+  EXPECT_EQ(form.FilenameEditOld->FileName(), b + "/second.pas");
+  EXPECT_EQ(form.RAHLEditor1->Lines().Get(4), "  Total = 1;");
+  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
+  EXPECT_EQ(form.DiffResult, nullptr) << "no Diff runs";
+  EXPECT_NE(form.OldSrc, nullptr) << "the models stay until the next Diff";
+  EXPECT_FALSE(form.Busy);
+  EXPECT_EQ(form.DefPathOld, a) << "the folder the dialog started in";
+
+  Choose([&] { form.PopupMenu2->findChild<QAction*>("Open1")->trigger(); }, a, "first.pas", &started);
+  EXPECT_EQ(started, b);
+  EXPECT_EQ(form.OldFileName, a + "/first.pas");
+  EXPECT_EQ(form.DefPathOld, b);
+
+  // A confirmed name that does not exist loads nothing.
+  Choose([&] { form.Opensecondfilenew1->trigger(); }, a, "missing.pas");
+  EXPECT_EQ(form.NewFileName, NewPath());
+  EXPECT_EQ(form.DefPathNew, folder_.Path());
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(MainFilesTest, SaveChangesKeepsEachVersionUnderTheNextFreeNumber) {
+  TMainForm& form = StartWithBothUnits();
+  form.SpeedButton13->click();
+  EXPECT_FALSE(std::filesystem::exists(OldPath() + ".000.bak")) << "an unchanged pane saves nothing";
+
+  form.SpeedButton1->click();  // Enable Edit
+  Edit(*form.RAHLEditor1, "{ one }");
+  ASSERT_TRUE(form.RAHLEditor1->Modified());
+  form.SpeedButton13->click();
+  EXPECT_EQ(ReadFileText(OldPath() + ".000.bak"), kOldUnit);
+  EXPECT_EQ(ReadFileText(OldPath()), std::string("{ one }") + kOldUnit);
+  EXPECT_FALSE(form.RAHLEditor1->Modified());
+  EXPECT_EQ(StatusTexts(*form.StatusBar1).value(1), "");
+
+  Edit(*form.RAHLEditor1, "{ two }");
+  form.PopupMenu2->findChild<QAction*>("Save1")->trigger();
+  EXPECT_EQ(ReadFileText(OldPath() + ".001.bak"), std::string("{ one }") + kOldUnit);
+
+  std::filesystem::remove(OldPath() + ".000.bak");
+  Edit(*form.RAHLEditor1, "{ three }");
+  form.SpeedButton13->click();
+  EXPECT_EQ(ReadFileText(OldPath() + ".000.bak"), std::string("{ two }{ one }") + kOldUnit) << "the gap is filled";
+  EXPECT_FALSE(std::filesystem::exists(OldPath() + ".002.bak"));
+  EXPECT_EQ(ReadFileText(NewPath()), kNewUnit) << "the other pane's file is untouched";
+}
+
+TEST_F(MainFilesTest, AFailedSaveIsShownAndKeepsThePaneChanged) {
+  TMainForm& form = StartWithBothUnits();
+  form.show();
+  form.SpeedButton2->click();
+  Edit(*form.RAHLEditor2, "{ edited }");
+  form.NewFileName = folder_ / "gone/new.pas";
+  // The command runs from the event loop, so its error reaches the
+  // application object. A plain object takes the call: an error unwinding
+  // through widget code leaks what that code holds.
+  QObject context;
+  QMetaObject::invokeMethod(&context, [&form] { form.SpeedButton14Click(); }, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_TRUE(errors_[0].contains(QString::fromStdString(folder_ / "gone/new.pas"))) << errors_[0].toStdString();
+  EXPECT_TRUE(form.RAHLEditor2->Modified());
+  EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
+}
+
+TEST_F(MainFilesTest, SaveAsWritesThePaneUnderTheChosenName) {
+  TMainForm& form = StartWithBothUnits();
+  form.SpeedButton2->click();
+  Edit(*form.RAHLEditor2, "{ edited }");
+  ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Save as...");
+    EXPECT_EQ(Folder(dialog), folder_.Path());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), "new.pas");
+    EXPECT_EQ(dialog.nameFilters().front(), "Delphi source (*.pas *.dpr)");
+    Type(dialog, "copy");  // the default extension is added
+    static_cast<QDialog&>(dialog).accept();
+  });
+  form.Savesecondfileas1->trigger();
+  ASSERT_TRUE(answer.Answered());
+  const std::string copy = folder_ / "copy.pas";
+  EXPECT_EQ(ReadFileText(copy), std::string("{ edited }") + kNewUnit);
+  EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
+  EXPECT_EQ(form.NewFileName, copy);
+  EXPECT_EQ(form.FilenameEditNew->FileName(), copy);
+  EXPECT_FALSE(std::filesystem::exists(copy + ".000.bak")) << "no backup";
+}
+
+TEST_F(MainFilesTest, ReloadReadsTheFileAgainAndCompares) {
+  TMainForm& form = StartWithBothUnits();
+  ASSERT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
+  WriteFileText(OldPath(), "unit Shapes;\ninterface\nimplementation\nend.\n");
+  form.SpeedButton11->click();
+  EXPECT_EQ(form.RAHLEditor1->Lines().Count(), 4);
+  ASSERT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
+  const QTreeWidgetItem* constants = form.DiffTreeView->topLevelItem(0);
+  ASSERT_EQ(constants->childCount(), 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(TMainForm::NodeItem(constants->child(i))->Kind, TDiffKind::dkAdded) << "both constants are new now";
+
+  form.OldFileName = folder_ / "vanished.pas";
+  EXPECT_THROW(form.SpeedButton11Click(), EFOpenError);
+  EXPECT_EQ(form.RAHLEditor1->Lines().Count(), 4);
+}
+
+TEST_F(MainFilesTest, DroppedFilesGoIntoThePanes) {
+  TMainForm& form = StartShown();
+  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  QCoreApplication::processEvents();
+
+  Drop({OldPath(), NewPath(), folder_ / "third.pas"}, form.DiffTreeView);
+  EXPECT_EQ(form.OldFileName, OldPath());
+  EXPECT_EQ(form.NewFileName, NewPath());
+  EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
+  ASSERT_NE(form.DiffResult, nullptr) << "two files are compared";
+  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
+
+  form.NewFirst = form.NewLast = 2;
+  Drop({OldPath()}, form.RAHLEditor2->viewport());
+  EXPECT_EQ(form.NewFileName, OldPath());
+  EXPECT_EQ(form.FilenameEditNew->FileName(), OldPath());
+  EXPECT_EQ(form.RAHLEditor2->Lines().Get(3), "  MaxShapes = 100;");
+  EXPECT_EQ(form.NewRange(), (TLineRange{-1, -1}));
+  EXPECT_EQ(form.DiffResult, nullptr) << "no Diff runs";
+  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
+
+  for (QWidget* elsewhere : {static_cast<QWidget*>(form.DiffTreeView), static_cast<QWidget*>(form.Panel1)}) {
+    Drop({NewPath()}, elsewhere);
+    EXPECT_EQ(form.NewFileName, OldPath()) << elsewhere->objectName().toStdString();
+    EXPECT_EQ(form.OldFileName, OldPath()) << elsewhere->objectName().toStdString();
+  }
+  Drop({folder_ / "missing.pas"}, form.RAHLEditor1);
+  Drop({OldPath(), folder_ / "missing.pas"}, form.RAHLEditor1);
+  EXPECT_EQ(form.OldFileName, OldPath());
+  EXPECT_EQ(form.NewFileName, OldPath());
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(MainFilesTest, EnableEditUndoRedoAndTheStatusBar) {
+  TMainForm& form = StartWithBothUnits();
+  EXPECT_TRUE(form.RAHLEditor1->ReadOnly());
+  form.SpeedButton1->click();
+  EXPECT_FALSE(form.RAHLEditor1->ReadOnly());
+  QAction* item = form.PopupMenu2->findChild<QAction*>("EnableEdit1");
+  emit form.PopupMenu2->aboutToShow();
+  EXPECT_TRUE(item->isChecked());
+
+  item->trigger();
+  EXPECT_TRUE(form.RAHLEditor1->ReadOnly());
+  EXPECT_FALSE(form.SpeedButton1->isChecked()) << "the button follows the popup";
+  emit form.PopupMenu2->aboutToShow();
+  EXPECT_FALSE(item->isChecked());
+  form.EnableEdit1Click();
+  EXPECT_FALSE(form.RAHLEditor1->ReadOnly());
+  EXPECT_TRUE(form.SpeedButton1->isChecked());
+  EXPECT_TRUE(form.RAHLEditor2->ReadOnly()) << "the other pane stays read-only";
+
+  form.RAHLEditor1->SetCaret(4, 3);
+  EXPECT_EQ(StatusTexts(*form.StatusBar1), (QStringList{"4 : 5", ""}));
+  Edit(*form.RAHLEditor1, "X");
+  EXPECT_EQ(StatusTexts(*form.StatusBar1).value(1), "Modified");
+  EXPECT_EQ(StatusTexts(*form.StatusBar2).value(1), "");
+
+  form.PopupMenu2->findChild<QAction*>("Undo1")->trigger();
+  EXPECT_EQ(form.RAHLEditor1->Lines().Get(0), "unit Shapes;");
+  EXPECT_EQ(StatusTexts(*form.StatusBar1).value(1), "");
+  form.PopupMenu2->findChild<QAction*>("Redo1")->trigger();
+  EXPECT_EQ(form.RAHLEditor1->Lines().Get(0), "Xunit Shapes;");
+}
+
+TEST_F(MainFilesTest, SplitModePutsThePanesSideBySideAndBack) {
+  TMainForm& form = StartShown();
+  EXPECT_EQ(form.Splitter2->orientation(), Qt::Vertical) << "stacked at first";
+  form.AlButton->click();
+  EXPECT_EQ(form.Splitter2->orientation(), Qt::Horizontal);
+  // The source page is hidden behind the Diff View: the size waits for it.
+  EXPECT_EQ(form.Splitter2->FirstSize(), form.Panel2->width() / 2);
+  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.PanelOld->width(), form.Panel2->width() / 2);
+  form.AlButton->click();
+  EXPECT_EQ(form.Splitter2->orientation(), Qt::Vertical);
+  EXPECT_EQ(form.PanelOld->height(), form.Panel2->height() / 2);
+}
+
+TEST_F(MainFilesTest, FirstRunKeepsTheDesignAndStoresTheLayoutOnClosing) {
+  TMainForm& form = StartShown();
+  const std::string navigatorFolder = navigator_->DirectoryListBox1->Directory();
+  EXPECT_EQ(form.DefPathOld, "");
+  EXPECT_EQ(form.DefPathNew, "");
+  EXPECT_FALSE(form.AlButton->isChecked());
+  EXPECT_EQ(navigator_->DirectoryListBox1->Directory(), navigatorFolder);
+
+  form.DefPathOld = folder_ / "old";
+  form.DefPathNew = folder_.Path();
+  const int tree = form.Panel3->width();
+  const int split = form.Splitter2->FirstSize();
+  form.close();
+  ASSERT_TRUE(AppRegistry->OpenKey("TMainForm", false));
+  Finally close([] { AppRegistry->CloseKey(); });
+  EXPECT_EQ(AppRegistry->ReadIntegerDef("TreeWidth", -1), tree);
+  EXPECT_EQ(AppRegistry->ReadIntegerDef("Align", -1), 0);
+  EXPECT_EQ(AppRegistry->ReadIntegerDef("SplitPos", -1), split);
+  EXPECT_EQ(AppRegistry->ReadStringDef("DefPathOld", "?"), folder_ / "old");
+  EXPECT_EQ(AppRegistry->ReadStringDef("DefPathNew", "?"), folder_.Path());
+}
+
+TEST_F(MainFilesTest, StoredLayoutValuesComeBackWhenTheWindowIsFirstShown) {
+  const struct {
+    const char* name;
+    int splitPos;
+    bool fits;  // else half of the page
+  } cases[] = {{"a position that fits", 300, true}, {"more than three quarters of the page", 5000, false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(AppRegistry->OpenKey("TMainForm", true));
+    AppRegistry->WriteInteger("TreeWidth", 200);
+    AppRegistry->WriteBool("Align", true);
+    AppRegistry->WriteInteger("SplitPos", c.splitPos);
+    AppRegistry->WriteString("DefPathOld", folder_.Path());
+    AppRegistry->WriteString("DefPathNew", folder_ / "no-such-folder");
+    AppRegistry->CloseKey();
+
+    TMainForm& form = StartShown();
+    EXPECT_EQ(form.Panel3->width(), 200) << c.name;
+    EXPECT_TRUE(form.AlButton->isChecked()) << c.name;
+    EXPECT_EQ(form.Splitter2->orientation(), Qt::Horizontal) << c.name;
+    const int page = form.PageControl1->currentWidget()->width();
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.PanelOld->width(), c.fits ? c.splitPos : page / 2) << c.name;
+    EXPECT_EQ(form.DefPathOld, folder_.Path()) << c.name;
+    EXPECT_EQ(form.DefPathNew, ExePath) << c.name << ": a folder that is gone";
+    EXPECT_EQ(navigator_->DirectoryListBox1->Directory(), folder_.Path()) << c.name;
+    EXPECT_EQ(navigator_->DirectoryListBox2->Directory(), RemoveBackslash(ExePath)) << c.name;
+    navigator_.reset();
+    report_.reset();
+    form_.reset();
+  }
+}
+
+// --- The navigator ---
+
+class NavigatorTest : public MainFilesTest {
+ protected:
+  void SetUp() override {
+    MainFilesTest::SetUp();
+    std::filesystem::create_directory(Left());
+    std::filesystem::create_directory(Right());
+    const struct {
+      const char* name;
+      const char* left;   // nullptr: no such file
+      const char* right;
+    } files[] = {
+        {"same.pas", kOldUnit, kOldUnit},
+        {"changed.pas", kOldUnit, "unit Shapes;\ninterface\nconst\n  MaxShapes = 300;\nimplementation\nend.\n"},
+        {"longer.pas", kOldUnit, kNewUnit},
+        {"empty.pas", "", ""},
+        {"left.pas", kOldUnit, nullptr},
+        {"right.dpr", nullptr, kNewUnit},
+        {"backup.~pa", kOldUnit, nullptr},
+    };
+    for (const auto& f : files) {
+      if (f.left) WriteFileText(Left() + "/" + f.name, f.left);
+      if (f.right) WriteFileText(Right() + "/" + f.name, f.right);
+    }
+  }
+
+  std::string Left() const { return folder_ / "left"; }
+  std::string Right() const { return folder_ / "right"; }
+
+  TNavigatorForm& Open(const std::string& left, const std::string& right) {
+    Start();
+    navigator_->DirectoryListBox1->SetDirectory(left);
+    navigator_->DirectoryListBox2->SetDirectory(right);
+    navigator_->show();
+    QCoreApplication::processEvents();
+    return *navigator_;
+  }
+
+  // Each item of a list as "name glyph", the glyph as "+" (no namesake),
+  // "+-" (differs) or "=" (identical).
+  std::vector<std::string> Glyphs(const TDrawFileListBox& list) const {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.Count(); ++i) {
+      const QPixmap* glyph = list.Glyph(i);
+      const char* mark = glyph == &navigator_->Image1   ? "+"
+                         : glyph == &navigator_->Image3 ? "+-"
+                         : glyph == &navigator_->Image4 ? "="
+                                                        : "?";
+      items.push_back(list.Item(i) + " " + mark);
+    }
+    return items;
+  }
+
+  static int Row(const TDrawFileListBox& list, const std::string& name) {
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.Item(i) == name) return i;
+    ADD_FAILURE() << "no item " << name;
+    return -1;
+  }
+  // A click on the item Name, as the user makes it.
+  static void Click(TDrawFileListBox& list, const std::string& name) {
+    const QRect rect = list.visualRect(list.model()->index(Row(list, name), 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  }
+  static void DoubleClick(TDrawFileListBox& list, const std::string& name) {
+    const QRect rect = list.visualRect(list.model()->index(Row(list, name), 0));
+    // A widget gets the second press of a double click as the double click.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  }
+};
+
+TEST_F(NavigatorTest, EveryFileShowsHowItStandsAgainstItsNamesake) {
+  TNavigatorForm& navigator = Open(Left(), Right());
+  EXPECT_EQ(Glyphs(*navigator.FileListBox1), (std::vector<std::string>{"changed.pas +-", "empty.pas =",
+                                                                       "left.pas +", "longer.pas +-", "same.pas ="}));
+  EXPECT_EQ(Glyphs(*navigator.FileListBox2), (std::vector<std::string>{"changed.pas +-", "empty.pas =",
+                                                                       "longer.pas +-", "right.dpr +", "same.pas ="}));
+
+  // "All files" re-reads the left list only; the glyphs of both lists are
+  // recomputed.
+  WriteFileText(Right() + "/left.pas", kOldUnit);
+  WriteFileText(Left() + "/right.dpr", kNewUnit);
+  navigator.FilterComboBox1->setCurrentIndex(2);
+  EXPECT_EQ(navigator.FileListBox1->Mask(), "*.*");
+  EXPECT_EQ(Glyphs(*navigator.FileListBox1),
+            (std::vector<std::string>{"backup.~pa +", "changed.pas +-", "empty.pas =", "left.pas =", "longer.pas +-",
+                                      "right.dpr =", "same.pas ="}));
+  EXPECT_EQ(Glyphs(*navigator.FileListBox2), (std::vector<std::string>{"changed.pas +-", "empty.pas =",
+                                                                       "longer.pas +-", "right.dpr =", "same.pas ="}));
+}
+
+TEST_F(NavigatorTest, AClickSelectsTheNamesakeOnTheOtherSide) {
+  TNavigatorForm& navigator = Open(Left(), Right());
+  Click(*navigator.FileListBox1, "changed.pas");
+  EXPECT_EQ(navigator.FileListBox2->FileName(), Right() + "/changed.pas");
+  Click(*navigator.FileListBox1, "left.pas");
+  EXPECT_EQ(navigator.FileListBox2->FileName(), "") << "no namesake: no selection";
+  Click(*navigator.FileListBox2, "same.pas");
+  EXPECT_EQ(navigator.FileListBox1->FileName(), Left() + "/same.pas");
+
+  navigator.SpeedButton2->click();  // the left folder becomes the right one
+  EXPECT_EQ(navigator.DirectoryListBox1->Directory(), Right());
+  EXPECT_EQ(navigator.FileListBox1->Directory(), Right());
+  for (const std::string& item : Glyphs(*navigator.FileListBox1)) EXPECT_TRUE(item.ends_with(" =")) << item;
+  Click(*navigator.FileListBox1, "same.pas");
+  Click(*navigator.FileListBox2, "longer.pas");
+  EXPECT_EQ(navigator.FileListBox1->FileName(), Right() + "/same.pas") << "the same folder: no namesake selection";
+}
+
+TEST_F(NavigatorTest, ADoubleClickOpensThePairInTheMainWindow) {
+  TNavigatorForm& navigator = Open(Left(), Right());
+  DoubleClick(*navigator.FileListBox1, "changed.pas");
+  TMainForm& form = *form_;
+  EXPECT_EQ(form.OldFileName, Left() + "/changed.pas");
+  EXPECT_EQ(form.NewFileName, Right() + "/changed.pas");
+  EXPECT_EQ(form.FilenameEditOld->FileName(), Left() + "/changed.pas");
+  EXPECT_EQ(form.FilenameEditNew->FileName(), Right() + "/changed.pas");
+  EXPECT_EQ(form.DefPathOld, Left());
+  EXPECT_EQ(form.DefPathNew, Right());
+  EXPECT_EQ(form.RAHLEditor2->Lines().Get(3), "  MaxShapes = 300;");
+  ASSERT_NE(form.DiffResult, nullptr) << "the pair is compared";
+  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
+  EXPECT_FALSE(form.Busy);
+
+  // Only one side exists: that pane is loaded, the tree is cleared, no Diff.
+  DoubleClick(*navigator.FileListBox1, "left.pas");
+  EXPECT_EQ(form.OldFileName, Left() + "/left.pas");
+  EXPECT_EQ(form.NewFileName, Right() + "/changed.pas");
+  EXPECT_EQ(form.DiffResult, nullptr);
+  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
+  EXPECT_FALSE(form.Busy);
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(NavigatorTest, ColumnsShareTheWidthAndThePanelHeightIsKept) {
+  TNavigatorForm& navigator = Open(Left(), Right());
+  navigator.resize(navigator.minimumWidth(), 320);
+  QCoreApplication::processEvents();
+  const int column = NavigatorColumnWidth(navigator.width());
+  EXPECT_EQ(navigator.DirectoryListBox1->width(), column);
+  EXPECT_EQ(navigator.FileListBox1->width(), column);
+  EXPECT_EQ(navigator.DirectoryListBox2->width(), navigator.width() - 11 - column);
+  EXPECT_EQ(navigator.DriveComboBox2->x(), navigator.DirectoryListBox2->x());
+  EXPECT_EQ(navigator.FilterComboBox2->x(), navigator.DirectoryListBox2->x());
+  EXPECT_EQ(navigator.SpeedButton1->x(), navigator.DirectoryListBox2->x());
+  EXPECT_EQ(navigator.Label2->x(), navigator.DirectoryListBox2->x() + 40);
+
+  navigator.Splitter1->setSizes({90, 200});
+  navigator.close();
+  EXPECT_FALSE(navigator.isVisible()) << "closing hides it";
+  navigator_.reset();
+  ASSERT_TRUE(AppRegistry->OpenKey("TNavigatorForm", false));
+  EXPECT_EQ(AppRegistry->ReadIntegerDef("PanelHeight", -1), 90);
+  AppRegistry->CloseKey();
+
+  navigator_ = std::make_unique<TNavigatorForm>();
+  navigator_->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(navigator_->Panel5->height(), 90);
+}
+
+}  // namespace
