@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/TempFolder.h"
+#include "tests/Unprivileged.h"
 
 namespace {
 
@@ -64,12 +65,13 @@ TEST_F(NavigatorLogicTest, FilesThatCannotBeReadAreNotIdentical) {
   }
   EXPECT_EQ(CompareNamesake(Old() + "/huge.pas", New() + "/huge.pas"), TNamesake::nsDiffers);
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Write(Old(), "a.pas", "unit a;");
   Write(New(), "a.pas", "unit b;");
   ::chmod((Old() + "/a.pas").c_str(), 0);
   ::chmod((New() + "/a.pas").c_str(), 0);
-  EXPECT_EQ(CompareNamesake(Old() + "/a.pas", New() + "/a.pas"), TNamesake::nsDiffers);
+  RunUnprivileged(folder_.Path(), [&] {
+    EXPECT_EQ(CompareNamesake(Old() + "/a.pas", New() + "/a.pas"), TNamesake::nsDiffers);
+  });
 }
 
 TEST_F(NavigatorLogicTest, BothListsShareOneComparisonPerName) {

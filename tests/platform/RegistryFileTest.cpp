@@ -14,6 +14,7 @@
 
 #include "support/Exceptions.h"
 #include "tests/TempFolder.h"
+#include "tests/Unprivileged.h"
 
 namespace {
 
@@ -302,29 +303,31 @@ TEST_F(RegistryStoreTest, TheFirstWriteAfterDamageKeepsTheDamagedFile) {
 }
 
 TEST_F(RegistryStoreTest, AFileThatCannotBeReadIsNeverReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   RegistryStore store(FileName());
   SetText(store, "K", "A", "1");
   const std::string before = ReadFileText(FileName());
   std::filesystem::permissions(FileName(), std::filesystem::perms::none);
-  RegistryStore other(FileName());
-  EXPECT_EQ(Find(other.Tree(), "K", "A"), nullptr);  // reads as empty, never stops
-  EXPECT_THROW(SetText(other, "K", "B", "2"), ERegistryException);
+  RunUnprivileged(folder_.Path(), [&] {
+    RegistryStore other(FileName());
+    EXPECT_EQ(Find(other.Tree(), "K", "A"), nullptr);  // reads as empty, never stops
+    EXPECT_THROW(SetText(other, "K", "B", "2"), ERegistryException);
+  });
   std::filesystem::permissions(FileName(), std::filesystem::perms::owner_read);
   EXPECT_EQ(ReadFileText(FileName()), before);
 }
 
 TEST_F(RegistryStoreTest, AnUnwritableFolderRaises) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes every folder";
   RegistryStore store(FileName());
   SetText(store, "K", "A", "1");
   const std::string before = ReadFileText(FileName());
   std::filesystem::permissions(folder_ / "config/quarnel", std::filesystem::perms::owner_read |
                                                                std::filesystem::perms::owner_exec);
-  EXPECT_THROW(SetText(store, "K", "B", "2"), ERegistryException);
+  RunUnprivileged(folder_.Path(), [&] {
+    EXPECT_THROW(SetText(store, "K", "B", "2"), ERegistryException);
+    EXPECT_EQ(Find(store.Tree(), "K", "B"), nullptr);
+  });
   std::filesystem::permissions(folder_ / "config/quarnel", std::filesystem::perms::owner_all);
   EXPECT_EQ(ReadFileText(FileName()), before);
-  EXPECT_EQ(Find(store.Tree(), "K", "B"), nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "support/Exceptions.h"
 #include "tests/TempFolder.h"
+#include "tests/Unprivileged.h"
 
 namespace {
 
@@ -124,13 +125,14 @@ TEST_F(RegistryTest, WritesThatCannotBeMadeRaiseTheLibraryTexts) {
 }
 
 TEST_F(RegistryTest, AKeyThatCannotBeWrittenIsNotOpened) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes every folder";
   TempFolder locked;
   std::filesystem::permissions(
       locked.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  TRegistry registry(locked / "registry.reg");
-  EXPECT_FALSE(registry.OpenKey("\\Software\\Quarnel", true));
-  EXPECT_FALSE(registry.HasCurrentKey());
+  RunUnprivileged(locked.Path(), [&] {
+    TRegistry registry(locked / "registry.reg");
+    EXPECT_FALSE(registry.OpenKey("\\Software\\Quarnel", true));
+    EXPECT_FALSE(registry.HasCurrentKey());
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "support/Exceptions.h"
+#include "tests/Unprivileged.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -219,19 +220,20 @@ TEST_F(SettingsStore, ListOperationsReopenTheKeyThatWasCurrent) {
 }
 
 TEST_F(SettingsStore, AFailedListWriteKeepsTheStoredList) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes every folder";
   ASSERT_TRUE(AppRegistry->OpenKey("", true));
   AppRegistry->WriteStrings("Opt", {"VER130", "WIN32"});
   const std::string before = ReadFileText(RegistryFileName());
   std::filesystem::permissions(
       folder_.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_THROW(AppRegistry->WriteStrings("Opt", {"X"}), ERegistryException);
+  RunUnprivileged(folder_.Path(), [&] {
+    EXPECT_THROW(AppRegistry->WriteStrings("Opt", {"X"}), ERegistryException);
+    EXPECT_EQ(AppRegistry->CurrentPath(), kAppKeyPath);
+    TStringList list;
+    AppRegistry->ReadStrings("Opt", list);
+    EXPECT_EQ(list, (TStringList{"VER130", "WIN32"}));
+  });
   std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_all);
-  EXPECT_EQ(AppRegistry->CurrentPath(), kAppKeyPath);
   EXPECT_EQ(ReadFileText(RegistryFileName()), before);
-  TStringList list;
-  AppRegistry->ReadStrings("Opt", list);
-  EXPECT_EQ(list, (TStringList{"VER130", "WIN32"}));
   AppRegistry->CloseKey();
 }
 
