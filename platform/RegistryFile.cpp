@@ -661,12 +661,17 @@ void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
 
   MakeFolders(FolderOf(fileName_));
   const std::string target = ResolveLinks(fileName_);
+  // Looked at before the lock too, whose file may be as read-only as this.
+  const auto refuseReadOnly = [&] {
+    if (IsReadOnly(target)) throw ERegistryException("The settings file " + fileName_ + " is read-only");
+  };
+  refuseReadOnly();
   ExclusiveLock lock(target + ".lock");
   RemoveAbandonedTemporaryFiles(target);
   // A file that exists but cannot be read must not be replaced by a tree
   // that lacks its content.
   if (Refresh() == LoadResult::Failed) RaiseFileError("Cannot read", fileName_);
-  if (IsReadOnly(target)) throw ERegistryException("The settings file " + fileName_ + " is read-only");
+  refuseReadOnly();
   RegKey working = cached_;
   working_ = &working;
   try {
