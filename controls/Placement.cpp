@@ -1,6 +1,7 @@
 // Reading, writing and adjusting a window's saved placement.
 #include "controls/Placement.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -42,6 +43,17 @@ std::optional<TWindowPlacement> ParsePlacement(const std::string& text) {
                           {words[6], words[7], words[8], words[9]}};
 }
 
+int ClampScreenPosition(int value) {
+  return std::clamp(value, -kMaxScreenCoordinate, kMaxScreenCoordinate);
+}
+
+int ClampScreenSize(int value) { return std::clamp(value, 0, kMaxScreenCoordinate); }
+
+TPlacementRect ClampToScreenRange(const TPlacementRect& rect) {
+  return {ClampScreenPosition(rect.Left), ClampScreenPosition(rect.Top),
+          ClampScreenPosition(rect.Right), ClampScreenPosition(rect.Bottom)};
+}
+
 TWindowState StateOfShowCmd(int showCmd) {
   if (showCmd == 2 || showCmd == 6) return TWindowState::wsMinimized;
   if (showCmd == 3) return TWindowState::wsMaximized;
@@ -57,9 +69,11 @@ int ShowCmdOfState(TWindowState state) {
   return kShowNormal;
 }
 
-std::optional<TPlacementRect> AdjustNormalRect(const TPlacementRect& saved,
-                                               const TPlacementRect& current,
+std::optional<TPlacementRect> AdjustNormalRect(const TPlacementRect& storedRect,
+                                               const TPlacementRect& currentRect,
                                                TPlacementOptions options, bool sizeable) {
+  const TPlacementRect saved = ClampToScreenRange(storedRect);
+  const TPlacementRect current = ClampToScreenRange(currentRect);
   const TPlacementRect savedPositionCurrentSize{saved.Left, saved.Top, saved.Left + current.Width(),
                                                 saved.Top + current.Height()};
   TPlacementRect rect = saved;
@@ -74,10 +88,14 @@ std::optional<TPlacementRect> AdjustNormalRect(const TPlacementRect& saved,
     return std::nullopt;
   }
   if (rect.Right <= rect.Left) return std::nullopt;
+  // No window is larger than a screen can be.
+  rect.Right = rect.Left + std::min(rect.Width(), kMaxScreenCoordinate);
+  rect.Bottom = rect.Top + ClampScreenSize(rect.Height());
   return rect;
 }
 
-TPlacementRect MoveOntoScreens(const TPlacementRect& rect, const std::vector<TPlacementRect>& screens) {
+TPlacementRect MoveOntoScreens(const TPlacementRect& placed, const std::vector<TPlacementRect>& screens) {
+  const TPlacementRect rect = ClampToScreenRange(placed);
   if (screens.empty()) return rect;
   for (const TPlacementRect& screen : screens)
     if (Meets(rect, screen)) return rect;
