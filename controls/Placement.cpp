@@ -49,9 +49,15 @@ int ClampScreenPosition(int value) {
 
 int ClampScreenSize(int value) { return std::clamp(value, 0, kMaxScreenCoordinate); }
 
+// The corner and the size are clamped, the size measured without overflow;
+// an inverted rectangle becomes an empty one.
 TPlacementRect ClampToScreenRange(const TPlacementRect& rect) {
-  return {ClampScreenPosition(rect.Left), ClampScreenPosition(rect.Top),
-          ClampScreenPosition(rect.Right), ClampScreenPosition(rect.Bottom)};
+  const auto extent = [](int from, int to) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, 0, kMaxScreenCoordinate));
+  };
+  const int left = ClampScreenPosition(rect.Left);
+  const int top = ClampScreenPosition(rect.Top);
+  return {left, top, left + extent(rect.Left, rect.Right), top + extent(rect.Top, rect.Bottom)};
 }
 
 TWindowState StateOfShowCmd(int showCmd) {
@@ -88,10 +94,7 @@ std::optional<TPlacementRect> AdjustNormalRect(const TPlacementRect& storedRect,
     return std::nullopt;
   }
   if (rect.Right <= rect.Left) return std::nullopt;
-  // No window is larger than a screen can be.
-  rect.Right = rect.Left + std::min(rect.Width(), kMaxScreenCoordinate);
-  rect.Bottom = rect.Top + ClampScreenSize(rect.Height());
-  return rect;
+  return ClampToScreenRange(rect);  // no window is larger than a screen can be
 }
 
 TPlacementRect MoveOntoScreens(const TPlacementRect& placed, const std::vector<TPlacementRect>& screens) {
