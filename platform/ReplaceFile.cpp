@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +63,9 @@ bool IsTemporaryNameOf(const std::string& fileName, const std::string& name) {
       !name.ends_with(suffix))
     return false;
   const std::string_view random = std::string_view(name).substr(base.size() + 1, 6);
-  return std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  return std::all_of(random.begin(), random.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
 }
 
 std::string FolderOf(const std::string& fileName) {
