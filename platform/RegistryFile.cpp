@@ -117,7 +117,9 @@ void RegKey::SetValue(std::string_view name, uint32_t type, std::string data) {
     return;
   }
   Values.push_back({std::string(name), type, std::move(data)});
-  if (valueIndex_.size() + 1 == Values.size()) valueIndex_.emplace(ascii::Lower(name), i);
+  // Small keys have no index; a large one keeps its index up to date.
+  if (Values.size() > kIndexedValues && valueIndex_.size() + 1 == Values.size())
+    valueIndex_.emplace(ascii::Lower(name), i);
 }
 
 std::vector<std::string> SplitKeyPath(std::string_view path) {
