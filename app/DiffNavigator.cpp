@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "app/Main.h"
+#include "controls/Placement.h"
 #include "support/Classes2.h"
 #include "support/Finally.h"
 
@@ -308,5 +309,5 @@ void TNavigatorForm::FormSavePlacement(const std::string& key) {
 void TNavigatorForm::FormRestorePlacement(const std::string& key) {
   if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return;
   Finally close([] { AppRegistry->CloseKey(); });
-  SetFirstPaneSize(*Splitter1, AppRegistry->ReadIntegerDef("PanelHeight", Panel5->height()));
+  SetFirstPaneSize(*Splitter1, ClampScreenSize(AppRegistry->ReadIntegerDef("PanelHeight", Panel5->height())));
 }

@@ -20,6 +20,7 @@
 #include "app/DiffRpt.h"
 #include "app/MainStartup.h"
 #include "app/SetupDlg.h"
+#include "controls/Placement.h"
 #include "model/DiffReport.h"
 #include "support/ExTools.h"
 #include "support/Finally.h"
@@ -68,7 +69,8 @@ TSourceEditor* Pane(const char* name, QWidget* parent, int gutterWidth) {
 
 }  // namespace
 
-void SetFirstPaneSize(QSplitter& splitter, int size) {
+void SetFirstPaneSize(QSplitter& splitter, int storedSize) {
+  const int size = ClampScreenSize(storedSize);  // often read from the settings file
   int total = 0;
   for (const int part : splitter.sizes()) total += part;
   splitter.setSizes({size, std::max(0, total - size)});

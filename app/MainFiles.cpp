@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "app/DiffNavigator.h"
+#include "controls/Placement.h"
 #include "controls/xGraph.h"
 #include "support/ExTools.h"
 #include "support/Finally.h"
@@ -222,13 +223,15 @@ void TMainForm::FormSavePlacement(const std::string& key) {
 void TMainForm::FormRestorePlacement(const std::string& key) {
   if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return;
   Finally close([] { AppRegistry->CloseKey(); });
-  SetFirstPaneSize(*Splitter1, AppRegistry->ReadIntegerDef("TreeWidth", Panel3->width()));
+  // Stored sizes are clamped to the screen's range before any arithmetic.
+  SetFirstPaneSize(*Splitter1, ClampScreenSize(AppRegistry->ReadIntegerDef("TreeWidth", Panel3->width())));
 
   AlButton->setChecked(AppRegistry->ReadBoolDef("Align", false));
   AlButtonClick();
   const QSize page = SourcePageSize();
   const int pageSize = AlButton->isChecked() ? page.width() : page.height();
-  Splitter2->SetFirstSize(RestoredSplitPos(AppRegistry->ReadIntegerDef("SplitPos", Splitter2->FirstSize()), pageSize));
+  const int splitPos = ClampScreenSize(AppRegistry->ReadIntegerDef("SplitPos", Splitter2->FirstSize()));
+  Splitter2->SetFirstSize(RestoredSplitPos(splitPos, pageSize));
 
   DefPathNew = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathNew", ""), ExePath, DirectoryExists);
   DefPathOld = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathOld", ""), ExePath, DirectoryExists);

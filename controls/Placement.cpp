@@ -1,6 +1,7 @@
 // Reading, writing and adjusting a window's saved placement.
 #include "controls/Placement.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -42,6 +43,23 @@ std::optional<TWindowPlacement> ParsePlacement(const std::string& text) {
                           {words[6], words[7], words[8], words[9]}};
 }
 
+int ClampScreenPosition(int value) {
+  return std::clamp(value, -kMaxScreenCoordinate, kMaxScreenCoordinate);
+}
+
+int ClampScreenSize(int value) { return std::clamp(value, 0, kMaxScreenCoordinate); }
+
+// The corner and the size are clamped, the size measured without overflow;
+// an inverted rectangle becomes an empty one.
+TPlacementRect ClampToScreenRange(const TPlacementRect& rect) {
+  const auto extent = [](int from, int to) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, 0, kMaxScreenCoordinate));
+  };
+  const int left = ClampScreenPosition(rect.Left);
+  const int top = ClampScreenPosition(rect.Top);
+  return {left, top, left + extent(rect.Left, rect.Right), top + extent(rect.Top, rect.Bottom)};
+}
+
 TWindowState StateOfShowCmd(int showCmd) {
   if (showCmd == 2 || showCmd == 6) return TWindowState::wsMinimized;
   if (showCmd == 3) return TWindowState::wsMaximized;
@@ -57,9 +75,11 @@ int ShowCmdOfState(TWindowState state) {
   return kShowNormal;
 }
 
-std::optional<TPlacementRect> AdjustNormalRect(const TPlacementRect& saved,
-                                               const TPlacementRect& current,
+std::optional<TPlacementRect> AdjustNormalRect(const TPlacementRect& storedRect,
+                                               const TPlacementRect& currentRect,
                                                TPlacementOptions options, bool sizeable) {
+  const TPlacementRect saved = ClampToScreenRange(storedRect);
+  const TPlacementRect current = ClampToScreenRange(currentRect);
   const TPlacementRect savedPositionCurrentSize{saved.Left, saved.Top, saved.Left + current.Width(),
                                                 saved.Top + current.Height()};
   TPlacementRect rect = saved;
@@ -74,10 +94,11 @@ std::optional<TPlacementRect> AdjustNormalRect(const TPlacementRect& saved,
     return std::nullopt;
   }
   if (rect.Right <= rect.Left) return std::nullopt;
-  return rect;
+  return ClampToScreenRange(rect);  // no window is larger than a screen can be
 }
 
-TPlacementRect MoveOntoScreens(const TPlacementRect& rect, const std::vector<TPlacementRect>& screens) {
+TPlacementRect MoveOntoScreens(const TPlacementRect& placed, const std::vector<TPlacementRect>& screens) {
+  const TPlacementRect rect = ClampToScreenRange(placed);
   if (screens.empty()) return rect;
   for (const TPlacementRect& screen : screens)
     if (Meets(rect, screen)) return rect;

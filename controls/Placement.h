@@ -37,6 +37,15 @@ struct TWindowPlacement {
   bool operator==(const TWindowPlacement&) const = default;
 };
 
+// Stored sizes and positions come from a file anyone can edit. They are
+// clamped to what a screen can hold (the 16-bit window coordinates of X11)
+// before any arithmetic, so no stored value can overflow an integer.
+inline constexpr int kMaxScreenCoordinate = 32767;
+int ClampScreenPosition(int value);  // -kMaxScreenCoordinate .. kMaxScreenCoordinate
+int ClampScreenSize(int value);      // 0 .. kMaxScreenCoordinate
+// The top-left corner as a position, the width and height as sizes.
+TPlacementRect ClampToScreenRange(const TPlacementRect& rect);
+
 // Show commands of the text: 1 normal, 2 minimized, 3 maximized.
 constexpr int kShowNormal = 1;
 constexpr int kShowMinimized = 2;
@@ -51,7 +60,7 @@ TWindowState StateOfShowCmd(int showCmd);
 int ShowCmdOfState(TWindowState state);
 
 // The normal rectangle to apply, from the saved one and the window's current
-// one, by the options and whether the window's border is sizeable; nothing
+// one (both clamped to the screen range first), by the options and whether the window's border is sizeable; nothing
 // when nothing is to be applied.
 std::optional<TPlacementRect> AdjustNormalRect(const TPlacementRect& saved,
                                                const TPlacementRect& current,

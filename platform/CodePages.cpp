@@ -6,6 +6,7 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
 #include "support/AsciiCase.h"
@@ -45,10 +46,31 @@ std::string OemCodePageName() {
   return name;
 }
 
+bool IsAsciiCompatible(const std::string& name) {
+  const iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return true;  // nothing known against it
+  bool compatible = true;
+  for (int b = 0; b < 0x80 && compatible; ++b)
+    compatible = ConvertByte(cd, static_cast<unsigned char>(b)) == std::string(1, static_cast<char>(b));
+  iconv_close(cd);
+  return compatible;
+}
+
 std::string AnsiCodePageName() {
   const char* configured = std::getenv("QUARNEL_CODEPAGE");
-  if (configured && *configured) return configured;
-  return OemCodePageName();
+  if (!configured || !*configured) return OemCodePageName();
+  if (IsAsciiCompatible(configured)) return configured;
+  // Said once for each name, however often the page is asked for.
+  static std::string reported;
+  const std::string locale = OemCodePageName();
+  if (reported != configured) {
+    reported = configured;
+    std::fprintf(stderr,
+                 "QUARNEL_CODEPAGE=%s is not ASCII-compatible, so sources cannot be read in it; "
+                 "the locale's character set %s is used instead.\n",
+                 configured, locale.c_str());
+  }
+  return locale;
 }
 
 bool SameCodePage(const std::string& a, const std::string& b) {

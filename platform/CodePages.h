@@ -7,7 +7,9 @@
 #include <string_view>
 
 // QUARNEL_CODEPAGE when set (an iconv name such as CP1251), else the
-// character set of the user's locale.
+// character set of the user's locale. A page that is not ASCII-compatible
+// (UTF-16, UTF-32, EBCDIC) cannot hold Pascal sources: it is refused with a
+// message on standard error, and the locale's character set used.
 std::string AnsiCodePageName();
 // The character set of the user's locale.
 std::string OemCodePageName();
@@ -31,6 +33,10 @@ class TCodePageTable {
   bool identity_ = true;
   std::array<std::string, 256> bytes_;
 };
+
+// True when every ASCII character is its own single byte in the page, or
+// when iconv does not know the page.
+bool IsAsciiCompatible(const std::string& name);
 
 // True when two code-page names mean the same page ("utf8" and "UTF-8").
 bool SameCodePage(const std::string& a, const std::string& b);

@@ -24,13 +24,6 @@ RegKey& MakeKey(RegKey& root, HKEY hive, const KeyPath& path) {
   return *key;
 }
 
-bool IsStorablePath(const KeyPath& path) {
-  if (path.size() + 1 > kMaxKeyDepth) return false;  // with the hive
-  for (const auto& name : path)
-    if (!IsStorableName(name)) return false;
-  return true;
-}
-
 std::string JoinPath(const KeyPath& path) {
   std::string text;
   for (const auto& name : path) text += (text.empty() ? "" : "\\") + name;
@@ -64,7 +57,7 @@ const RegKey* TRegistry::CurrentKey() { return open_ ? Find(current_) : nullptr;
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   KeyPath path = Resolve(key);
   if (!Find(path)) {
-    if (!canCreate || !IsStorablePath(path)) return false;
+    if (!canCreate || !IsStorableKeyPath(rootKey_, path)) return false;
     try {
       store_.Change([&](RegKey& root) { MakeKey(root, rootKey_, path); });
     } catch (const ERegistryException&) {
@@ -88,11 +81,12 @@ bool TRegistry::KeyExists(const std::string& key) { return Find(Resolve(key)) !=
 bool TRegistry::CreateKey(const std::string& key) {
   const KeyPath path = Resolve(key);
   if (Find(path)) return true;
+  const std::string failed = "Failed to create key " + key;
+  if (!IsStorableKeyPath(rootKey_, path)) throw ERegistryException(failed);
   try {
-    if (!IsStorablePath(path)) throw ERegistryException("unstorable key name");
     store_.Change([&](RegKey& root) { MakeKey(root, rootKey_, path); });
-  } catch (const ERegistryException&) {
-    throw ERegistryException("Failed to create key " + key);
+  } catch (const ERegistryException& e) {
+    throw ERegistryException(failed + ": " + e.what());  // the file's reason, for the user
   }
   return true;
 }
@@ -126,16 +120,20 @@ void TRegistry::GetValueNames(std::vector<std::string>& names) {
 }
 
 void TRegistry::PutValue(const std::string& name, uint32_t type, std::string data) {
+  const std::string failed = "Failed to set data for '" + name + "'";
+  if (!open_ || !IsStorableName(name)) throw ERegistryException(failed);
+  bool keyDeleted = false;
   try {
-    if (!open_ || !IsStorableName(name)) throw ERegistryException("no key to write to");
     store_.Change([&](RegKey& root) {
       RegKey* key = FindKey(root, rootKey_, current_);
       // Another program may have deleted the open key.
-      if (!key) throw ERegistryException("key deleted");
+      keyDeleted = key == nullptr;
+      if (keyDeleted) throw ERegistryException(failed);
       key->SetValue(name, type, std::move(data));
     });
-  } catch (const ERegistryException&) {
-    throw ERegistryException("Failed to set data for '" + name + "'");
+  } catch (const ERegistryException& e) {
+    // The file's reason (read-only, unreadable) tells the user what to mend.
+    throw ERegistryException(keyDeleted ? failed : failed + ": " + e.what());
   }
 }
 

@@ -3,6 +3,7 @@
 // under flock with a whole-file rewrite, so no reader ever sees a torn file.
 #include "platform/RegistryFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -14,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/FileDescriptor.h"
 #include "platform/ReplaceFile.h"
@@ -26,18 +29,34 @@ namespace {
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr std::string_view kCurrentUser = "HKEY_CURRENT_USER";
 constexpr size_t kHexLineWidth = 76;  // regedit's wrapping of long hex lists
+// Keys with fewer values are searched one by one; an index costs more.
+constexpr size_t kIndexedValues = 16;
 
-template <typename Item>
-auto FindByName(std::vector<Item>& items, std::string_view name) {
-  return std::find_if(items.begin(), items.end(),
-                      [name](const Item& item) { return ascii::Equal(item.Name, name); });
+uint64_t lookupSteps = 0;
+
+bool NameLess(std::string_view a, std::string_view b) {
+  ++lookupSteps;
+  return ascii::Compare(a, b) < 0;
+}
+
+bool NameEqual(std::string_view a, std::string_view b) {
+  ++lookupSteps;
+  return ascii::Equal(a, b);
+}
+
+// The first sub-key not sorting before Name.
+auto LowerBound(std::vector<RegKey>& keys, std::string_view name) {
+  return std::lower_bound(keys.begin(), keys.end(), name,
+                          [](const RegKey& key, std::string_view n) { return NameLess(key.Name, n); });
 }
 
 }  // namespace
 
+uint64_t RegistryLookupSteps() { return lookupSteps; }
+
 RegKey* RegKey::FindSubKey(std::string_view name) {
-  const auto it = FindByName(SubKeys, name);
-  return it == SubKeys.end() ? nullptr : &*it;
+  const auto it = LowerBound(SubKeys, name);
+  return it != SubKeys.end() && NameEqual(it->Name, name) ? &*it : nullptr;
 }
 
 const RegKey* RegKey::FindSubKey(std::string_view name) const {
@@ -45,36 +64,62 @@ const RegKey* RegKey::FindSubKey(std::string_view name) const {
 }
 
 RegKey& RegKey::AddSubKey(std::string_view name) {
-  if (RegKey* existing = FindSubKey(name)) return *existing;
-  const auto at = std::find_if(SubKeys.begin(), SubKeys.end(), [name](const RegKey& key) {
-    return ascii::Compare(key.Name, name) > 0;
-  });
+  const auto at = LowerBound(SubKeys, name);
+  if (at != SubKeys.end() && NameEqual(at->Name, name)) return *at;
   RegKey key;
   key.Name = std::string(name);
   return *SubKeys.insert(at, std::move(key));
 }
 
 bool RegKey::DeleteSubKey(std::string_view name) {
-  const auto it = FindByName(SubKeys, name);
-  if (it == SubKeys.end()) return false;
+  const auto it = LowerBound(SubKeys, name);
+  if (it == SubKeys.end() || !NameEqual(it->Name, name)) return false;
   SubKeys.erase(it);
   return true;
 }
 
+void RegKey::IndexValues() const {
+  valueIndex_.clear();
+  for (size_t i = 0; i < Values.size(); ++i) {
+    ++lookupSteps;
+    valueIndex_.emplace(ascii::Lower(Values[i].Name), i);
+  }
+}
+
+size_t RegKey::IndexOfValue(std::string_view name) const {
+  if (Values.size() < kIndexedValues) {
+    for (size_t i = 0; i < Values.size(); ++i)
+      if (NameEqual(Values[i].Name, name)) return i;
+    return Values.size();
+  }
+  if (valueIndex_.size() != Values.size()) IndexValues();
+  const std::string lower = ascii::Lower(name);
+  auto it = valueIndex_.find(lower);
+  // An entry that no longer matches means Values was changed directly.
+  if (it != valueIndex_.end() &&
+      (it->second >= Values.size() || !NameEqual(Values[it->second].Name, name))) {
+    IndexValues();
+    it = valueIndex_.find(lower);
+  }
+  return it == valueIndex_.end() ? Values.size() : it->second;
+}
+
 const RegValue* RegKey::FindValue(std::string_view name) const {
-  auto& values = const_cast<std::vector<RegValue>&>(Values);
-  const auto it = FindByName(values, name);
-  return it == values.end() ? nullptr : &*it;
+  const size_t i = IndexOfValue(name);
+  return i < Values.size() ? &Values[i] : nullptr;
 }
 
 void RegKey::SetValue(std::string_view name, uint32_t type, std::string data) {
-  const auto it = FindByName(Values, name);
-  if (it != Values.end()) {
-    it->Type = type;
-    it->Data = std::move(data);
-  } else {
-    Values.push_back({std::string(name), type, std::move(data)});
+  const size_t i = IndexOfValue(name);
+  if (i < Values.size()) {
+    Values[i].Type = type;
+    Values[i].Data = std::move(data);
+    return;
   }
+  Values.push_back({std::string(name), type, std::move(data)});
+  // Small keys have no index; a large one keeps its index up to date.
+  if (Values.size() > kIndexedValues && valueIndex_.size() + 1 == Values.size())
+    valueIndex_.emplace(ascii::Lower(name), i);
 }
 
 std::vector<std::string> SplitKeyPath(std::string_view path) {
@@ -91,6 +136,16 @@ std::vector<std::string> SplitKeyPath(std::string_view path) {
 
 bool IsStorableName(std::string_view name) {
   return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool IsStorableKeyPath(std::string_view hive, const std::vector<std::string>& path) {
+  if (path.size() + 1 > kMaxKeyDepth) return false;
+  size_t length = hive.size();
+  for (const auto& name : path) {
+    if (name.empty() || name.size() > kMaxKeyNameLength || !IsStorableName(name)) return false;
+    length += 1 + name.size();
+  }
+  return length <= kMaxKeyPathLength;
 }
 
 // ---------------------------------------------------------------------------
@@ -162,18 +217,53 @@ std::optional<std::string> ParseHexBytes(std::string_view list) {
   }
 }
 
+// The tree while it is read: sub-keys in a hash table, sorted once at the
+// end, so sections in any order are read in near-linear time.
+struct KeyBuilder {
+  RegKey Key;  // the name and values
+  std::unordered_map<std::string, std::unique_ptr<KeyBuilder>> SubKeys;  // by lower-case name
+
+  KeyBuilder* Find(std::string_view name) {
+    ++lookupSteps;
+    const auto it = SubKeys.find(ascii::Lower(name));
+    return it == SubKeys.end() ? nullptr : it->second.get();
+  }
+
+  KeyBuilder& Add(std::string_view name) {
+    if (KeyBuilder* existing = Find(name)) return *existing;
+    auto key = std::make_unique<KeyBuilder>();
+    key->Key.Name = std::string(name);
+    return *SubKeys.emplace(ascii::Lower(name), std::move(key)).first->second;
+  }
+
+  RegKey Build() {
+    RegKey key = std::move(Key);
+    key.SubKeys.reserve(SubKeys.size());
+    for (auto& [name, sub] : SubKeys) key.SubKeys.push_back(sub->Build());
+    SubKeys.clear();
+    std::sort(key.SubKeys.begin(), key.SubKeys.end(),
+              [](const RegKey& a, const RegKey& b) { return NameLess(a.Name, b.Name); });
+    return key;
+  }
+};
+
 class TextParser {
  public:
-  explicit TextParser(std::string_view text) : text_(text) { result_.Root.AddSubKey(kCurrentUser); }
+  explicit TextParser(std::string_view text)
+      : text_(text), writeBudget_(2 * text.size() + kMaxKeyPathLength) {
+    root_.Add(kCurrentUser);
+  }
 
   RegistryText Run() {
-    if (text_.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::move(result_);
-    const std::string_view first = TrimRight(NextLine());
-    if (first != kHeader) {
-      Damage();
-      ParseLine(first);  // perhaps only the header was lost
+    if (text_.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+      const std::string_view first = TrimRight(NextLine());
+      if (first != kHeader) {
+        Damage();
+        ParseLine(first);  // perhaps only the header was lost
+      }
+      while (pos_ < text_.size()) ParseLine(TrimRight(NextLine()));
     }
-    while (pos_ < text_.size()) ParseLine(TrimRight(NextLine()));
+    result_.Root = root_.Build();
     return std::move(result_);
   }
 
@@ -200,14 +290,36 @@ class TextParser {
     current_ = nullptr;  // values of a section that cannot be read are skipped
     if (line.back() != ']' || line.size() < 3 || line[1] == '-') return Damage();
     const std::string_view path = line.substr(1, line.size() - 2);
-    const std::vector<std::string> parts = SplitKeyPath(path);
+    if (path.size() > kMaxKeyPathLength) return Damage();
+    std::vector<std::string> parts = SplitKeyPath(path);
+    if (parts.empty()) return Damage();
     size_t total = parts.size() - 1;  // separators
     for (const auto& part : parts) total += part.size();
-    if (total != path.size() || !IsStorableName(path) || parts.size() > kMaxKeyDepth)
+    const std::string hive = std::move(parts.front());
+    parts.erase(parts.begin());
+    if (total != path.size() || hive.size() > kMaxKeyNameLength || !IsStorableKeyPath(hive, parts))
       return Damage();
-    RegKey* key = &result_.Root;
-    for (const auto& part : parts) key = &key->AddSubKey(part);
-    current_ = key;
+    if (!ChargeNewKeys(hive, parts)) return Damage();
+    KeyBuilder* key = &root_.Add(hive);
+    for (const auto& part : parts) key = &key->Add(part);
+    current_ = &key->Key;
+  }
+
+  // Every key a section creates is written with its whole path, so a file of
+  // a few deep sections could be rewritten many times larger; the keys read
+  // may take at most about twice the text when written.
+  bool ChargeNewKeys(const std::string& hive, const std::vector<std::string>& parts) {
+    KeyBuilder* key = root_.Find(hive);
+    size_t pathLength = hive.size();
+    size_t cost = key ? 0 : pathLength + 4;
+    for (const auto& part : parts) {
+      pathLength += 1 + part.size();
+      key = key ? key->Find(part) : nullptr;
+      if (!key) cost += pathLength + 4;  // "[", "]" and two line ends
+    }
+    if (cost > writeBudget_) return false;
+    writeBudget_ -= cost;
+    return true;
   }
 
   // '"Name"=value' or '@=value'
@@ -270,6 +382,8 @@ class TextParser {
 
   std::string_view text_;
   size_t pos_ = 0;
+  size_t writeBudget_;
+  KeyBuilder root_;
   RegistryText result_;
   RegKey* current_ = nullptr;
 };
@@ -387,11 +501,30 @@ void MakeFolders(const std::string& folder) {
     RaiseFileError("Cannot create folder", folder);
 }
 
+// The file a name finally stands for, following symbolic links also when the
+// last one dangles: two programs reaching the file by different names then
+// lock and write the same file, and a link is never replaced by a file.
+std::string ResolveLinks(const std::string& fileName) {
+  constexpr int kMaxLinks = 40;  // as the kernel follows them
+  std::string name = fileName;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+    if (length < 0) RaiseFileError("Cannot read the link", name);
+    target.resize(static_cast<size_t>(length));
+    name = !target.empty() && target[0] == '/' ? target : FolderOf(name) + "/" + target;
+  }
+  errno = ELOOP;
+  RaiseFileError("Cannot follow", fileName);
+}
+
 // Held while a change reads, edits and replaces the file.
 class ExclusiveLock {
  public:
   explicit ExclusiveLock(const std::string& lockName)
-      : file_(::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+      : file_(::open(lockName.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600)) {
     if (file_.get() < 0) RaiseFileError("Cannot open lock file", lockName);
     while (::flock(file_.get(), LOCK_EX) != 0)
       if (errno != EINTR) RaiseFileError("Cannot lock", lockName);
@@ -400,6 +533,58 @@ class ExclusiveLock {
  private:
   FileDescriptor file_;  // closing it releases the lock
 };
+
+// A writer killed between creating its temporary file and the rename leaves
+// that file behind. Every writer holds a lock on its temporary file until the
+// rename, so one that can be locked has no live writer.
+void RemoveAbandonedTemporaryFiles(const std::string& fileName) {
+  const std::string folder = FolderOf(fileName);
+  const auto closeFolder = [](DIR* d) { ::closedir(d); };
+  const std::unique_ptr<DIR, decltype(closeFolder)> dir(::opendir(folder.c_str()), closeFolder);
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (!IsTemporaryNameOf(fileName, entry->d_name)) continue;
+    const std::string name = folder + "/" + entry->d_name;
+    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(name.c_str());
+  }
+}
+
+// A file its owner has made read-only (no write permission for anyone, or
+// none for this process) is left as it is. The mode bits are looked at
+// themselves, because access() grants everything to root.
+bool IsReadOnly(const std::string& fileName) {
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// The damaged file is kept under the first free name of "registry.reg.bak",
+// "registry.reg.bak.1", ...: a backup already there is never overwritten.
+void KeepBackup(const std::string& fileName, std::string_view content) {
+  constexpr int kMaxBackups = 1000;
+  for (int n = 0; n < kMaxBackups; ++n) {
+    const std::string name = fileName + ".bak" + (n == 0 ? "" : "." + std::to_string(n));
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) RaiseFileError("Cannot create the backup", name);
+    FILE* file = ::fdopen(fd, "wb");
+    bool written = file && std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
+                   std::fflush(file) == 0 && ::fsync(fd) == 0;
+    written = (file ? std::fclose(file) : ::close(fd)) == 0 && written;
+    if (written) return;
+    const int error = errno;
+    ::unlink(name.c_str());
+    errno = error;
+    RaiseFileError("Cannot write the backup", name);
+  }
+  errno = EEXIST;
+  RaiseFileError("No free backup name beside", fileName);
+}
 
 // The settings file, replaced in one rename; its errors are the settings
 // store's.
@@ -451,8 +636,10 @@ RegistryStore::LoadResult RegistryStore::Refresh() {
   if (::stat(fileName_.c_str(), &st) != 0)
     return forget(errno == ENOENT ? LoadResult::Missing : LoadResult::Failed);
   if (IdentityOf(st) == identity_) return LoadResult::Ok;
-
-  FileDescriptor file(::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC));
+  // Only a regular file is read: opening a FIFO or a device could block or
+  // act. The open itself never blocks, in case the file changed in between.
+  if (!S_ISREG(st.st_mode)) return forget(LoadResult::Failed);
+  FileDescriptor file(::open(fileName_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
     return forget(LoadResult::Failed);
   auto text = ReadWhole(file.get());
@@ -475,10 +662,18 @@ void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
   if (working_) return edit(*working_);
 
   MakeFolders(FolderOf(fileName_));
-  ExclusiveLock lock(fileName_ + ".lock");
+  const std::string target = ResolveLinks(fileName_);
+  // Looked at before the lock too, whose file may be as read-only as this.
+  const auto refuseReadOnly = [&] {
+    if (IsReadOnly(target)) throw ERegistryException("The settings file " + fileName_ + " is read-only");
+  };
+  refuseReadOnly();
+  ExclusiveLock lock(target + ".lock");
+  RemoveAbandonedTemporaryFiles(target);
   // A file that exists but cannot be read must not be replaced by a tree
   // that lacks its content.
   if (Refresh() == LoadResult::Failed) RaiseFileError("Cannot read", fileName_);
+  refuseReadOnly();
   RegKey working = cached_;
   working_ = &working;
   try {
@@ -488,13 +683,13 @@ void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
     throw;
   }
   working_ = nullptr;
-  Save(working);
+  Save(working, target);
   cached_ = std::move(working);
 }
 
-void RegistryStore::Save(const RegKey& root) {
-  if (damaged_) ReplaceFile(fileName_ + ".bak", damagedText_);
-  ReplaceFile(fileName_, FormatRegistryText(root));
+void RegistryStore::Save(const RegKey& root, const std::string& target) {
+  if (damaged_) KeepBackup(target, damagedText_);
+  ReplaceFile(target, FormatRegistryText(root));
   damaged_ = false;
   damagedText_.clear();
   // Still under the lock, so the file is the one just written.

@@ -10,6 +10,7 @@ struct stat;
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The value types of the registry, numbered as the system numbers them.
@@ -27,11 +28,13 @@ struct RegValue {
 
 // A key with its values (in the order they were created) and its sub-keys
 // (sorted by name). Names compare without regard to ASCII case and keep the
-// case they were created with.
+// case they were created with. Lookups take logarithmic or constant time, so
+// a key with many sub-keys or values (a long list) is read and written in
+// time near-linear in its size.
 struct RegKey {
   std::string Name;
-  std::vector<RegValue> Values;
-  std::vector<RegKey> SubKeys;
+  std::vector<RegValue> Values;  // added through SetValue; may be cleared
+  std::vector<RegKey> SubKeys;   // kept sorted by AddSubKey
 
   RegKey* FindSubKey(std::string_view name);
   const RegKey* FindSubKey(std::string_view name) const;
@@ -39,7 +42,19 @@ struct RegKey {
   bool DeleteSubKey(std::string_view name);
   const RegValue* FindValue(std::string_view name) const;
   void SetValue(std::string_view name, uint32_t type, std::string data);
+
+ private:
+  size_t IndexOfValue(std::string_view name) const;  // Values.size() when absent
+  void IndexValues() const;
+  // Positions in Values by lower-case name, for keys with many values;
+  // rebuilt when it no longer matches Values.
+  mutable std::unordered_map<std::string, size_t> valueIndex_;
 };
+
+// Name comparisons and index entries made by key and value lookups since the
+// program started: the work of reading and writing a tree, which tests
+// compare between small and large trees.
+uint64_t RegistryLookupSteps();
 
 // Deeper trees are refused, as the system refused them; this also bounds
 // the recursion over a tree read from a damaged file.
@@ -51,6 +66,17 @@ std::vector<std::string> SplitKeyPath(std::string_view path);
 
 // A key or value name that the file cannot hold (line breaks, zero bytes).
 bool IsStorableName(std::string_view name);
+
+// Longer key names and paths (with the hive, as a section names them) are
+// refused as the system refused them, when read and when created, so the
+// keys a section implies never make a written file much larger than the
+// file that was read.
+inline constexpr size_t kMaxKeyNameLength = 255;
+inline constexpr size_t kMaxKeyPathLength = 32768;
+// A key of the tree (below the hive) that the file can hold: storable names
+// of at most kMaxKeyNameLength, a path within kMaxKeyPathLength and
+// kMaxKeyDepth.
+bool IsStorableKeyPath(std::string_view hive, const std::vector<std::string>& path);
 
 // The file format. Top-level keys of the tree are the hives
 // ("HKEY_CURRENT_USER"); a hive other than that one is kept as it was read.
@@ -78,10 +104,13 @@ class RegistryStore {
   // look. Inside a change, the tree being changed.
   const RegKey& Tree();
 
-  // One change of the file: under an advisory lock (flock on the sibling
-  // ".lock" file) the file is re-read, Edit changes the tree, and the whole
-  // tree is written to a temporary file in the same folder, synced and
-  // renamed over the old one. A damaged file is first kept as ".bak".
+  // One change of the file: under an advisory lock (flock on the ".lock"
+  // file beside the file the name finally stands for, after symbolic links)
+  // the file is re-read, Edit changes the tree, and the whole tree is written
+  // to a temporary file in the same folder, synced and renamed over the old
+  // one. A damaged file is first kept as ".bak" (or ".bak.1", ... when that
+  // exists). Temporary files of killed writers are removed. A read-only file
+  // is never changed.
   // Changes nest: an inner change joins the outer one, and the file is
   // written once, when the outermost change ends. When Edit raises, nothing
   // is written. Raises ERegistryException when the file cannot be read
@@ -101,7 +130,7 @@ class RegistryStore {
   static FileIdentity IdentityOf(const struct stat& st);
 
   LoadResult Refresh();
-  void Save(const RegKey& root);
+  void Save(const RegKey& root, const std::string& target);
 
   std::string fileName_;
   FileIdentity identity_;

@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +51,22 @@ mode_t CurrentUmask() {
   return 022;
 }
 
+constexpr char kTemporarySuffix[] = ".tmp";
+
 }  // namespace
+
+bool IsTemporaryNameOf(const std::string& fileName, const std::string& name) {
+  const size_t slash = fileName.find_last_of('/');
+  const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  const std::string_view suffix = kTemporarySuffix;
+  if (name.size() != base.size() + 1 + 6 + suffix.size() || !name.starts_with(base + '.') ||
+      !name.ends_with(suffix))
+    return false;
+  const std::string_view random = std::string_view(name).substr(base.size() + 1, 6);
+  return std::all_of(random.begin(), random.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
 
 std::string FolderOf(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
@@ -63,13 +80,15 @@ void ReplaceFileContent(const std::string& name, std::string_view content, TNewF
   const mode_t mode = ::stat(fileName.c_str(), &old) == 0       ? (old.st_mode & 07777)
                       : access == TNewFileAccess::Private ? 0600
                                                           : (0666 & ~CurrentUmask());
-  std::string tempName = fileName + ".XXXXXX";
-  FileDescriptor temp(::mkostemp(tempName.data(), O_CLOEXEC));
+  std::string tempName = fileName + ".XXXXXX" + kTemporarySuffix;
+  FileDescriptor temp(::mkostemps(tempName.data(), sizeof kTemporarySuffix - 1, O_CLOEXEC));
   if (temp.get() < 0) RaiseFileError("Cannot create a temporary file beside", fileName);
+  // Locked until the rename: a writer that finds it unlocked knows its writer
+  // was killed, and removes it.
+  ::flock(temp.get(), LOCK_EX);
   try {
     WriteAll(temp.get(), content, tempName);
-    if (::fchmod(temp.get(), mode) != 0 || ::fsync(temp.get()) != 0 || ::close(temp.release()) != 0)
-      RaiseFileError("Cannot write", tempName);
+    if (::fchmod(temp.get(), mode) != 0 || ::fsync(temp.get()) != 0) RaiseFileError("Cannot write", tempName);
     if (::rename(tempName.c_str(), fileName.c_str()) != 0) RaiseFileError("Cannot replace", fileName);
   } catch (...) {
     ::unlink(tempName.c_str());

@@ -19,5 +19,10 @@ enum class TNewFileAccess { Private, Ordinary };
 void ReplaceFileContent(const std::string& fileName, std::string_view content,
                         TNewFileAccess access = TNewFileAccess::Ordinary);
 
+// Whether Name, a name in the folder of FileName, is one of the temporary
+// files made for FileName ("registry.reg.Ab12Cd.tmp" for "registry.reg").
+// Each is locked (flock) by its writer until the rename.
+bool IsTemporaryNameOf(const std::string& fileName, const std::string& name);
+
 // The folder part of a file name ("." when it has none).
 std::string FolderOf(const std::string& fileName);

@@ -17,6 +17,7 @@
 #include "app/DiffNavigator.h"
 #include "app/DiffRpt.h"
 #include "app/Main.h"
+#include "controls/Placement.h"
 #include "support/ExTools.h"
 #include "support/Finally.h"
 #include "support/Startup.h"
@@ -364,6 +365,40 @@ TEST_F(MainFilesTest, StoredLayoutValuesComeBackWhenTheWindowIsFirstShown) {
     EXPECT_EQ(form.DefPathNew, ExePath) << c.name << ": a folder that is gone";
     EXPECT_EQ(navigator_->DirectoryListBox1->Directory(), folder_.Path()) << c.name;
     EXPECT_EQ(navigator_->DirectoryListBox2->Directory(), RemoveBackslash(ExePath)) << c.name;
+    navigator_.reset();
+    report_.reset();
+    form_.reset();
+  }
+}
+
+TEST_F(MainFilesTest, StoredLayoutExtremesAreClamped) {
+  // A damaged or hand-made settings file: the sanitizer build stops at any
+  // signed overflow on the way to the window.
+  const struct {
+    const char* name;
+    int32_t value;
+  } cases[] = {{"smallest integer", -2147483647 - 1}, {"largest integer", 2147483647}, {"negative", -1}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(AppRegistry->OpenKey("TMainForm", true));
+    AppRegistry->WriteString("Placement", "0,1,0,0,0,0,0,-2147483648,100,2147483647");
+    AppRegistry->WriteInteger("TreeWidth", c.value);
+    AppRegistry->WriteInteger("SplitPos", c.value);
+    AppRegistry->CloseKey();
+    ASSERT_TRUE(AppRegistry->OpenKey("TNavigatorForm", true));
+    AppRegistry->WriteInteger("PanelHeight", c.value);
+    AppRegistry->CloseKey();
+
+    TMainForm& form = StartShown();
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    navigator_->show();
+    QCoreApplication::processEvents();
+    for (const QWidget* widget : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Panel3),
+                                  static_cast<QWidget*>(form.PanelOld), static_cast<QWidget*>(navigator_->Panel5)}) {
+      EXPECT_GE(widget->width(), 0) << c.name;
+      EXPECT_LE(widget->width(), kMaxScreenCoordinate) << c.name;
+      EXPECT_GE(widget->height(), 0) << c.name;
+      EXPECT_LE(widget->height(), kMaxScreenCoordinate) << c.name;
+    }
     navigator_.reset();
     report_.reset();
     form_.reset();

@@ -72,6 +72,51 @@ TEST(Placement, OptionsAndBorderDecideTheRectangle) {
   EXPECT_TRUE(AdjustNormalRect(empty, current, poSavePosition, true));
 }
 
+TEST(Placement, StoredExtremesAreClampedBeforeAnyArithmetic) {
+  // Placements a damaged or hand-made settings file may hold; the sanitizer
+  // build stops at any signed overflow on the way.
+  const char* texts[] = {
+      "0,1,0,0,0,0,0,-2147483648,100,2147483647",
+      "0,1,0,0,0,0,-2147483648,-2147483648,2147483647,2147483647",
+      "0,1,0,0,0,0,2147483647,2147483647,-2147483648,-2147483648",
+      "0,1,0,0,0,0,2147483000,0,2147483647,100",
+      "0,1,0,0,0,0,-2147483648,0,-2147483000,100",
+  };
+  const std::vector<TPlacementRect> screens{{0, 0, 1024, 768}};
+  const TPlacementRect current{10, 20, 210, 120};
+  for (const char* text : texts) {
+    const std::optional<TWindowPlacement> placement = ParsePlacement(text);
+    ASSERT_TRUE(placement) << text;
+    for (const TPlacementOptions options : {TPlacementOptions(poSavePosition), TPlacementOptions(poSaveSize), kDefaultPlacementOptions}) {
+      const std::optional<TPlacementRect> rect = AdjustNormalRect(placement->Normal, current, options, true);
+      if (!rect) continue;
+      const TPlacementRect placed = MoveOntoScreens(*rect, screens);
+      for (const int coordinate : {placed.Left, placed.Top, placed.Right, placed.Bottom}) {
+        EXPECT_LE(coordinate, 2 * kMaxScreenCoordinate) << text;
+        EXPECT_GE(coordinate, -kMaxScreenCoordinate) << text;
+      }
+      EXPECT_GT(placed.Width(), 0) << text;
+      EXPECT_LE(placed.Width(), kMaxScreenCoordinate) << text;
+      EXPECT_GE(placed.Height(), 0) << text;
+      EXPECT_LE(placed.Height(), kMaxScreenCoordinate) << text;
+    }
+  }
+  const struct {
+    int value;
+    int position;
+    int size;
+  } cases[] = {
+      {-2147483647 - 1, -kMaxScreenCoordinate, 0},
+      {2147483647, kMaxScreenCoordinate, kMaxScreenCoordinate},
+      {-5, -5, 0},
+      {640, 640, 640},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClampScreenPosition(c.value), c.position) << c.value;
+    EXPECT_EQ(ClampScreenSize(c.value), c.size) << c.value;
+  }
+}
+
 TEST(Placement, RectanglesOffEveryScreenAreMovedOntoTheFirst) {
   const std::vector<TPlacementRect> screens{{0, 0, 1024, 768}, {1024, 0, 2048, 768}};
   struct Case {

@@ -2,8 +2,10 @@
 // processes (or a killed one) writing the same file.
 #include "platform/RegistryFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/ReplaceFile.h"
 #include "support/Exceptions.h"
 #include "tests/TempFolder.h"
 #include "tests/Unprivileged.h"
@@ -441,6 +444,377 @@ TEST_F(RegistryStoreTest, AWriterKilledWhileWritingLeavesAWholeFile) {
   const RegKey& key = *written.Root.FindSubKey("HKEY_CURRENT_USER")->FindSubKey("K");
   ASSERT_EQ(key.Values.size(), 2000u);
   for (const RegValue& value : key.Values) EXPECT_EQ(value.Data, key.Values[0].Data);
+}
+
+// ---------------------------------------------------------------------------
+// Hostile files and file systems
+
+// The path of a key below HKEY_CURRENT_USER of the given total length, made
+// of names of at most NameLength characters.
+std::string PathOfLength(size_t length, size_t nameLength) {
+  std::string path = "HKEY_CURRENT_USER";
+  while (path.size() < length) {
+    // The last name takes what is left; one of a single character would
+    // leave no room for its separator.
+    size_t name = std::min(nameLength, length - path.size() - 1);
+    if (length - path.size() - 1 - name == 1) name -= 1;
+    path += '\\' + std::string(name, 'k');
+  }
+  return path;
+}
+
+std::string SectionOfLength(size_t length, size_t nameLength) {
+  return "[" + PathOfLength(length, nameLength) + "]\n";
+}
+
+// The sections of a key and of each of its parents, as a written file has.
+std::string SectionsDownTo(const std::string& path) {
+  std::string text;
+  for (size_t end = path.find('\\'); end != std::string::npos; end = path.find('\\', end + 1))
+    text += "[" + path.substr(0, end) + "]\n";
+  return text + "[" + path + "]\n";
+}
+
+TEST(RegistryText, OverlongKeyNamesAndPathsAreDamage) {
+  const struct {
+    const char* what;
+    std::string path;
+    bool damaged;
+  } cases[] = {
+      {"name of 255", "HKEY_CURRENT_USER\\" + std::string(255, 'n'), false},
+      {"name of 256", "HKEY_CURRENT_USER\\" + std::string(256, 'n'), true},
+      {"hive name of 256", std::string(256, 'H'), true},
+      {"path of 32768", PathOfLength(kMaxKeyPathLength, 200), false},
+      {"path of 32769", PathOfLength(kMaxKeyPathLength + 1, 200), true},
+      {"511 levels of 2 KB names", PathOfLength(511 * 2049, 2048), true},
+  };
+  for (const auto& c : cases) {
+    const std::string text = "REGEDIT4\n\n" + SectionsDownTo(c.path) + "\"Value\"=\"1\"\n";
+    const RegistryText parsed = ParseRegistryText(text);
+    EXPECT_EQ(parsed.Damaged, c.damaged) << c.what;
+    const RegKey* key = &parsed.Root;
+    for (const auto& name : SplitKeyPath(c.path)) key = key ? key->FindSubKey(name) : nullptr;
+    EXPECT_EQ(key && key->FindValue("Value"), !c.damaged) << c.what;
+    EXPECT_LE(FormatRegistryText(parsed.Root).size(), 2 * text.size()) << c.what;
+  }
+}
+
+TEST(RegistryText, AWrittenFileIsNeverMuchLargerThanTheFileRead) {
+  // Deep sections each imply hundreds of keys, each written with its whole
+  // path; a file of sections of its own keys is written back as it was.
+  std::string deep = "REGEDIT4\n\n";
+  for (char top = 'a'; top <= 'z'; ++top) {
+    std::string section = SectionOfLength(kMaxKeyPathLength, 60);
+    section[section.find('\\') + 1] = top;
+    deep += section;
+  }
+  const RegistryText parsedDeep = ParseRegistryText(deep);
+  EXPECT_TRUE(parsedDeep.Damaged);
+  EXPECT_LE(FormatRegistryText(parsedDeep.Root).size(), 2 * deep.size() + 2 * kMaxKeyPathLength);
+
+  RegKey root = ParseRegistryText("").Root;
+  RegKey* key = &CurrentUser(root);
+  for (int level = 0; level < 400; ++level) key = &key->AddSubKey(std::string(60, 'k'));
+  const std::string flat = FormatRegistryText(root);
+  const RegistryText parsedFlat = ParseRegistryText(flat);
+  EXPECT_FALSE(parsedFlat.Damaged);
+  EXPECT_EQ(FormatRegistryText(parsedFlat.Root), flat);
+}
+
+// The lookup work of reading a file of Count keys or values, writing it, and
+// finding each of them once.
+uint64_t WorkOfATree(const std::string& shape, int count) {
+  std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n";
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "item" + std::to_string(shape == "reversed keys" ? count - i : i);
+    if (shape == "values") {
+      text += '"' + name + "\"=\"x\"\n";
+    } else {
+      text += "[HKEY_CURRENT_USER\\K\\" + name + "]\n";
+    }
+  }
+  const uint64_t before = RegistryLookupSteps();
+  RegistryText parsed = ParseRegistryText(text);
+  FormatRegistryText(parsed.Root);
+  RegKey& key = *CurrentUser(parsed.Root).FindSubKey("K");
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "ITEM" + std::to_string(i + (shape == "reversed keys"));
+    if (shape == "values") {
+      EXPECT_NE(key.FindValue(name), nullptr) << name;
+      key.SetValue(name, REG_SZ, "y\0"s);
+    } else {
+      EXPECT_NE(key.FindSubKey(name), nullptr) << name;
+    }
+  }
+  return RegistryLookupSteps() - before;
+}
+
+TEST(RegistryText, ReadingAndWritingGrowNearLinearly) {
+  // Sixteen times the keys may cost a logarithmic factor more, far from the
+  // 256 times of a search through every key for every key.
+  for (const std::string shape : {"keys", "reversed keys", "values"}) {
+    const double small = static_cast<double>(WorkOfATree(shape, 2000));
+    const double large = static_cast<double>(WorkOfATree(shape, 32000));
+    EXPECT_LT(large / small, 16 * 3) << shape;
+  }
+}
+
+TEST_F(RegistryStoreTest, AFileThatIsNoRegularFileReadsAsEmptyAndStays) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"FIFO", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }},
+      {"folder", [](const std::string& name) { std::filesystem::create_directory(name); }},
+      {"link to a device", [](const std::string& name) { std::filesystem::create_symlink("/dev/zero", name); }},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string name = folder / "registry.reg";
+    c.make(name);
+    const auto kindOf = [&] { return std::filesystem::symlink_status(name).type(); };
+    const auto kind = kindOf();
+    // A child reads and tries to write; an open that blocks would hang it,
+    // so it has a generous alarm that ends it with a signal.
+    const pid_t child = Spawn([&] {
+      ::alarm(60);
+      RegistryStore store(name);
+      if (!CurrentUser(const_cast<RegKey&>(store.Tree())).SubKeys.empty()) ::_exit(2);
+      try {
+        SetText(store, "K", "A", "1");
+      } catch (const ERegistryException&) {
+        ::_exit(0);
+      }
+      ::_exit(3);
+    });
+    EXPECT_EQ(ExitCodeOf(child), 0) << c.what;
+    EXPECT_EQ(kindOf(), kind) << c.what;
+  }
+}
+
+TEST_F(RegistryStoreTest, AReadOnlyFileIsReadButNeverWritten) {
+  const struct {
+    mode_t mode;
+    bool readOnly;
+  } cases[] = {{0444, true}, {0400, true}, {0440, true}, {0644, false}, {0600, false}};
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string name = folder / "registry.reg";
+    RegistryStore store(name);
+    SetText(store, "K", "A", "1");
+    ASSERT_EQ(::chmod(name.c_str(), c.mode), 0);
+    const std::string before = ReadFileText(name);
+    const ino_t inode = InodeOf(name);
+
+    RegistryStore other(name);
+    EXPECT_NE(Find(other.Tree(), "K", "A"), nullptr) << std::oct << c.mode;
+    std::string error;
+    try {
+      SetText(other, "K", "B", "2");
+    } catch (const ERegistryException& e) {
+      error = e.what();
+    }
+    if (c.readOnly) {
+      EXPECT_EQ(error, "The settings file " + name + " is read-only") << std::oct << c.mode;
+      EXPECT_EQ(ReadFileText(name), before) << std::oct << c.mode;
+      EXPECT_EQ(InodeOf(name), inode) << std::oct << c.mode;
+      EXPECT_EQ(Find(other.Tree(), "K", "B"), nullptr) << std::oct << c.mode;
+    } else {
+      EXPECT_EQ(error, "") << std::oct << c.mode;
+      EXPECT_NE(Find(ParseRegistryText(ReadFileText(name)).Root, "K", "B"), nullptr);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+  }
+}
+
+TEST_F(RegistryStoreTest, AFileAnotherUserOwnsIsNeverReplaced) {
+  // Made by root, written by a child that has become another user, in a
+  // folder everyone may write: the rename would succeed, the file is not
+  // that user's to replace.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0777), 0);
+  const std::string name = folder_ / "registry.reg";
+  RegistryStore store(name);
+  SetText(store, "K", "A", "1");
+  ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+  const std::string before = ReadFileText(name);
+  const pid_t child = Spawn([&] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    RegistryStore own(name);
+    if (Find(own.Tree(), "K", "A") == nullptr) ::_exit(3);
+    try {
+      SetText(own, "K", "B", "2");
+    } catch (const ERegistryException& e) {
+      ::_exit(std::string(e.what()).ends_with(" is read-only") ? 0 : 4);
+    }
+    ::_exit(5);
+  });
+  EXPECT_EQ(ExitCodeOf(child), 0);
+  EXPECT_EQ(ReadFileText(name), before);
+}
+
+TEST_F(RegistryStoreTest, ABackupIsNeverOverwritten) {
+  const std::string damaged = "garbage\n[HKEY_CURRENT_USER\\K]\n\"Keep\"=\"1\"\n";
+  const struct {
+    std::vector<std::string> existing;  // backups there before, by suffix
+    const char* chosen;
+  } cases[] = {
+      {{}, ".bak"},
+      {{".bak"}, ".bak.1"},
+      {{".bak", ".bak.1", ".bak.2"}, ".bak.3"},
+      {{".bak.1"}, ".bak"},
+      {{".bak=link"}, ".bak.1"},  // a dangling link is not followed
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string name = folder / "registry.reg";
+    for (const std::string& suffix : c.existing) {
+      if (suffix.ends_with("=link")) {
+        std::filesystem::create_symlink(folder / "elsewhere", name + suffix.substr(0, suffix.size() - 5));
+      } else {
+        WriteFileText(name + suffix, "the user's " + suffix);
+      }
+    }
+    WriteFileText(name, damaged);
+    RegistryStore store(name);
+    SetText(store, "K", "New", "2");
+    EXPECT_EQ(ReadFileText(name + c.chosen), damaged) << c.chosen;
+    for (const std::string& suffix : c.existing) {
+      if (!suffix.ends_with("=link")) {
+        EXPECT_EQ(ReadFileText(name + suffix), "the user's " + suffix);
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere"));
+  }
+  // A second repair keeps the first backup too.
+  TempFolder folder;
+  const std::string name = folder / "registry.reg";
+  for (const char* text : {"first damage\n", "second damage\n"}) {
+    WriteFileText(name, text);
+    RegistryStore store(name);
+    SetText(store, "K", "New", "2");
+  }
+  EXPECT_EQ(ReadFileText(name + ".bak"), "first damage\n");
+  EXPECT_EQ(ReadFileText(name + ".bak.1"), "second damage\n");
+}
+
+TEST_F(RegistryStoreTest, WritersThroughALinkShareTheLockAndKeepTheLink) {
+  const struct {
+    const char* what;
+    const char* link;    // its name, in the folder
+    const char* target;  // what it says
+  } cases[] = {
+      {"relative link", "registry.reg", "real/registry.reg"},
+      {"absolute link", "registry.reg", "ABS/real/registry.reg"},
+      {"link to a link", "registry.reg", "middle.reg"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    const std::string real = folder / "real/registry.reg";
+    const std::string link = folder / c.link;
+    std::string target = c.target;
+    if (target.starts_with("ABS/")) target = folder / target.substr(4);
+    if (target == "middle.reg") std::filesystem::create_symlink("real/registry.reg", folder / "middle.reg");
+    std::filesystem::create_symlink(target, link);
+
+    constexpr int kWrites = 20;
+    std::vector<pid_t> children;
+    for (const std::string& name : {link, real}) {
+      children.push_back(Spawn([&, name] {
+        RegistryStore own(name);
+        for (int i = 0; i < kWrites; ++i) SetText(own, "K", name + std::to_string(i), "x");
+      }));
+    }
+    for (const pid_t child : children) EXPECT_EQ(ExitCodeOf(child), 0) << c.what;
+    const RegistryText written = ParseRegistryText(ReadFileText(real));
+    for (const std::string& name : {link, real})
+      for (int i = 0; i < kWrites; ++i)
+        EXPECT_NE(Find(written.Root, "K", name + std::to_string(i)), nullptr) << c.what << i;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.what;
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), target) << c.what;
+  }
+}
+
+TEST_F(RegistryStoreTest, ADanglingLinkIsWrittenThroughOrReported) {
+  const struct {
+    const char* what;
+    const char* target;
+    bool written;
+  } cases[] = {
+      {"its folder exists", "real/registry.reg", true},
+      {"its folder is missing", "missing/registry.reg", false},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    const std::string link = folder / "registry.reg";
+    std::filesystem::create_symlink(c.target, link);
+    RegistryStore store(link);
+    if (c.written) {
+      SetText(store, "K", "A", "1");
+      EXPECT_NE(Find(ParseRegistryText(ReadFileText(folder / c.target)).Root, "K", "A"), nullptr);
+    } else {
+      EXPECT_THROW(SetText(store, "K", "A", "1"), ERegistryException) << c.what;
+      EXPECT_FALSE(std::filesystem::exists(folder / "missing")) << c.what;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.what;
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), c.target) << c.what;
+  }
+}
+
+TEST_F(RegistryStoreTest, TemporaryFilesOfKilledWritersAreRemoved) {
+  const std::string name = FileName();
+  RegistryStore store(name);
+  SetText(store, "K", "A", "1");
+  const std::string folder = FolderOf(name);
+  const struct {
+    const char* file;
+    bool held;     // locked by a live writer
+    bool removed;
+  } cases[] = {
+      {"registry.reg.Ab12Cd.tmp", false, true},
+      {"registry.reg.zzzzzz.tmp", false, true},
+      {"registry.reg.Xy34Zw.tmp", true, false},
+      {"registry.reg.backup", false, false},
+      {"registry.reg.Ab12Cd", false, false},
+      {"registry.reg.bak", false, false},
+      {"other.reg.Ab12Cd.tmp", false, false},
+      {"registry.reg.Ab-2Cd.tmp", false, false},
+  };
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  std::vector<pid_t> holders;
+  for (const auto& c : cases) {
+    WriteFileText(folder + "/" + c.file, "REGEDIT4\n");
+    if (!c.held) continue;
+    holders.push_back(Spawn([&] {
+      const int fd = ::open((folder + "/" + c.file).c_str(), O_RDONLY);
+      ::flock(fd, LOCK_EX);
+      ::write(ready[1], "x", 1);
+      for (;;) ::pause();
+    }));
+    char x;
+    ASSERT_EQ(::read(ready[0], &x, 1), 1);
+  }
+  SetText(store, "K", "B", "2");
+  for (const auto& c : cases)
+    EXPECT_EQ(std::filesystem::exists(folder + "/" + c.file), !c.removed) << c.file;
+  for (const pid_t holder : holders) {
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+  }
+  ::close(ready[0]);
+  ::close(ready[1]);
+  // Once its writer is gone, the next writer removes it.
+  SetText(store, "K", "C", "3");
+  for (const auto& c : cases) {
+    if (c.held) {
+      EXPECT_FALSE(std::filesystem::exists(folder + "/" + c.file)) << c.file;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "support/Classes2.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/Exceptions.h"
@@ -273,6 +274,54 @@ TEST_F(SettingsStore, AnUnusableSettingsFileLeavesTheDefaults) {
   EXPECT_FALSE(AppRegistry->OpenKey("", true));
   EXPECT_EQ(AppRegistry->ReadStringDef("FontName", "Courier New"), "Courier New");
   EXPECT_TRUE(std::filesystem::is_directory(RegistryFileName()));
+}
+
+TEST_F(SettingsStore, AReadOnlySettingsFileIsReadAndKept) {
+  End();
+  const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Old]\n\"Keep\"=dword:00000005\n\n";
+  WriteFileText(RegistryFileName(), text);
+  ASSERT_EQ(::chmod(RegistryFileName().c_str(), 0444), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(RegistryFileName().c_str(), &before), 0);
+  Start();  // would create the application key
+  ASSERT_TRUE(AppRegistry->OpenKey("\\Software\\Old", false));
+  EXPECT_EQ(AppRegistry->ReadIntegerDef("Keep", 0), 5);
+  std::string error;
+  try {
+    AppRegistry->WriteInteger("Keep", 6);
+  } catch (const ERegistryException& e) {
+    error = e.what();
+  }
+  AppRegistry->CloseKey();
+  EXPECT_EQ(error, "Failed to set data for 'Keep': The settings file " + RegistryFileName() +
+                       " is read-only");
+  EXPECT_EQ(ReadFileText(RegistryFileName()), text);
+  struct stat after {};
+  ASSERT_EQ(::stat(RegistryFileName().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+// The lookup work of storing a list of Count items and reading it back.
+uint64_t WorkOfAList(size_t count) {
+  TStringList items;
+  for (size_t i = 0; i < count; ++i) items.push_back("item " + std::to_string(i));
+  const uint64_t before = RegistryLookupSteps();
+  EXPECT_TRUE(AppRegistry->OpenKey("", false));
+  AppRegistry->WriteStrings("Opt", items);
+  TStringList read;
+  AppRegistry->ReadStrings("Opt", read);
+  AppRegistry->CloseKey();
+  EXPECT_EQ(read, items);
+  return RegistryLookupSteps() - before;
+}
+
+TEST_F(SettingsStore, LongListsCostWorkInProportionToTheirLength) {
+  // Sixteen times the items may cost a little more than sixteen times the
+  // work, never the 256 times of searching every item for every item.
+  const double small = static_cast<double>(WorkOfAList(500));
+  const double large = static_cast<double>(WorkOfAList(8000));
+  EXPECT_LT(large / small, 16 * 3);
 }
 
 class FakeComponent : public TComponent {
