@@ -66,6 +66,21 @@ TSourceEditor* Pane(const char* name, QWidget* parent, int gutterWidth) {
   return pane;
 }
 
+// The declaration tree. Taking the focus does not make the first node
+// current: a node becomes current only when the user picks one, so the Diff
+// View keeps the previous selection's text after a Diff.
+class TDiffTree : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    // The view asks for the next node when it gets the focus without one.
+    if (action == MoveNext && !currentIndex().isValid()) return {};
+    return QTreeWidget::moveCursor(action, modifiers);
+  }
+};
+
 }  // namespace
 
 void SetFirstPaneSize(QSplitter& splitter, int size) {
@@ -121,7 +136,7 @@ TMainForm::TMainForm(const std::vector<std::string>& params, QWidget* parent)
   Splitter1->setChildrenCollapsible(false);
   QVBoxLayout* treeLayout = nullptr;
   Panel3 = Panel("Panel3", Splitter1, 3, treeLayout);
-  DiffTreeView = new QTreeWidget(Panel3);
+  DiffTreeView = new TDiffTree(Panel3);
   DiffTreeView->setObjectName(QStringLiteral("DiffTreeView"));
   DiffTreeView->setHeaderHidden(true);
   // Long captions scroll sideways rather than being cut short.
@@ -238,9 +253,11 @@ TMainForm::TSourcePanel TMainForm::CreateSourcePanel(const TSourcePanelNames& na
   p.StatusBar = new QStatusBar(p.Panel);
   p.StatusBar->setObjectName(QLatin1String(names.StatusBar));
   p.StatusBar->setSizeGripEnabled(false);
-  for (const int width : {60, 50}) {
+  for (const int width : {0, 50}) {
     auto* statusPanel = new QLabel(p.StatusBar);
-    statusPanel->setFixedWidth(width);
+    // The position panel fits the widest position of a big unit.
+    const int fit = statusPanel->fontMetrics().horizontalAdvance(QStringLiteral("999999 : 9999")) + 8;
+    statusPanel->setFixedWidth(width > 0 ? width : std::max(60, fit));
     p.StatusBar->addWidget(statusPanel);
   }
   column->addWidget(p.StatusBar);

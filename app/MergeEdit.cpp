@@ -17,6 +17,7 @@
 #include "app/Main.h"
 #include "app/MainGlyphs.h"
 #include "app/MergeSetupDlg.h"
+#include "controls/FileDialog.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplaceFile.h"
 #include "support/Exceptions.h"
@@ -112,7 +113,7 @@ QFileDialog* NewWorkspaceOpenDialog(QWidget* parent) {
 }
 
 std::optional<std::string> ExecFileDialog(QFileDialog& dialog, const std::string& proposal) {
-  if (MainForm) dialog.setDirectory(FileNameText(MainForm->DefPathNew));
+  dialog.setDirectory(DialogFolder(MainForm ? MainForm->DefPathNew : std::string()));
   if (!proposal.empty()) dialog.selectFile(FileNameText(proposal));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();

@@ -15,6 +15,8 @@ std::string PathBytes(const QString& path) { return QFile::encodeName(path).toSt
 
 }  // namespace
 
+QString DialogFolder(const std::string& folder) { return PathText(ExpandFileName(folder)); }
+
 void TFileDialog::SetInitialDir(const std::string& folder) { initialDir_ = RemoveBackslash(folder); }
 
 void TFileDialog::AssignSettings(const TFileDialog& other) {
@@ -49,7 +51,7 @@ bool TFileDialog::Execute(QWidget* parent) {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(FilterIndex - 1, filters.front()));
   }
-  if (!initialDir_.empty()) dialog.setDirectory(PathText(initialDir_));
+  dialog.setDirectory(DialogFolder(initialDir_));
   // A name with an existing folder opens the dialog in that folder; of a
   // name whose folder is missing only the file part is taken.
   const std::string folder = ExtractFilePath(FileName);

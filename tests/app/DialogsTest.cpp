@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/AboutDlg.h"
 #include "app/DiffRpt.h"
 #include "app/Main.h"
 #include "app/SetupDlg.h"
 #include "support/Exceptions.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/app/ShownFolder.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -123,7 +126,7 @@ TEST_F(ReportWindow, SaveProposesDiffReportTxtInTheNewFilesFolderAndWritesCrLf) 
   const std::string target = folder_ / "saved.txt";
   ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Save diff report as...");
-    EXPECT_EQ(dialog.directory().absolutePath().toStdString(), folder_.Path());
+    EXPECT_EQ(ShownFolder(dialog), folder_.Path());
     EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), folder_ / "DiffReport.txt");
     EXPECT_EQ(dialog.defaultSuffix(), "txt");
     // What the user types into the name field (selectFile leaves a field
@@ -136,6 +139,32 @@ TEST_F(ReportWindow, SaveProposesDiffReportTxtInTheNewFilesFolderAndWritesCrLf) 
   report.Save1->trigger();
   EXPECT_TRUE(answer.Answered());
   EXPECT_EQ(ReadFileText(target), "Diff report for\r\n  a.pas\r\n\r\n* TPoint\r\nedited\r\n");
+}
+
+TEST_F(ReportWindow, SaveStartsInTheCurrentFolderWhileNoFolderIsKept) {
+  const std::string inner = folder_ / "inner";
+  std::filesystem::create_directory(inner);
+  const CurrentFolder current(inner);
+  form_ = std::make_unique<TMainForm>();
+  const struct {
+    const char* name;
+    std::string defPathNew;
+    std::string started;
+  } cases[] = {
+      {"nothing kept", "", inner},
+      {"a relative folder", "..", folder_.Path()},
+  };
+  for (const auto& c : cases) {
+    form_->DefPathNew = c.defPathNew;
+    std::string started;
+    ModalAnswer<QFileDialog> answer([&started](QFileDialog& dialog) {
+      started = ShownFolder(dialog);
+      dialog.reject();
+    });
+    report_.Save1->trigger();
+    EXPECT_TRUE(answer.Answered()) << c.name;
+    EXPECT_EQ(started, c.started) << c.name;
+  }
 }
 
 TEST_F(ReportWindow, SavingIntoAMissingFolderRaisesAndKeepsTheText) {

@@ -671,6 +671,43 @@ TEST_F(MainFormTest, ANewDiffClearsTheRangesButKeepsTheRecordsAndTheView) {
   EXPECT_EQ(std::count(marked.begin(), marked.end(), true), 0);
 }
 
+// In a shown window whose tree has the focus, Diff leaves the tree without a
+// current node and the Diff View with the previous selection's text until
+// the user picks a node.
+TEST_F(MainFormTest, DiffLeavesNoCurrentNodeAndKeepsTheDiffViewText) {
+  TMainForm& form = StartWithBothUnits();
+  form.resize(900, 700);
+  form.show();
+  form.activateWindow();
+  form.DiffTreeView->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.DiffTreeView->currentItem(), nullptr) << "after the start-up Diff";
+  Select({"Type", "TPoint"});
+  const QStringList selected = DiffViewLines();
+  ASSERT_EQ(selected.size(), 4);
+
+  const std::pair<const char*, std::function<void()>> diffs[] = {
+      {"the Diff button", [&form] { form.SpeedButton5->click(); }},
+      {"the Diff menu item", [&form] { form.Diff1->trigger(); }},
+  };
+  for (const auto& [name, diff] : diffs) {
+    diff();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.DiffTreeView->currentItem(), nullptr) << name;
+    EXPECT_EQ(DiffViewLines(), selected) << name;
+    EXPECT_EQ(form.OldRange(), (TLineRange{-1, -1})) << name;
+  }
+  // Focus coming back to the tree does not pick a node either.
+  form.RAHLEditor3->setFocus();
+  form.DiffTreeView->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.DiffTreeView->currentItem(), nullptr);
+  EXPECT_EQ(DiffViewLines(), selected);
+
+  Select({"Type", "TColour"});
+  EXPECT_EQ(DiffViewLines(), (QStringList{"TColour = (clRed, clGreen);", "TColour = (clRed, clGreen, clBlue);"}));
+}
+
 TEST_F(MainFormTest, SelectionIsIgnoredWhileBusy) {
   TMainForm& form = StartWithBothUnits();
   form.Busy = true;
