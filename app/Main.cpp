@@ -3,6 +3,7 @@
 #include "app/Main.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -423,14 +424,22 @@ void TMainForm::FormCreate(const std::vector<std::string>& params) {
   FilenameEditNew->SetFileName("");
   SetCaption(QStringLiteral("Brevant"));
 
-  const std::optional<TCommandLineFiles> files = CommandLineFiles(params, FileExists);
-  if (!files) return;
-  NewFileName = files->NewFileName;
-  OldFileName = files->OldFileName;
-  FilenameEditOld->SetFileName(OldFileName);
-  FilenameEditNew->SetFileName(NewFileName);
-  LoadPane(*RAHLEditor1, OldFileName);
-  LoadPane(*RAHLEditor2, NewFileName);
+  const TCommandLineFiles files = CommandLineFiles(params, FileExists);
+  if (!files.Errors.empty()) {
+    QStringList errors;
+    for (const std::string& error : files.Errors) errors << QFile::decodeName(QByteArray::fromStdString(error));
+    TBrevantApplication::ShowException(errors.join(u'\n'));
+  }
+  // The window opens with what could be loaded.
+  for (const TPaneSide side : {TPaneSide::psOld, TPaneSide::psNew}) {
+    const std::string& name = side == TPaneSide::psOld ? files.OldFileName : files.NewFileName;
+    if (name.empty()) continue;
+    TPaneRefs pane = Side(side);
+    pane.FileName = name;
+    pane.FileEdit.SetFileName(name);
+    LoadPane(pane.Pane, name);
+  }
+  if (!files.Both()) return;
   QCoreApplication::processEvents();
   // The report window does not exist yet: this Diff writes no report.
   Button1Click();

@@ -52,10 +52,11 @@ class TSetupForm : public TAdvDialog {
   QWidget* FontPage();
 };
 
-// Shows the dialog with copies of the values. On OK the lists take the
-// memos' lines (empty ones included), the font name the chosen face (kept
-// when the list selects none), the size the chosen one and the character
-// set the selected item's code (kept when none is selected), and the result
-// is true; otherwise nothing changes.
+// Shows the dialog with copies of the values; a font name that is not
+// installed shows as the system's fixed-width font. On OK the lists take
+// the memos' lines (empty ones included), the font name the chosen face
+// (kept when the user picked no other face than the one shown), the size
+// the chosen one and the character set the selected item's code (kept when
+// none is selected), and the result is true; otherwise nothing changes.
 bool ExecuteSetupDlg(TStringList& defines, TStringList& extensions, QString& fontName,
                      int& fontSize, int& charset);

@@ -1,6 +1,8 @@
 // The setup dialog, the report window and the about box, headless; modal
 // dialogs are answered by a timer.
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -90,16 +92,37 @@ TEST(SetupDialog, UnknownCharsetAndFontAreKeptAndEmptyPagesGiveEmptyLists) {
   values.FontName = QStringLiteral("No Such Face");
   const bool ok = RunSetup(values, [](TSetupForm& dialog) {
     EXPECT_EQ(dialog.CSetCombo->currentIndex(), -1);
-    EXPECT_EQ(dialog.FontComboBox1->currentIndex(), -1);
+    // The face that is not installed shows as the fixed-width font.
+    const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+    EXPECT_EQ(dialog.FontComboBox1->FontName(), fixed);
+    EXPECT_NE(dialog.FontComboBox1->currentIndex(), -1);
+    EXPECT_EQ(QFontInfo(dialog.Memo3->font()).family(), fixed);
     dialog.Memo1->clear();
     dialog.Memo2->clear();
     dialog.BitBtn1->click();
   });
   EXPECT_TRUE(ok);
   EXPECT_EQ(values.Charset, 3);
-  EXPECT_EQ(values.FontName, "No Such Face");
+  EXPECT_EQ(values.FontName, "No Such Face") << "kept until the user picks another face";
   EXPECT_TRUE(values.Defines.empty());
   EXPECT_TRUE(values.Extensions.empty());
+}
+
+TEST(SetupDialog, AFacePickedInPlaceOfAMissingOneIsTaken) {
+  SetupValues values;
+  values.FontName = QStringLiteral("No Such Face");
+  QString picked;
+  const bool ok = RunSetup(values, [&picked](TSetupForm& dialog) {
+    // Another fixed-pitch face than the one shown, or the shown one itself
+    // when it is the only one.
+    const int other = dialog.FontComboBox1->currentIndex() == 0 ? dialog.FontComboBox1->count() - 1 : 0;
+    dialog.FontComboBox1->setCurrentIndex(other);
+    picked = dialog.FontComboBox1->FontName();
+    dialog.BitBtn1->click();
+  });
+  EXPECT_TRUE(ok);
+  const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+  EXPECT_EQ(values.FontName, picked == fixed ? QStringLiteral("No Such Face") : picked);
 }
 
 class ReportWindow : public StartedLibrary {
