@@ -50,6 +50,7 @@ TDiffRptForm::TDiffRptForm(QWidget* parent)
   SaveDialog1->setNameFilters({QStringLiteral("Text file (*.txt)"), QStringLiteral("All files (*)")});
   // The same dialog on every desktop, so the settings above always hold.
   SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+  SetDialogFrame(*SaveDialog1);
 }
 
 TDiffRptForm::~TDiffRptForm() {

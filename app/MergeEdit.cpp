@@ -101,6 +101,7 @@ QFileDialog* NewFileDialog(QWidget* parent, const char* name, const QString& tit
   dialog->setDefaultSuffix(suffix);
   // The same dialog on every desktop, so the settings above always hold.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
+  SetDialogFrame(*dialog);
   return dialog;
 }
 
@@ -129,6 +130,7 @@ TFindDialog::TFindDialog(QWidget* parent)
       FindButton(new QPushButton(QStringLiteral("&Find Next"), this)),
       CancelButton(new QPushButton(QStringLiteral("Cancel"), this)) {
   setWindowTitle(QStringLiteral("Find"));
+  SetDialogFrame(*this);
   setModal(false);
   FindButton->setDefault(true);
   auto* grid = new QGridLayout(this);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "controls/AdvForm.h"
 #include "controls/EditButtonLogic.h"
 #include "support/ExTools.h"
 
@@ -34,6 +35,7 @@ bool TFileDialog::Execute(QWidget* parent) {
   QFileDialog dialog(parent, Title);
   // The same dialog on every desktop, so that every setting holds.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  SetDialogFrame(dialog);
   dialog.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (IsSave()) {
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "app/AboutDlg.h"
 #include "app/DiffRpt.h"
 #include "app/Main.h"
+#include "app/MergeEdit.h"
+#include "app/MergeSetupDlg.h"
 #include "app/SetupDlg.h"
 #include "support/Exceptions.h"
 #include "tests/app/ModalAnswer.h"
@@ -194,6 +197,58 @@ TEST_F(ReportWindow, SavingIntoAMissingFolderRaisesAndKeepsTheText) {
   report_.SetLines({"x"});
   EXPECT_THROW(report_.SaveToFile(folder_ / "missing/report.txt"), EFCreateError);
   EXPECT_EQ(report_.Lines(), TStringList{"x"});
+}
+
+class DialogFrames : public StartedLibrary {};
+
+// Every dialog is framed as one: a title and a close button, no minimise or
+// maximise button.
+TEST_F(DialogFrames, DialogsHaveNoMinimiseOrMaximiseButton) {
+  const auto expectDialogFrame = [](const QWidget& window, const char* name) {
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << name;
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << name << ": the hints are the window's own";
+    EXPECT_TRUE(flags & Qt::WindowTitleHint) << name;
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << name;
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << name;
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << name;
+  };
+  const TSetupForm setup;
+  const TMergeSetupDlgForm mergeSetup;
+  const TAboutForm about;
+  const TDiffRptForm report;
+  TMainForm main;
+  const auto merge = std::make_unique<TMergeEditForm>();
+  const std::pair<const char*, const QWidget*> dialogs[] = {
+      {"setup", &setup},
+      {"merge setup", &mergeSetup},
+      {"about", &about},
+      {"find", merge->FindDialog1},
+      {"report save", report.SaveDialog1},
+      {"merge save", merge->SaveDialog2},
+  };
+  for (const auto& [name, dialog] : dialogs) expectDialogFrame(*dialog, name);
+
+  // The save-as dialog of the panes is made for each run.
+  ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+    expectDialogFrame(dialog, "save as");
+    dialog.reject();
+  });
+  main.Savefirstfile1->trigger();
+  EXPECT_TRUE(answer.Answered());
+
+  // A dialog opened from the main window is that window's dialog.
+  main.show();
+  main.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &main);
+  ModalAnswer<TSetupForm> owned([&main](TSetupForm& dialog) {
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), main.windowHandle());
+    dialog.reject();
+  });
+  main.Setup1->trigger();
+  EXPECT_TRUE(owned.Answered());
 }
 
 class AboutBox : public StartedLibrary {};
