@@ -32,7 +32,7 @@ QPlainTextEdit* Memo(const char* name, QWidget* parent) {
 
 TSetupForm::TSetupForm(QWidget* parent)
     : TAdvDialog(parent),
-      PageControl1(new QTabWidget(this)),
+      PageControl1(new TPageControl(this)),
       Memo1(Memo("Memo1", this)),
       Memo2(Memo("Memo2", this)),
       FontComboBox1(new TFontComboBox(this)),

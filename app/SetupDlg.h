@@ -7,13 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabWidget>
 
 #include <array>
 #include <optional>
 
 #include "controls/AdvForm.h"
 #include "controls/ExtEdit.h"
+#include "controls/PageControl.h"
 #include "support/Classes2.h"
 
 struct TCharsetName {
@@ -38,7 +38,7 @@ class TSetupForm : public TAdvDialog {
   std::optional<int> SelectedCharset() const;
   void SelectCharset(int code);
 
-  QTabWidget* PageControl1;
+  TPageControl* PageControl1;  // tabs on several rows when they do not fit
   QPlainTextEdit* Memo1;  // one compiler definition per line
   QPlainTextEdit* Memo2;  // one filter line per line
   TFontComboBox* FontComboBox1;

@@ -72,6 +72,27 @@ TEST(SetupDialog, ShowsTheValuesAndReturnsThemOnOk) {
   EXPECT_EQ(values.FontName, "DejaVu Sans Mono");
 }
 
+// The dialog keeps its size; with a larger font its tabs take more rows, so
+// the "Font" page stays reachable.
+TEST(SetupDialog, EveryPageTabStaysVisibleWithALargeFont) {
+  for (const int points : {9, 12, 16}) {
+    TSetupForm dialog;
+    QFont font = dialog.font();
+    font.setPointSize(points);
+    dialog.setFont(font);
+    dialog.show();
+    QCoreApplication::processEvents();
+    TMultiRowTabBar& bar = *dialog.PageControl1->TabBar();
+    const QRect header(bar.mapTo(&dialog, QPoint(0, 0)), bar.size());
+    EXPECT_TRUE(dialog.rect().contains(header)) << points;
+    ASSERT_EQ(bar.Count(), 3);
+    for (int i = 0; i < bar.Count(); ++i)
+      EXPECT_TRUE(bar.rect().contains(bar.TabRect(i))) << bar.TabText(i).toStdString() << " at " << points;
+    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, bar.TabRect(2).center());
+    EXPECT_EQ(dialog.PageControl1->currentWidget()->findChild<TFontComboBox*>(), dialog.FontComboBox1) << points;
+  }
+}
+
 TEST(SetupDialog, CancelChangesNothing) {
   SetupValues values;
   const bool ok = RunSetup(values, [](TSetupForm& dialog) {
