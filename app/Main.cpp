@@ -254,13 +254,15 @@ TMainForm::TSourcePanel TMainForm::CreateSourcePanel(const TSourcePanelNames& na
   p.StatusBar = new QStatusBar(p.Panel);
   p.StatusBar->setObjectName(QLatin1String(names.StatusBar));
   p.StatusBar->setSizeGripEnabled(false);
-  for (const int width : {0, 50}) {
-    auto* statusPanel = new QLabel(p.StatusBar);
-    // The position panel fits the widest position of a big unit.
-    const int fit = statusPanel->fontMetrics().horizontalAdvance(QStringLiteral("999999 : 9999")) + 8;
-    statusPanel->setFixedWidth(width > 0 ? width : std::max(60, fit));
-    p.StatusBar->addWidget(statusPanel);
-  }
+  // The position panel fits the widest position of a big unit; the
+  // "Modified" panel keeps its design width.
+  auto* position = new QLabel(p.StatusBar);
+  const int widest = position->fontMetrics().horizontalAdvance(QStringLiteral("999999 : 9999"));
+  position->setFixedWidth(std::max(60, widest + 8));
+  p.StatusBar->addWidget(position);
+  auto* modified = new QLabel(p.StatusBar);
+  modified->setFixedWidth(50);
+  p.StatusBar->addWidget(modified);
   column->addWidget(p.StatusBar);
   return p;
 }
