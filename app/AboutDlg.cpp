@@ -65,8 +65,6 @@ TAboutForm::TAboutForm(QWidget* parent)
   SetPlacementOptions(0);
   SetCaption(QStringLiteral("About Brevant"));
   setFixedSize(kWidth, kHeight);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
 
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(0, 0, kWidth, kHeight);

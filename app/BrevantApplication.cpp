@@ -17,6 +17,8 @@ void ProcessMessages() { QCoreApplication::processEvents(); }
 
 TBrevantApplication::TBrevantApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Brevant"));
+  // The desktop finds the installed entry, and with it the icon.
+  setDesktopFileName(QStringLiteral("brevant"));
   // Delay keeps the windows current while it waits.
   ProcessMessagesHook = ProcessMessages;
 }

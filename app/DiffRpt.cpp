@@ -8,6 +8,7 @@
 
 #include "app/Main.h"
 #include "app/MemoLines.h"
+#include "controls/FileDialog.h"
 #include "support/Exceptions.h"
 
 TDiffRptForm* DiffRptForm = nullptr;
@@ -49,6 +50,7 @@ TDiffRptForm::TDiffRptForm(QWidget* parent)
   SaveDialog1->setNameFilters({QStringLiteral("Text file (*.txt)"), QStringLiteral("All files (*)")});
   // The same dialog on every desktop, so the settings above always hold.
   SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+  SetDialogFrame(*SaveDialog1);
 }
 
 TDiffRptForm::~TDiffRptForm() {
@@ -60,7 +62,7 @@ TStringList TDiffRptForm::Lines() const { return MemoLines(*DiffMemo); }
 void TDiffRptForm::SetLines(const TStringList& lines) { SetMemoLines(*DiffMemo, lines); }
 
 void TDiffRptForm::Save1Click() {
-  if (MainForm) SaveDialog1->setDirectory(QFile::decodeName(QByteArray::fromStdString(MainForm->DefPathNew)));
+  SaveDialog1->setDirectory(DialogFolder(MainForm ? MainForm->DefPathNew : std::string()));
   SaveDialog1->selectFile(QStringLiteral("DiffReport.txt"));
   if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
   SaveToFile(QFile::encodeName(SaveDialog1->selectedFiles().front()).toStdString());

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -67,6 +68,21 @@ TSourceEditor* Pane(const char* name, QWidget* parent, int gutterWidth) {
   return pane;
 }
 
+// The declaration tree. Taking the focus does not make the first node
+// current: a node becomes current only when the user picks one, so the Diff
+// View keeps the previous selection's text after a Diff.
+class TDiffTree : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    // The view asks for the next node when it gets the focus without one.
+    if (action == MoveNext && !currentIndex().isValid()) return {};
+    return QTreeWidget::moveCursor(action, modifiers);
+  }
+};
+
 }  // namespace
 
 void SetFirstPaneSize(QSplitter& splitter, int storedSize) {
@@ -123,7 +139,7 @@ TMainForm::TMainForm(const std::vector<std::string>& params, QWidget* parent)
   Splitter1->setChildrenCollapsible(false);
   QVBoxLayout* treeLayout = nullptr;
   Panel3 = Panel("Panel3", Splitter1, 3, treeLayout);
-  DiffTreeView = new QTreeWidget(Panel3);
+  DiffTreeView = new TDiffTree(Panel3);
   DiffTreeView->setObjectName(QStringLiteral("DiffTreeView"));
   DiffTreeView->setHeaderHidden(true);
   // Long captions scroll sideways rather than being cut short.
@@ -240,11 +256,15 @@ TMainForm::TSourcePanel TMainForm::CreateSourcePanel(const TSourcePanelNames& na
   p.StatusBar = new QStatusBar(p.Panel);
   p.StatusBar->setObjectName(QLatin1String(names.StatusBar));
   p.StatusBar->setSizeGripEnabled(false);
-  for (const int width : {60, 50}) {
-    auto* statusPanel = new QLabel(p.StatusBar);
-    statusPanel->setFixedWidth(width);
-    p.StatusBar->addWidget(statusPanel);
-  }
+  // The position panel fits the widest position of a big unit; the
+  // "Modified" panel keeps its design width.
+  auto* position = new QLabel(p.StatusBar);
+  const int widest = position->fontMetrics().horizontalAdvance(QStringLiteral("999999 : 9999"));
+  position->setFixedWidth(std::max(60, widest + 8));
+  p.StatusBar->addWidget(position);
+  auto* modified = new QLabel(p.StatusBar);
+  modified->setFixedWidth(50);
+  p.StatusBar->addWidget(modified);
   column->addWidget(p.StatusBar);
   return p;
 }
@@ -408,14 +428,22 @@ void TMainForm::FormCreate(const std::vector<std::string>& params) {
   FilenameEditNew->SetFileName("");
   SetCaption(QStringLiteral("Brevant"));
 
-  const std::optional<TCommandLineFiles> files = CommandLineFiles(params, FileExists);
-  if (!files) return;
-  NewFileName = files->NewFileName;
-  OldFileName = files->OldFileName;
-  FilenameEditOld->SetFileName(OldFileName);
-  FilenameEditNew->SetFileName(NewFileName);
-  LoadPane(*RAHLEditor1, OldFileName);
-  LoadPane(*RAHLEditor2, NewFileName);
+  const TCommandLineFiles files = CommandLineFiles(params, FileExists);
+  if (!files.Errors.empty()) {
+    QStringList errors;
+    for (const std::string& error : files.Errors) errors << QFile::decodeName(QByteArray::fromStdString(error));
+    TBrevantApplication::ShowException(errors.join(u'\n'));
+  }
+  // The window opens with what could be loaded.
+  for (const TPaneSide side : {TPaneSide::psOld, TPaneSide::psNew}) {
+    const std::string& name = side == TPaneSide::psOld ? files.OldFileName : files.NewFileName;
+    if (name.empty()) continue;
+    TPaneRefs pane = Side(side);
+    pane.FileName = name;
+    pane.FileEdit.SetFileName(name);
+    LoadPane(pane.Pane, name);
+  }
+  if (!files.Both()) return;
   QCoreApplication::processEvents();
   // The report window does not exist yet: this Diff writes no report.
   Button1Click();

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "support/ExTools.h"
+
 std::string BackupFileName(const std::string& fileName, const TPathTest& exists) {
   for (int n = 0; n <= 999; ++n) {
     char number[8];
@@ -49,8 +51,11 @@ int32_t RestoredSplitPos(int32_t stored, int32_t pageSize) {
 
 std::string RestoredDefaultFolder(const std::string& stored, const std::string& exePath,
                                   const TPathTest& directoryExists) {
-  return directoryExists(stored) ? stored : exePath;
+  const std::string folder = StoredDefaultFolder(stored);
+  return directoryExists(folder) ? folder : exePath;
 }
+
+std::string StoredDefaultFolder(const std::string& folder) { return folder.empty() ? folder : ExpandFileName(folder); }
 
 TPaneStatus PaneStatus(int caretLine, int caretColumn, bool modified) {
   return {std::to_string(caretLine + 1) + " : " + std::to_string(caretColumn + 1), modified ? "Modified" : ""};

@@ -45,9 +45,13 @@ TDropAction DropAction(const std::vector<std::string>& files, std::optional<TPan
 // page when it is more than three quarters of it.
 int32_t RestoredSplitPos(int32_t stored, int32_t pageSize);
 
-// A stored default folder, or ExePath when it is not an existing folder.
+// A stored default folder, made absolute against the current folder, or
+// ExePath when it is not an existing folder.
 std::string RestoredDefaultFolder(const std::string& stored, const std::string& exePath,
                                   const TPathTest& directoryExists);
+// What is stored of a default folder: the folder made absolute, so that it
+// means the same from any current folder; an empty one stays empty.
+std::string StoredDefaultFolder(const std::string& folder);
 
 // The status bar below a pane: "line : column" from 1, and "Modified".
 struct TPaneStatus {

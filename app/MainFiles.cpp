@@ -216,8 +216,8 @@ void TMainForm::FormSavePlacement(const std::string& key) {
   AppRegistry->WriteInteger("TreeWidth", Panel3->width());
   AppRegistry->WriteBool("Align", AlButton->isChecked());
   AppRegistry->WriteInteger("SplitPos", Splitter2->FirstSize());
-  AppRegistry->WriteString("DefPathNew", DefPathNew);
-  AppRegistry->WriteString("DefPathOld", DefPathOld);
+  AppRegistry->WriteString("DefPathNew", StoredDefaultFolder(DefPathNew));
+  AppRegistry->WriteString("DefPathOld", StoredDefaultFolder(DefPathOld));
 }
 
 void TMainForm::FormRestorePlacement(const std::string& key) {

@@ -29,15 +29,28 @@ std::string JoinExtensions(const TStringList& extensions) {
   return filter;
 }
 
-std::optional<TCommandLineFiles> CommandLineFiles(
-    const std::vector<std::string>& params,
-    const std::function<bool(const std::string&)>& fileExists) {
-  if (params.empty() || !fileExists(params[0])) return std::nullopt;
-  TCommandLineFiles files{params[0], ChangeFileExt(params[0], ".~pa")};
-  if (params.size() == 2 && fileExists(params[1])) {
-    files.OldFileName = params[1];
-  } else if (!fileExists(files.OldFileName)) {
-    return std::nullopt;
+TCommandLineFiles CommandLineFiles(const std::vector<std::string>& params,
+                                   const std::function<bool(const std::string&)>& fileExists) {
+  TCommandLineFiles files;
+  if (params.empty()) return files;
+  const auto take = [&](const std::string& name, std::string& field) {
+    if (fileExists(name)) {
+      field = name;
+    } else {
+      files.Errors.push_back("Error: File " + name + " not found");
+    }
+  };
+  take(params[0], files.NewFileName);
+  const bool named = params.size() == 2;
+  if (named) take(params[1], files.OldFileName);
+  if (files.NewFileName.empty() || !files.OldFileName.empty()) return files;
+  // The backup stands in for a missing second file without a word of its
+  // own: the missing file was named already.
+  const std::string backup = ChangeFileExt(params[0], ".~pa");
+  if (fileExists(backup)) {
+    files.OldFileName = backup;
+  } else if (!named) {
+    files.Errors.push_back("Error: File " + backup + " not found");
   }
   return files;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,14 +20,20 @@ const TStringList& DefaultExtensions();
 std::string JoinExtensions(const TStringList& extensions);
 
 struct TCommandLineFiles {
+  // Empty when that pane gets no file.
   std::string NewFileName;
   std::string OldFileName;
+  // "Error: File <name> not found" for each named file that does not exist,
+  // as the console program says it.
+  std::vector<std::string> Errors;
+  bool Both() const { return !NewFileName.empty() && !OldFileName.empty(); }
 };
 
-// The files the command line compares: the first parameter is the new file;
+// The files the command line loads: the first parameter is the new file;
 // the old one is the second parameter when there are exactly two and it
-// exists, else the new file's ".~pa" backup. Nothing when the new file or
-// the old one does not exist.
-std::optional<TCommandLineFiles> CommandLineFiles(
-    const std::vector<std::string>& params,
-    const std::function<bool(const std::string&)>& fileExists);
+// exists, else the new file's ".~pa" backup. What exists is loaded, also
+// when its partner is missing; a missing file the user named (or the
+// missing backup of a lone new file) gives an error line. Three or more
+// parameters count as one.
+TCommandLineFiles CommandLineFiles(const std::vector<std::string>& params,
+                                   const std::function<bool(const std::string&)>& fileExists);

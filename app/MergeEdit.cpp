@@ -17,6 +17,7 @@
 #include "app/Main.h"
 #include "app/MainGlyphs.h"
 #include "app/MergeSetupDlg.h"
+#include "controls/FileDialog.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplaceFile.h"
 #include "support/Exceptions.h"
@@ -100,6 +101,7 @@ QFileDialog* NewFileDialog(QWidget* parent, const char* name, const QString& tit
   dialog->setDefaultSuffix(suffix);
   // The same dialog on every desktop, so the settings above always hold.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
+  SetDialogFrame(*dialog);
   return dialog;
 }
 
@@ -112,7 +114,7 @@ QFileDialog* NewWorkspaceOpenDialog(QWidget* parent) {
 }
 
 std::optional<std::string> ExecFileDialog(QFileDialog& dialog, const std::string& proposal) {
-  if (MainForm) dialog.setDirectory(FileNameText(MainForm->DefPathNew));
+  dialog.setDirectory(DialogFolder(MainForm ? MainForm->DefPathNew : std::string()));
   if (!proposal.empty()) dialog.selectFile(FileNameText(proposal));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
@@ -128,6 +130,7 @@ TFindDialog::TFindDialog(QWidget* parent)
       FindButton(new QPushButton(QStringLiteral("&Find Next"), this)),
       CancelButton(new QPushButton(QStringLiteral("Cancel"), this)) {
   setWindowTitle(QStringLiteral("Find"));
+  SetDialogFrame(*this);
   setModal(false);
   FindButton->setDefault(true);
   auto* grid = new QGridLayout(this);

@@ -156,7 +156,8 @@ class TMergeEditForm : public TAdvForm {
 // A dialog for opening a merge workspace, as the main window and the merge
 // window both have one.
 QFileDialog* NewWorkspaceOpenDialog(QWidget* parent);
-// Runs a file dialog from the main window's new-side folder, proposing
+// Runs a file dialog from the main window's new-side folder (the current
+// folder while that is empty), proposing
 // Proposal when it is not empty; the chosen file's name, or nothing when the
 // dialog was cancelled.
 std::optional<std::string> ExecFileDialog(QFileDialog& dialog, const std::string& proposal = "");

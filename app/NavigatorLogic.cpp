@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "platform/FileSearch.h"
 #include "platform/MappedFile.h"
 #include "support/AsciiCase.h"
 #include "support/Crc1632.h"
@@ -26,7 +29,35 @@ std::optional<int64_t> SizeOf(const std::string& path) {
   return st.st_size;
 }
 
+// Finds namesakes in one folder, listing it once, when a name is first
+// missing there.
+class TNamesakeFinder {
+ public:
+  explicit TNamesakeFinder(const std::string& folder) : folder_(AddBackslash(folder)) {}
+
+  std::string Find(const std::string& name) {
+    if (name.empty()) return {};
+    if (FileExists(folder_ + name)) return folder_ + name;
+    if (!byFoldedName_) {
+      byFoldedName_.emplace();
+      std::vector<std::string> names = ListFolder(folder_, "*", false);
+      std::sort(names.begin(), names.end());
+      for (const std::string& other : names) byFoldedName_->emplace(ascii::Upper(other), other);
+    }
+    const auto found = byFoldedName_->find(ascii::Upper(name));
+    return found == byFoldedName_->end() ? std::string() : folder_ + found->second;
+  }
+
+ private:
+  std::string folder_;
+  std::optional<std::map<std::string, std::string>> byFoldedName_;
+};
+
 }  // namespace
+
+std::string NamesakePath(const std::string& folder, const std::string& name) {
+  return TNamesakeFinder(folder).Find(name);
+}
 
 TNamesake CompareNamesake(const std::string& path, const std::string& otherPath) {
   if (!FileExists(otherPath)) return TNamesake::nsNone;
@@ -39,12 +70,15 @@ TNamesake CompareNamesake(const std::string& path, const std::string& otherPath)
 std::vector<TNamesake> NamesakesOf(const std::string& folder, const std::vector<std::string>& names,
                                    const std::string& otherFolder, TNamesakeCache& cache) {
   const std::string here = AddBackslash(folder);
-  const std::string there = AddBackslash(otherFolder);
+  TNamesakeFinder there(otherFolder);
   std::vector<TNamesake> result;
   result.reserve(names.size());
   for (const std::string& name : names) {
     auto found = cache.find(name);
-    if (found == cache.end()) found = cache.emplace(name, CompareNamesake(here + name, there + name)).first;
+    if (found == cache.end()) {
+      const std::string other = there.Find(name);
+      found = cache.emplace(name, other.empty() ? TNamesake::nsNone : CompareNamesake(here + name, other)).first;
+    }
     result.push_back(found->second);
   }
   return result;
@@ -52,9 +86,8 @@ std::vector<TNamesake> NamesakesOf(const std::string& folder, const std::vector<
 
 std::optional<std::string> NamesakeSelection(const std::string& fileName, const std::string& folder,
                                              const std::string& otherFolder) {
-  if (ascii::Equal(RemoveBackslash(folder), RemoveBackslash(otherFolder))) return std::nullopt;
-  const std::string other = AddBackslash(otherFolder) + ExtractFileName(fileName);
-  return FileExists(other) ? other : std::string();
+  if (RemoveBackslash(folder) == RemoveBackslash(otherFolder)) return std::nullopt;
+  return NamesakePath(otherFolder, ExtractFileName(fileName));
 }
 
 TNavigatorPair SelectedPair(const std::string& oldFileName, const std::string& newFileName) {

@@ -20,6 +20,12 @@ enum class TNamesake { nsNone, nsDiffers, nsIdentical };
 // differing. Sizes are compared first, so files of other sizes are not read.
 TNamesake CompareNamesake(const std::string& path, const std::string& otherPath);
 
+// The path of Name's namesake in Folder: the file of that name, or else one
+// whose name differs from it in ASCII letter case only (the first of them
+// in byte order), as on the file systems the navigator was made for; empty
+// when there is none.
+std::string NamesakePath(const std::string& folder, const std::string& name);
+
 // The standing of each of Names (files of Folder) against OtherFolder.
 // Cache holds the pairs already compared, by name; the comparison is the
 // same from either side, so the other list's pass reuses it.
@@ -28,9 +34,9 @@ std::vector<TNamesake> NamesakesOf(const std::string& folder, const std::vector<
                                    const std::string& otherFolder, TNamesakeCache& cache);
 
 // The selection a click on a file (FileName, a full path or empty) gives the
-// other list: nothing to change when both folders are the same apart from
-// ASCII letter case; else the namesake in OtherFolder when it exists, or the
-// empty string (no selection).
+// other list: nothing to change when both are the same folder (compared
+// exactly: folders differing in letter case are two); else the namesake in
+// OtherFolder when it exists, or the empty string (no selection).
 std::optional<std::string> NamesakeSelection(const std::string& fileName, const std::string& folder,
                                              const std::string& otherFolder);
 

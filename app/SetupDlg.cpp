@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/MemoLines.h"
+#include "platform/FontFallback.h"
 
 const std::array<TCharsetName, 19> kCharsetNames = {{
     {"ANSI", 0},      {"DEFAULT", 1},       {"SYMBOL", 2},   {"MAC", 77},      {"SHIFTJIS", 128},
@@ -31,7 +32,7 @@ QPlainTextEdit* Memo(const char* name, QWidget* parent) {
 
 TSetupForm::TSetupForm(QWidget* parent)
     : TAdvDialog(parent),
-      PageControl1(new QTabWidget(this)),
+      PageControl1(new TPageControl(this)),
       Memo1(Memo("Memo1", this)),
       Memo2(Memo("Memo2", this)),
       FontComboBox1(new TFontComboBox(this)),
@@ -119,14 +120,17 @@ bool ExecuteSetupDlg(TStringList& defines, TStringList& extensions, QString& fon
   const auto dialog = std::make_unique<TSetupForm>();
   SetMemoLines(*dialog->Memo1, defines);
   SetMemoLines(*dialog->Memo2, extensions);
-  dialog->FontComboBox1->SetFontName(fontName);
+  // A font this machine lacks shows as the fixed-width font it is replaced
+  // by; the stored name stays until the user picks another face.
+  const QString shown = InstalledFontFamily(fontName);
+  dialog->FontComboBox1->SetFontName(shown);
   dialog->UpDown1->setValue(fontSize);
   dialog->SelectCharset(charset);
   if (dialog->exec() != QDialog::Accepted) return false;
   defines = MemoLines(*dialog->Memo1);
   extensions = MemoLines(*dialog->Memo2);
-  // A face this machine lacks is listed nowhere; it stays the pane font.
-  if (!dialog->FontComboBox1->FontName().isEmpty()) fontName = dialog->FontComboBox1->FontName();
+  const QString chosen = dialog->FontComboBox1->FontName();
+  if (!chosen.isEmpty() && chosen.compare(shown, Qt::CaseInsensitive) != 0) fontName = chosen;
   fontSize = dialog->UpDown1->value();
   charset = dialog->SelectedCharset().value_or(charset);
   return true;

@@ -7,13 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabWidget>
 
 #include <array>
 #include <optional>
 
 #include "controls/AdvForm.h"
 #include "controls/ExtEdit.h"
+#include "controls/PageControl.h"
 #include "support/Classes2.h"
 
 struct TCharsetName {
@@ -38,7 +38,7 @@ class TSetupForm : public TAdvDialog {
   std::optional<int> SelectedCharset() const;
   void SelectCharset(int code);
 
-  QTabWidget* PageControl1;
+  TPageControl* PageControl1;  // tabs on several rows when they do not fit
   QPlainTextEdit* Memo1;  // one compiler definition per line
   QPlainTextEdit* Memo2;  // one filter line per line
   TFontComboBox* FontComboBox1;
@@ -52,10 +52,11 @@ class TSetupForm : public TAdvDialog {
   QWidget* FontPage();
 };
 
-// Shows the dialog with copies of the values. On OK the lists take the
-// memos' lines (empty ones included), the font name the chosen face (kept
-// when the list selects none), the size the chosen one and the character
-// set the selected item's code (kept when none is selected), and the result
-// is true; otherwise nothing changes.
+// Shows the dialog with copies of the values; a font name that is not
+// installed shows as the system's fixed-width font. On OK the lists take
+// the memos' lines (empty ones included), the font name the chosen face
+// (kept when the user picked no other face than the one shown), the size
+// the chosen one and the character set the selected item's code (kept when
+// none is selected), and the result is true; otherwise nothing changes.
 bool ExecuteSetupDlg(TStringList& defines, TStringList& extensions, QString& fontName,
                      int& fontSize, int& charset);

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "controls/xGraph.h"
 
@@ -292,7 +293,16 @@ bool TAdvForm::event(QEvent* event) {
   return FormEvent(event, [this](QEvent* e) { return QMainWindow::event(e); });
 }
 
-TAdvDialog::TAdvDialog(QWidget* parent) : QDialog(parent), TAdvFormCore(*static_cast<QWidget*>(this)) {}
+void SetDialogFrame(QWidget& window) {
+  // Explicit hints: without them a desktop may frame a dialog of no owner
+  // as a main window.
+  window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
+}
+
+TAdvDialog::TAdvDialog(QWidget* parent) : QDialog(parent), TAdvFormCore(*static_cast<QWidget*>(this)) {
+  SetDialogFrame(*this);
+}
 
 void TAdvDialog::done(int result) {
   WindowClosing();
@@ -300,5 +310,12 @@ void TAdvDialog::done(int result) {
 }
 
 bool TAdvDialog::event(QEvent* event) {
+  // A dialog made without an owner window belongs to the window it is
+  // opened from, so that the desktop frames it as that window's dialog.
+  if (event->type() == QEvent::Show && parentWidget() == nullptr && windowHandle() &&
+      !windowHandle()->transientParent()) {
+    QWidget* owner = QApplication::activeWindow();
+    if (owner && owner != this) windowHandle()->setTransientParent(owner->windowHandle());
+  }
   return FormEvent(event, [this](QEvent* e) { return QDialog::event(e); });
 }

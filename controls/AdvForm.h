@@ -142,6 +142,10 @@ class TAdvFormCore : public TComponent {
   std::unique_ptr<ReturnAsTabFilter> returnAsTabFilter_;
 };
 
+// Gives a window the frame of a dialog: a title with the window menu and
+// the close button, and no minimise or maximise button.
+void SetDialogFrame(QWidget& window);
+
 class TAdvForm : public QMainWindow, public TAdvFormCore {
   Q_OBJECT
 
@@ -156,6 +160,8 @@ class TAdvDialog : public QDialog, public TAdvFormCore {
   Q_OBJECT
 
  public:
+  // With the frame of a dialog (SetDialogFrame). Shown without a parent,
+  // it belongs to the active window, as a dialog of that window.
   explicit TAdvDialog(QWidget* parent = nullptr);
   // A dialog ends through here without a close event.
   void done(int result) override;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "controls/AdvForm.h"
 #include "controls/EditButtonLogic.h"
 #include "support/ExTools.h"
 
@@ -14,6 +15,8 @@ QString PathText(const std::string& path) { return QFile::decodeName(QByteArray:
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
+
+QString DialogFolder(const std::string& folder) { return PathText(ExpandFileName(folder)); }
 
 void TFileDialog::SetInitialDir(const std::string& folder) { initialDir_ = RemoveBackslash(folder); }
 
@@ -32,6 +35,7 @@ bool TFileDialog::Execute(QWidget* parent) {
   QFileDialog dialog(parent, Title);
   // The same dialog on every desktop, so that every setting holds.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  SetDialogFrame(dialog);
   dialog.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (IsSave()) {
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -49,7 +53,7 @@ bool TFileDialog::Execute(QWidget* parent) {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(FilterIndex - 1, filters.front()));
   }
-  if (!initialDir_.empty()) dialog.setDirectory(PathText(initialDir_));
+  dialog.setDirectory(DialogFolder(initialDir_));
   // A name with an existing folder opens the dialog in that folder; of a
   // name whose folder is missing only the file part is taken.
   const std::string folder = ExtractFilePath(FileName);

@@ -26,6 +26,10 @@ enum : TOpenOptions {
   ofEnableSizing = 1 << 5,
 };
 
+// The folder every file dialog starts in for a stored Folder: made absolute
+// against the current folder, so an empty or relative one starts there.
+QString DialogFolder(const std::string& folder);
+
 class TFileDialog {
  public:
   explicit TFileDialog(TFileDialogKind kind = TFileDialogKind::dkOpen) : kind_(kind) {}

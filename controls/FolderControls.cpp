@@ -68,7 +68,8 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent), dir
 }
 
 void TDirectoryListBox::SetDirectory(const std::string& folder) {
-  const std::string value = RemoveBackslash(folder.empty() ? "/" : folder);
+  // A relative folder is taken from the current folder.
+  const std::string value = folder.empty() ? "/" : ExpandFileName(folder);
   if (value == directory_) return;
   directory_ = value;
   ReadDirectories();

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/FontFallback.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplaceFile.h"
 #include "support/Exceptions.h"
@@ -345,7 +346,8 @@ void TSourceEditor::GotoBookmark(int index) {
 }
 
 void TSourceEditor::SetEditorFont(const QString& name, int size, int charset) {
-  QFont font(name);
+  fontName_ = name;
+  QFont font(InstalledFontFamily(name));
   font.setStyleHint(QFont::TypeWriter);
   font.setPointSize(size > 0 ? size : 10);
   setFont(font);

@@ -143,8 +143,10 @@ class TSourceEditor : public QPlainTextEdit {
   void GotoBookmark(int index);
 
   // FontCharset is kept for the settings; Linux fonts have no character set.
+  // A font that is not installed is shown in the system's fixed-width font,
+  // and FontName keeps the name that was set.
   void SetEditorFont(const QString& name, int size, int charset);
-  QString FontName() const { return font().family(); }
+  QString FontName() const { return fontName_; }
   int FontSize() const { return font().pointSize(); }
   int FontCharset() const { return fontCharset_; }
 
@@ -199,6 +201,7 @@ class TSourceEditor : public QPlainTextEdit {
   std::array<QTextCursor, 10> bookmarks_;
   QString tabStops_ = "3 5";
   int gutterWidth_ = 28;
+  QString fontName_;
   int fontCharset_ = 1;  // the default character set's number
   QBasicTimer caretBlink_;
   bool caretOn_ = true;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -258,6 +259,17 @@ std::string ExtractFilePath(const std::string& path) {
 
 std::string ExtractFileName(const std::string& path) {
   return path.substr(path.find_last_of('/') + 1);
+}
+
+std::string ExpandFileName(const std::string& name) {
+  std::filesystem::path path(name);
+  if (!path.is_absolute()) {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error) return name;
+    path = current / path;
+  }
+  return RemoveBackslash(path.lexically_normal().string());
 }
 
 std::string GetDisplayFileName(const std::string& fileName) {

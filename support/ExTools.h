@@ -76,6 +76,11 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext);
 // has none), and the name after it.
 std::string ExtractFilePath(const std::string& path);
 std::string ExtractFileName(const std::string& path);
+// Name made absolute against the current folder, "." and ".." resolved by
+// the text alone, without a trailing "/"; an empty name gives the current
+// folder. Without a current folder (it was removed) the name comes back as
+// it was.
+std::string ExpandFileName(const std::string& name);
 std::string GetDisplayFileName(const std::string& fileName);
 std::string GetShortFileName(const std::string& fileName);
 bool ShellOpen(const std::string& fileName);

@@ -47,6 +47,11 @@ TEST_F(ApplicationFixture, ExceptionFromATimerLeavesTheLoopRunning) {
   EXPECT_EQ(shown, QStringList{"Failed to set data for 'Placement'"});
 }
 
+TEST(BrevantApplication, NamesItsDesktopEntry) {
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "brevant");
+  EXPECT_EQ(QCoreApplication::applicationName(), "Brevant");
+}
+
 TEST(BrevantApplication, DelayProcessesTheEventsOfTheWindows) {
   ASSERT_NE(ProcessMessagesHook, nullptr);
   bool ran = false;

@@ -1,17 +1,25 @@
 // The setup dialog, the report window and the about box, headless; modal
 // dialogs are answered by a timer.
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "app/AboutDlg.h"
 #include "app/DiffRpt.h"
 #include "app/Main.h"
+#include "app/MergeEdit.h"
+#include "app/MergeSetupDlg.h"
 #include "app/SetupDlg.h"
 #include "support/Exceptions.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/app/ShownFolder.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -64,6 +72,27 @@ TEST(SetupDialog, ShowsTheValuesAndReturnsThemOnOk) {
   EXPECT_EQ(values.FontName, "DejaVu Sans Mono");
 }
 
+// The dialog keeps its size; with a larger font its tabs take more rows, so
+// the "Font" page stays reachable.
+TEST(SetupDialog, EveryPageTabStaysVisibleWithALargeFont) {
+  for (const int points : {9, 12, 16}) {
+    TSetupForm dialog;
+    QFont font = dialog.font();
+    font.setPointSize(points);
+    dialog.setFont(font);
+    dialog.show();
+    QCoreApplication::processEvents();
+    TMultiRowTabBar& bar = *dialog.PageControl1->TabBar();
+    const QRect header(bar.mapTo(&dialog, QPoint(0, 0)), bar.size());
+    EXPECT_TRUE(dialog.rect().contains(header)) << points;
+    ASSERT_EQ(bar.Count(), 3);
+    for (int i = 0; i < bar.Count(); ++i)
+      EXPECT_TRUE(bar.rect().contains(bar.TabRect(i))) << bar.TabText(i).toStdString() << " at " << points;
+    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, bar.TabRect(2).center());
+    EXPECT_EQ(dialog.PageControl1->currentWidget()->findChild<TFontComboBox*>(), dialog.FontComboBox1) << points;
+  }
+}
+
 TEST(SetupDialog, CancelChangesNothing) {
   SetupValues values;
   const bool ok = RunSetup(values, [](TSetupForm& dialog) {
@@ -87,16 +116,37 @@ TEST(SetupDialog, UnknownCharsetAndFontAreKeptAndEmptyPagesGiveEmptyLists) {
   values.FontName = QStringLiteral("No Such Face");
   const bool ok = RunSetup(values, [](TSetupForm& dialog) {
     EXPECT_EQ(dialog.CSetCombo->currentIndex(), -1);
-    EXPECT_EQ(dialog.FontComboBox1->currentIndex(), -1);
+    // The face that is not installed shows as the fixed-width font.
+    const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+    EXPECT_EQ(dialog.FontComboBox1->FontName(), fixed);
+    EXPECT_NE(dialog.FontComboBox1->currentIndex(), -1);
+    EXPECT_EQ(QFontInfo(dialog.Memo3->font()).family(), fixed);
     dialog.Memo1->clear();
     dialog.Memo2->clear();
     dialog.BitBtn1->click();
   });
   EXPECT_TRUE(ok);
   EXPECT_EQ(values.Charset, 3);
-  EXPECT_EQ(values.FontName, "No Such Face");
+  EXPECT_EQ(values.FontName, "No Such Face") << "kept until the user picks another face";
   EXPECT_TRUE(values.Defines.empty());
   EXPECT_TRUE(values.Extensions.empty());
+}
+
+TEST(SetupDialog, AFacePickedInPlaceOfAMissingOneIsTaken) {
+  SetupValues values;
+  values.FontName = QStringLiteral("No Such Face");
+  QString picked;
+  const bool ok = RunSetup(values, [&picked](TSetupForm& dialog) {
+    // Another fixed-pitch face than the one shown, or the shown one itself
+    // when it is the only one.
+    const int other = dialog.FontComboBox1->currentIndex() == 0 ? dialog.FontComboBox1->count() - 1 : 0;
+    dialog.FontComboBox1->setCurrentIndex(other);
+    picked = dialog.FontComboBox1->FontName();
+    dialog.BitBtn1->click();
+  });
+  EXPECT_TRUE(ok);
+  const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+  EXPECT_EQ(values.FontName, picked == fixed ? QStringLiteral("No Such Face") : picked);
 }
 
 class ReportWindow : public StartedLibrary {
@@ -123,7 +173,7 @@ TEST_F(ReportWindow, SaveProposesDiffReportTxtInTheNewFilesFolderAndWritesCrLf) 
   const std::string target = folder_ / "saved.txt";
   ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Save diff report as...");
-    EXPECT_EQ(dialog.directory().absolutePath().toStdString(), folder_.Path());
+    EXPECT_EQ(ShownFolder(dialog), folder_.Path());
     EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), folder_ / "DiffReport.txt");
     EXPECT_EQ(dialog.defaultSuffix(), "txt");
     // What the user types into the name field (selectFile leaves a field
@@ -138,10 +188,88 @@ TEST_F(ReportWindow, SaveProposesDiffReportTxtInTheNewFilesFolderAndWritesCrLf) 
   EXPECT_EQ(ReadFileText(target), "Diff report for\r\n  a.pas\r\n\r\n* TPoint\r\nedited\r\n");
 }
 
+TEST_F(ReportWindow, SaveStartsInTheCurrentFolderWhileNoFolderIsKept) {
+  const std::string inner = folder_ / "inner";
+  std::filesystem::create_directory(inner);
+  const CurrentFolder current(inner);
+  form_ = std::make_unique<TMainForm>();
+  const struct {
+    const char* name;
+    std::string defPathNew;
+    std::string started;
+  } cases[] = {
+      {"nothing kept", "", inner},
+      {"a relative folder", "..", folder_.Path()},
+  };
+  for (const auto& c : cases) {
+    form_->DefPathNew = c.defPathNew;
+    std::string started;
+    ModalAnswer<QFileDialog> answer([&started](QFileDialog& dialog) {
+      started = ShownFolder(dialog);
+      dialog.reject();
+    });
+    report_.Save1->trigger();
+    EXPECT_TRUE(answer.Answered()) << c.name;
+    EXPECT_EQ(started, c.started) << c.name;
+  }
+}
+
 TEST_F(ReportWindow, SavingIntoAMissingFolderRaisesAndKeepsTheText) {
   report_.SetLines({"x"});
   EXPECT_THROW(report_.SaveToFile(folder_ / "missing/report.txt"), EFCreateError);
   EXPECT_EQ(report_.Lines(), TStringList{"x"});
+}
+
+class DialogFrames : public StartedLibrary {};
+
+// Every dialog is framed as one: a title and a close button, no minimise or
+// maximise button.
+TEST_F(DialogFrames, DialogsHaveNoMinimiseOrMaximiseButton) {
+  const auto expectDialogFrame = [](const QWidget& window, const char* name) {
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << name;
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << name << ": the hints are the window's own";
+    EXPECT_TRUE(flags & Qt::WindowTitleHint) << name;
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << name;
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << name;
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << name;
+  };
+  const TSetupForm setup;
+  const TMergeSetupDlgForm mergeSetup;
+  const TAboutForm about;
+  const TDiffRptForm report;
+  TMainForm main;
+  const auto merge = std::make_unique<TMergeEditForm>();
+  const std::pair<const char*, const QWidget*> dialogs[] = {
+      {"setup", &setup},
+      {"merge setup", &mergeSetup},
+      {"about", &about},
+      {"find", merge->FindDialog1},
+      {"report save", report.SaveDialog1},
+      {"merge save", merge->SaveDialog2},
+  };
+  for (const auto& [name, dialog] : dialogs) expectDialogFrame(*dialog, name);
+
+  // The save-as dialog of the panes is made for each run.
+  ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+    expectDialogFrame(dialog, "save as");
+    dialog.reject();
+  });
+  main.Savefirstfile1->trigger();
+  EXPECT_TRUE(answer.Answered());
+
+  // A dialog opened from the main window is that window's dialog.
+  main.show();
+  main.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &main);
+  ModalAnswer<TSetupForm> owned([&main](TSetupForm& dialog) {
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), main.windowHandle());
+    dialog.reject();
+  });
+  main.Setup1->trigger();
+  EXPECT_TRUE(owned.Answered());
 }
 
 class AboutBox : public StartedLibrary {};

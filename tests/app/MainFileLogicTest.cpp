@@ -116,6 +116,14 @@ TEST(MainFileLogic, StoredLayoutValues) {
   EXPECT_EQ(RestoredDefaultFolder("/src", "/opt/brevant/", exists), "/src");
   EXPECT_EQ(RestoredDefaultFolder("/gone", "/opt/brevant/", exists), "/opt/brevant/");
   EXPECT_EQ(RestoredDefaultFolder("", "/opt/brevant/", exists), "/opt/brevant/");
+
+  // Relative folders mean the same as from the current folder.
+  const CurrentFolder root("/");
+  EXPECT_EQ(RestoredDefaultFolder("src", "/opt/brevant/", exists), "/src");
+  EXPECT_EQ(RestoredDefaultFolder("./src/", "/opt/brevant/", exists), "/src");
+  for (const auto& [folder, stored] :
+       {std::pair{"", ""}, {"crlf", "/crlf"}, {"crlf/../src/", "/src"}, {"/p/Src/", "/p/Src"}})
+    EXPECT_EQ(StoredDefaultFolder(folder), stored) << folder;
 }
 
 TEST(MainFileLogic, StatusTexts) {

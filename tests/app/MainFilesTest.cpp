@@ -22,6 +22,7 @@
 #include "support/Finally.h"
 #include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/app/ShownFolder.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -70,7 +71,7 @@ class MainFilesTest : public StartedLibrary {
       list->selectionModel()->clear();
     dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
   }
-  static std::string Folder(const QFileDialog& dialog) { return dialog.directory().absolutePath().toStdString(); }
+  static std::string Folder(const QFileDialog& dialog) { return ShownFolder(dialog); }
   // Runs Command, which opens a file dialog, and chooses Name in Folder.
   static void Choose(const std::function<void()>& command, const std::string& folder, const QString& name,
                      std::string* startFolder = nullptr) {
@@ -301,6 +302,21 @@ TEST_F(MainFilesTest, EnableEditUndoRedoAndTheStatusBar) {
   EXPECT_EQ(form.RAHLEditor1->Lines().Get(0), "Xunit Shapes;");
 }
 
+TEST_F(MainFilesTest, TheStatusPanelShowsASixDigitPositionWhole) {
+  TMainForm& form = StartShown();
+  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  std::string text;
+  for (int i = 0; i < 150000; ++i) text += "x\n";
+  form.RAHLEditor1->Lines().SetText(text);
+  form.RAHLEditor1->SetCaret(0, 147716);
+  QCoreApplication::processEvents();
+  const QLabel* panel = form.StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->text(), "147717 : 1");
+  for (const QString& position : {panel->text(), QStringLiteral("999999 : 9999")})
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(position)) << position.toStdString();
+}
+
 TEST_F(MainFilesTest, SplitModePutsThePanesSideBySideAndBack) {
   TMainForm& form = StartShown();
   EXPECT_EQ(form.Splitter2->orientation(), Qt::Vertical) << "stacked at first";
@@ -403,6 +419,38 @@ TEST_F(MainFilesTest, StoredLayoutExtremesAreClamped) {
     report_.reset();
     form_.reset();
   }
+}
+
+TEST_F(MainFilesTest, FoldersAreStoredAbsoluteAndARelativeOneIsReadFromTheCurrentFolder) {
+  const std::string crlf = folder_ / "crlf";
+  std::filesystem::create_directory(crlf);
+  WriteFileText(crlf + "/unit.pp", kNewUnit);
+  WriteFileText(crlf + "/unit.~pa", kOldUnit);
+  const CurrentFolder current(folder_.Path());
+  {
+    // A relative command line; the browse dialog starts in the old file's
+    // folder, which becomes the default folder.
+    TMainForm& form = Start({"crlf/unit.pp"});
+    ASSERT_NE(form.DiffResult, nullptr);
+    form.show();
+    std::string started;
+    Choose([&] { form.Openfirst1->trigger(); }, crlf, "unit.~pa", &started);
+    EXPECT_EQ(started, crlf);
+    form.close();
+    ASSERT_TRUE(AppRegistry->OpenKey("TMainForm", false));
+    EXPECT_EQ(AppRegistry->ReadStringDef("DefPathOld", "?"), crlf);
+    AppRegistry->WriteString("DefPathNew", "./crlf/");  // as an older start stored it
+    AppRegistry->CloseKey();
+    navigator_.reset();
+    report_.reset();
+    form_.reset();
+  }
+  TMainForm& form = StartShown();
+  EXPECT_EQ(form.DefPathOld, crlf);
+  EXPECT_EQ(form.DefPathNew, crlf);
+  EXPECT_EQ(navigator_->DirectoryListBox2->Directory(), crlf);
+  EXPECT_EQ(navigator_->DirectoryListBox2->Items().back().Path.rfind(crlf, 0), 0u) << "rows of the absolute folder";
+  EXPECT_TRUE(errors_.isEmpty());
 }
 
 // --- The navigator ---
@@ -540,6 +588,29 @@ TEST_F(NavigatorTest, ADoubleClickOpensThePairInTheMainWindow) {
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
   EXPECT_FALSE(form.Busy);
   EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(NavigatorTest, FoldersDifferingInLetterCaseAreTwoAndFileNamesakesIgnoreCase) {
+  const std::string upper = folder_ / "Src";
+  const std::string lower = folder_ / "src";
+  std::filesystem::create_directory(upper);
+  std::filesystem::create_directory(lower);
+  WriteFileText(upper + "/same.pas", kOldUnit);
+  WriteFileText(lower + "/same.pas", kNewUnit);
+  WriteFileText(upper + "/Unit1.pas", kOldUnit);
+  WriteFileText(lower + "/UNIT1.PAS", kOldUnit);
+  TNavigatorForm& navigator = Open(upper, lower);
+  EXPECT_EQ(Glyphs(*navigator.FileListBox1), (std::vector<std::string>{"same.pas +-", "Unit1.pas ="}));
+  EXPECT_EQ(Glyphs(*navigator.FileListBox2), (std::vector<std::string>{"same.pas +-", "UNIT1.PAS ="}));
+
+  Click(*navigator.FileListBox1, "same.pas");
+  EXPECT_EQ(navigator.FileListBox2->FileName(), lower + "/same.pas");
+  Click(*navigator.FileListBox2, "UNIT1.PAS");
+  EXPECT_EQ(navigator.FileListBox1->FileName(), upper + "/Unit1.pas");
+  DoubleClick(*navigator.FileListBox1, "same.pas");
+  EXPECT_EQ(form_->OldFileName, upper + "/same.pas");
+  EXPECT_EQ(form_->NewFileName, lower + "/same.pas");
+  EXPECT_NE(form_->DiffResult, nullptr) << "the pair is compared";
 }
 
 TEST_F(NavigatorTest, ColumnsShareTheWidthAndThePanelHeightIsKept) {

@@ -4,6 +4,8 @@
 // difference, the report window and the equivalent-files message.
 #include "app/Main.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTextBlock>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/BrevantApplication.h"
 #include "app/DiffRpt.h"
 #include "app/MainStartup.h"
 #include "app/SetupDlg.h"
@@ -172,8 +175,10 @@ class MainFormTest : public StartedLibrary {
     StartedLibrary::SetUp();
     WriteFileText(OldPath(), kOldUnit);
     WriteFileText(NewPath(), kNewUnit);
+    TBrevantApplication::SetExceptionBox([this](const QString& text) { errors_ << text; });
   }
   void TearDown() override {
+    TBrevantApplication::SetExceptionBox(nullptr);
     report_.reset();
     form_.reset();
     StartedLibrary::TearDown();
@@ -272,6 +277,7 @@ class MainFormTest : public StartedLibrary {
 
   std::unique_ptr<TMainForm> form_;
   std::unique_ptr<TDiffRptForm> report_;
+  QStringList errors_;  // what the application's message box showed
 };
 
 TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
@@ -319,15 +325,38 @@ TEST_F(MainFormTest, OneParameterComparesWithTheBackupCopy) {
   EXPECT_EQ(form.OldFileName, folder_ / "new.~pa");
   EXPECT_EQ(form.RAHLEditor1->Lines().Get(9), "  TColour = (clRed, clGreen);");
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 5);
+  EXPECT_EQ(errors_, QStringList{QString::fromStdString("Error: File " + folder_ / "missing.pas" + " not found")});
 }
 
-TEST_F(MainFormTest, WithoutTheOldFileNothingIsLoaded) {
-  TMainForm& form = Start({NewPath()});
-  EXPECT_EQ(form.OldFileName, "");
-  EXPECT_EQ(form.NewFileName, "");
-  EXPECT_EQ(form.RAHLEditor2->Lines().Count(), 0);
-  EXPECT_EQ(form.DiffResult, nullptr);
-  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
+// A missing file is named in a message box; the window opens with what
+// could be loaded and compares nothing.
+TEST_F(MainFormTest, MissingCommandLineFilesAreNamedAndTheRestIsLoaded) {
+  const auto notFound = [](const std::string& name) { return QString::fromStdString("Error: File " + name + " not found"); };
+  const std::string gone = folder_ / "gone.pas";
+  const struct {
+    const char* name;
+    std::vector<std::string> params;
+    std::string oldFile;  // "": the pane stays empty
+    std::string newFile;
+    QStringList errors;
+  } cases[] = {
+      {"no backup", {NewPath()}, "", NewPath(), {notFound(folder_ / "new.~pa")}},
+      {"a missing new file", {gone, OldPath()}, OldPath(), "", {notFound(gone)}},
+      {"both missing", {gone, folder_ / "x.pas"}, "", "", {notFound(gone) + "\n" + notFound(folder_ / "x.pas")}},
+  };
+  for (const auto& c : cases) {
+    errors_.clear();
+    TMainForm& form = Start(c.params);
+    EXPECT_EQ(errors_, c.errors) << c.name;
+    EXPECT_EQ(form.OldFileName, c.oldFile) << c.name;
+    EXPECT_EQ(form.NewFileName, c.newFile) << c.name;
+    EXPECT_EQ(form.FilenameEditOld->FileName(), c.oldFile) << c.name;
+    EXPECT_EQ(form.FilenameEditNew->FileName(), c.newFile) << c.name;
+    EXPECT_EQ(form.RAHLEditor1->Lines().Count() > 0, !c.oldFile.empty()) << c.name;
+    EXPECT_EQ(form.RAHLEditor2->Lines().Count() > 0, !c.newFile.empty()) << c.name;
+    EXPECT_EQ(form.DiffResult, nullptr) << c.name;
+    EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0) << c.name;
+  }
 }
 
 TEST_F(MainFormTest, FirstRunSettingsAreTheDefaults) {
@@ -360,6 +389,40 @@ TEST_F(MainFormTest, StoredSettingsReplaceTheDefaults) {
     EXPECT_EQ(pane->FontCharset(), 204);
   }
   EXPECT_EQ(form.RAHLEditor3->FontName(), "Courier New");  // the Diff View keeps its font
+}
+
+TEST_F(MainFormTest, AFontThatIsNotInstalledShowsAsTheFixedFontAndKeepsItsName) {
+  ASSERT_TRUE(AppRegistry->OpenKey("", true));
+  AppRegistry->WriteString("FontName", "No Such Face");
+  AppRegistry->CloseKey();
+  const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+  ASSERT_NE(fixed, "No Such Face");
+
+  TMainForm& form = Start({});
+  EXPECT_EQ(form.FontName, "No Such Face");
+  for (const TSourceEditor* pane : {form.RAHLEditor1, form.RAHLEditor2}) {
+    EXPECT_EQ(pane->FontName(), "No Such Face");
+    EXPECT_EQ(QFontInfo(pane->font()).family(), fixed);
+  }
+  // The design font of the Diff View, when missing, falls back alike.
+  if (!QFontDatabase::hasFamily(QStringLiteral("Courier New"))) {
+    EXPECT_EQ(QFontInfo(form.RAHLEditor3->font()).family(), fixed);
+  }
+
+  // Setup confirmed without picking another face stores the name again.
+  ModalAnswer<TSetupForm> answer([&fixed](TSetupForm& dialog) {
+    EXPECT_EQ(dialog.FontComboBox1->FontName(), fixed);
+    dialog.UpDown1->setValue(13);
+    dialog.BitBtn1->click();
+  });
+  form.Setup1->trigger();
+  ASSERT_TRUE(answer.Answered());
+  EXPECT_EQ(form.FontName, "No Such Face");
+  EXPECT_EQ(QFontInfo(form.RAHLEditor1->font()).family(), fixed);
+  EXPECT_EQ(form.RAHLEditor1->FontSize(), 13);
+  ASSERT_TRUE(AppRegistry->OpenKey("", false));
+  EXPECT_EQ(AppRegistry->ReadStringDef("FontName", ""), "No Such Face");
+  AppRegistry->CloseKey();
 }
 
 TEST_F(MainFormTest, StoredSymbolsDecideTheConditionalParts) {
@@ -669,6 +732,43 @@ TEST_F(MainFormTest, ANewDiffClearsTheRangesButKeepsTheRecordsAndTheView) {
   form.show();
   const std::vector<bool> marked = GutterRowsMarked(*form.RAHLEditor2);
   EXPECT_EQ(std::count(marked.begin(), marked.end(), true), 0);
+}
+
+// In a shown window whose tree has the focus, Diff leaves the tree without a
+// current node and the Diff View with the previous selection's text until
+// the user picks a node.
+TEST_F(MainFormTest, DiffLeavesNoCurrentNodeAndKeepsTheDiffViewText) {
+  TMainForm& form = StartWithBothUnits();
+  form.resize(900, 700);
+  form.show();
+  form.activateWindow();
+  form.DiffTreeView->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.DiffTreeView->currentItem(), nullptr) << "after the start-up Diff";
+  Select({"Type", "TPoint"});
+  const QStringList selected = DiffViewLines();
+  ASSERT_EQ(selected.size(), 4);
+
+  const std::pair<const char*, std::function<void()>> diffs[] = {
+      {"the Diff button", [&form] { form.SpeedButton5->click(); }},
+      {"the Diff menu item", [&form] { form.Diff1->trigger(); }},
+  };
+  for (const auto& [name, diff] : diffs) {
+    diff();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.DiffTreeView->currentItem(), nullptr) << name;
+    EXPECT_EQ(DiffViewLines(), selected) << name;
+    EXPECT_EQ(form.OldRange(), (TLineRange{-1, -1})) << name;
+  }
+  // Focus coming back to the tree does not pick a node either.
+  form.RAHLEditor3->setFocus();
+  form.DiffTreeView->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.DiffTreeView->currentItem(), nullptr);
+  EXPECT_EQ(DiffViewLines(), selected);
+
+  Select({"Type", "TColour"});
+  EXPECT_EQ(DiffViewLines(), (QStringList{"TColour = (clRed, clGreen);", "TColour = (clRed, clGreen, clBlue);"}));
 }
 
 TEST_F(MainFormTest, SelectionIsIgnoredWhileBusy) {

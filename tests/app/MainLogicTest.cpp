@@ -149,31 +149,33 @@ TEST(MainStartup, DefaultsAndTheFilterText) {
 TEST(MainStartup, CommandLineNamesTheNewFileAndTheOldOne) {
   const std::set<std::string> existing = {"a.pas", "a.~pa", "b.pas", "c.pas", "dir.v2/unit"};
   const auto exists = [&existing](const std::string& name) { return existing.count(name) > 0; };
+  const auto missing = [](const std::string& name) { return "Error: File " + name + " not found"; };
   const struct {
     std::vector<std::string> params;
-    const char* newFile;  // null: nothing is loaded
+    const char* newFile;  // "": that pane gets nothing
     const char* oldFile;
+    std::vector<std::string> errors;
   } cases[] = {
-      {{}, nullptr, nullptr},
-      {{"a.pas"}, "a.pas", "a.~pa"},
-      {{"a.pas", "b.pas"}, "a.pas", "b.pas"},
-      {{"a.pas", "missing.pas"}, "a.pas", "a.~pa"},
-      {{"a.pas", "b.pas", "c.pas"}, "a.pas", "a.~pa"},  // three: as with one
-      {{"c.pas"}, nullptr, nullptr},                     // no c.~pa
-      {{"c.pas", "b.pas"}, "c.pas", "b.pas"},
-      {{"missing.pas", "b.pas"}, nullptr, nullptr},
-      {{"dir.v2/unit"}, nullptr, nullptr},  // looks for dir.v2/unit.~pa
+      {{}, "", "", {}},
+      {{"a.pas"}, "a.pas", "a.~pa", {}},
+      {{"a.pas", "b.pas"}, "a.pas", "b.pas", {}},
+      {{"a.pas", "missing.pas"}, "a.pas", "a.~pa", {missing("missing.pas")}},
+      {{"a.pas", "b.pas", "c.pas"}, "a.pas", "a.~pa", {}},  // three: as with one
+      {{"c.pas"}, "c.pas", "", {missing("c.~pa")}},
+      {{"c.pas", "b.pas"}, "c.pas", "b.pas", {}},
+      {{"c.pas", "gone.pas"}, "c.pas", "", {missing("gone.pas")}},
+      {{"missing.pas", "b.pas"}, "", "b.pas", {missing("missing.pas")}},
+      {{"missing.pas", "gone.pas"}, "", "", {missing("missing.pas"), missing("gone.pas")}},
+      {{"missing.pas"}, "", "", {missing("missing.pas")}},
+      {{"dir.v2/unit"}, "dir.v2/unit", "", {missing("dir.v2/unit.~pa")}},
   };
   for (const auto& c : cases) {
-    const std::optional<TCommandLineFiles> files = CommandLineFiles(c.params, exists);
+    const TCommandLineFiles files = CommandLineFiles(c.params, exists);
     const std::string name = c.params.empty() ? "(none)" : c.params.front();
-    if (c.newFile == nullptr) {
-      EXPECT_FALSE(files.has_value()) << name;
-      continue;
-    }
-    ASSERT_TRUE(files.has_value()) << name;
-    EXPECT_EQ(files->NewFileName, c.newFile) << name;
-    EXPECT_EQ(files->OldFileName, c.oldFile) << name;
+    EXPECT_EQ(files.NewFileName, c.newFile) << name;
+    EXPECT_EQ(files.OldFileName, c.oldFile) << name;
+    EXPECT_EQ(files.Errors, c.errors) << name;
+    EXPECT_EQ(files.Both(), *c.newFile && *c.oldFile) << name;
   }
 }
 

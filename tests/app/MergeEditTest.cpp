@@ -17,6 +17,7 @@
 #include "support/Exceptions.h"
 #include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/app/ShownFolder.h"
 #include "tests/app/ProgressRecorder.h"
 #include "tests/support/StartedLibrary.h"
 
@@ -77,7 +78,7 @@ class FileDialogAnswer {
   explicit FileDialogAnswer(const std::string& name, bool replace = false)
       : answer_([this, name](QFileDialog& dialog) {
           Title = dialog.windowTitle();
-          Folder = dialog.directory().absolutePath().toStdString();
+          Folder = ShownFolder(dialog);
           auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
           Proposed = edit ? edit->text() : QString();
           if (name.empty() || !edit) return dialog.reject();
@@ -569,6 +570,20 @@ TEST_F(MergeWindowTest, LinesKeepTheirBytes) {
   TMergeEditForm& reopened = Window();
   reopened.LoadFromFile(folder_ / "work.rtf");
   EXPECT_EQ(reopened.DocumentLines(), form->DocumentLines());
+}
+
+TEST_F(MergeWindowTest, FileDialogsStartInTheCurrentFolderWhileNoFolderIsKept) {
+  main_->DefPathNew.clear();
+  const CurrentFolder current(folder_.Path());
+  TMergeEditForm& form = Window();
+  const std::pair<const char*, QToolButton*> saves[] = {{"workspace", form.SpeedButton4},
+                                                        {"new version", form.SpeedButton7}};
+  for (const auto& [name, button] : saves) {
+    FileDialogAnswer cancel("");
+    button->click();
+    ASSERT_TRUE(cancel.Answered()) << name;
+    EXPECT_EQ(cancel.Folder, folder_.Path()) << name;
+  }
 }
 
 }  // namespace

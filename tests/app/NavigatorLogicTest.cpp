@@ -98,7 +98,47 @@ TEST_F(NavigatorLogicTest, AClickSelectsTheNamesakeOrNothing) {
   EXPECT_EQ(NamesakeSelection(Old() + "/b.pas", Old(), New() + "/"), "") << "no namesake: no selection";
   EXPECT_EQ(NamesakeSelection("", Old(), New()), "");
   EXPECT_EQ(NamesakeSelection(Old() + "/a.pas", Old(), Old()), std::nullopt) << "the same folder";
-  EXPECT_EQ(NamesakeSelection("/Src/a.pas", "/Src", "/src/"), std::nullopt) << "differing in letter case only";
+}
+
+TEST_F(NavigatorLogicTest, FoldersDifferingInLetterCaseAreTwo) {
+  const std::string upper = folder_ / "Src";
+  const std::string lower = folder_ / "src";
+  std::filesystem::create_directory(upper);
+  std::filesystem::create_directory(lower);
+  Write(upper, "a.pas", "unit a;");
+  Write(lower, "a.pas", "unit b;");
+  EXPECT_EQ(NamesakeSelection(upper + "/a.pas", upper, lower + "/"), lower + "/a.pas");
+  EXPECT_EQ(NamesakeSelection(lower + "/a.pas", lower, upper), upper + "/a.pas");
+  TNamesakeCache cache;
+  EXPECT_EQ(NamesakesOf(upper, {"a.pas"}, lower, cache), std::vector<TNamesake>{TNamesake::nsDiffers});
+}
+
+TEST_F(NavigatorLogicTest, FileNamesakesIgnoreLetterCase) {
+  Write(Old(), "Unit1.pas", "unit Unit1;");
+  Write(New(), "UNIT1.pas", "unit Unit1;");
+  Write(New(), "unit1.PAS", "unit unit1;");  // of two, the first in byte order
+  Write(Old(), "exact.pas", "one");
+  Write(New(), "exact.pas", "one");
+  Write(New(), "EXACT.pas", "two");  // an exact name goes first
+  std::filesystem::create_directory(New() + "/Folder.pas");
+  Write(Old(), "folder.pas", "");
+  const struct {
+    const char* name;
+    std::string namesake;
+  } cases[] = {
+      {"Unit1.pas", New() + "/UNIT1.pas"}, {"unit1.pas", New() + "/UNIT1.pas"},
+      {"exact.pas", New() + "/exact.pas"}, {"folder.pas", ""},  // a folder is no namesake
+      {"none.pas", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NamesakePath(New(), c.name), c.namesake) << c.name;
+
+  EXPECT_EQ(NamesakeSelection(Old() + "/Unit1.pas", Old(), New()), New() + "/UNIT1.pas");
+  EXPECT_EQ(NamesakeSelection(New() + "/unit1.PAS", New(), Old()), Old() + "/Unit1.pas");
+  TNamesakeCache cache;
+  EXPECT_EQ(NamesakesOf(Old(), {"Unit1.pas", "exact.pas", "folder.pas"}, New(), cache),
+            (std::vector<TNamesake>{TNamesake::nsIdentical, TNamesake::nsIdentical, TNamesake::nsNone}));
+  EXPECT_EQ(NamesakesOf(New(), {"EXACT.pas", "UNIT1.pas", "unit1.PAS"}, Old(), cache),
+            (std::vector<TNamesake>{TNamesake::nsDiffers, TNamesake::nsIdentical, TNamesake::nsDiffers}));
 }
 
 TEST_F(NavigatorLogicTest, ADoubleClickLoadsTheFilesThatExist) {

@@ -75,7 +75,9 @@ TEST(CaptionStyle, BordersAsTheQtWindowShowsThem) {
   TAdvDialog dialog;
   dialog.setFixedSize(200, 100);
   EXPECT_EQ(dialog.BorderStyle(), B::bsDialog);
-  dialog.setWindowFlag(Qt::FramelessWindowHint);
+  // A dialog's close button keeps its frame; a frameless one asks for no
+  // buttons.
+  dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   EXPECT_EQ(dialog.BorderStyle(), B::bsNone);
 
   TAdvDialog sizeable;

@@ -130,4 +130,16 @@ TEST_F(FolderControls, TheFileListFollowsTheFolderListAndTheFilter) {
   EXPECT_EQ(drives.Drive(), "/");
 }
 
+TEST_F(FolderControls, ARelativeFolderIsTakenFromTheCurrentFolder) {
+  const CurrentFolder current(folder.Path());
+  TDirectoryListBox folders;
+  TFileListBox files;
+  folders.SetFileList(&files);
+  folders.SetDirectory("src/inner/..");
+  EXPECT_EQ(folders.Directory(), folder / "src");
+  EXPECT_EQ(files.Directory(), folder / "src");
+  const TDirectoryItem& last = folders.Items().back();
+  EXPECT_EQ(last.Path, folder / "src/inner") << "the rows are those of the absolute folder";
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "support/Exceptions.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -284,6 +285,30 @@ TEST(ExTools, FolderAndNamePartsSplitAtTheLastSlash) {
   for (const auto& [path, without] : {std::pair{"/src/", "/src"}, {"/src//", "/src"}, {"/src", "/src"},
                                       {"/", "/"}, {"//", "/"}, {"", ""}})
     EXPECT_EQ(RemoveBackslash(path), without) << path;
+}
+
+TEST_F(ExToolsFiles, ExpandFileNameMakesANameAbsoluteAgainstTheCurrentFolder) {
+  const CurrentFolder current(dir_);
+  const struct {
+    const char* name;
+    std::string expanded;
+  } cases[] = {
+      {"", dir_},
+      {"crlf", dir_ + "/crlf"},
+      {"crlf/unit.pp", dir_ + "/crlf/unit.pp"},
+      {"./a/../b/", dir_ + "/b"},
+      {"/src/./old/../new/", "/src/new"},
+      {"/", "/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExpandFileName(c.name), c.expanded) << c.name;
+
+  // Without a current folder a relative name stays as it was.
+  const std::string gone = dir_ + "/gone";
+  ASSERT_EQ(::mkdir(gone.c_str(), 0700), 0);
+  const CurrentFolder inGone(gone);
+  ASSERT_EQ(::rmdir(gone.c_str()), 0);
+  EXPECT_EQ(ExpandFileName("crlf"), "crlf");
+  EXPECT_EQ(ExpandFileName("/src/a"), "/src/a");
 }
 
 TEST_F(ExToolsFiles, OpenUrlHandsOneAddressToTheOpener) {
