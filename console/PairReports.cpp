@@ -50,9 +50,11 @@ unsigned UsableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-TPairReports::TPairReports(const std::vector<TFilePair>& pairs, unsigned workers)
+TPairReports::TPairReports(const std::vector<TFilePair>& pairs, unsigned workers, TReporter reporter,
+                           size_t aheadPerWorker)
     : pairs_(pairs),
-      ahead_(std::max(1u, workers) * kAheadPerWorker),
+      reporter_(std::move(reporter)),
+      ahead_(std::max(1u, workers) * std::max<size_t>(1, aheadPerWorker)),
       claimed_(pairs.size(), false),
       awaited_(pairs.size()),
       end_(pairs.size()) {
@@ -102,7 +104,7 @@ size_t TPairReports::Claim() {
     index = large_[nextLarge_++];
   } else {
     while (next_ < end_ && claimed_[next_]) ++next_;
-    if (next_ < end_ && next_ < taken_ + ahead_) index = next_++;
+    if (next_ < end_ && next_ < taken_ + ahead_ && heldBytes_ < kHeldReportBytes) index = next_++;
   }
   if (index < pairs_.size()) claimed_[index] = true;
   return index;
@@ -128,16 +130,18 @@ void TPairReports::Work() {
 void TPairReports::Run(size_t index) {
   TResult result;
   try {
-    result.Lines = ReportPair(pairs_[index]);
+    result.Lines = reporter_(pairs_[index]);
   } catch (...) {
     result.Error = std::current_exception();
   }
+  for (const std::string& line : result.Lines) result.Bytes += line.size();
   const bool failed = static_cast<bool>(result.Error);
   bool awaited = false;
   {
     const std::lock_guard lock(mutex_);
     // The run ends at a failed pair, so nothing after it is started.
     if (failed) end_ = std::min(end_, index + 1);
+    heldBytes_ += result.Bytes;
     results_.emplace(index, std::move(result));
     awaited = index == awaited_;
   }
@@ -158,6 +162,7 @@ TReportLines TPairReports::Take(size_t index) {
   ready_.wait(lock, [&] { return results_.count(index) > 0; });
   awaited_ = pairs_.size();
   TResult result = std::move(results_.extract(index).mapped());
+  heldBytes_ -= result.Bytes;
   taken_ = index + 1;
   lock.unlock();
   claimable_.notify_one();  // one more pair may be claimed in order

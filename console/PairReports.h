@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -30,17 +31,20 @@ TReportLines ReportPair(const TFilePair& pair);
 // taskset limits it); at least 1.
 unsigned UsableCores();
 
-// Workers claim the pairs in list order, at most a few ahead of the one
-// the printing thread waits for. Only the largest pairs are claimed out of
-// order, as soon as they are known: one of them can take as long as
-// hundreds of small ones, and started late it would keep the printing
-// thread, and with it every other worker, waiting.
+// Workers claim the pairs in list order, within a window ahead of the one
+// the printing thread waits for. Only the largest pairs (one per worker)
+// are claimed out of order, as soon as they are known: one of them can take
+// as long as hundreds of small ones, and started late it would keep the
+// printing thread, and with it every other worker, waiting.
 class TPairReports {
  public:
-  // Starts Workers threads over Pairs, which must outlive this object. With
-  // no thread at all (none asked for, or none could start) Take works the
-  // pairs out itself.
-  TPairReports(const std::vector<TFilePair>& pairs, unsigned workers);
+  using TReporter = std::function<TReportLines(const TFilePair&)>;
+
+  // Starts Workers threads over Pairs, which must outlive this object, each
+  // report made by Reporter. With no thread at all (none asked for, or none
+  // could start) Take works the pairs out itself.
+  TPairReports(const std::vector<TFilePair>& pairs, unsigned workers, TReporter reporter = ReportPair,
+               size_t aheadPerWorker = kAheadPerWorker);
   // Stops the workers and waits for them: no file is touched afterwards.
   ~TPairReports();
   TPairReports(const TPairReports&) = delete;
@@ -51,16 +55,21 @@ class TPairReports {
   TReportLines Take(size_t index);
 
   // Pairs that may be claimed in order beyond the next one to take, per
-  // worker: with the large pairs (at most one per worker), this bounds
-  // what is held however long the list is.
-  static constexpr size_t kAheadPerWorker = 4;
-  // A pair whose new file is smaller than this is never claimed early.
+  // worker. A worker holds the files and models of one pair at a time;
+  // what waits for the printing thread is report text only, so the window
+  // can be wide enough for the others to go on while one works out a slow
+  // pair, and is still bounded however long the list is.
+  static constexpr size_t kAheadPerWorker = 32;
+  // No pair is claimed in order while the reports waiting to be printed
+  // hold more text than this.
+  static constexpr size_t kHeldReportBytes = 16 * 1024 * 1024;
   static constexpr int64_t kLargePair = 256 * 1024;
 
  private:
   struct TResult {
     TReportLines Lines;
     std::exception_ptr Error;
+    size_t Bytes = 0;
   };
 
   void Work();
@@ -73,12 +82,14 @@ class TPairReports {
   void FindLargePairs(size_t count);
 
   const std::vector<TFilePair>& pairs_;
+  const TReporter reporter_;
   const size_t ahead_;
   std::mutex mutex_;
   std::condition_variable claimable_;  // workers wait for a pair to claim
   std::condition_variable ready_;      // Take waits for its pair
   std::vector<bool> claimed_;
   std::map<size_t, TResult> results_;  // worked out and not yet taken
+  size_t heldBytes_ = 0;               // the text of their reports
   std::vector<size_t> large_;          // large pairs, the largest first
   size_t nextLarge_ = 0;               // the next of them to claim
   size_t next_ = 0;                    // no pair before it is unclaimed
