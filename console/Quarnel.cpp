@@ -102,7 +102,7 @@ void ComparePairs(const std::vector<TFilePair>& pairs, unsigned threads, std::os
     for (const TFilePair& pair : pairs) PrintReport(pair.NewFile, ReportPair(pair), out);
     return;
   }
-  TPairReports reports(pairs, std::min<size_t>(threads, pairs.size()));
+  TPairReports reports(pairs, static_cast<unsigned>(std::min<size_t>(threads, pairs.size())));
   for (size_t i = 0; i < pairs.size(); ++i) PrintReport(pairs[i].NewFile, reports.Take(i), out);
 }
 
