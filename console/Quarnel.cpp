@@ -2,12 +2,11 @@
 #include "console/Quarnel.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "console/FileMapping.h"
-#include "model/DiffReport.h"
+#include "console/PairReports.h"
 #include "platform/FileSearch.h"
 #include "support/AsciiCase.h"
 #include "support/ExTools.h"
@@ -90,7 +89,25 @@ class TNamesakes {
   std::unordered_map<std::string, const std::string*> folded_;
 };
 
-void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder, std::ostream& out) {
+void PrintReport(const std::string& newFile, const TReportLines& report, std::ostream& out) {
+  if (report.empty()) return;
+  out << '\n' << "***** " << newFile << '\n';
+  for (const std::string& line : report) out << line << '\n';
+}
+
+// Prints the report of every pair in list order; with more than one thread
+// the pairs are worked out ahead of the printing by a pool of workers.
+void ComparePairs(const std::vector<TFilePair>& pairs, unsigned threads, std::ostream& out) {
+  if (threads <= 1 || pairs.size() <= 1) {
+    for (const TFilePair& pair : pairs) PrintReport(pair.NewFile, ReportPair(pair), out);
+    return;
+  }
+  TPairReports reports(pairs, static_cast<unsigned>(std::min<size_t>(threads, pairs.size())));
+  for (size_t i = 0; i < pairs.size(); ++i) PrintReport(pairs[i].NewFile, reports.Take(i), out);
+}
+
+void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder, unsigned threads,
+                       std::ostream& out) {
   std::vector<std::string> newList, oldList;
   ListFiles(newList, newMask, kAllFiles);
   ListFiles(oldList, oldFolder + "*.pas", kAllFiles);
@@ -99,19 +116,18 @@ void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder,
   ReportUnmatched(newList, oldList, "***** New files:", out);
   ReportUnmatched(oldList, newList, "***** Deleted files:", out);
   const TNamesakes namesakes(oldList);
+  std::vector<TFilePair> pairs;
   for (const std::string& newFile : newList)
-    if (const std::string* oldFile = namesakes.Find(newFile)) CompareFiles(newFile, *oldFile, out);
+    if (const std::string* oldFile = namesakes.Find(newFile)) pairs.push_back({newFile, *oldFile});
+  ComparePairs(pairs, threads, out);
 }
 
-void Parse(const TFileMapping& mapping, TPasSrc& model) {
-  model.Parse(mapping.View(), mapping.View() ? mapping.Size : 0, nullptr);
-}
-
-// Two files with the same bytes are equivalent without parsing them.
-bool SameBytes(const TFileMapping& a, const TFileMapping& b) {
-  if (a.Size != b.Size) return false;
-  if (a.Size == 0) return true;
-  return a.View() && b.View() && std::memcmp(a.View(), b.View(), static_cast<size_t>(a.Size)) == 0;
+void CompareWithBackups(const std::string& mask, unsigned threads, std::ostream& out) {
+  std::vector<std::string> newList;
+  ListFiles(newList, mask, kAllFiles);
+  std::vector<TFilePair> pairs;
+  for (const std::string& file : newList) pairs.push_back({file, ChangeFileExt(file, ".~pa")});
+  ComparePairs(pairs, threads, out);
 }
 
 }  // namespace
@@ -139,23 +155,20 @@ void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int 
 }
 
 void CompareFiles(const std::string& newFile, const std::string& oldFile, std::ostream& out) {
-  if (!FileExists(newFile) || !FileExists(oldFile)) return;
-  // Each file is mapped once, the new one first, so an open failure names
-  // the file it always named.
-  const TFileMapping newMap(newFile, fmOpenRead, 0, 0);
-  const TFileMapping oldMap(oldFile, fmOpenRead, 0, 0);
-  if (SameBytes(newMap, oldMap)) return;
-  TPasSrc newSrc, oldSrc;
-  Parse(newMap, newSrc);
-  Parse(oldMap, oldSrc);
-  TReportLines report;
-  CompareSources(oldSrc, newSrc, report);
-  if (report.empty()) return;
-  out << '\n' << "***** " << newFile << '\n';
-  for (const std::string& line : report) out << line << '\n';
+  PrintReport(newFile, ReportPair({newFile, oldFile}), out);
 }
 
-int RunQuarnel(const std::vector<std::string>& args, std::ostream& out) {
+unsigned ThreadsToUse() {
+  // QUARNEL_THREADS=1 gives the plain single-threaded run.
+  if (const char* value = std::getenv("QUARNEL_THREADS")) {
+    char* end = nullptr;
+    const long threads = std::strtol(value, &end, 10);
+    if (end != value && *end == '\0' && threads >= 1) return static_cast<unsigned>(std::min(threads, 256L));
+  }
+  return UsableCores();
+}
+
+int RunQuarnel(const std::vector<std::string>& args, std::ostream& out, unsigned threads) {
   out << "Quarnel 1.9.0" << '\n';
   out << "Declaration-level comparison of Object Pascal sources" << '\n';
   if (args.empty()) {
@@ -171,13 +184,11 @@ int RunQuarnel(const std::vector<std::string>& args, std::ostream& out) {
   } else if (DirectoryExists(first)) {
     const std::string mask = AddBackslash(first) + "*.pas";
     if (args.size() == 1) {
-      std::vector<std::string> newList;
-      ListFiles(newList, mask, kAllFiles);
-      for (const std::string& file : newList) CompareFiles(file, ChangeFileExt(file, ".~pa"), out);
+      CompareWithBackups(mask, threads, out);
     } else {
       const std::string oldFolder = AddBackslash(args[1]);
       if (!DirectoryExists(oldFolder)) out << "Error: Directory " << oldFolder << " not found" << '\n';
-      else CompareTwoFolders(mask, oldFolder, out);
+      else CompareTwoFolders(mask, oldFolder, threads, out);
     }
   } else {
     out << "Error: File or directory " << first << " not found" << '\n';

@@ -8,9 +8,14 @@
 #include <vector>
 
 // Runs the program on its arguments (without the program name), printing to
-// Out. Returns the exit code of a normal end (0); errors that end the run
-// pass to the caller.
-int RunQuarnel(const std::vector<std::string>& args, std::ostream& out);
+// Out; the folder modes work out the pairs on Threads threads, printing the
+// same as one thread. Returns the exit code of a normal end (0); errors that
+// end the run pass to the caller.
+int RunQuarnel(const std::vector<std::string>& args, std::ostream& out, unsigned threads = 1);
+
+// The threads of a folder comparison: QUARNEL_THREADS when it holds a
+// positive number, else every core the process may run on.
+unsigned ThreadsToUse();
 
 // Compares one pair and prints its report; prints nothing when either file
 // is missing or the two are equivalent.

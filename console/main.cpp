@@ -23,7 +23,7 @@ int Run(const std::vector<std::string>& args) {
   // at once with exit code 1 instead of a silent success.
   std::cout.exceptions(std::ios::badbit);
   try {
-    const int exitCode = RunQuarnel(args, std::cout);
+    const int exitCode = RunQuarnel(args, std::cout, ThreadsToUse());
     std::cout.flush();
     return exitCode;
   } catch (const std::ios_base::failure&) {

@@ -190,6 +190,83 @@ TEST_F(QuarnelProgram, UnreadableFileEndsTheRunWithItsError) {
   EXPECT_EQ(r.exitCode, 1);
 }
 
+// Two folders with new, deleted, changed and equal files, many more pairs
+// than the workers hold at once, and a pair large enough to be worked out
+// ahead of its turn; and the same pairs as files with their backups in a
+// third folder.
+struct TPoolFolders {
+  std::string newFolder, oldFolder, backupFolder;
+};
+
+TPoolFolders WritePoolFolders(const TempFolder& dir) {
+  const TPoolFolders f{dir / "new/", dir / "old/", dir / "one/"};
+  for (const std::string& folder : {f.newFolder, f.oldFolder, f.backupFolder})
+    std::filesystem::create_directories(folder);
+  const auto write = [&f](const std::string& name, const std::string& newText, const std::string& oldText) {
+    if (!newText.empty()) WriteFileText(f.newFolder + name + ".pas", newText);
+    if (!oldText.empty()) WriteFileText(f.oldFolder + name + ".pas", oldText);
+    WriteFileText(f.backupFolder + name + ".pas", newText);
+    if (!oldText.empty()) WriteFileText(f.backupFolder + name + ".~pa", oldText);
+  };
+  for (int i = 10; i < 50; ++i) {
+    const std::string name = "Pair" + std::to_string(i);
+    write(name, Unit(name, i % 3 == 0 ? "X := 1" : "X := 0"), Unit(name, "X := 0"));
+  }
+  const std::string padding = "{" + std::string(300 * 1024, '.') + "}\n";
+  write("Pair48b", padding + Unit("Pair48b", "X := 1"), Unit("Pair48b", "X := 2"));
+  write("Fresh", Unit("Fresh", "X := 1"), "");
+  write("Gone", "", Unit("Gone", "X := 1"));
+  return f;
+}
+
+TEST_F(QuarnelProgram, WorkerPoolPrintsWhatOneThreadPrints) {
+  const TPoolFolders f = WritePoolFolders(dir_);
+  // Root reads every file, so the program runs as an ordinary user.
+  RunOptions asUser;
+  if (::geteuid() == 0) {
+    asUser.user = 65534;
+    for (const std::string& d : {dir_.Path(), f.newFolder, f.oldFolder, f.backupFolder})
+      ASSERT_EQ(::chmod(d.c_str(), 0777), 0);
+  }
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string unreadable;  // made unreadable for the run
+  } cases[] = {
+      {"two folders", {f.newFolder, f.oldFolder}, ""},
+      {"unreadable new file", {f.newFolder, f.oldFolder}, f.newFolder + "Pair30.pas"},
+      {"unreadable old file", {f.newFolder, f.oldFolder}, f.oldFolder + "Pair31.pas"},
+      {"one folder", {f.backupFolder}, ""},
+      {"unreadable backup", {f.backupFolder}, f.backupFolder + "Pair20.~pa"},
+  };
+  for (const Case& c : cases) {
+    if (!c.unreadable.empty()) {
+      ASSERT_EQ(::chmod(c.unreadable.c_str(), 0), 0) << c.name;
+    }
+    RunOptions one = asUser;
+    one.env["QUARNEL_THREADS"] = "1";
+    const Result expected = Quarnel(c.args, one);
+    if (c.unreadable.empty()) {
+      EXPECT_EQ(expected.exitCode, 0) << c.name;
+      EXPECT_NE(expected.out.find("Pair48b.pas\n" + kInitChanged), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(expected.exitCode, 1) << c.name;
+      const std::string error = "EFOpenError: Cannot open file " + c.unreadable + "\n";
+      EXPECT_TRUE(expected.out.ends_with(error)) << c.name << "\n" << expected.out;
+    }
+    for (const char* threads : {"2", "3", "16"}) {
+      RunOptions pool = asUser;
+      pool.env["QUARNEL_THREADS"] = threads;
+      const Result r = Quarnel(c.args, pool);
+      EXPECT_EQ(r.out, expected.out) << c.name << ", " << threads << " threads";
+      EXPECT_EQ(r.exitCode, expected.exitCode) << c.name << ", " << threads << " threads";
+    }
+    if (!c.unreadable.empty()) {
+      ASSERT_EQ(::chmod(c.unreadable.c_str(), 0644), 0);
+    }
+  }
+}
+
 TEST_F(QuarnelProgram, OutputInTheConsoleCodePage) {
   // A file name in code page 1251 ("Привет.pas") shown on a UTF-8 terminal,
   // and on one that knows only ASCII.

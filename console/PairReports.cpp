@@ -1,0 +1,171 @@
+// The report of a file pair and the worker pool that works out many of them.
+#include "console/PairReports.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+#include "console/FileMapping.h"
+#include "support/ExTools.h"
+
+namespace {
+
+void Parse(const TFileMapping& mapping, TPasSrc& model) {
+  model.Parse(mapping.View(), mapping.View() ? mapping.Size : 0, nullptr);
+}
+
+// Two files with the same bytes are equivalent without parsing them.
+bool SameBytes(const TFileMapping& a, const TFileMapping& b) {
+  if (a.Size != b.Size) return false;
+  if (a.Size == 0) return true;
+  return a.View() && b.View() && std::memcmp(a.View(), b.View(), static_cast<size_t>(a.Size)) == 0;
+}
+
+}  // namespace
+
+TReportLines ReportPair(const TFilePair& pair) {
+  TReportLines report;
+  if (!FileExists(pair.NewFile) || !FileExists(pair.OldFile)) return report;
+  // Each file is read once, the new one first, so an open failure names
+  // the file it always named.
+  const TFileMapping newMap(pair.NewFile, fmOpenRead, 0, 0);
+  const TFileMapping oldMap(pair.OldFile, fmOpenRead, 0, 0);
+  if (SameBytes(newMap, oldMap)) return report;
+  TPasSrc newSrc, oldSrc;
+  Parse(newMap, newSrc);
+  Parse(oldMap, oldSrc);
+  CompareSources(oldSrc, newSrc, report);
+  return report;
+}
+
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+TPairReports::TPairReports(const std::vector<TFilePair>& pairs, unsigned workers, TReporter reporter,
+                           size_t aheadPerWorker)
+    : pairs_(pairs),
+      reporter_(std::move(reporter)),
+      ahead_(std::max(1u, workers) * std::max<size_t>(1, aheadPerWorker)),
+      claimed_(pairs.size(), false),
+      awaited_(pairs.size()),
+      end_(pairs.size()) {
+  workers_.reserve(workers);
+  try {
+    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the ones that started do the work, and
+    // Take does it when none did.
+  }
+  try {
+    FindLargePairs(workers_.size());
+  } catch (const std::bad_alloc&) {
+    // Only an order of work is lost; every pair is still worked out.
+  }
+}
+
+TPairReports::~TPairReports() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  claimable_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void TPairReports::FindLargePairs(size_t count) {
+  std::vector<std::pair<int64_t, size_t>> large;  // size and index
+  for (size_t i = 0; i < pairs_.size() && count > 0; ++i) {
+    struct stat st {};
+    if (::stat(pairs_[i].NewFile.c_str(), &st) == 0 && st.st_size >= kLargePair) large.emplace_back(st.st_size, i);
+  }
+  count = std::min(count, large.size());
+  std::partial_sort(large.begin(), large.begin() + static_cast<ptrdiff_t>(count), large.end(),
+                    [](const auto& a, const auto& b) { return a.first > b.first; });
+  {
+    const std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < count; ++i) large_.push_back(large[i].second);
+  }
+  claimable_.notify_all();
+}
+
+size_t TPairReports::Claim() {
+  while (nextLarge_ < large_.size() && (claimed_[large_[nextLarge_]] || large_[nextLarge_] >= end_)) ++nextLarge_;
+  size_t index = pairs_.size();
+  if (nextLarge_ < large_.size()) {
+    index = large_[nextLarge_++];
+  } else {
+    while (next_ < end_ && claimed_[next_]) ++next_;
+    if (next_ < end_ && next_ < taken_ + ahead_ && heldBytes_ < kHeldReportBytes) index = next_++;
+  }
+  if (index < pairs_.size()) claimed_[index] = true;
+  return index;
+}
+
+void TPairReports::Work() {
+  const size_t none = pairs_.size();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    size_t index = none;
+    claimable_.wait(lock, [&] {
+      if (stopping_) return true;
+      index = Claim();
+      return index != none || next_ >= end_;
+    });
+    if (index == none) return;
+    lock.unlock();
+    Run(index);
+    lock.lock();
+  }
+}
+
+void TPairReports::Run(size_t index) {
+  TResult result;
+  try {
+    result.Lines = reporter_(pairs_[index]);
+  } catch (...) {
+    result.Error = std::current_exception();
+  }
+  for (const std::string& line : result.Lines) result.Bytes += line.size();
+  const bool failed = static_cast<bool>(result.Error);
+  bool awaited = false;
+  {
+    const std::lock_guard lock(mutex_);
+    // The run ends at a failed pair, so nothing after it is started.
+    if (failed) end_ = std::min(end_, index + 1);
+    heldBytes_ += result.Bytes;
+    results_.emplace(index, std::move(result));
+    awaited = index == awaited_;
+  }
+  if (awaited) ready_.notify_one();
+  if (failed) claimable_.notify_all();  // idle workers may now leave
+}
+
+TReportLines TPairReports::Take(size_t index) {
+  std::unique_lock lock(mutex_);
+  if (!claimed_[index]) {
+    // No worker has claimed it (none are running, or all are slow to start).
+    claimed_[index] = true;
+    lock.unlock();
+    Run(index);
+    lock.lock();
+  }
+  awaited_ = index;
+  ready_.wait(lock, [&] { return results_.count(index) > 0; });
+  awaited_ = pairs_.size();
+  TResult result = std::move(results_.extract(index).mapped());
+  heldBytes_ -= result.Bytes;
+  taken_ = index + 1;
+  lock.unlock();
+  claimable_.notify_one();  // one more pair may be claimed in order
+  if (result.Error) std::rethrow_exception(result.Error);
+  return std::move(result.Lines);
+}

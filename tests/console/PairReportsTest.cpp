@@ -1,0 +1,109 @@
+// The worker pool behind the folder modes, over a reporter that stands in
+// for reading and parsing: reports in list order, a bounded window of pairs
+// worked out ahead, and a failed pair that ends the run with no worker left
+// running.
+#include "console/PairReports.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/Exceptions.h"
+
+namespace {
+
+std::vector<TFilePair> Pairs(size_t count) {
+  std::vector<TFilePair> pairs;
+  for (size_t i = 0; i < count; ++i) pairs.push_back({std::to_string(i), "old" + std::to_string(i)});
+  return pairs;
+}
+
+void RaiseTo(std::atomic<size_t>& value, size_t candidate) {
+  for (size_t seen = value.load(); candidate > seen && !value.compare_exchange_weak(seen, candidate);) {}
+}
+
+// Reports pair i as one line "report i" (none for every fifth pair) and
+// fails at pair FailAt; keeps count of the pairs being worked out and of
+// how far ahead of the printing any of them was started.
+class TFakeReporter {
+ public:
+  explicit TFakeReporter(size_t failAt = SIZE_MAX) : failAt_(failAt) {}
+
+  TReportLines operator()(const TFilePair& pair) {
+    const size_t index = std::stoul(pair.NewFile);
+    ++active_;
+    ++started_;
+    RaiseTo(maxAhead_, index - std::min(index, taken_.load()));
+    RaiseTo(maxStarted_, index);
+    std::this_thread::yield();  // lets the others interleave
+    --active_;
+    if (index == failAt_) throw EFOpenError("Cannot open file " + pair.NewFile);
+    if (index % 5 == 0) return {};
+    return {"report " + pair.NewFile, "of " + pair.OldFile};
+  }
+
+  std::atomic<size_t> taken_{0};  // advanced by the test as it takes
+  std::atomic<int> active_{0};
+  std::atomic<size_t> started_{0};
+  std::atomic<size_t> maxAhead_{0};
+  std::atomic<size_t> maxStarted_{0};
+
+ private:
+  const size_t failAt_;
+};
+
+TEST(PairReports, HandsOutEveryReportInListOrderWithinItsWindow) {
+  const std::vector<TFilePair> pairs = Pairs(300);
+  for (const unsigned workers : {0u, 1u, 3u, 8u}) {
+    for (const size_t ahead : {1u, 4u}) {
+      TFakeReporter fake;
+      TReportLines all;
+      {
+        TPairReports reports(pairs, workers, [&fake](const TFilePair& p) { return fake(p); }, ahead);
+        for (size_t i = 0; i < pairs.size(); ++i) {
+          const TReportLines lines = reports.Take(i);
+          fake.taken_ = i + 1;
+          all.insert(all.end(), lines.begin(), lines.end());
+        }
+      }
+      TReportLines expected;
+      for (size_t i = 0; i < pairs.size(); ++i)
+        if (i % 5 != 0) expected.insert(expected.end(), {"report " + std::to_string(i), "of old" + std::to_string(i)});
+      EXPECT_EQ(all, expected) << workers << " workers";
+      EXPECT_EQ(fake.started_, pairs.size()) << workers << " workers";
+      EXPECT_LE(fake.maxAhead_, std::max(1u, workers) * ahead) << workers << " workers, " << ahead << " ahead";
+    }
+  }
+}
+
+TEST(PairReports, AFailedPairEndsTheRunThereWithNoWorkerLeft) {
+  const std::vector<TFilePair> pairs = Pairs(200);
+  const size_t failAt = 57;
+  for (const unsigned workers : {0u, 2u, 8u}) {
+    TFakeReporter fake(failAt);
+    size_t handedOut = 0;
+    std::string error;
+    {
+      TPairReports reports(pairs, workers, [&fake](const TFilePair& p) { return fake(p); }, 2);
+      try {
+        for (size_t i = 0; i < pairs.size(); ++i) {
+          reports.Take(i);
+          fake.taken_ = ++handedOut;
+        }
+      } catch (const EFOpenError& e) {
+        error = e.what();
+      }
+    }
+    EXPECT_EQ(handedOut, failAt) << workers << " workers";
+    EXPECT_EQ(error, "Cannot open file 57") << workers << " workers";
+    EXPECT_EQ(fake.active_, 0) << workers << " workers";
+    // Nothing beyond the window of the failed pair was ever started.
+    EXPECT_LT(fake.maxStarted_, failAt + std::max(1u, workers) * 2) << workers << " workers";
+  }
+}
+
+}  // namespace
