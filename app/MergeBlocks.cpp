@@ -75,23 +75,18 @@ bool IsColoured(TMergeLineState state) {
 }
 
 // One version of the document (the lines In selects): for each line the
-// span of document lines its paired directives reach, and whether the
-// version is outside every comment after it.
+// span of document lines that the pairs of directives it holds reach, and
+// whether the version is outside every comment after it.
 struct TVersionScan {
-  std::vector<int32_t> Reach;   // the first line of the pairs it holds, itself when none
-  std::vector<int32_t> ReachTo; // the last line of those pairs, itself when none
-  std::vector<bool> CodeAfter;  // the version is outside comments after the line
+  std::vector<int32_t> Reach;    // the first line of those pairs, the line itself when none
+  std::vector<int32_t> ReachTo;  // the last line of those pairs, the line itself when none
+  std::vector<bool> CodeAfter;
 
   TVersionScan(const TStates& states, const std::vector<std::string>& lines, bool (*in)(TMergeLineState)) {
     const auto count = static_cast<int32_t>(lines.size());
     Reach.resize(lines.size());
     ReachTo.resize(lines.size());
     CodeAfter.resize(lines.size());
-    struct TPair {
-      int32_t First;
-      std::vector<int32_t> Lines;  // every line holding one of its directives
-    };
-    std::vector<TPair> open;
     TScanState state = TScanState::Code;
     std::vector<TDirective> found;
     for (int32_t i = 0; i < count; ++i) {
@@ -99,29 +94,36 @@ struct TVersionScan {
       if (in(states[i])) {
         found.clear();
         state = ScanLine(lines[i], state, found);
-        for (const TDirective directive : found) Pair(directive, i, open);
+        for (const TDirective directive : found) Pair(directive, i);
       }
       CodeAfter[i] = state == TScanState::Code;
     }
-    // Whatever is still open has its partner in no line of this version.
+    // What is still open has its partner in no line of this version.
   }
 
  private:
-  template <class Pairs>
-  void Pair(TDirective directive, int32_t line, Pairs& open) {
+  // The lines of one {$IF...} ... {$ENDIF} whose {$ENDIF} has not come yet.
+  struct TOpenPair {
+    int32_t First;
+    std::vector<int32_t> Lines;
+  };
+
+  void Pair(TDirective directive, int32_t line) {
     if (directive == TDirective::Open) {
-      open.push_back({line, {line}});
+      open_.push_back({line, {line}});
       return;
     }
-    if (open.empty()) return;  // a partner outside the text
-    open.back().Lines.push_back(line);
+    if (open_.empty()) return;  // its partner lies outside the text
+    open_.back().Lines.push_back(line);
     if (directive == TDirective::Else) return;
-    for (const int32_t member : open.back().Lines) {
-      Reach[member] = std::min(Reach[member], open.back().First);
+    for (const int32_t member : open_.back().Lines) {
+      Reach[member] = std::min(Reach[member], open_.back().First);
       ReachTo[member] = std::max(ReachTo[member], line);
     }
-    open.pop_back();
+    open_.pop_back();
   }
+
+  std::vector<TOpenPair> open_;
 };
 
 // The coloured runs, split where the colour turns a second time.

@@ -14,10 +14,10 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "app/MergeDocument.h"
 #include "app/MergeEdit.h"
+#include "app/MergeEditLogic.h"
 #include "platform/MappedFile.h"
 #include "support/Exceptions.h"
 
@@ -28,14 +28,8 @@ namespace {
 TTextLines FileLines(const std::string& fileName) {
   MappedFile file;
   if (file.Open(fileName) != MappedFile::Status::Ok) throw EFOpenError("Cannot open file " + fileName);
-  std::string_view text = file.View();
   TTextLines lines;
-  while (!text.empty()) {
-    const size_t end = text.find_first_of("\r\n");
-    lines.emplace_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
-  }
+  for (const TRtfLine& line : PlainTextLines(file.View())) lines.push_back(line.Text());
   return lines;
 }
 
