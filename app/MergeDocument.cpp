@@ -49,6 +49,37 @@ std::string MergeLinePrefix(const TDiffTokens& mergeMap, int index) {
   return "\\cf1 ";
 }
 
+TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TTextLines& oldLines,
+                              const TTextLines& newLines) {
+  TDiffTokens result;
+  result.reserve(mergeMap.size());
+  TDiffTokens onlyOld, onlyNew;  // the coloured run being collected
+  auto endRun = [&] {
+    result.insert(result.end(), onlyOld.begin(), onlyOld.end());
+    result.insert(result.end(), onlyNew.begin(), onlyNew.end());
+    onlyOld.clear();
+    onlyNew.clear();
+  };
+  int32_t nextOld = 0;  // the old line a common entry stands for
+  for (const TLineMapRec& entry : mergeMap) {
+    if (entry.Kind == lmFirst) {
+      onlyOld.push_back(entry);
+      nextOld = entry.Index + 1;
+    } else if (entry.Kind == lmSecond) {
+      onlyNew.push_back(entry);
+    } else if (oldLines.at(static_cast<size_t>(nextOld)) != newLines.at(static_cast<size_t>(entry.Index))) {
+      onlyOld.push_back({lmFirst, nextOld++});
+      onlyNew.push_back({lmSecond, entry.Index});
+    } else {
+      endRun();
+      result.push_back(entry);
+      ++nextOld;
+    }
+  }
+  endRun();
+  return result;
+}
+
 TTextLines PasToRtfLines(const TTextLines& lines) {
   TPasConversion conversion;
   conversion.LoadHighlighting(0);
@@ -84,6 +115,7 @@ bool BuildMergeDocument(const TTextLines& oldLines, const TTextLines& newLines,
   say("Find merge map ...");
   if (oldKeys.empty() && newKeys.empty()) return false;
   CompareTokens(oldKeys, newKeys, mergeMap);
+  mergeMap = SplitUnequalLines(mergeMap, oldLines, newLines);
 
   say("Add sintax highlighting ...");
   const TTextLines oldRtf = PasToRtfLines(oldLines);

@@ -20,6 +20,16 @@ using TMergeProgress = std::function<void(const std::string& text)>;
 // (including an index outside the map).
 std::string MergeLinePrefix(const TDiffTokens& mergeMap, int index);
 
+// The merge map with every entry of a common run whose two lines differ in
+// their bytes (the line keys ignore letter case and most blanks) split into
+// the old line, only in the old text, and the new line, only in the new
+// text; only byte-identical lines stay common. Within a run of such lines
+// and the neighbouring lines of one text only, the old lines come first, so
+// each run reads as one change. The map's entries for the old text must
+// follow its lines 0, 1, 2... in order, as CompareTokens makes them.
+TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TTextLines& oldLines,
+                              const TTextLines& newLines);
+
 // The converter's RTF lines for a text of Lines (joined with CR LF): three
 // header lines, then line n + 3 for source line n, then the closing line.
 TTextLines PasToRtfLines(const TTextLines& lines);

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "app/BrevantApplication.h"
 #include "app/Main.h"
 #include "app/MainGlyphs.h"
 #include "app/MergeSetupDlg.h"
@@ -427,9 +428,21 @@ void TMergeEditForm::Openmergedworkspace1Click() {
 void TMergeEditForm::SaveVersionAsked(const std::string& question, TMergeLineState omitted) {
   const std::optional<std::string> fileName = ExecFileDialog(*SaveDialog2);
   if (!fileName) return;
-  std::string prefix;
-  if (!ExecuteMergeSetupDlg(question, prefix)) return;
-  SaveVersion(*fileName, omitted, prefix);
+  std::string prefix, storeError;
+  if (!ExecuteMergeSetupDlg(question, prefix, &storeError)) return;
+  // Settings that cannot be written never cost the user the save.
+  auto reportStoreError = [&storeError] {
+    if (!storeError.empty())
+      TBrevantApplication::ShowException(
+          QString::fromLocal8Bit("The merge setup's answer could not be kept for the next time: " + storeError));
+  };
+  try {
+    SaveVersion(*fileName, omitted, prefix);
+  } catch (...) {
+    reportStoreError();
+    throw;
+  }
+  reportStoreError();
 }
 
 void TMergeEditForm::SavewithoutRed1Click() { SaveVersionAsked(kOldLinesQuestion, TMergeLineState::mlsOld); }

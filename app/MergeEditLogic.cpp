@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/MergeBlocks.h"
 #include "support/AsciiCase.h"
 #include "support/ExTools.h"
 
@@ -16,41 +17,6 @@ void AddLine(std::string& text, std::string_view line) {
   text += line;
   text += kLineEnd;
 }
-
-// Writes the directives of the merged version around the coloured blocks.
-class TBlockWriter {
- public:
-  explicit TBlockWriter(std::string& text) : text_(text) {}
-
-  void Line(TMergeLineState state, std::string_view line) {
-    if (state == TMergeLineState::mlsOther) state = TMergeLineState::mlsBoth;
-    if (state != block_) {
-      if (state == TMergeLineState::mlsBoth) {
-        End();
-      } else if (block_ == TMergeLineState::mlsBoth || turned_) {
-        End();
-        AddLine(text_, state == TMergeLineState::mlsOld ? "{$IFNDEF NEW_VER}" : "{$IFDEF NEW_VER}");
-      } else {
-        AddLine(text_, "{$ELSE}");
-        turned_ = true;
-      }
-      block_ = state;
-    }
-    AddLine(text_, line);
-  }
-
-  // Closes the block the text ends in.
-  void End() {
-    if (block_ != TMergeLineState::mlsBoth) AddLine(text_, "{$ENDIF}");
-    block_ = TMergeLineState::mlsBoth;
-    turned_ = false;
-  }
-
- private:
-  std::string& text_;
-  TMergeLineState block_ = TMergeLineState::mlsBoth;  // mlsBoth: outside any block
-  bool turned_ = false;                    // the block has had its {$ELSE}
-};
 
 }  // namespace
 
@@ -128,10 +94,10 @@ std::string MergedVersionText(const TRtfLines& lines, const std::string& product
                               const std::string& copyright) {
   std::string text;
   for (const std::string& line : MergedHeader(productVersion, copyright)) AddLine(text, line);
-  TBlockWriter blocks(text);
-  for (const TRtfLine& line : lines) blocks.Line(LineStateOf(line), line.Text());
-  blocks.End();
-  return text;
+  std::vector<std::string> texts;
+  texts.reserve(lines.size());
+  for (const TRtfLine& line : lines) texts.push_back(line.Text());
+  return text + MergedBody(LineStates(lines), texts);
 }
 
 std::string PlainText(const TRtfLines& lines) {

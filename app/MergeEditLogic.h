@@ -58,8 +58,10 @@ std::vector<std::string> MergedHeader(const std::string& productVersion, const s
 // without it: red lines under {$IFNDEF NEW_VER}, blue ones under
 // {$IFDEF NEW_VER}, {$ELSE} where a block turns from one to the other,
 // {$ENDIF} where it ends. A block that turns a second time is closed and a
-// new one opened, since one {$IFDEF} takes one {$ELSE}. Lines of any other
-// colour count as black, as they do in the version saves. CR LF line ends.
+// new one opened, since one {$IFDEF} takes one {$ELSE}. A block whose
+// branches would split the text's own conditionals or comments is widened
+// over black lines (app/MergeBlocks.h). Lines of any other colour count as
+// black, as they do in the version saves. CR LF line ends.
 std::string MergedVersionText(const TRtfLines& lines, const std::string& productVersion,
                               const std::string& copyright);
 

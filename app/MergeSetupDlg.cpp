@@ -4,16 +4,26 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include <exception>
 #include <memory>
 
 #include "platform/TextCodec.h"
 #include "support/Classes2.h"
 #include "support/ExTools.h"
+#include "support/Exceptions.h"
 #include "support/Finally.h"
 
 namespace {
 
 constexpr char kCommentValue[] = "Comment";
+
+// Raises ERegistryException when the settings cannot take the answer.
+void StoreAnswer(const std::string& caption, const std::string& prefix) {
+  if (!AppRegistry) return;
+  if (!AppRegistry->OpenKey(caption, true)) throw ERegistryException("Failed to create key " + caption);
+  Finally close([] { AppRegistry->CloseKey(); });
+  AppRegistry->WriteString(kCommentValue, prefix);
+}
 
 }  // namespace
 
@@ -52,7 +62,7 @@ TMergeSetupDlgForm::TMergeSetupDlgForm(QWidget* parent)
   grid->addLayout(buttons, 3, 0, 1, 2);
 }
 
-bool ExecuteMergeSetupDlg(const std::string& caption, std::string& prefix) {
+bool ExecuteMergeSetupDlg(const std::string& caption, std::string& prefix, std::string* storeError) {
   const auto dialog = std::make_unique<TMergeSetupDlgForm>();
   const TTextCodec codec = TTextCodec::Ansi();
   dialog->Label1->setText(codec.Decode(caption));
@@ -68,9 +78,11 @@ bool ExecuteMergeSetupDlg(const std::string& caption, std::string& prefix) {
   }
   if (dialog->exec() != QDialog::Accepted) return false;
   prefix = dialog->RadioButton1->isChecked() ? "" : "//" + codec.Encode(dialog->Edit1->text());
-  if (AppRegistry && AppRegistry->OpenKey(caption, true)) {
-    Finally close([] { AppRegistry->CloseKey(); });
-    AppRegistry->WriteString(kCommentValue, prefix);
+  try {
+    StoreAnswer(caption, prefix);
+  } catch (const std::exception& e) {
+    if (!storeError) throw;
+    *storeError = e.what();
   }
   return true;
 }

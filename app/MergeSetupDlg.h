@@ -30,5 +30,8 @@ class TMergeSetupDlgForm : public TAdvDialog {
 // question (a sub-key of the application key named by Caption, value
 // "Comment"), "Remove" the first time. On OK Prefix becomes '' for
 // "Remove" or "//" and the comment text, the answer is stored, and the
-// result is true; on Cancel nothing changes.
-bool ExecuteMergeSetupDlg(const std::string& caption, std::string& prefix);
+// result is true; on Cancel nothing changes. When the answer cannot be
+// stored, StoreError (when given) receives why and the result is still
+// true, so the save that asked goes on; without StoreError the failure is
+// raised.
+bool ExecuteMergeSetupDlg(const std::string& caption, std::string& prefix, std::string* storeError = nullptr);

@@ -56,6 +56,18 @@ size_t Utf8SequenceLength(unsigned char lead) {
   return 4;
 }
 
+// Decodes UTF-8; false for bytes that are not UTF-8. A leading U+FEFF is a
+// character like any other: dropping it would lose the bytes of every piece
+// of text (a line, a run) that begins with it.
+bool DecodeUtf8(std::string_view bytes, QString& text) {
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  QString decoded = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (decoder.hasError()) return false;
+  text = std::move(decoded);
+  return true;
+}
+
 }  // namespace
 
 TTextCodec TTextCodec::Ansi() { return TTextCodec(AnsiCodePageName()); }
@@ -75,13 +87,7 @@ bool TTextCodec::TryDecode(std::string_view bytes, QString& text) const {
     text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return true;
   }
-  if (SameCodePage(codePage_, "UTF-8")) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString decoded = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (decoder.hasError()) return false;
-    text = std::move(decoded);
-    return true;
-  }
+  if (SameCodePage(codePage_, "UTF-8")) return DecodeUtf8(bytes, text);
   Iconv toUtf8("UTF-8", codePage_.c_str());
   if (!toUtf8.Valid()) return false;
   const char* in = bytes.data();
@@ -89,8 +95,7 @@ bool TTextCodec::TryDecode(std::string_view bytes, QString& text) const {
   std::string utf8;
   utf8.reserve(bytes.size());
   if (toUtf8.Convert(in, inLeft, utf8) != Iconv::Stop::Done) return false;
-  text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  return true;
+  return DecodeUtf8(utf8, text);
 }
 
 QString TTextCodec::Decode(std::string_view bytes) const {

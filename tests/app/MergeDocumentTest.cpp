@@ -54,6 +54,13 @@ TEST(MergeDocumentTest, Documents) {
        {"\\cf1 x", "\\par \\cf1 ", "\\par \\cf2 old"}},
       {"zero byte inside a line", {std::string("a\0b", 3), "c"}, {std::string("a\0b", 3), "c"},
        {std::string("\\cf1 a\0b", 8), "\\par \\cf1 c"}},
+      // Lines with one key but other bytes: the old one, then the new one.
+      {"letter case only", {"Begin", "x"}, {"begin", "x"},
+       {"\\cf2 {\\b Begin}", "\\par \\cf3 {\\b begin}", "\\par \\cf1 x"}},
+      {"blanks only", {"x", "  a:=1;"}, {"x", "a := 1;\t"}, {"\\cf1 x", "\\par \\cf2   a:=1;", "\\par \\cf3 a := 1;\t"}},
+      {"letter case inside a string", {"s := 'Ab';"}, {"s := 'ab';"}, {"\\cf2 s := 'Ab';", "\\par \\cf3 s := 'ab';"}},
+      {"next to changed lines: the old lines first", {"x", "A", "old"}, {"x", "a", "new"},
+       {"\\cf1 x", "\\par \\cf2 A", "\\par \\cf2 old", "\\par \\cf3 a", "\\par \\cf3 new"}},
   };
   for (const Case& c : cases) {
     TDiffTokens map;
@@ -62,6 +69,25 @@ TEST(MergeDocumentTest, Documents) {
     EXPECT_EQ(document, Document(c.body)) << c.name;
     EXPECT_EQ(map.size(), c.body.size()) << c.name;
   }
+}
+
+// The map keeps pointing at the right lines of both texts once common
+// entries are split: old lines by their index in the old text.
+TEST(MergeDocumentTest, UnequalCommonLinesAreSplit) {
+  const struct {
+    const char* name;
+    TTextLines oldLines, newLines;
+    TDiffTokens map, split;
+  } cases[] = {
+      {"equal bytes stay common", {"a", "b"}, {"a", "b"}, {{lmBoth, 0}, {lmBoth, 1}}, {{lmBoth, 0}, {lmBoth, 1}}},
+      {"after an old line", {"gone", "A", "b"}, {"a", "b"}, {{lmFirst, 0}, {lmBoth, 0}, {lmBoth, 1}},
+       {{lmFirst, 0}, {lmFirst, 1}, {lmSecond, 0}, {lmBoth, 1}}},
+      {"after a new line", {"A"}, {"new", "a"}, {{lmSecond, 0}, {lmBoth, 1}},
+       {{lmFirst, 0}, {lmSecond, 0}, {lmSecond, 1}}},
+      {"two runs", {"A", "b", "C"}, {"a", "b", "c"}, {{lmBoth, 0}, {lmBoth, 1}, {lmBoth, 2}},
+       {{lmFirst, 0}, {lmSecond, 0}, {lmBoth, 1}, {lmFirst, 2}, {lmSecond, 2}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitUnequalLines(c.map, c.oldLines, c.newLines), c.split) << c.name;
 }
 
 TEST(MergeDocumentTest, TwoEmptyTextsMakeNoDocument) {

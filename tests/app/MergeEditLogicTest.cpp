@@ -152,6 +152,57 @@ TEST(MergeEditLogicTest, MergedVersions) {
     EXPECT_EQ(MergedVersionText(c.lines, "1.9.0.0", "Copyright (C) 2026 Quarnel"), header + c.body) << c.name;
 }
 
+// The text's own conditionals and comments must not pair with the NEW_VER
+// directives: a block whose lines hold a directive with a partner outside
+// it, or a comment that runs over its edge, grows over the black lines
+// around it, which then go into both branches.
+TEST(MergeEditLogicTest, MergedVersionsWidenBlocksOverTheTextsOwnConditionals) {
+  const struct {
+    const char* name;
+    TRtfLines lines;
+    const char* body;
+  } cases[] = {
+      {"{$IFDEF} changed, its {$ENDIF} black below",
+       Lines({"b:a", "r:{$IFDEF X}", "u:{$IFDEF Y}", "b:x", "b:{$ENDIF}", "b:c"}),
+       "a\r\n{$IFNDEF NEW_VER}\r\n{$IFDEF X}\r\nx\r\n{$ENDIF}\r\n"
+       "{$ELSE}\r\n{$IFDEF Y}\r\nx\r\n{$ENDIF}\r\n{$ENDIF}\r\nc\r\n"},
+      {"{$ENDIF} changed, its {$IFDEF} black above",
+       Lines({"b:{$IFDEF X}", "b:x", "r:y", "r:{$ENDIF}", "u:{$endif} // done", "b:c"}),
+       "{$IFNDEF NEW_VER}\r\n{$IFDEF X}\r\nx\r\ny\r\n{$ENDIF}\r\n"
+       "{$ELSE}\r\n{$IFDEF X}\r\nx\r\n{$endif} // done\r\n{$ENDIF}\r\nc\r\n"},
+      {"{$ELSE} removed", Lines({"b:{$IFDEF X}", "b:a", "r:{$ELSE}", "r:b", "b:{$ENDIF}"}),
+       "{$IFNDEF NEW_VER}\r\n{$IFDEF X}\r\na\r\n{$ELSE}\r\nb\r\n{$ENDIF}\r\n"
+       "{$ELSE}\r\n{$IFDEF X}\r\na\r\n{$ENDIF}\r\n{$ENDIF}\r\n"},
+      {"{$IF} with {$IFEND}, lower case and the (*$ form",
+       Lines({"r:{$if defined(X)}", "u:(*$IFOPT R+*)", "b:x", "b:{$ifend}"}),
+       "{$IFNDEF NEW_VER}\r\n{$if defined(X)}\r\nx\r\n{$ifend}\r\n"
+       "{$ELSE}\r\n(*$IFOPT R+*)\r\nx\r\n{$ifend}\r\n{$ENDIF}\r\n"},
+      {"a comment runs out of the block",
+       Lines({"b:a", "r:{ old comment", "u:{ new comment", "b:still comment }", "b:c"}),
+       "a\r\n{$IFNDEF NEW_VER}\r\n{ old comment\r\nstill comment }\r\n"
+       "{$ELSE}\r\n{ new comment\r\nstill comment }\r\n{$ENDIF}\r\nc\r\n"},
+      {"a comment runs into the block", Lines({"b:(* comment", "r:old", "u:new", "b:*)", "b:c"}),
+       "{$IFNDEF NEW_VER}\r\n(* comment\r\nold\r\n*)\r\n"
+       "{$ELSE}\r\n(* comment\r\nnew\r\n*)\r\n{$ENDIF}\r\nc\r\n"},
+      {"a block that grows takes in the blocks it reaches",
+       Lines({"b:{$IFDEF X}", "r:o", "b:x", "u:{$ELSE}", "u:n", "b:{$ENDIF}"}),
+       "{$IFNDEF NEW_VER}\r\n{$IFDEF X}\r\no\r\nx\r\n{$ENDIF}\r\n"
+       "{$ELSE}\r\n{$IFDEF X}\r\nx\r\n{$ELSE}\r\nn\r\n{$ENDIF}\r\n{$ENDIF}\r\n"},
+      {"partners inside the block", Lines({"b:a", "u:{$IFDEF X}", "u:x", "u:{$ENDIF}", "b:c"}),
+       "a\r\n{$IFDEF NEW_VER}\r\n{$IFDEF X}\r\nx\r\n{$ENDIF}\r\n{$ENDIF}\r\nc\r\n"},
+      {"directives in strings and comments are text",
+       Lines({"b:{$IFDEF X}", "r:s := '{$ENDIF}'; // {$ENDIF}", "r:{ {$ENDIF} (* {$ELSE} *)", "b:{$ENDIF}"}),
+       "{$IFDEF X}\r\n{$IFNDEF NEW_VER}\r\ns := '{$ENDIF}'; // {$ENDIF}\r\n{ {$ENDIF} (* {$ELSE} *)\r\n"
+       "{$ENDIF}\r\n{$ENDIF}\r\n"},
+      {"a directive without partner anywhere", Lines({"b:a", "r:{$ENDIF}", "b:c"}),
+       "a\r\n{$IFNDEF NEW_VER}\r\n{$ENDIF}\r\n{$ENDIF}\r\nc\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = MergedVersionText(c.lines, "1.9.0.0", "(C)");
+    EXPECT_EQ(text.substr(text.find("{$DEFINE NEW_VER}\r\n\r\n") + 21), c.body) << c.name;
+  }
+}
+
 TEST(MergeEditLogicTest, PlainTextLines) {
   const struct {
     const char* name;

@@ -11,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "app/BrevantApplication.h"
 #include "app/Main.h"
 #include "app/MergeDocument.h"
 #include "app/MergeSetupDlg.h"
 #include "support/Exceptions.h"
+#include "support/Finally.h"
 #include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ShownFolder.h"
@@ -554,6 +559,98 @@ TEST_F(MergeWindowTest, FailuresLeaveFilesAndWindowAsTheyWere) {
   EXPECT_EQ(form.CurrentLine(), 1);
   EXPECT_THROW(form.LoadFromFile(folder_ / "missing.rtf"), EFOpenError);
   EXPECT_EQ(Shown(form), kMerged);
+}
+
+// Lines that the line keys take as equal but whose bytes differ are two
+// lines of the document, so each version saves its own bytes.
+TEST_F(MergeWindowTest, LinesThatDifferOnlyInCaseOrBlanksAreSavedExactly) {
+  const struct {
+    const char* name;
+    const char* oldText;
+    const char* newText;
+  } cases[] = {
+      {"letter case", "unit A;\nBegin\n  X := 1;\nend.\n", "unit A;\nbegin\n  x := 1;\nend.\n"},
+      {"indentation and tabs", "a;\n  b;\nc;\n", "a;\n\tb;\nc;\n"},
+      {"blanks between tokens and at the end", "x:=1;\ny ;\n", "x := 1;\ny ;  \n"},
+      {"letter case inside a string", "s := 'Abc';\n", "s := 'abc';\n"},
+      {"every line", "A\nB\n", "a\nb\n"},
+  };
+  auto crLf = [](std::string text) {
+    for (size_t p = 0; (p = text.find('\n', p)) != std::string::npos; p += 2) text.insert(p, "\r");
+    return text;
+  };
+  for (const auto& c : cases) {
+    TMergeEditForm* form = MergePanes(c.oldText, c.newText);
+    ASSERT_NE(form, nullptr) << c.name;
+    form->SaveVersion(folder_ / "new.pas", TMergeLineState::mlsOld, "");
+    form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
+    EXPECT_EQ(ReadFileText(folder_ / "new.pas"), crLf(c.newText)) << c.name;
+    EXPECT_EQ(ReadFileText(folder_ / "old.pas"), crLf(c.oldText)) << c.name;
+  }
+  // Only byte-identical lines are black; the old line comes before the new.
+  TMergeEditForm* form = MergePanes("x\nBegin\ny\n", "x\nbegin\ny\n");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{"b:x", "r:Begin", "u:begin", "b:y"}));
+}
+
+// The setup dialog's answer goes to the settings, but a version is saved
+// even when they cannot be written; the user is told. The settings are
+// broken in ways that stop root as well.
+TEST_F(MergeWindowTest, AVersionIsSavedWhenTheSetupAnswerCannotBeStored) {
+  QStringList shown;
+  TBrevantApplication::SetExceptionBox([&shown](const QString& text) { shown << text; });
+  Finally noBox([] { TBrevantApplication::SetExceptionBox(nullptr); });
+  const std::string lock = RegistryFileName() + ".lock";
+  const struct {
+    const char* name;
+    std::function<void()> breakSettings;
+  } cases[] = {
+      {"the answer's key cannot be made",
+       [this] {
+         WriteFileText(folder_ / "file", "");  // the settings' folder is a file
+         ::setenv("QUARNEL_REGISTRY", (folder_ / "file/registry.reg").c_str(), 1);
+         AppRegistry = std::make_unique<TAppRegistry>();
+       }},
+      {"the stored answer cannot be replaced",
+       [&] {
+         ::setenv("QUARNEL_REGISTRY", RegistryFileName().c_str(), 1);
+         AppRegistry = std::make_unique<TAppRegistry>();
+         ASSERT_TRUE(AppRegistry->OpenKey(kOldQuestion, true));
+         AppRegistry->WriteString("Comment", "//before");
+         AppRegistry->CloseKey();
+         std::filesystem::remove(lock);
+         std::filesystem::create_directory(lock);  // no change can take the lock
+       }},
+  };
+  TMergeEditForm& form = Window();
+  for (const auto& c : cases) {
+    c.breakSettings();
+    shown.clear();
+    std::filesystem::remove(folder_ / "unit.pas");
+    {
+      FileDialogAnswer file("unit.pas");
+      SetupAnswer setup(QStringLiteral(" x"));
+      form.SpeedButton7->click();
+      ASSERT_TRUE(setup.Answered()) << c.name;
+    }
+    EXPECT_EQ(ReadFileText(folder_ / "unit.pas"),
+              "unit A;\r\ninterface\r\n// xprocedure Old;\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n")
+        << c.name;
+    ASSERT_EQ(shown.size(), 1) << c.name;
+    EXPECT_TRUE(shown[0].startsWith("The merge setup's answer could not be kept for the next time: "))
+        << shown[0].toStdString();
+  }
+  EXPECT_EQ(StoredComment(kOldQuestion), "//before");
+
+  // When the save fails as well, both are told.
+  shown.clear();
+  {
+    FileDialogAnswer file("missing/unit.pas");
+    SetupAnswer setup(std::nullopt);
+    EXPECT_THROW(form.SavewithoutBlue1Click(), EInOutError);
+    ASSERT_TRUE(setup.Answered());
+  }
+  EXPECT_EQ(shown.size(), 1);
 }
 
 // Bytes the ANSI code page rejects are shown as Latin-1 and saved back as

@@ -39,6 +39,7 @@ TEST(TextCodec, ChoosesTheAnsiCodePageOrLatin1) {
       {"UTF-8", "caf\xC3\xA9", "UTF-8", QString::fromUtf8("café")},
       {"UTF-8", "caf\xE9", "ISO-8859-1", QString::fromUtf8("café")},
       {"UTF-8", "cut \xC3", "ISO-8859-1", QString::fromUtf8("cut Ã")},
+      {"UTF-8", "\xEF\xBB\xBFx", "UTF-8", QString(QChar(0xFEFF)) + u'x'},
       {"NO-SUCH-CODEPAGE", "a\xFF", "ISO-8859-1", QString::fromUtf8("aÿ")},
   };
   for (const auto& c : cases) {

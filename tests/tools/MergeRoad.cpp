@@ -1,0 +1,70 @@
+// Runs the merge road headless over pairs of files, for
+// scripts/check-merge-saves.sh. Each line of standard input names a pair and
+// where to put the results: "OLD<TAB>NEW<TAB>PREFIX". Both texts are merged
+// as the merge command merges two panes, the document is loaded into a merge
+// window, and the window saves the new version (red lines removed), the old
+// version (blue lines removed) and the merged version as PREFIX.new,
+// PREFIX.old and PREFIX.merged. For each pair one line goes to standard
+// output: "ok", "empty" (both texts empty: the merge opens no window) or
+// "error: " and the message.
+#include <QApplication>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/MergeDocument.h"
+#include "app/MergeEdit.h"
+#include "app/MergeEditLogic.h"
+#include "platform/MappedFile.h"
+#include "support/Exceptions.h"
+
+namespace {
+
+// The lines of a file as a pane holds them: CR LF, LF and CR end a line,
+// and a line end at the very end starts no further line.
+TTextLines FileLines(const std::string& fileName) {
+  MappedFile file;
+  if (file.Open(fileName) != MappedFile::Status::Ok) throw EFOpenError("Cannot open file " + fileName);
+  TTextLines lines;
+  for (const TRtfLine& line : PlainTextLines(file.View())) lines.push_back(line.Text());
+  return lines;
+}
+
+std::string MergePair(const std::string& oldName, const std::string& newName, const std::string& prefix) {
+  TDiffTokens map;
+  TTextLines document;
+  if (!BuildMergeDocument(FileLines(oldName), FileLines(newName), map, document)) return "empty";
+  const auto form = std::make_unique<TMergeEditForm>();
+  form->LoadText(MergeDocumentText(document));
+  form->SaveVersion(prefix + ".new", TMergeLineState::mlsOld, "");
+  form->SaveVersion(prefix + ".old", TMergeLineState::mlsNew, "");
+  form->SaveMergedVersion(prefix + ".merged");
+  return "ok";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  std::string request;
+  while (std::getline(std::cin, request)) {
+    const size_t tab1 = request.find('\t');
+    const size_t tab2 = tab1 == std::string::npos ? tab1 : request.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) {
+      std::cout << "error: expected OLD<TAB>NEW<TAB>PREFIX" << std::endl;
+      continue;
+    }
+    try {
+      std::cout << MergePair(request.substr(0, tab1), request.substr(tab1 + 1, tab2 - tab1 - 1),
+                             request.substr(tab2 + 1))
+                << std::endl;
+    } catch (const std::exception& e) {
+      std::cout << "error: " << e.what() << std::endl;
+    }
+  }
+  return 0;
+}
