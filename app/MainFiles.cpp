@@ -160,6 +160,7 @@ void TMainForm::SaveFileAs(TPaneSide side) {
   s.Pane.Lines().SaveToFile(name);
   s.FileName = name;
   s.FileEdit.SetFileName(name);
+  s.Pane.SetModified(false);
 }
 
 void TMainForm::SaveChanges(TPaneSide side) {

@@ -49,7 +49,50 @@ mode_t CurrentUmask() {
   return 022;
 }
 
+// Gives the temporary file the owner and group of the file it replaces, as
+// far as they differ from its own; raises when the system refuses, so that
+// a save never hands a user's file to someone else.
+void KeepOwner(int fd, const struct stat& old, const std::string& fileName) {
+  struct stat own {};
+  if (::fstat(fd, &own) != 0) RaiseFileError("Cannot write", fileName);
+  if (own.st_uid == old.st_uid && own.st_gid == old.st_gid) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) RaiseFileError("Cannot keep the owner and group of", fileName);
+}
+
+void SyncFolderOf(const std::string& fileName) {
+  FileDescriptor folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+}
+
 }  // namespace
+
+std::string ResolvedFileName(const std::string& fileName) { return TargetOf(fileName); }
+
+void CopyToNewFile(const std::string& from, const std::string& to) {
+  FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (source.get() < 0 || ::fstat(source.get(), &st) != 0) RaiseFileError("Cannot read", from);
+  FileDescriptor copy(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (copy.get() < 0) RaiseFileError("Cannot create", to);
+  try {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(source.get(), buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) RaiseFileError("Cannot read", from);
+      if (got == 0) break;
+      WriteAll(copy.get(), std::string_view(buffer, static_cast<size_t>(got)), to);
+    }
+    // The copy is as private as the file; its owner only where allowed.
+    [[maybe_unused]] const int owned = ::fchown(copy.get(), st.st_uid, st.st_gid);
+    if (::fchmod(copy.get(), st.st_mode & 07777) != 0 || ::fsync(copy.get()) != 0 || ::close(copy.release()) != 0)
+      RaiseFileError("Cannot write", to);
+  } catch (...) {
+    ::unlink(to.c_str());
+    throw;
+  }
+  SyncFolderOf(to);
+}
 
 std::string FolderOf(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
@@ -60,7 +103,8 @@ std::string FolderOf(const std::string& fileName) {
 void ReplaceFileContent(const std::string& name, std::string_view content, TNewFileAccess access) {
   const std::string fileName = TargetOf(name);
   struct stat old {};
-  const mode_t mode = ::stat(fileName.c_str(), &old) == 0       ? (old.st_mode & 07777)
+  const bool existed = ::stat(fileName.c_str(), &old) == 0;
+  const mode_t mode = existed                                  ? (old.st_mode & 07777)
                       : access == TNewFileAccess::Private ? 0600
                                                           : (0666 & ~CurrentUmask());
   std::string tempName = fileName + ".XXXXXX";
@@ -68,6 +112,8 @@ void ReplaceFileContent(const std::string& name, std::string_view content, TNewF
   if (temp.get() < 0) RaiseFileError("Cannot create a temporary file beside", fileName);
   try {
     WriteAll(temp.get(), content, tempName);
+    // The owner first: changing it may clear the set-id bits of the mode.
+    if (existed) KeepOwner(temp.get(), old, fileName);
     if (::fchmod(temp.get(), mode) != 0 || ::fsync(temp.get()) != 0 || ::close(temp.release()) != 0)
       RaiseFileError("Cannot write", tempName);
     if (::rename(tempName.c_str(), fileName.c_str()) != 0) RaiseFileError("Cannot replace", fileName);
@@ -76,6 +122,5 @@ void ReplaceFileContent(const std::string& name, std::string_view content, TNewF
     throw;
   }
   // The rename itself is durable only once the folder is synced.
-  FileDescriptor folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
+  SyncFolderOf(fileName);
 }

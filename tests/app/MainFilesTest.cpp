@@ -215,6 +215,7 @@ TEST_F(MainFilesTest, SaveAsWritesThePaneUnderTheChosenName) {
   EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
   EXPECT_EQ(form.NewFileName, copy);
   EXPECT_EQ(form.FilenameEditNew->FileName(), copy);
+  EXPECT_FALSE(form.RAHLEditor2->Modified()) << "the pane's text is saved";
   EXPECT_FALSE(std::filesystem::exists(copy + ".000.bak")) << "no backup";
 }
 
