@@ -47,11 +47,9 @@ QString DocumentText(QString text, bool& oneEmptyLine) {
   return text;
 }
 
-std::string LineBreakOf(std::string_view bytes) {
-  const size_t at = bytes.find_first_of("\r\n");
-  if (at == std::string_view::npos || bytes[at] == '\n') return "\n";
-  return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? "\r\n" : "\r";
-}
+// Characters that QTextDocument turns into a block break wherever they are
+// inserted: the paragraph separator and the frame marks.
+constexpr char16_t kBreakingChars[] = {u'\u2029', u'\uFDD0', u'\uFDD1'};
 
 // Ctrl+digit and Ctrl+Shift+digit; with Shift held the key may arrive as the
 // digit's shifted symbol of a US keyboard.
@@ -142,13 +140,13 @@ std::string TEditorLines::Get(int index) const {
   Flush();
   if (index < 0 || index >= Count())
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-  return codec_.Encode(editor_.document()->findBlockByNumber(index).text());
+  return codec_.Encode(Original(editor_.document()->findBlockByNumber(index).text()));
 }
 
 std::string TEditorLines::Text() const {
   std::string text;
   ForEachLine([&](const QString& line) {
-    text += codec_.Encode(line);
+    text += codec_.Encode(Original(line));
     text += "\r\n";
   });
   return text;
@@ -161,13 +159,14 @@ void TEditorLines::ForEachLine(const std::function<void(const QString&)>& visit)
 }
 
 void TEditorLines::SetText(const std::string& text) {
+  read_ = {};
   QString decoded;
   codec_ = TTextCodec::For(text, decoded);
   ReplaceAll(decoded);
 }
 
 void TEditorLines::Add(const std::string& line) {
-  pending_.push_back(codec_.Decode(line));
+  pending_.push_back(WithStandIns(codec_.Decode(line)));
   if (updateCount_ == 0) Flush();
 }
 
@@ -188,7 +187,10 @@ void TEditorLines::Flush() const {
   document->setModified(false);
 }
 
-void TEditorLines::Clear() { ReplaceAll({}); }
+void TEditorLines::Clear() {
+  read_ = {};
+  ReplaceAll({});
+}
 
 void TEditorLines::BeginUpdate() {
   if (updateCount_++ == 0) editor_.viewport()->setUpdatesEnabled(false);
@@ -205,32 +207,66 @@ void TEditorLines::LoadFromFile(const std::string& fileName) {
   MappedFile file;
   if (file.Open(fileName) != MappedFile::Status::Ok)
     throw EFOpenError("Cannot open file " + fileName);
-  const std::string_view bytes = file.View();
-  lineBreak_ = LineBreakOf(bytes);
+  std::string_view bytes = file.View();
+  TLineEndedText read = SplitTextLines(bytes);
+  // The byte-order mark is no character of the text; the save writes it back.
+  if (read.Bom) bytes.remove_prefix(3);
   QString decoded;
   codec_ = TTextCodec::For(bytes, decoded);
+  read_ = std::move(read);
   ReplaceAll(decoded);
 }
 
-void TEditorLines::SaveToFile(const std::string& fileName) const {
+void TEditorLines::SaveToFile(const std::string& fileName) {
   // A name that cannot take a file, or a file the user may not write, is
   // refused before anything is written.
   struct stat st {};
   if (fileName.empty() ||
       (::stat(fileName.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ::access(fileName.c_str(), W_OK) != 0)))
     throw EFCreateError("Cannot create file " + fileName);
-  std::string content;
+  TLineEndedText saved;
+  saved.Bom = read_.Bom;
   ForEachLine([&](const QString& line) {
-    content += codec_.Encode(line);
-    content += lineBreak_;
+    saved.Lines.push_back(codec_.EncodeForSave(Original(line), static_cast<int>(saved.Lines.size()), fileName));
   });
-  ReplaceFileContent(fileName, content);
+  saved.Ends = LineEndsFor(read_, saved.Lines);
+  ReplaceFileContent(fileName, JoinTextLines(saved));
+  read_ = std::move(saved);
+}
+
+QString TEditorLines::WithStandIns(const QString& text) {
+  QString shown = text;
+  for (const char16_t breaking : kBreakingChars) {
+    if (!shown.contains(QChar(breaking))) continue;
+    auto known = std::find_if(standIns_.begin(), standIns_.end(), [&](const auto& p) { return p.first == breaking; });
+    if (known == standIns_.end()) {
+      // A stand-in that neither the text nor the document holds yet.
+      const QString document = editor_.document()->toRawText();
+      char16_t candidate = u'\uE000';
+      auto taken = [&](char16_t c) {
+        return text.contains(QChar(c)) || document.contains(QChar(c)) ||
+               std::any_of(standIns_.begin(), standIns_.end(), [&](const auto& p) { return p.second == c; });
+      };
+      while (taken(candidate)) ++candidate;
+      known = standIns_.insert(standIns_.end(), {QChar(breaking), QChar(candidate)});
+    }
+    shown.replace(known->first, known->second);
+  }
+  return shown;
+}
+
+QString TEditorLines::Original(const QString& shown) const {
+  if (standIns_.empty()) return shown;
+  QString text = shown;
+  for (const auto& [breaking, standIn] : standIns_) text.replace(standIn, breaking);
+  return text;
 }
 
 void TEditorLines::ReplaceAll(const QString& text) {
   pending_.clear();
   editor_.ClearBookmarks();
-  editor_.setPlainText(DocumentText(text, oneEmptyLine_));  // also empties the undo history
+  standIns_.clear();
+  editor_.setPlainText(WithStandIns(DocumentText(text, oneEmptyLine_)));  // also empties the undo history
   editor_.document()->setModified(false);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,14 @@ class TTextCodec {
   QString Decode(std::string_view bytes) const;
   // Encodes; a character the code page lacks is written as "?".
   std::string Encode(const QString& text) const;
+  // Encodes into Bytes and returns nothing, or returns the index of the
+  // first character the code page cannot hold (Bytes then undefined): a
+  // save refuses rather than write a "?" the user never typed.
+  std::optional<qsizetype> TryEncode(const QString& text, std::string& bytes) const;
+  // TryEncode for line LineIndex (0-based) of a file being saved; raises
+  // EConvertError naming the file, the line, the character and the
+  // QUARNEL_CODEPAGE setting.
+  std::string EncodeForSave(const QString& line, int lineIndex, const std::string& fileName) const;
 
  private:
   std::string codePage_;
