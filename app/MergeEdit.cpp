@@ -311,8 +311,11 @@ void TMergeEditForm::LoadFromFile(const std::string& fileName) {
   LoadText(file.View());
 }
 
-TRtfLines TMergeEditForm::DocumentLines() const {
+TRtfLines TMergeEditForm::DocumentLines(const std::string* savingTo) const {
   TRtfLines lines;
+  auto encode = [&](const QString& text) {
+    return savingTo ? codec_.EncodeForSave(text, static_cast<int>(lines.size()) - 1, *savingTo) : codec_.Encode(text);
+  };
   for (QTextBlock block = RichEdit1->document()->begin(); block.isValid(); block = block.next()) {
     TRtfLine* line = &lines.emplace_back();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -324,7 +327,7 @@ TRtfLines TMergeEditForm::DocumentLines() const {
           line->Mark = format;
           line = &lines.emplace_back();
         }
-        if (!parts[p].isEmpty()) line->Runs.push_back({codec_.Encode(parts[p]), format});
+        if (!parts[p].isEmpty()) line->Runs.push_back({encode(parts[p]), format});
       }
     }
     line->Mark = RtfFormatOf(block.charFormat());
@@ -384,7 +387,7 @@ void TMergeEditForm::SpeedButton1Click() {
 // --- Saving and opening ---
 
 void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
-  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(), richText));
+  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText));
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
@@ -400,12 +403,12 @@ void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
 }
 
 void TMergeEditForm::SaveVersion(const std::string& fileName, TMergeLineState omitted, const std::string& prefix) {
-  SaveKeepingCaret([&] { ReplaceFileContent(fileName, VersionText(DocumentLines(), omitted, prefix)); });
+  SaveKeepingCaret([&] { ReplaceFileContent(fileName, VersionText(DocumentLines(&fileName), omitted, prefix)); });
 }
 
 void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
   SaveKeepingCaret([&] {
-    ReplaceFileContent(fileName, MergedVersionText(DocumentLines(), VersionInfo[7], VersionInfo[4]));
+    ReplaceFileContent(fileName, MergedVersionText(DocumentLines(&fileName), VersionInfo[7], VersionInfo[4]));
   });
 }
 

@@ -68,7 +68,9 @@ class TMergeEditForm : public TAdvForm {
   void LoadFromFile(const std::string& fileName);
   // The lines with their runs and colours, in the bytes of the document's
   // code page. A soft line break inside a paragraph ends a line here too.
-  TRtfLines DocumentLines() const;
+  // For a save to SavingTo, a character the code page cannot hold raises
+  // EConvertError instead of becoming "?".
+  TRtfLines DocumentLines(const std::string* savingTo = nullptr) const;
   // One state per paragraph, from the colour of its first character.
   std::vector<TMergeLineState> LineStates() const;
   int LineCount() const;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/Main.h"
 #include "app/MergeDocument.h"
 #include "app/MergeSetupDlg.h"
@@ -553,6 +555,47 @@ TEST_F(MergeWindowTest, FailuresLeaveFilesAndWindowAsTheyWere) {
   EXPECT_EQ(form.CurrentLine(), 1);
   EXPECT_THROW(form.LoadFromFile(folder_ / "missing.rtf"), EFOpenError);
   EXPECT_EQ(Shown(form), kMerged);
+}
+
+// A character typed into the window that the code page cannot hold
+// refuses every save of the text: nothing is written, an existing file
+// keeps its bytes.
+TEST_F(MergeWindowTest, ACharacterTheCodePageLacksRefusesEachSave) {
+  const char* old = std::getenv("QUARNEL_CODEPAGE");
+  const std::string saved = old ? old : "";
+  setenv("QUARNEL_CODEPAGE", "CP1252", 1);
+  TMergeEditForm& form = Window();
+  if (old) {
+    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
+  } else {
+    unsetenv("QUARNEL_CODEPAGE");
+  }
+  QTextCursor cursor(form.RichEdit1->document()->findBlockByNumber(2));
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  cursor.insertText(QString::fromUtf8(" { \u0416 }"));
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> save;
+  } saves[] = {
+      {"new version", [&](const std::string& f) { form.SaveVersion(f, TMergeLineState::mlsOld, ""); }},
+      {"old version", [&](const std::string& f) { form.SaveVersion(f, TMergeLineState::mlsNew, "//"); }},
+      {"merged version", [&](const std::string& f) { form.SaveMergedVersion(f); }},
+      {"plain workspace", [&](const std::string& f) { form.SaveWorkspace(f, false); }},
+  };
+  WriteFileText(folder_ / "kept.pas", "kept\n");
+  for (const auto& s : saves) {
+    for (const std::string& file : {folder_ / "new.pas", folder_ / "kept.pas"}) {
+      try {
+        s.save(file);
+        ADD_FAILURE() << s.name << ": no error";
+      } catch (const EConvertError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << s.name << ": " << e.what();
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "new.pas")) << s.name;
+    EXPECT_EQ(ReadFileText(folder_ / "kept.pas"), "kept\n") << s.name;
+    EXPECT_TRUE(form.RichEdit1->updatesEnabled()) << s.name;
+  }
 }
 
 // Bytes the ANSI code page rejects are shown as Latin-1 and saved back as
