@@ -4,6 +4,7 @@
 #include "app/MergeEdit.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QClipboard>
 #include <QFile>
 #include <QGridLayout>
@@ -14,6 +15,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "app/BrevantApplication.h"
+#include "app/Command.h"
 #include "app/Main.h"
 #include "app/MainGlyphs.h"
 #include "app/MergeSetupDlg.h"
@@ -105,6 +108,13 @@ QFileDialog* NewFileDialog(QWidget* parent, const char* name, const QString& tit
 
 }  // namespace
 
+std::vector<TMergeEditForm*> OpenMergeWindows() {
+  std::vector<TMergeEditForm*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TMergeEditForm*>(widget)) windows.push_back(form);
+  return windows;
+}
+
 QFileDialog* NewWorkspaceOpenDialog(QWidget* parent) {
   return NewFileDialog(parent, "OpenDialog1", QStringLiteral("Open merge workspace"),
                        {QStringLiteral("Rich Text (*.rtf)"), QStringLiteral("All files (*)")},
@@ -137,9 +147,9 @@ TFindDialog::TFindDialog(QWidget* parent)
   grid->addWidget(WholeWordBox, 1, 0, 1, 2);
   grid->addWidget(CancelButton, 1, 2);
   grid->addWidget(MatchCaseBox, 2, 0, 1, 2);
-  connect(FindButton, &QPushButton::clicked, this, [this] {
+  connect(FindButton, &QPushButton::clicked, this, Command([this] {
     if (OnFind) OnFind();
-  });
+  }));
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -226,19 +236,19 @@ void TMergeEditForm::CreateToolBar() {
   SpeedButton9 = ToolButton(Panel1, "SpeedButton9", QStringLiteral("Open merge workspace"), TToolGlyph::OpenWorkspace);
   row->addStretch();
 
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-  connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, Command([this] { SpeedButton1Click(); }));
+  connect(SpeedButton2, &QToolButton::clicked, this, Command([this] { SpeedButton2Click(); }));
   // The tags of the mark buttons index the mark colours.
   const std::pair<QToolButton*, int> marks[] = {{SpeedButton3, 0}, {SpeedButton6, 1}, {SpeedButton5, 2}};
   for (const auto& [button, tag] : marks) {
     button->setProperty("Tag", tag);
-    connect(button, &QToolButton::clicked, this, [this, tag = tag] { SpeedButton3Click(tag); });
+    connect(button, &QToolButton::clicked, this, Command([this, tag = tag] { SpeedButton3Click(tag); }));
   }
-  connect(SpeedButton7, &QToolButton::clicked, this, [this] { SavewithoutRed1Click(); });
-  connect(SpeedButton8, &QToolButton::clicked, this, [this] { SavewithoutBlue1Click(); });
-  connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
-  connect(SpeedButton4, &QToolButton::clicked, this, [this] { Save1Click(); });
-  connect(SpeedButton9, &QToolButton::clicked, this, [this] { Openmergedworkspace1Click(); });
+  connect(SpeedButton7, &QToolButton::clicked, this, Command([this] { SavewithoutRed1Click(); }));
+  connect(SpeedButton8, &QToolButton::clicked, this, Command([this] { SavewithoutBlue1Click(); }));
+  connect(SpeedButton10, &QToolButton::clicked, this, Command([this] { SpeedButton10Click(); }));
+  connect(SpeedButton4, &QToolButton::clicked, this, Command([this] { Save1Click(); }));
+  connect(SpeedButton9, &QToolButton::clicked, this, Command([this] { Openmergedworkspace1Click(); }));
 }
 
 void TMergeEditForm::CreateMenus() {
@@ -249,7 +259,7 @@ void TMergeEditForm::CreateMenus() {
     QAction* action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    connect(action, &QAction::triggered, this, Command([this, handler] { (this->*handler)(); }));
     return action;
   };
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
@@ -303,6 +313,7 @@ void TMergeEditForm::LoadText(std::string_view text) {
   }
   cursor.endEditBlock();
   RichEdit1->moveCursor(QTextCursor::Start);
+  document->setModified(false);
 }
 
 void TMergeEditForm::LoadFromFile(const std::string& fileName) {
@@ -412,12 +423,41 @@ void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
   });
 }
 
-void TMergeEditForm::Save1Click() {
+void TMergeEditForm::Save1Click() { SaveWorkspaceAsked(); }
+
+bool TMergeEditForm::SaveWorkspaceAsked() {
   const std::optional<std::string> chosen = ExecFileDialog(*SaveDialog1, workspaceProposal_);
-  if (!chosen) return;
+  if (!chosen) return false;
   const TWorkspaceFile file = WorkspaceFileOf(*chosen);
   SaveWorkspace(file.FileName, file.RichText);
   workspaceProposal_ = file.Proposal;
+  // The workspace holds all there is to keep: the window's changes are saved.
+  RichEdit1->document()->setModified(false);
+  return true;
+}
+
+bool TMergeEditForm::Modified() const { return RichEdit1->document()->isModified() && !discarded_; }
+
+bool TMergeEditForm::MayClose() {
+  if (!Modified()) return true;
+  const QString text = QStringLiteral("The merge window holds changes that are not saved in a merge workspace. "
+                                      "Save them?");
+  switch (TBrevantApplication::AskSaveChanges(this, text)) {
+    case TSaveAnswer::saSave:
+      return SaveWorkspaceAsked();
+    case TSaveAnswer::saDiscard:
+      return true;
+    case TSaveAnswer::saCancel:
+      break;
+  }
+  return false;
+}
+
+void TMergeEditForm::closeEvent(QCloseEvent* event) {
+  bool mayClose = false;
+  RunCommand([&] { mayClose = MayClose(); });
+  if (!mayClose) return event->ignore();
+  TAdvForm::closeEvent(event);
 }
 
 void TMergeEditForm::Openmergedworkspace1Click() {

@@ -54,8 +54,8 @@ class TMergeEditForm : public TAdvForm {
   Q_OBJECT
 
  public:
-  // A window of its own that frees itself when it is closed (unsaved
-  // changes go with it) and at the program's end.
+  // A window of its own that frees itself when it is closed (asking first
+  // whether changes are saved) and at the program's end.
   explicit TMergeEditForm(QWidget* parent = nullptr);
 
   // --- The document ---
@@ -77,9 +77,21 @@ class TMergeEditForm : public TAdvForm {
   int CurrentLine() const;  // the line of the selection start
   const TTextCodec& Codec() const { return codec_; }
 
+  // Changed since it was loaded or last saved as a workspace, and not
+  // discarded.
+  bool Modified() const;
+  // Whether the window may go: unchanged, or the user saves the changes as a
+  // workspace or discards them; false when the user cancels or the save
+  // does not happen. A save that fails raises.
+  bool MayClose();
+  // The changes are given up: the window closes without asking.
+  void DiscardChanges() { discarded_ = true; }
+
   // --- Commands ---
 
   void Save1Click();
+  // The workspace save; false when its dialog is cancelled.
+  bool SaveWorkspaceAsked();
   void Openmergedworkspace1Click();
   // Marks the selection, or the caret's whole line when nothing is
   // selected, with the colour of the button's tag (0 black, 1 blue, 2 red).
@@ -153,7 +165,14 @@ class TMergeEditForm : public TAdvForm {
   // The name the workspace save offers: the last one saved, without folder
   // and extension.
   std::string workspaceProposal_;
+  bool discarded_ = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 };
+
+// The merge windows there are.
+std::vector<TMergeEditForm*> OpenMergeWindows();
 
 // A dialog for opening a merge workspace, as the main window and the merge
 // window both have one.

@@ -294,6 +294,8 @@ TSourceEditor::TSourceEditor(QWidget* parent)
   };
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, extendScrollRange);
   connect(document(), &QTextDocument::blockCountChanged, this, extendScrollRange);
+  // Setting the pane up is no change of its text.
+  document()->setModified(false);
 }
 
 TSourceEditor::~TSourceEditor() = default;

@@ -35,8 +35,18 @@ class MainFilesTest : public StartedLibrary {
     WriteFileText(OldPath(), kOldUnit);
     WriteFileText(NewPath(), kNewUnit);
     TBrevantApplication::SetExceptionBox([this](const QString& text) { errors_ << text; });
+    // Questions about unsaved changes: recorded, and answered from Answers_
+    // (Cancel when it runs out).
+    TBrevantApplication::SetSaveQuestion([this](const QString& text) {
+      questions_ << text;
+      if (answers_.empty()) return TSaveAnswer::saCancel;
+      const TSaveAnswer answer = answers_.front();
+      answers_.erase(answers_.begin());
+      return answer;
+    });
   }
   void TearDown() override {
+    TBrevantApplication::SetSaveQuestion(nullptr);
     TBrevantApplication::SetExceptionBox(nullptr);
     navigator_.reset();
     report_.reset();
@@ -114,6 +124,8 @@ class MainFilesTest : public StartedLibrary {
   std::unique_ptr<TDiffRptForm> report_;
   std::unique_ptr<TNavigatorForm> navigator_;
   QStringList errors_;
+  QStringList questions_;
+  std::vector<TSaveAnswer> answers_;
 };
 
 TEST_F(MainFilesTest, BrowsingLoadsTheFileAndTheDefaultFolderFollowsOneBrowseBehind) {
@@ -184,12 +196,9 @@ TEST_F(MainFilesTest, AFailedSaveIsShownAndKeepsThePaneChanged) {
   form.SpeedButton2->click();
   Edit(*form.RAHLEditor2, "{ edited }");
   form.NewFileName = folder_ / "gone/new.pas";
-  // The command runs from the event loop, so its error reaches the
-  // application object. A plain object takes the call: an error unwinding
-  // through widget code leaks what that code holds.
-  QObject context;
-  QMetaObject::invokeMethod(&context, [&form] { form.SpeedButton14Click(); }, Qt::QueuedConnection);
-  QCoreApplication::processEvents();
+  // Through the real button: the error stops at the command's edge and
+  // reaches the application object's message box from there.
+  form.SpeedButton14->click();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].contains(QString::fromStdString(folder_ / "gone/new.pas"))) << errors_[0].toStdString();
   EXPECT_TRUE(form.RAHLEditor2->Modified());

@@ -206,6 +206,8 @@ TEST_F(EditorFixture, ReadOnlyPaneKeepsItsCaretButRefusesTyping) {
 }
 
 TEST_F(EditorFixture, UndoRedoAndTheModifiedFlag) {
+  EXPECT_FALSE(TSourceEditor().Modified()) << "a new pane has no changes";
+  EXPECT_FALSE(editor.Modified()) << "nor one that was shown";
   SetLines(3);
   editor.SetReadOnly(false);
   editor.setFocus();
