@@ -205,6 +205,112 @@ TEST_F(MainFilesTest, AFailedSaveIsShownAndKeepsThePaneChanged) {
   EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
 }
 
+// Every command that would replace a changed pane's text asks first: Save
+// keeps the changes in the file (with its backup), Discard drops them,
+// Cancel leaves everything as it was.
+TEST_F(MainFilesTest, CommandsThatWouldLoseAChangedPaneAskFirst) {
+  const std::string edited = std::string("{ edited }") + kNewUnit;
+  const struct {
+    const char* name;
+    std::function<void(TMainForm&)> run;
+    // The pane's text was given up (or the window closed).
+    std::function<bool(const TMainForm&)> done;
+  } commands[] = {
+      {"closing the window", [](TMainForm& form) { form.close(); },
+       [](const TMainForm& form) { return !form.isVisible(); }},
+      {"Exit", [](TMainForm& form) { form.Exit1->trigger(); },
+       [](const TMainForm& form) { return !form.isVisible(); }},
+      {"Reload", [](TMainForm& form) { form.SpeedButton12->click(); },
+       [](const TMainForm& form) { return !form.RAHLEditor2->Modified(); }},
+      {"browsing", [this](TMainForm& form) {
+         Choose([&] { form.Opensecondfilenew1->trigger(); }, folder_.Path(), "old.pas");
+       },
+       [this](const TMainForm& form) { return form.NewFileName == OldPath(); }},
+      {"a dropped file", [this](TMainForm& form) { Drop({OldPath()}, form.RAHLEditor2->viewport()); },
+       [this](const TMainForm& form) { return form.NewFileName == OldPath(); }},
+      {"a dropped pair", [this](TMainForm& form) {
+         Drop({NewPath(), OldPath()}, form.DiffTreeView);
+       },
+       [this](const TMainForm& form) { return form.NewFileName == OldPath(); }},
+  };
+  for (const auto& command : commands) {
+    for (const TSaveAnswer answer : {TSaveAnswer::saSave, TSaveAnswer::saDiscard, TSaveAnswer::saCancel}) {
+      SCOPED_TRACE(std::string(command.name) + " answered " + std::to_string(static_cast<int>(answer)));
+      WriteFileText(NewPath(), kNewUnit);
+      std::filesystem::remove(NewPath() + ".000.bak");
+      TMainForm& form = StartWithBothUnits();
+      form.resize(800, 600);
+      form.show();
+      form.PageControl1->setCurrentWidget(form.TabSheet1);
+      QCoreApplication::processEvents();
+      Edit(*form.RAHLEditor2, "{ edited }");
+      questions_.clear();
+      answers_ = {answer};
+
+      command.run(form);
+      ASSERT_EQ(questions_.size(), 1);
+      EXPECT_TRUE(questions_[0].contains("new pane")) << questions_[0].toStdString();
+      EXPECT_TRUE(questions_[0].contains(QString::fromStdString(NewPath()))) << questions_[0].toStdString();
+      EXPECT_EQ(ReadFileText(NewPath()), answer == TSaveAnswer::saSave ? edited : kNewUnit);
+      EXPECT_EQ(std::filesystem::exists(NewPath() + ".000.bak"), answer == TSaveAnswer::saSave);
+      EXPECT_EQ(command.done(form), answer != TSaveAnswer::saCancel);
+      if (answer == TSaveAnswer::saCancel) {
+        EXPECT_TRUE(form.RAHLEditor2->Modified());
+        EXPECT_EQ(form.RAHLEditor2->Lines().Get(0), "{ edited }unit Shapes;");
+        EXPECT_EQ(form.NewFileName, NewPath());
+        EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
+      }
+      EXPECT_TRUE(errors_.isEmpty());
+    }
+  }
+}
+
+TEST_F(MainFilesTest, OnlyChangedPanesAreAskedAboutAndACancelStopsTheQuestions) {
+  TMainForm& form = StartWithBothUnits();
+  form.show();
+  form.close();
+  EXPECT_TRUE(questions_.isEmpty()) << "nothing changed, nothing asked";
+  EXPECT_FALSE(form.isVisible());
+
+  form.show();
+  Edit(*form.RAHLEditor1, "{ a }");
+  Edit(*form.RAHLEditor2, "{ b }");
+  answers_ = {TSaveAnswer::saDiscard, TSaveAnswer::saCancel};
+  form.close();
+  ASSERT_EQ(questions_.size(), 2);
+  EXPECT_TRUE(questions_[0].contains("old pane"));
+  EXPECT_TRUE(questions_[1].contains("new pane"));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.RAHLEditor1->Modified()) << "the discard was taken back with the cancel";
+
+  // A save that fails shows its error and keeps the window open.
+  questions_.clear();
+  answers_ = {TSaveAnswer::saSave};
+  form.OldFileName = folder_ / "gone/old.pas";
+  form.close();
+  EXPECT_EQ(questions_.size(), 1);
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.RAHLEditor1->Modified());
+}
+
+// The question itself: a message box with Save, Discard and Cancel.
+TEST_F(MainFilesTest, TheQuestionIsAMessageBoxWithSaveDiscardAndCancel) {
+  TBrevantApplication::SetSaveQuestion(nullptr);
+  TMainForm& form = StartWithBothUnits();
+  Edit(*form.RAHLEditor2, "{ edited }");
+  for (const auto button : {QMessageBox::Cancel, QMessageBox::Discard}) {
+    ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+      EXPECT_TRUE(box.text().contains(QString::fromStdString(NewPath())));
+      EXPECT_NE(box.button(QMessageBox::Save), nullptr);
+      box.button(button)->click();
+    });
+    form.SpeedButton12->click();
+    EXPECT_TRUE(answer.Answered());
+    EXPECT_EQ(form.RAHLEditor2->Modified(), button == QMessageBox::Cancel);
+  }
+}
+
 TEST_F(MainFilesTest, SaveAsWritesThePaneUnderTheChosenName) {
   TMainForm& form = StartWithBothUnits();
   form.SpeedButton2->click();
@@ -515,6 +621,27 @@ TEST_F(NavigatorTest, ADoubleClickOpensThePairInTheMainWindow) {
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
   EXPECT_FALSE(form.Busy);
   EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(NavigatorTest, ADoubleClickOverAChangedPaneAsksFirst) {
+  TNavigatorForm& navigator = Open(Left(), Right());
+  DoubleClick(*navigator.FileListBox1, "changed.pas");
+  TMainForm& form = *form_;
+  Edit(*form.RAHLEditor1, "{ edited }");
+  answers_ = {TSaveAnswer::saCancel};
+  DoubleClick(*navigator.FileListBox1, "longer.pas");
+  ASSERT_EQ(questions_.size(), 1);
+  EXPECT_TRUE(questions_[0].contains("old pane"));
+  EXPECT_EQ(form.OldFileName, Left() + "/changed.pas") << "cancelled: nothing loaded";
+  EXPECT_EQ(form.NewFileName, Right() + "/changed.pas");
+  EXPECT_TRUE(form.RAHLEditor1->Modified());
+
+  answers_ = {TSaveAnswer::saDiscard};
+  DoubleClick(*navigator.FileListBox1, "longer.pas");
+  EXPECT_EQ(questions_.size(), 2);
+  EXPECT_EQ(form.OldFileName, Left() + "/longer.pas");
+  EXPECT_EQ(form.NewFileName, Right() + "/longer.pas");
+  EXPECT_EQ(ReadFileText(Left() + "/changed.pas"), kOldUnit);
 }
 
 TEST_F(NavigatorTest, ColumnsShareTheWidthAndThePanelHeightIsKept) {

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 
+#include "app/BrevantApplication.h"
 #include "app/Main.h"
 #include "app/MergeDocument.h"
 #include "app/MergeSetupDlg.h"
@@ -545,6 +546,98 @@ TEST_F(MergeWindowTest, ClosingFreesTheWindowAndKeepsItsPlacement) {
   ASSERT_TRUE(AppRegistry->OpenAppKey("TMergeEditForm", false));
   EXPECT_FALSE(AppRegistry->ReadStringDef("Placement", "").empty());
   AppRegistry->CloseKey();
+}
+
+// Questions about unsaved changes, recorded and answered in turn.
+class SaveQuestions {
+ public:
+  explicit SaveQuestions(std::vector<TSaveAnswer> answers) : answers_(std::move(answers)) {
+    TBrevantApplication::SetSaveQuestion([this](const QString& text) {
+      Asked << text;
+      if (answers_.empty()) return TSaveAnswer::saCancel;
+      const TSaveAnswer answer = answers_.front();
+      answers_.erase(answers_.begin());
+      return answer;
+    });
+  }
+  ~SaveQuestions() { TBrevantApplication::SetSaveQuestion(nullptr); }
+  QStringList Asked;
+
+ private:
+  std::vector<TSaveAnswer> answers_;
+};
+
+TEST_F(MergeWindowTest, ClosingAChangedWindowAsksFirst) {
+  const struct {
+    const char* name;
+    TSaveAnswer answer;
+    std::string workspace;  // the name typed into the save dialog; empty: cancelled
+    bool closed;
+  } cases[] = {
+      {"save", TSaveAnswer::saSave, "kept.rtf", true},
+      {"save, dialog cancelled", TSaveAnswer::saSave, "", false},
+      {"discard", TSaveAnswer::saDiscard, "", true},
+      {"cancel", TSaveAnswer::saCancel, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_ / "kept.rtf");
+    QPointer<TMergeEditForm> form(&Window());
+    form->show();
+    {
+      SaveQuestions none({});
+      form->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(none.Asked.isEmpty()) << "an unchanged window closes without a question";
+      EXPECT_TRUE(form.isNull());
+    }
+    form = &Window();
+    form->show();
+    QTextCursor(form->RichEdit1->document()->findBlockByNumber(0)).insertText("{ mine }");
+    SaveQuestions questions({c.answer});
+    std::optional<FileDialogAnswer> dialog;
+    if (c.answer == TSaveAnswer::saSave) dialog.emplace(c.workspace);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(questions.Asked.size(), 1);
+    EXPECT_EQ(form.isNull(), c.closed);
+    EXPECT_EQ(std::filesystem::exists(folder_ / "kept.rtf"), !c.workspace.empty());
+    if (!form.isNull()) {
+      EXPECT_TRUE(form->Modified());
+      EXPECT_TRUE(form->isVisible());
+      delete form;
+    }
+  }
+}
+
+TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
+  TMergeEditForm* first = MergePanes(kOldText, kNewText);
+  TMergeEditForm* second = MergePanes(kOldText, kNewText);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  QPointer<TMergeEditForm> unchanged(first);
+  QPointer<TMergeEditForm> changed(second);
+  QTextCursor(changed->RichEdit1->document()).insertText("{ mine }");
+  main_->show();
+  {
+    SaveQuestions questions({TSaveAnswer::saCancel});
+    main_->Exit1->trigger();
+    ASSERT_EQ(questions.Asked.size(), 1) << "only the changed window is asked about";
+    EXPECT_TRUE(questions.Asked[0].contains("merge window"));
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_TRUE(changed->isVisible());
+    EXPECT_TRUE(unchanged->isVisible());
+    EXPECT_TRUE(changed->Modified());
+  }
+  {
+    SaveQuestions questions({TSaveAnswer::saDiscard});
+    main_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(questions.Asked.size(), 1) << "the window asks only once";
+    EXPECT_FALSE(main_->isVisible());
+    EXPECT_TRUE(changed.isNull());
+    EXPECT_TRUE(unchanged.isNull());
+  }
 }
 
 TEST_F(MergeWindowTest, FailuresLeaveFilesAndWindowAsTheyWere) {
