@@ -297,6 +297,7 @@ void TMergeEditForm::LoadText(std::string_view text) {
   for (const TRtfLine& line : lines) bytes += line.Text() + '\n';
   QString decoded;
   codec_ = TTextCodec::For(bytes, decoded);
+  standIns_.Clear();
 
   QTextDocument* document = RichEdit1->document();
   // Loading is not a change the user can undo.
@@ -308,8 +309,10 @@ void TMergeEditForm::LoadText(std::string_view text) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) cursor.insertBlock(QTextBlockFormat(), CharFormatOf(lines[i].Mark));
     else cursor.setBlockCharFormat(CharFormatOf(lines[i].Mark));
-    for (const TRtfRun& run : lines[i].Runs)
-      if (!run.Text.empty()) cursor.insertText(codec_.Decode(run.Text), CharFormatOf(run.Format));
+    for (const TRtfRun& run : lines[i].Runs) {
+      if (run.Text.empty()) continue;
+      cursor.insertText(standIns_.Hide(codec_.Decode(run.Text), decoded), CharFormatOf(run.Format));
+    }
   }
   cursor.endEditBlock();
   RichEdit1->moveCursor(QTextCursor::Start);
@@ -325,7 +328,9 @@ void TMergeEditForm::LoadFromFile(const std::string& fileName) {
 TRtfLines TMergeEditForm::DocumentLines(const std::string* savingTo) const {
   TRtfLines lines;
   auto encode = [&](const QString& text) {
-    return savingTo ? codec_.EncodeForSave(text, static_cast<int>(lines.size()) - 1, *savingTo) : codec_.Encode(text);
+    const QString original = standIns_.Restore(text);
+    return savingTo ? codec_.EncodeForSave(original, static_cast<int>(lines.size()) - 1, *savingTo)
+                    : codec_.Encode(original);
   };
   for (QTextBlock block = RichEdit1->document()->begin(); block.isValid(); block = block.next()) {
     TRtfLine* line = &lines.emplace_back();

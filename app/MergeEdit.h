@@ -162,6 +162,8 @@ class TMergeEditForm : public TAdvForm {
   void MoveCaretToLine(int line);
 
   TTextCodec codec_ = TTextCodec::Ansi();
+  // Line and paragraph separators of the text stay inside their line.
+  TBreakStandIns standIns_;
   // The name the workspace save offers: the last one saved, without folder
   // and extension.
   std::string workspaceProposal_;

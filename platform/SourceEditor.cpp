@@ -47,10 +47,6 @@ QString DocumentText(QString text, bool& oneEmptyLine) {
   return text;
 }
 
-// Characters that QTextDocument turns into a block break wherever they are
-// inserted: the paragraph separator and the frame marks.
-constexpr char16_t kBreakingChars[] = {u'\u2029', u'\uFDD0', u'\uFDD1'};
-
 // Ctrl+digit and Ctrl+Shift+digit; with Shift held the key may arrive as the
 // digit's shifted symbol of a US keyboard.
 int BookmarkDigit(const QKeyEvent& event) {
@@ -235,37 +231,15 @@ void TEditorLines::SaveToFile(const std::string& fileName) {
 }
 
 QString TEditorLines::WithStandIns(const QString& text) {
-  QString shown = text;
-  for (const char16_t breaking : kBreakingChars) {
-    if (!shown.contains(QChar(breaking))) continue;
-    auto known = std::find_if(standIns_.begin(), standIns_.end(), [&](const auto& p) { return p.first == breaking; });
-    if (known == standIns_.end()) {
-      // A stand-in that neither the text nor the document holds yet.
-      const QString document = editor_.document()->toRawText();
-      char16_t candidate = u'\uE000';
-      auto taken = [&](char16_t c) {
-        return text.contains(QChar(c)) || document.contains(QChar(c)) ||
-               std::any_of(standIns_.begin(), standIns_.end(), [&](const auto& p) { return p.second == c; });
-      };
-      while (taken(candidate)) ++candidate;
-      known = standIns_.insert(standIns_.end(), {QChar(breaking), QChar(candidate)});
-    }
-    shown.replace(known->first, known->second);
-  }
-  return shown;
-}
-
-QString TEditorLines::Original(const QString& shown) const {
-  if (standIns_.empty()) return shown;
-  QString text = shown;
-  for (const auto& [breaking, standIn] : standIns_) text.replace(standIn, breaking);
-  return text;
+  if (!TBreakStandIns::AnyIn(text)) return text;
+  // A stand-in must be new to the document too.
+  return standIns_.Hide(text, editor_.document()->toRawText());
 }
 
 void TEditorLines::ReplaceAll(const QString& text) {
   pending_.clear();
   editor_.ClearBookmarks();
-  standIns_.clear();
+  standIns_.Clear();
   editor_.setPlainText(WithStandIns(DocumentText(text, oneEmptyLine_)));  // also empties the undo history
   editor_.document()->setModified(false);
 }

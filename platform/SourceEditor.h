@@ -92,19 +92,17 @@ class TEditorLines {
   int Count(bool flush) const;
   void Flush() const;
   void ForEachLine(const std::function<void(const QString&)>& visit) const;
-  // Characters the document would take for a line break (U+2029 and its
-  // kin) are shown as stand-ins from the private use area, so that they
-  // stay inside their line; Original puts them back.
+  // Characters the document would take for a line break stay inside their
+  // line as stand-ins; Original puts them back.
   QString WithStandIns(const QString& text);
-  QString Original(const QString& shown) const;
+  QString Original(const QString& shown) const { return standIns_.Restore(shown); }
 
   TSourceEditor& editor_;
   TTextCodec codec_ = TTextCodec::Ansi();
   // The lines as the file held them, to keep the bytes the user did not
   // change; empty for text that came from no file.
   TLineEndedText read_;
-  // Pairs of a line-breaking character and its stand-in.
-  std::vector<std::pair<QChar, QChar>> standIns_;
+  TBreakStandIns standIns_;
   int updateCount_ = 0;
   // An empty document holds no line, unless one empty line was put there.
   mutable bool oneEmptyLine_ = false;

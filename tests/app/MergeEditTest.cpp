@@ -691,6 +691,28 @@ TEST_F(MergeWindowTest, ACharacterTheCodePageLacksRefusesEachSave) {
   }
 }
 
+// Paragraph and line separators of a UTF-8 text stay inside their line in
+// the window and in every save.
+TEST_F(MergeWindowTest, SeparatorsStayInsideTheirLine) {
+  const char* old = std::getenv("QUARNEL_CODEPAGE");
+  const std::string saved = old ? old : "";
+  setenv("QUARNEL_CODEPAGE", "UTF-8", 1);
+  const std::string line = "s := 'a\xE2\x80\xA9" "b\xE2\x80\xA8" "c';";  // U+2029, U+2028
+  TMergeEditForm* form = MergePanes(line + "\nend.\n", line + "\nend;\n");
+  if (old) {
+    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
+  } else {
+    unsetenv("QUARNEL_CODEPAGE");
+  }
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->LineCount(), 3);
+  form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
+  EXPECT_EQ(ReadFileText(folder_ / "old.pas"), line + "\r\nend.\r\n");
+  form->SaveWorkspace(folder_ / "work.txt", false);
+  const std::string workspace = ReadFileText(folder_ / "work.txt");
+  EXPECT_TRUE(workspace.starts_with(line + "\r\n") || workspace.starts_with(line + "\n")) << workspace;
+}
+
 // Bytes the ANSI code page rejects are shown as Latin-1 and saved back as
 // they were.
 TEST_F(MergeWindowTest, LinesKeepTheirBytes) {
