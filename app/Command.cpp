@@ -18,3 +18,8 @@ bool RunCommand(const std::function<void()>& body) {
   }
   return false;
 }
+
+bool RunQuestion(const std::function<bool()>& body) {
+  bool answer = false;
+  return RunCommand([&] { answer = body(); }) && answer;
+}

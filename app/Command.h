@@ -10,6 +10,10 @@
 // Runs Body; an error it raises is shown. Returns false when Body raised.
 bool RunCommand(const std::function<void()>& body);
 
+// A question such as "may the window close?" asked at a command's edge:
+// Body's answer, or false when Body raised (the error is shown).
+bool RunQuestion(const std::function<bool()>& body);
+
 // A slot that runs Body through RunCommand; Args are the signal's arguments
 // Body takes (none for most commands).
 template <class... Args, class Body>

@@ -225,9 +225,7 @@ bool TMainForm::MayClose() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  bool mayClose = false;
-  RunCommand([&] { mayClose = MayClose(); });
-  if (!mayClose) return event->ignore();
+  if (!RunQuestion([this] { return MayClose(); })) return event->ignore();
   TAdvForm::closeEvent(event);
 }
 

@@ -459,9 +459,7 @@ bool TMergeEditForm::MayClose() {
 }
 
 void TMergeEditForm::closeEvent(QCloseEvent* event) {
-  bool mayClose = false;
-  RunCommand([&] { mayClose = MayClose(); });
-  if (!mayClose) return event->ignore();
+  if (!RunQuestion([this] { return MayClose(); })) return event->ignore();
   TAdvForm::closeEvent(event);
 }
 

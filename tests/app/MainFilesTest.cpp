@@ -21,6 +21,7 @@
 #include "support/Finally.h"
 #include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/app/SaveQuestions.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -35,18 +36,10 @@ class MainFilesTest : public StartedLibrary {
     WriteFileText(OldPath(), kOldUnit);
     WriteFileText(NewPath(), kNewUnit);
     TBrevantApplication::SetExceptionBox([this](const QString& text) { errors_ << text; });
-    // Questions about unsaved changes: recorded, and answered from Answers_
-    // (Cancel when it runs out).
-    TBrevantApplication::SetSaveQuestion([this](const QString& text) {
-      questions_ << text;
-      if (answers_.empty()) return TSaveAnswer::saCancel;
-      const TSaveAnswer answer = answers_.front();
-      answers_.erase(answers_.begin());
-      return answer;
-    });
+    saves_.emplace();
   }
   void TearDown() override {
-    TBrevantApplication::SetSaveQuestion(nullptr);
+    saves_.reset();
     TBrevantApplication::SetExceptionBox(nullptr);
     navigator_.reset();
     report_.reset();
@@ -124,8 +117,8 @@ class MainFilesTest : public StartedLibrary {
   std::unique_ptr<TDiffRptForm> report_;
   std::unique_ptr<TNavigatorForm> navigator_;
   QStringList errors_;
-  QStringList questions_;
-  std::vector<TSaveAnswer> answers_;
+  // The questions about unsaved changes, and their answers.
+  std::optional<SaveQuestions> saves_;
 };
 
 TEST_F(MainFilesTest, BrowsingLoadsTheFileAndTheDefaultFolderFollowsOneBrowseBehind) {
@@ -244,13 +237,13 @@ TEST_F(MainFilesTest, CommandsThatWouldLoseAChangedPaneAskFirst) {
       form.PageControl1->setCurrentWidget(form.TabSheet1);
       QCoreApplication::processEvents();
       Edit(*form.RAHLEditor2, "{ edited }");
-      questions_.clear();
-      answers_ = {answer};
+      saves_->Asked.clear();
+      saves_->Answers = {answer};
 
       command.run(form);
-      ASSERT_EQ(questions_.size(), 1);
-      EXPECT_TRUE(questions_[0].contains("new pane")) << questions_[0].toStdString();
-      EXPECT_TRUE(questions_[0].contains(QString::fromStdString(NewPath()))) << questions_[0].toStdString();
+      ASSERT_EQ(saves_->Asked.size(), 1);
+      EXPECT_TRUE(saves_->Asked[0].contains("new pane")) << saves_->Asked[0].toStdString();
+      EXPECT_TRUE(saves_->Asked[0].contains(QString::fromStdString(NewPath()))) << saves_->Asked[0].toStdString();
       EXPECT_EQ(ReadFileText(NewPath()), answer == TSaveAnswer::saSave ? edited : kNewUnit);
       EXPECT_EQ(std::filesystem::exists(NewPath() + ".000.bak"), answer == TSaveAnswer::saSave);
       EXPECT_EQ(command.done(form), answer != TSaveAnswer::saCancel);
@@ -269,26 +262,26 @@ TEST_F(MainFilesTest, OnlyChangedPanesAreAskedAboutAndACancelStopsTheQuestions) 
   TMainForm& form = StartWithBothUnits();
   form.show();
   form.close();
-  EXPECT_TRUE(questions_.isEmpty()) << "nothing changed, nothing asked";
+  EXPECT_TRUE(saves_->Asked.isEmpty()) << "nothing changed, nothing asked";
   EXPECT_FALSE(form.isVisible());
 
   form.show();
   Edit(*form.RAHLEditor1, "{ a }");
   Edit(*form.RAHLEditor2, "{ b }");
-  answers_ = {TSaveAnswer::saDiscard, TSaveAnswer::saCancel};
+  saves_->Answers = {TSaveAnswer::saDiscard, TSaveAnswer::saCancel};
   form.close();
-  ASSERT_EQ(questions_.size(), 2);
-  EXPECT_TRUE(questions_[0].contains("old pane"));
-  EXPECT_TRUE(questions_[1].contains("new pane"));
+  ASSERT_EQ(saves_->Asked.size(), 2);
+  EXPECT_TRUE(saves_->Asked[0].contains("old pane"));
+  EXPECT_TRUE(saves_->Asked[1].contains("new pane"));
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(form.RAHLEditor1->Modified()) << "the discard was taken back with the cancel";
 
   // A save that fails shows its error and keeps the window open.
-  questions_.clear();
-  answers_ = {TSaveAnswer::saSave};
+  saves_->Asked.clear();
+  saves_->Answers = {TSaveAnswer::saSave};
   form.OldFileName = folder_ / "gone/old.pas";
   form.close();
-  EXPECT_EQ(questions_.size(), 1);
+  EXPECT_EQ(saves_->Asked.size(), 1);
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(form.RAHLEditor1->Modified());
@@ -628,17 +621,17 @@ TEST_F(NavigatorTest, ADoubleClickOverAChangedPaneAsksFirst) {
   DoubleClick(*navigator.FileListBox1, "changed.pas");
   TMainForm& form = *form_;
   Edit(*form.RAHLEditor1, "{ edited }");
-  answers_ = {TSaveAnswer::saCancel};
+  saves_->Answers = {TSaveAnswer::saCancel};
   DoubleClick(*navigator.FileListBox1, "longer.pas");
-  ASSERT_EQ(questions_.size(), 1);
-  EXPECT_TRUE(questions_[0].contains("old pane"));
+  ASSERT_EQ(saves_->Asked.size(), 1);
+  EXPECT_TRUE(saves_->Asked[0].contains("old pane"));
   EXPECT_EQ(form.OldFileName, Left() + "/changed.pas") << "cancelled: nothing loaded";
   EXPECT_EQ(form.NewFileName, Right() + "/changed.pas");
   EXPECT_TRUE(form.RAHLEditor1->Modified());
 
-  answers_ = {TSaveAnswer::saDiscard};
+  saves_->Answers = {TSaveAnswer::saDiscard};
   DoubleClick(*navigator.FileListBox1, "longer.pas");
-  EXPECT_EQ(questions_.size(), 2);
+  EXPECT_EQ(saves_->Asked.size(), 2);
   EXPECT_EQ(form.OldFileName, Left() + "/longer.pas");
   EXPECT_EQ(form.NewFileName, Right() + "/longer.pas");
   EXPECT_EQ(ReadFileText(Left() + "/changed.pas"), kOldUnit);

@@ -21,6 +21,7 @@
 #include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ProgressRecorder.h"
+#include "tests/app/SaveQuestions.h"
 #include "tests/support/StartedLibrary.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -548,25 +549,6 @@ TEST_F(MergeWindowTest, ClosingFreesTheWindowAndKeepsItsPlacement) {
   AppRegistry->CloseKey();
 }
 
-// Questions about unsaved changes, recorded and answered in turn.
-class SaveQuestions {
- public:
-  explicit SaveQuestions(std::vector<TSaveAnswer> answers) : answers_(std::move(answers)) {
-    TBrevantApplication::SetSaveQuestion([this](const QString& text) {
-      Asked << text;
-      if (answers_.empty()) return TSaveAnswer::saCancel;
-      const TSaveAnswer answer = answers_.front();
-      answers_.erase(answers_.begin());
-      return answer;
-    });
-  }
-  ~SaveQuestions() { TBrevantApplication::SetSaveQuestion(nullptr); }
-  QStringList Asked;
-
- private:
-  std::vector<TSaveAnswer> answers_;
-};
-
 TEST_F(MergeWindowTest, ClosingAChangedWindowAsksFirst) {
   const struct {
     const char* name;
@@ -585,7 +567,7 @@ TEST_F(MergeWindowTest, ClosingAChangedWindowAsksFirst) {
     QPointer<TMergeEditForm> form(&Window());
     form->show();
     {
-      SaveQuestions none({});
+      SaveQuestions none;
       form->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       EXPECT_TRUE(none.Asked.isEmpty()) << "an unchanged window closes without a question";
