@@ -60,8 +60,10 @@ void TMainForm::ConnectFileCommands() {
     connect(PopupItem(s.Popup, side, "Open"), &QAction::triggered, this, Command([this, side] { BrowseFile(side); }));
     connect(PopupItem(s.Popup, side, "Reload"), &QAction::triggered, this, Command([this, side] { ReloadFile(side); }));
     connect(PopupItem(s.Popup, side, "Save"), &QAction::triggered, this, Command([this, side] { SaveChanges(side); }));
-    connect(PopupItem(s.Popup, side, "Undo"), &QAction::triggered, this, Command([this, side] { Side(side).Pane.undo(); }));
-    connect(PopupItem(s.Popup, side, "Redo"), &QAction::triggered, this, Command([this, side] { Side(side).Pane.redo(); }));
+    connect(PopupItem(s.Popup, side, "Undo"), &QAction::triggered, this,
+            Command([this, side] { Side(side).Pane.undo(); }));
+    connect(PopupItem(s.Popup, side, "Redo"), &QAction::triggered, this,
+            Command([this, side] { Side(side).Pane.redo(); }));
     connect(PopupItem(s.Popup, side, "EnableEdit"), &QAction::triggered, this,
             Command([this, side] { EnableEditItemClick(side); }));
     connect(&s.EnableEdit, &QToolButton::clicked, this, Command([this, side] { EnableEditButtonClick(side); }));
@@ -194,7 +196,8 @@ bool TMainForm::MayReplacePanes(std::initializer_list<TPaneSide> sides) {
     const QString pane = side == TPaneSide::psOld ? QStringLiteral("old") : QStringLiteral("new");
     const QString file = s.FileName.empty() ? QStringLiteral("a file without a name")
                                             : QString::fromStdString(s.FileName);
-    const QString text = QStringLiteral("The %1 pane holds changes to %2 that are not saved. Save them?").arg(pane, file);
+    const QString text =
+        QStringLiteral("The %1 pane holds changes to %2 that are not saved. Save them?").arg(pane, file);
     switch (TBrevantApplication::AskSaveChanges(this, text)) {
       case TSaveAnswer::saSave:
         // Without a file name the save asks for one; cancelling it cancels.
@@ -215,7 +218,7 @@ bool TMainForm::MayClose() {
   if (!MayReplacePanes({TPaneSide::psOld, TPaneSide::psNew})) return false;
   const std::vector<TMergeEditForm*> windows = OpenMergeWindows();
   for (TMergeEditForm* window : windows)
-    if (!window->MayClose()) return false;
+    if (!window->MayDropChanges()) return false;
   // Every question is answered: only now are the merge windows given up.
   for (TMergeEditForm* window : windows) {
     window->DiscardChanges();

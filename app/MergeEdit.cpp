@@ -443,10 +443,10 @@ bool TMergeEditForm::SaveWorkspaceAsked() {
 
 bool TMergeEditForm::Modified() const { return RichEdit1->document()->isModified() && !discarded_; }
 
-bool TMergeEditForm::MayClose() {
+bool TMergeEditForm::MayDropChanges() {
   if (!Modified()) return true;
-  const QString text = QStringLiteral("The merge window holds changes that are not saved in a merge workspace. "
-                                      "Save them?");
+  const QString text =
+      QStringLiteral("The merge window holds changes that are not saved in a merge workspace. Save them?");
   switch (TBrevantApplication::AskSaveChanges(this, text)) {
     case TSaveAnswer::saSave:
       return SaveWorkspaceAsked();
@@ -459,12 +459,13 @@ bool TMergeEditForm::MayClose() {
 }
 
 void TMergeEditForm::closeEvent(QCloseEvent* event) {
-  if (!RunQuestion([this] { return MayClose(); })) return event->ignore();
+  if (!RunQuestion([this] { return MayDropChanges(); })) return event->ignore();
   TAdvForm::closeEvent(event);
 }
 
 void TMergeEditForm::Openmergedworkspace1Click() {
-  if (const std::optional<std::string> chosen = ExecFileDialog(*OpenDialog1)) LoadFromFile(*chosen);
+  const std::optional<std::string> chosen = ExecFileDialog(*OpenDialog1);
+  if (chosen && MayDropChanges()) LoadFromFile(*chosen);
 }
 
 void TMergeEditForm::SaveVersionAsked(const std::string& question, TMergeLineState omitted) {

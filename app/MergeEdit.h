@@ -80,10 +80,11 @@ class TMergeEditForm : public TAdvForm {
   // Changed since it was loaded or last saved as a workspace, and not
   // discarded.
   bool Modified() const;
-  // Whether the window may go: unchanged, or the user saves the changes as a
+  // Whether the window's text may go (the window closes or another
+  // workspace replaces it): unchanged, or the user saves the changes as a
   // workspace or discards them; false when the user cancels or the save
   // does not happen. A save that fails raises.
-  bool MayClose();
+  bool MayDropChanges();
   // The changes are given up: the window closes without asking.
   void DiscardChanges() { discarded_ = true; }
 

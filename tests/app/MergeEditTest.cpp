@@ -592,6 +592,22 @@ TEST_F(MergeWindowTest, ClosingAChangedWindowAsksFirst) {
   }
 }
 
+TEST_F(MergeWindowTest, OpeningAWorkspaceOverChangesAsksFirst) {
+  TMergeEditForm& other = Window();
+  other.SaveWorkspace(folder_ / "other.rtf", true);
+  TMergeEditForm& form = Window();
+  QTextCursor(form.RichEdit1->document()).insertText("{ mine }");
+  for (const TSaveAnswer answer : {TSaveAnswer::saCancel, TSaveAnswer::saDiscard}) {
+    SaveQuestions questions({answer});
+    FileDialogAnswer dialog("other.rtf");
+    form.SpeedButton9->click();
+    EXPECT_EQ(questions.Asked.size(), 1);
+    EXPECT_EQ(form.RichEdit1->document()->firstBlock().text().startsWith("{ mine }"),
+              answer == TSaveAnswer::saCancel);
+  }
+  EXPECT_FALSE(form.Modified()) << "the opened workspace is unchanged";
+}
+
 TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
   TMergeEditForm* first = MergePanes(kOldText, kNewText);
   TMergeEditForm* second = MergePanes(kOldText, kNewText);
