@@ -10,6 +10,7 @@
 namespace {
 
 TBrevantApplication::TExceptionBox exceptionBox;
+TBrevantApplication::TSaveQuestion saveQuestion;
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
@@ -44,4 +45,22 @@ void TBrevantApplication::ShowException(const QString& text) {
     return;
   }
   QMessageBox::critical(activeWindow(), applicationDisplayName(), text);
+}
+
+void TBrevantApplication::SetSaveQuestion(TSaveQuestion question) { saveQuestion = std::move(question); }
+
+TSaveAnswer TBrevantApplication::AskSaveChanges(QWidget* parent, const QString& text) {
+  if (saveQuestion) return saveQuestion(text);
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return TSaveAnswer::saSave;
+    case QMessageBox::Discard:
+      return TSaveAnswer::saDiscard;
+    default:
+      return TSaveAnswer::saCancel;
+  }
 }

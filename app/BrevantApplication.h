@@ -1,10 +1,17 @@
-// The application object of the windowed program: runs the event loop and
-// shows an exception that reaches it as a message box with its text.
+// The application object of the windowed program: runs the event loop,
+// shows an exception that reaches it as a message box with its text, and
+// asks whether changes about to be lost are saved.
 #pragma once
 
 #include <QApplication>
 
 #include <functional>
+
+class QWidget;
+
+// The answers to "save the changes?": save them, discard them, or cancel
+// what would lose them.
+enum class TSaveAnswer { saSave, saDiscard, saCancel };
 
 class TBrevantApplication : public QApplication {
   Q_OBJECT
@@ -21,4 +28,10 @@ class TBrevantApplication : public QApplication {
   // The message box the exceptions go to; a default one when none is set.
   static void SetExceptionBox(TExceptionBox box);
   static void ShowException(const QString& text);
+
+  // Asks whether the changes Text describes are saved, with the buttons
+  // Save, Discard and Cancel; tests put their answers here.
+  using TSaveQuestion = std::function<TSaveAnswer(const QString& text)>;
+  static void SetSaveQuestion(TSaveQuestion question);
+  static TSaveAnswer AskSaveChanges(QWidget* parent, const QString& text);
 };

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/Command.h"
 #include "app/Main.h"
 #include "controls/Placement.h"
 #include "support/Classes2.h"
@@ -128,10 +129,10 @@ TNavigatorForm::TNavigatorForm(QWidget* parent)
     list->SetShowGlyphs(true);
     list->OnReadFileNames = [this](TFileListBox&) { FileListBox1ReadFileNames(); };
   }
-  FileListBox1->OnClick = [this](TFileListBox&) { FileListBox1Click(); };
-  FileListBox2->OnClick = [this](TFileListBox&) { FileListBox2Click(); };
-  FileListBox1->OnDblClick = [this](TFileListBox&) { FileListBox1DblClick(); };
-  FileListBox2->OnDblClick = [this](TFileListBox&) { FileListBox2DblClick(); };
+  FileListBox1->OnClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox1Click(); });
+  FileListBox2->OnClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox2Click(); });
+  FileListBox1->OnDblClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox1DblClick(); });
+  FileListBox2->OnDblClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox2DblClick(); });
   DriveComboBox1->SetDirList(DirectoryListBox1);
   DriveComboBox2->SetDirList(DirectoryListBox2);
   DirectoryListBox1->SetFileList(FileListBox1);
@@ -142,13 +143,13 @@ TNavigatorForm::TNavigatorForm(QWidget* parent)
   FileListBox1ReadFileNames();
 
   connect(SpeedButton1, &QToolButton::clicked, this,
-          [this] { DirectoryListBox2->SetDirectory(DirectoryListBox1->Directory()); });
+          Command([this] { DirectoryListBox2->SetDirectory(DirectoryListBox1->Directory()); }));
   connect(SpeedButton2, &QToolButton::clicked, this,
-          [this] { DirectoryListBox1->SetDirectory(DirectoryListBox2->Directory()); });
-  connect(SpeedButton3, &QToolButton::clicked, this, [this] {
+          Command([this] { DirectoryListBox1->SetDirectory(DirectoryListBox2->Directory()); }));
+  connect(SpeedButton3, &QToolButton::clicked, this, Command([this] {
     FileListBox1->Update();
     FileListBox2->Update();
-  });
+  }));
   OnSavePlacement = [this](QWidget&, const std::string& key) { FormSavePlacement(key); };
   OnRestorePlacement = [this](QWidget&, const std::string& key) { FormRestorePlacement(key); };
   FormCreate();
@@ -268,6 +269,8 @@ void TNavigatorForm::CompareSelected() {
   const TNavigatorPair pair = SelectedPair(FileListBox1->FileName(), FileListBox2->FileName());
   if (!pair.Any()) return;
   TMainForm& main = *MainForm;
+  if (!pair.Old.empty() && !main.MayReplacePanes({TPaneSide::psOld})) return;
+  if (!pair.New.empty() && !main.MayReplacePanes({TPaneSide::psNew})) return;
   main.Busy = true;
   Finally done([&main] { main.Busy = false; });
   main.DropDiffTree();

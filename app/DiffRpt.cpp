@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "app/Command.h"
 #include "app/Main.h"
 #include "app/MemoLines.h"
 #include "controls/FileDialog.h"
@@ -29,7 +30,7 @@ TDiffRptForm::TDiffRptForm(QWidget* parent)
   file->setObjectName(QStringLiteral("File1"));
   Save1->setObjectName(QStringLiteral("Save1"));
   file->addAction(Save1);
-  connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
+  connect(Save1, &QAction::triggered, this, Command([this] { Save1Click(); }));
 
   DiffMemo->setObjectName(QStringLiteral("DiffMemo"));
   QFont font(QStringLiteral("Courier"));

@@ -17,6 +17,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/BrevantApplication.h"
+#include "app/Command.h"
 #include "app/DiffNavigator.h"
 #include "app/DiffRpt.h"
 #include "app/MainStartup.h"
@@ -220,12 +221,12 @@ void TMainForm::CreateToolBar() {
   AlButton->setCheckable(true);
   row->addStretch();
 
-  connect(SpeedButton3, &QToolButton::clicked, this, [this] { Expand1Click(); });
-  connect(SpeedButton4, &QToolButton::clicked, this, [this] { Collapse1Click(); });
-  connect(SpeedButton5, &QToolButton::clicked, this, [this] { Button1Click(); });
-  connect(SpeedButton6, &QToolButton::clicked, this, [this] { Makediffreport1Click(); });
-  connect(SpeedButton7, &QToolButton::clicked, this, [this] { Editmergedtext1Click(); });
-  connect(SpeedButton8, &QToolButton::clicked, this, [this] { ShowNavigator1Click(); });
+  connect(SpeedButton3, &QToolButton::clicked, this, Command([this] { Expand1Click(); }));
+  connect(SpeedButton4, &QToolButton::clicked, this, Command([this] { Collapse1Click(); }));
+  connect(SpeedButton5, &QToolButton::clicked, this, Command([this] { Button1Click(); }));
+  connect(SpeedButton6, &QToolButton::clicked, this, Command([this] { Makediffreport1Click(); }));
+  connect(SpeedButton7, &QToolButton::clicked, this, Command([this] { Editmergedtext1Click(); }));
+  connect(SpeedButton8, &QToolButton::clicked, this, Command([this] { ShowNavigator1Click(); }));
 }
 
 TMainForm::TSourcePanel TMainForm::CreateSourcePanel(const TSourcePanelNames& names,
@@ -326,8 +327,8 @@ QWidget* TMainForm::CreateDiffPage() {
   column->addWidget(Panel6);
   RAHLEditor3 = Pane("RAHLEditor3", TabSheet2, kDiffViewGutterWidth);
   column->addWidget(RAHLEditor3, 1);
-  connect(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
-  connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+  connect(SpeedButton9, &QToolButton::clicked, this, Command([this] { SpeedButton9Click(); }));
+  connect(SpeedButton10, &QToolButton::clicked, this, Command([this] { SpeedButton10Click(); }));
   return TabSheet2;
 }
 
@@ -396,18 +397,18 @@ void TMainForm::CreateMenus() {
     PopupMenu3->exec(RAHLEditor2->viewport()->mapToGlobal(pos));
   });
 
-  connect(ShowNavigator1, &QAction::triggered, this, [this] { ShowNavigator1Click(); });
-  connect(Setup1, &QAction::triggered, this, [this] { Setup1Click(); });
-  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
-  connect(Diff1, &QAction::triggered, this, [this] { Button1Click(); });
-  connect(Makediffreport1, &QAction::triggered, this, [this] { Makediffreport1Click(); });
-  connect(Editmergedtext1, &QAction::triggered, this, [this] { Editmergedtext1Click(); });
-  connect(Openmergedworkspace1, &QAction::triggered, this, [this] { Openmergeworkspace1Click(); });
-  connect(Contents1, &QAction::triggered, this, [this] { Contents1Click(); });
-  connect(HomePage1, &QAction::triggered, this, [this] { HomePage1Click(); });
-  connect(About1, &QAction::triggered, this, [this] { About1Click(); });
-  connect(Expand1, &QAction::triggered, this, [this] { Expand1Click(); });
-  connect(Collapse1, &QAction::triggered, this, [this] { Collapse1Click(); });
+  connect(ShowNavigator1, &QAction::triggered, this, Command([this] { ShowNavigator1Click(); }));
+  connect(Setup1, &QAction::triggered, this, Command([this] { Setup1Click(); }));
+  connect(Exit1, &QAction::triggered, this, Command([this] { Exit1Click(); }));
+  connect(Diff1, &QAction::triggered, this, Command([this] { Button1Click(); }));
+  connect(Makediffreport1, &QAction::triggered, this, Command([this] { Makediffreport1Click(); }));
+  connect(Editmergedtext1, &QAction::triggered, this, Command([this] { Editmergedtext1Click(); }));
+  connect(Openmergedworkspace1, &QAction::triggered, this, Command([this] { Openmergeworkspace1Click(); }));
+  connect(Contents1, &QAction::triggered, this, Command([this] { Contents1Click(); }));
+  connect(HomePage1, &QAction::triggered, this, Command([this] { HomePage1Click(); }));
+  connect(About1, &QAction::triggered, this, Command([this] { About1Click(); }));
+  connect(Expand1, &QAction::triggered, this, Command([this] { Expand1Click(); }));
+  connect(Collapse1, &QAction::triggered, this, Command([this] { Collapse1Click(); }));
 }
 
 // --- Start-up and settings ---

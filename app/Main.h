@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -150,6 +151,14 @@ class TMainForm : public TAdvForm {
   void SaveChanges(TPaneSide side);
   // Loads the pane's file again and compares.
   void ReloadFile(TPaneSide side);
+  // Before the text of the panes of Sides is replaced: asks for each changed
+  // one whether its changes are saved (as "Save changes" does) or
+  // discarded; false when the user cancels. A save that fails raises.
+  bool MayReplacePanes(std::initializer_list<TPaneSide> sides);
+  // Before the window closes: the panes, then every merge window with
+  // changes, are asked about; only when none is cancelled are the merge
+  // windows closed and true returned.
+  bool MayClose();
   void EnableEditButtonClick(TPaneSide side);
   void EnableEditItemClick(TPaneSide side);
   // The pane popup's "Enable Edit" is checked while the pane is editable.
@@ -346,6 +355,9 @@ class TMainForm : public TAdvForm {
   std::optional<TPaneSide> PaneOf(const QWidget* widget) const;
   // The size of the pages of PageControl1.
   QSize SourcePageSize() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 };
 
 // The main window while it exists, else null.

@@ -2,9 +2,11 @@
 #include "app/MainFileLogic.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
+#include "platform/ReplaceFile.h"
 #include "support/ExTools.h"
 
 std::string BackupFileName(const std::string& fileName, const TPathTest& exists) {
@@ -24,16 +26,19 @@ bool PathTaken(const std::string& path) {
 
 std::optional<std::string> SaveWithBackup(const std::string& fileName,
                                           const std::function<void(const std::string&)>& save) {
-  const std::string backup = BackupFileName(fileName, PathTaken);
-  const bool renamed = std::rename(fileName.c_str(), backup.c_str()) == 0;
+  std::optional<std::string> backup;
+  const std::string target = ResolvedFileName(fileName);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    backup = BackupFileName(fileName, PathTaken);
+    CopyToNewFile(target, *backup);
+  }
   try {
     save(fileName);
   } catch (...) {
-    // A save that failed leaves the file under its own name again.
-    if (renamed && !PathTaken(fileName)) std::rename(backup.c_str(), fileName.c_str());
+    if (backup) ::unlink(backup->c_str());
     throw;
   }
-  if (!renamed) return std::nullopt;
   return backup;
 }
 

@@ -26,11 +26,12 @@ std::string BackupFileName(const std::string& fileName, const TPathTest& exists)
 // no backup is made over it.
 bool PathTaken(const std::string& path);
 
-// Saving with a numbered backup: the file is renamed to the first free
-// backup name (a failed rename is ignored and the file stays where it was),
-// then Save writes the new content under FileName. When Save raises, the
-// backup goes back to FileName before the error passes on. Returns the
-// backup name when the rename succeeded.
+// Saving with a numbered backup: the bytes of the file FileName finally
+// names (through any symbolic links) are copied to the first free backup
+// name beside FileName, then Save replaces the file's content under
+// FileName. Without a file there is no backup. When Save raises, the backup
+// just made is removed before the error passes on, so the file, its links
+// and the folder are as they were. Returns the backup name, if one was made.
 std::optional<std::string> SaveWithBackup(const std::string& fileName,
                                           const std::function<void(const std::string&)>& save);
 

@@ -3,9 +3,14 @@
 // mode and the layout values kept beside the window's placement.
 #include "app/Main.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 
+#include "app/BrevantApplication.h"
+#include "app/Command.h"
 #include "app/DiffNavigator.h"
+#include "app/MergeEdit.h"
 #include "controls/Placement.h"
 #include "controls/xGraph.h"
 #include "support/ExTools.h"
@@ -24,7 +29,9 @@ QAction* PopupItem(QMenu& popup, TPaneSide side, const char* item) {
 
 void TMainForm::ConnectFileCommands() {
   SetAcceptFiles(true);
-  OnDropFiles = [this](QWidget&, const std::vector<std::string>& files, QPoint) { FormDropFiles(files); };
+  OnDropFiles = [this](QWidget&, const std::vector<std::string>& files, QPoint) {
+    RunCommand([&] { FormDropFiles(files); });
+  };
   OnSavePlacement = [this](QWidget&, const std::string& key) { FormSavePlacement(key); };
   OnRestorePlacement = [this](QWidget&, const std::string& key) { FormRestorePlacement(key); };
 
@@ -32,11 +39,11 @@ void TMainForm::ConnectFileCommands() {
   SaveDialog1.DefaultExt = "pas";
   SaveDialog1.Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
 
-  connect(Openfirst1, &QAction::triggered, this, [this] { Openfirst1Click(); });
-  connect(Opensecondfilenew1, &QAction::triggered, this, [this] { Opensecondfilenew1Click(); });
-  connect(Savefirstfile1, &QAction::triggered, this, [this] { Savefirstfile1Click(); });
-  connect(Savesecondfileas1, &QAction::triggered, this, [this] { Savesecondfileas1Click(); });
-  connect(AlButton, &QToolButton::clicked, this, [this] { AlButtonClick(); });
+  connect(Openfirst1, &QAction::triggered, this, Command([this] { Openfirst1Click(); }));
+  connect(Opensecondfilenew1, &QAction::triggered, this, Command([this] { Opensecondfilenew1Click(); }));
+  connect(Savefirstfile1, &QAction::triggered, this, Command([this] { Savefirstfile1Click(); }));
+  connect(Savesecondfileas1, &QAction::triggered, this, Command([this] { Savesecondfileas1Click(); }));
+  connect(AlButton, &QToolButton::clicked, this, Command([this] { AlButtonClick(); }));
 
   for (const TPaneSide side : {TPaneSide::psOld, TPaneSide::psNew}) {
     TPaneRefs s = Side(side);
@@ -46,23 +53,26 @@ void TMainForm::ConnectFileCommands() {
       FileEditBeforeDialog(side, name, action);
     };
     s.FileEdit.OnAfterDialog = [this, side](TFileDirEdit&, std::string& name, bool& action) {
-      FileEditAfterDialog(side, name, action);
+      // The edit's browse button is a command: a load that fails ends here.
+      if (!RunCommand([&] { FileEditAfterDialog(side, name, action); })) action = false;
     };
     s.Pane.OnChangeStatus = [this, side](TSourceEditor&) { PaneChangeStatus(side); };
     connect(&s.Popup, &QMenu::aboutToShow, this, [this, side] { PanePopup(side); });
-    connect(PopupItem(s.Popup, side, "Open"), &QAction::triggered, this, [this, side] { BrowseFile(side); });
-    connect(PopupItem(s.Popup, side, "Reload"), &QAction::triggered, this, [this, side] { ReloadFile(side); });
-    connect(PopupItem(s.Popup, side, "Save"), &QAction::triggered, this, [this, side] { SaveChanges(side); });
-    connect(PopupItem(s.Popup, side, "Undo"), &QAction::triggered, this, [this, side] { Side(side).Pane.undo(); });
-    connect(PopupItem(s.Popup, side, "Redo"), &QAction::triggered, this, [this, side] { Side(side).Pane.redo(); });
+    connect(PopupItem(s.Popup, side, "Open"), &QAction::triggered, this, Command([this, side] { BrowseFile(side); }));
+    connect(PopupItem(s.Popup, side, "Reload"), &QAction::triggered, this, Command([this, side] { ReloadFile(side); }));
+    connect(PopupItem(s.Popup, side, "Save"), &QAction::triggered, this, Command([this, side] { SaveChanges(side); }));
+    connect(PopupItem(s.Popup, side, "Undo"), &QAction::triggered, this,
+            Command([this, side] { Side(side).Pane.undo(); }));
+    connect(PopupItem(s.Popup, side, "Redo"), &QAction::triggered, this,
+            Command([this, side] { Side(side).Pane.redo(); }));
     connect(PopupItem(s.Popup, side, "EnableEdit"), &QAction::triggered, this,
-            [this, side] { EnableEditItemClick(side); });
-    connect(&s.EnableEdit, &QToolButton::clicked, this, [this, side] { EnableEditButtonClick(side); });
+            Command([this, side] { EnableEditItemClick(side); }));
+    connect(&s.EnableEdit, &QToolButton::clicked, this, Command([this, side] { EnableEditButtonClick(side); }));
   }
-  connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
-  connect(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
-  connect(SpeedButton13, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
-  connect(SpeedButton14, &QToolButton::clicked, this, [this] { SpeedButton14Click(); });
+  connect(SpeedButton11, &QToolButton::clicked, this, Command([this] { SpeedButton11Click(); }));
+  connect(SpeedButton12, &QToolButton::clicked, this, Command([this] { SpeedButton12Click(); }));
+  connect(SpeedButton13, &QToolButton::clicked, this, Command([this] { SpeedButton13Click(); }));
+  connect(SpeedButton14, &QToolButton::clicked, this, Command([this] { SpeedButton14Click(); }));
 }
 
 TMainForm::TPaneRefs TMainForm::Side(TPaneSide side) {
@@ -104,6 +114,10 @@ void TMainForm::FileEditBeforeDialog(TPaneSide side, std::string&, bool&) {
 void TMainForm::FileEditAfterDialog(TPaneSide side, std::string& name, bool& action) {
   if (!action) return;
   if (FileExists(name)) {
+    if (!MayReplacePanes({side})) {
+      action = false;  // the edit keeps showing the pane's file
+      return;
+    }
     Busy = true;
     Finally done([this] { Busy = false; });
     DropDiffTree();
@@ -115,6 +129,7 @@ void TMainForm::FileEditAfterDialog(TPaneSide side, std::string& name, bool& act
 }
 
 void TMainForm::ReloadFile(TPaneSide side) {
+  if (!MayReplacePanes({side})) return;
   TPaneRefs s = Side(side);
   s.Pane.Lines().LoadFromFile(s.FileName);
   Button1Click();
@@ -127,6 +142,7 @@ void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
     case TDropAction::daNothing:
       return;
     case TDropAction::daPair:
+      if (!MayReplacePanes({TPaneSide::psOld, TPaneSide::psNew})) return;
       DropDiffTree();
       OpenSideFile(TPaneSide::psOld, files[0]);
       OpenSideFile(TPaneSide::psNew, files[1]);
@@ -134,6 +150,7 @@ void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
       return;
     case TDropAction::daOldPane:
     case TDropAction::daNewPane:
+      if (!MayReplacePanes({*pane})) return;
       DropDiffTree();
       OpenSideFile(*pane, files[0]);
       return;
@@ -161,6 +178,7 @@ void TMainForm::SaveFileAs(TPaneSide side) {
   s.Pane.Lines().SaveToFile(name);
   s.FileName = name;
   s.FileEdit.SetFileName(name);
+  s.Pane.SetModified(false);
 }
 
 void TMainForm::SaveChanges(TPaneSide side) {
@@ -168,6 +186,51 @@ void TMainForm::SaveChanges(TPaneSide side) {
   if (!s.Pane.Modified()) return;
   SaveWithBackup(s.FileName, [&s](const std::string& name) { s.Pane.Lines().SaveToFile(name); });
   s.Pane.SetModified(false);
+}
+
+// --- Changes about to be lost ---
+
+bool TMainForm::MayReplacePanes(std::initializer_list<TPaneSide> sides) {
+  for (const TPaneSide side : sides) {
+    TPaneRefs s = Side(side);
+    if (!s.Pane.Modified()) continue;
+    const QString pane = side == TPaneSide::psOld ? QStringLiteral("old") : QStringLiteral("new");
+    const QString file = s.FileName.empty() ? QStringLiteral("a file without a name")
+                                            : QString::fromStdString(s.FileName);
+    const QString text =
+        QStringLiteral("The %1 pane holds changes to %2 that are not saved. Save them?").arg(pane, file);
+    switch (TBrevantApplication::AskSaveChanges(this, text)) {
+      case TSaveAnswer::saSave:
+        // Without a file name the save asks for one; cancelling it cancels.
+        if (s.FileName.empty()) SaveFileAs(side);
+        else SaveChanges(side);
+        if (s.Pane.Modified()) return false;
+        break;
+      case TSaveAnswer::saDiscard:
+        break;
+      case TSaveAnswer::saCancel:
+        return false;
+    }
+  }
+  return true;
+}
+
+bool TMainForm::MayClose() {
+  if (!MayReplacePanes({TPaneSide::psOld, TPaneSide::psNew})) return false;
+  const std::vector<TMergeEditForm*> windows = OpenMergeWindows();
+  for (TMergeEditForm* window : windows)
+    if (!window->MayDropChanges()) return false;
+  // Every question is answered: only now are the merge windows given up.
+  for (TMergeEditForm* window : windows) {
+    window->DiscardChanges();
+    window->close();
+  }
+  return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!RunQuestion([this] { return MayClose(); })) return event->ignore();
+  TAdvForm::closeEvent(event);
 }
 
 // --- Editing and status ---

@@ -4,6 +4,7 @@
 #include "app/MergeEdit.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QClipboard>
 #include <QFile>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/BrevantApplication.h"
+#include "app/Command.h"
 #include "app/Main.h"
 #include "app/MainGlyphs.h"
 #include "app/MergeSetupDlg.h"
@@ -108,6 +110,13 @@ QFileDialog* NewFileDialog(QWidget* parent, const char* name, const QString& tit
 
 }  // namespace
 
+std::vector<TMergeEditForm*> OpenMergeWindows() {
+  std::vector<TMergeEditForm*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TMergeEditForm*>(widget)) windows.push_back(form);
+  return windows;
+}
+
 QFileDialog* NewWorkspaceOpenDialog(QWidget* parent) {
   return NewFileDialog(parent, "OpenDialog1", QStringLiteral("Open merge workspace"),
                        {QStringLiteral("Rich Text (*.rtf)"), QStringLiteral("All files (*)")},
@@ -141,9 +150,9 @@ TFindDialog::TFindDialog(QWidget* parent)
   grid->addWidget(WholeWordBox, 1, 0, 1, 2);
   grid->addWidget(CancelButton, 1, 2);
   grid->addWidget(MatchCaseBox, 2, 0, 1, 2);
-  connect(FindButton, &QPushButton::clicked, this, [this] {
+  connect(FindButton, &QPushButton::clicked, this, Command([this] {
     if (OnFind) OnFind();
-  });
+  }));
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -230,19 +239,19 @@ void TMergeEditForm::CreateToolBar() {
   SpeedButton9 = ToolButton(Panel1, "SpeedButton9", QStringLiteral("Open merge workspace"), TToolGlyph::OpenWorkspace);
   row->addStretch();
 
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-  connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, Command([this] { SpeedButton1Click(); }));
+  connect(SpeedButton2, &QToolButton::clicked, this, Command([this] { SpeedButton2Click(); }));
   // The tags of the mark buttons index the mark colours.
   const std::pair<QToolButton*, int> marks[] = {{SpeedButton3, 0}, {SpeedButton6, 1}, {SpeedButton5, 2}};
   for (const auto& [button, tag] : marks) {
     button->setProperty("Tag", tag);
-    connect(button, &QToolButton::clicked, this, [this, tag = tag] { SpeedButton3Click(tag); });
+    connect(button, &QToolButton::clicked, this, Command([this, tag = tag] { SpeedButton3Click(tag); }));
   }
-  connect(SpeedButton7, &QToolButton::clicked, this, [this] { SavewithoutRed1Click(); });
-  connect(SpeedButton8, &QToolButton::clicked, this, [this] { SavewithoutBlue1Click(); });
-  connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
-  connect(SpeedButton4, &QToolButton::clicked, this, [this] { Save1Click(); });
-  connect(SpeedButton9, &QToolButton::clicked, this, [this] { Openmergedworkspace1Click(); });
+  connect(SpeedButton7, &QToolButton::clicked, this, Command([this] { SavewithoutRed1Click(); }));
+  connect(SpeedButton8, &QToolButton::clicked, this, Command([this] { SavewithoutBlue1Click(); }));
+  connect(SpeedButton10, &QToolButton::clicked, this, Command([this] { SpeedButton10Click(); }));
+  connect(SpeedButton4, &QToolButton::clicked, this, Command([this] { Save1Click(); }));
+  connect(SpeedButton9, &QToolButton::clicked, this, Command([this] { Openmergedworkspace1Click(); }));
 }
 
 void TMergeEditForm::CreateMenus() {
@@ -253,7 +262,7 @@ void TMergeEditForm::CreateMenus() {
     QAction* action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    connect(action, &QAction::triggered, this, Command([this, handler] { (this->*handler)(); }));
     return action;
   };
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
@@ -291,6 +300,7 @@ void TMergeEditForm::LoadText(std::string_view text) {
   for (const TRtfLine& line : lines) bytes += line.Text() + '\n';
   QString decoded;
   codec_ = TTextCodec::For(bytes, decoded);
+  standIns_.Clear();
 
   QTextDocument* document = RichEdit1->document();
   // Loading is not a change the user can undo.
@@ -302,11 +312,14 @@ void TMergeEditForm::LoadText(std::string_view text) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) cursor.insertBlock(QTextBlockFormat(), CharFormatOf(lines[i].Mark));
     else cursor.setBlockCharFormat(CharFormatOf(lines[i].Mark));
-    for (const TRtfRun& run : lines[i].Runs)
-      if (!run.Text.empty()) cursor.insertText(codec_.Decode(run.Text), CharFormatOf(run.Format));
+    for (const TRtfRun& run : lines[i].Runs) {
+      if (run.Text.empty()) continue;
+      cursor.insertText(standIns_.Hide(codec_.Decode(run.Text), decoded), CharFormatOf(run.Format));
+    }
   }
   cursor.endEditBlock();
   RichEdit1->moveCursor(QTextCursor::Start);
+  document->setModified(false);
 }
 
 void TMergeEditForm::LoadFromFile(const std::string& fileName) {
@@ -315,8 +328,13 @@ void TMergeEditForm::LoadFromFile(const std::string& fileName) {
   LoadText(file.View());
 }
 
-TRtfLines TMergeEditForm::DocumentLines() const {
+TRtfLines TMergeEditForm::DocumentLines(const std::string* savingTo) const {
   TRtfLines lines;
+  auto encode = [&](const QString& text) {
+    const QString original = standIns_.Restore(text);
+    return savingTo ? codec_.EncodeForSave(original, static_cast<int>(lines.size()) - 1, *savingTo)
+                    : codec_.Encode(original);
+  };
   for (QTextBlock block = RichEdit1->document()->begin(); block.isValid(); block = block.next()) {
     TRtfLine* line = &lines.emplace_back();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -328,7 +346,7 @@ TRtfLines TMergeEditForm::DocumentLines() const {
           line->Mark = format;
           line = &lines.emplace_back();
         }
-        if (!parts[p].isEmpty()) line->Runs.push_back({codec_.Encode(parts[p]), format});
+        if (!parts[p].isEmpty()) line->Runs.push_back({encode(parts[p]), format});
       }
     }
     line->Mark = RtfFormatOf(block.charFormat());
@@ -388,7 +406,7 @@ void TMergeEditForm::SpeedButton1Click() {
 // --- Saving and opening ---
 
 void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
-  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(), richText));
+  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText));
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
@@ -404,25 +422,53 @@ void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
 }
 
 void TMergeEditForm::SaveVersion(const std::string& fileName, TMergeLineState omitted, const std::string& prefix) {
-  SaveKeepingCaret([&] { ReplaceFileContent(fileName, VersionText(DocumentLines(), omitted, prefix)); });
+  SaveKeepingCaret([&] { ReplaceFileContent(fileName, VersionText(DocumentLines(&fileName), omitted, prefix)); });
 }
 
 void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
   SaveKeepingCaret([&] {
-    ReplaceFileContent(fileName, MergedVersionText(DocumentLines(), VersionInfo[7], VersionInfo[4]));
+    ReplaceFileContent(fileName, MergedVersionText(DocumentLines(&fileName), VersionInfo[7], VersionInfo[4]));
   });
 }
 
-void TMergeEditForm::Save1Click() {
+void TMergeEditForm::Save1Click() { SaveWorkspaceAsked(); }
+
+bool TMergeEditForm::SaveWorkspaceAsked() {
   const std::optional<std::string> chosen = ExecFileDialog(*SaveDialog1, workspaceProposal_);
-  if (!chosen) return;
+  if (!chosen) return false;
   const TWorkspaceFile file = WorkspaceFileOf(*chosen);
   SaveWorkspace(file.FileName, file.RichText);
   workspaceProposal_ = file.Proposal;
+  // The workspace holds all there is to keep: the window's changes are saved.
+  RichEdit1->document()->setModified(false);
+  return true;
+}
+
+bool TMergeEditForm::Modified() const { return RichEdit1->document()->isModified() && !discarded_; }
+
+bool TMergeEditForm::MayDropChanges() {
+  if (!Modified()) return true;
+  const QString text =
+      QStringLiteral("The merge window holds changes that are not saved in a merge workspace. Save them?");
+  switch (TBrevantApplication::AskSaveChanges(this, text)) {
+    case TSaveAnswer::saSave:
+      return SaveWorkspaceAsked();
+    case TSaveAnswer::saDiscard:
+      return true;
+    case TSaveAnswer::saCancel:
+      break;
+  }
+  return false;
+}
+
+void TMergeEditForm::closeEvent(QCloseEvent* event) {
+  if (!RunQuestion([this] { return MayDropChanges(); })) return event->ignore();
+  TAdvForm::closeEvent(event);
 }
 
 void TMergeEditForm::Openmergedworkspace1Click() {
-  if (const std::optional<std::string> chosen = ExecFileDialog(*OpenDialog1)) LoadFromFile(*chosen);
+  const std::optional<std::string> chosen = ExecFileDialog(*OpenDialog1);
+  if (chosen && MayDropChanges()) LoadFromFile(*chosen);
 }
 
 void TMergeEditForm::SaveVersionAsked(const std::string& question, TMergeLineState omitted) {

@@ -54,8 +54,8 @@ class TMergeEditForm : public TAdvForm {
   Q_OBJECT
 
  public:
-  // A window of its own that frees itself when it is closed (unsaved
-  // changes go with it) and at the program's end.
+  // A window of its own that frees itself when it is closed (asking first
+  // whether changes are saved) and at the program's end.
   explicit TMergeEditForm(QWidget* parent = nullptr);
 
   // --- The document ---
@@ -68,16 +68,31 @@ class TMergeEditForm : public TAdvForm {
   void LoadFromFile(const std::string& fileName);
   // The lines with their runs and colours, in the bytes of the document's
   // code page. A soft line break inside a paragraph ends a line here too.
-  TRtfLines DocumentLines() const;
+  // For a save to SavingTo, a character the code page cannot hold raises
+  // EConvertError instead of becoming "?".
+  TRtfLines DocumentLines(const std::string* savingTo = nullptr) const;
   // One state per paragraph, from the colour of its first character.
   std::vector<TMergeLineState> LineStates() const;
   int LineCount() const;
   int CurrentLine() const;  // the line of the selection start
   const TTextCodec& Codec() const { return codec_; }
 
+  // Changed since it was loaded or last saved as a workspace, and not
+  // discarded.
+  bool Modified() const;
+  // Whether the window's text may go (the window closes or another
+  // workspace replaces it): unchanged, or the user saves the changes as a
+  // workspace or discards them; false when the user cancels or the save
+  // does not happen. A save that fails raises.
+  bool MayDropChanges();
+  // The changes are given up: the window closes without asking.
+  void DiscardChanges() { discarded_ = true; }
+
   // --- Commands ---
 
   void Save1Click();
+  // The workspace save; false when its dialog is cancelled.
+  bool SaveWorkspaceAsked();
   void Openmergedworkspace1Click();
   // Marks the selection, or the caret's whole line when nothing is
   // selected, with the colour of the button's tag (0 black, 1 blue, 2 red).
@@ -148,10 +163,19 @@ class TMergeEditForm : public TAdvForm {
   void MoveCaretToLine(int line);
 
   TTextCodec codec_ = TTextCodec::Ansi();
+  // Line and paragraph separators of the text stay inside their line.
+  TBreakStandIns standIns_;
   // The name the workspace save offers: the last one saved, without folder
   // and extension.
   std::string workspaceProposal_;
+  bool discarded_ = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 };
+
+// The merge windows there are.
+std::vector<TMergeEditForm*> OpenMergeWindows();
 
 // A dialog for opening a merge workspace, as the main window and the merge
 // window both have one.

@@ -501,25 +501,6 @@ void MakeFolders(const std::string& folder) {
     RaiseFileError("Cannot create folder", folder);
 }
 
-// The file a name finally stands for, following symbolic links also when the
-// last one dangles: two programs reaching the file by different names then
-// lock and write the same file, and a link is never replaced by a file.
-std::string ResolveLinks(const std::string& fileName) {
-  constexpr int kMaxLinks = 40;  // as the kernel follows them
-  std::string name = fileName;
-  for (int i = 0; i < kMaxLinks; ++i) {
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    const ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
-    if (length < 0) RaiseFileError("Cannot read the link", name);
-    target.resize(static_cast<size_t>(length));
-    name = !target.empty() && target[0] == '/' ? target : FolderOf(name) + "/" + target;
-  }
-  errno = ELOOP;
-  RaiseFileError("Cannot follow", fileName);
-}
-
 // Held while a change reads, edits and replaces the file.
 class ExclusiveLock {
  public:
@@ -662,7 +643,7 @@ void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
   if (working_) return edit(*working_);
 
   MakeFolders(FolderOf(fileName_));
-  const std::string target = ResolveLinks(fileName_);
+  const std::string target = ResolvedFileName(fileName_);
   // Looked at before the lock too, whose file may be as read-only as this.
   const auto refuseReadOnly = [&] {
     if (IsReadOnly(target)) throw ERegistryException("The settings file " + fileName_ + " is read-only");

@@ -32,15 +32,6 @@ void WriteAll(int fd, std::string_view data, const std::string& fileName) {
   }
 }
 
-// The file a symbolic link names, so that the link survives the rename;
-// any other name as it is.
-std::string TargetOf(const std::string& fileName) {
-  struct stat st {};
-  if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return fileName;
-  const std::unique_ptr<char, decltype(&::free)> target(::realpath(fileName.c_str(), nullptr), &::free);
-  return target ? std::string(target.get()) : fileName;
-}
-
 // The process's umask, read without changing it; the usual 022 when the
 // system does not tell.
 mode_t CurrentUmask() {
@@ -52,6 +43,21 @@ mode_t CurrentUmask() {
 }
 
 constexpr char kTemporarySuffix[] = ".tmp";
+
+// Gives the temporary file the owner and group of the file it replaces, as
+// far as they differ from its own; raises when the system refuses, so that
+// a save never hands a user's file to someone else.
+void KeepOwner(int fd, const struct stat& old, const std::string& fileName) {
+  struct stat own {};
+  if (::fstat(fd, &own) != 0) RaiseFileError("Cannot write", fileName);
+  if (own.st_uid == old.st_uid && own.st_gid == old.st_gid) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) RaiseFileError("Cannot keep the owner and group of", fileName);
+}
+
+void SyncFolderOf(const std::string& fileName) {
+  FileDescriptor folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+}
 
 }  // namespace
 
@@ -68,6 +74,48 @@ bool IsTemporaryNameOf(const std::string& fileName, const std::string& name) {
   });
 }
 
+std::string ResolvedFileName(const std::string& fileName) {
+  constexpr int kMaxLinks = 40;  // as the kernel follows them
+  std::string name = fileName;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+    if (length < 0) RaiseFileError("Cannot read the link", name);
+    target.resize(static_cast<size_t>(length));
+    name = !target.empty() && target[0] == '/' ? target : FolderOf(name) + "/" + target;
+  }
+  errno = ELOOP;
+  RaiseFileError("Cannot follow", fileName);
+}
+
+void CopyToNewFile(const std::string& from, const std::string& to) {
+  FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (source.get() < 0 || ::fstat(source.get(), &st) != 0) RaiseFileError("Cannot read", from);
+  FileDescriptor copy(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (copy.get() < 0) RaiseFileError("Cannot create", to);
+  try {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(source.get(), buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) RaiseFileError("Cannot read", from);
+      if (got == 0) break;
+      WriteAll(copy.get(), std::string_view(buffer, static_cast<size_t>(got)), to);
+    }
+    // The copy is as private as the file; its owner only where allowed.
+    [[maybe_unused]] const int owned = ::fchown(copy.get(), st.st_uid, st.st_gid);
+    if (::fchmod(copy.get(), st.st_mode & 07777) != 0 || ::fsync(copy.get()) != 0 || ::close(copy.release()) != 0)
+      RaiseFileError("Cannot write", to);
+  } catch (...) {
+    ::unlink(to.c_str());
+    throw;
+  }
+  SyncFolderOf(to);
+}
+
 std::string FolderOf(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -75,9 +123,10 @@ std::string FolderOf(const std::string& fileName) {
 }
 
 void ReplaceFileContent(const std::string& name, std::string_view content, TNewFileAccess access) {
-  const std::string fileName = TargetOf(name);
+  const std::string fileName = ResolvedFileName(name);
   struct stat old {};
-  const mode_t mode = ::stat(fileName.c_str(), &old) == 0       ? (old.st_mode & 07777)
+  const bool existed = ::stat(fileName.c_str(), &old) == 0;
+  const mode_t mode = existed                                  ? (old.st_mode & 07777)
                       : access == TNewFileAccess::Private ? 0600
                                                           : (0666 & ~CurrentUmask());
   std::string tempName = fileName + ".XXXXXX" + kTemporarySuffix;
@@ -88,6 +137,8 @@ void ReplaceFileContent(const std::string& name, std::string_view content, TNewF
   ::flock(temp.get(), LOCK_EX);
   try {
     WriteAll(temp.get(), content, tempName);
+    // The owner first: changing it may clear the set-id bits of the mode.
+    if (existed) KeepOwner(temp.get(), old, fileName);
     if (::fchmod(temp.get(), mode) != 0 || ::fsync(temp.get()) != 0) RaiseFileError("Cannot write", tempName);
     if (::rename(tempName.c_str(), fileName.c_str()) != 0) RaiseFileError("Cannot replace", fileName);
   } catch (...) {
@@ -95,6 +146,5 @@ void ReplaceFileContent(const std::string& name, std::string_view content, TNewF
     throw;
   }
   // The rename itself is durable only once the folder is synced.
-  FileDescriptor folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
+  SyncFolderOf(fileName);
 }

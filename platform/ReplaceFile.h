@@ -12,9 +12,9 @@ enum class TNewFileAccess { Private, Ordinary };
 
 // Writes Content to a temporary file in the folder of FileName, syncs it and
 // renames it over FileName, so that FileName holds either its old or its new
-// content, also after a crash. An existing file keeps its permissions; a
-// symbolic link keeps pointing to the file it names, which is the one
-// replaced. Raises EInOutError with the file's name and the system's reason;
+// content, also after a crash. An existing file keeps its permissions, owner
+// and group; a symbolic link keeps pointing to the file it names, which is
+// the one replaced. Raises EInOutError with the file's name and the system's reason;
 // the old file is then untouched and no temporary file is left behind.
 void ReplaceFileContent(const std::string& fileName, std::string_view content,
                         TNewFileAccess access = TNewFileAccess::Ordinary);
@@ -23,6 +23,18 @@ void ReplaceFileContent(const std::string& fileName, std::string_view content,
 // files made for FileName ("registry.reg.Ab12Cd.tmp" for "registry.reg").
 // Each is locked (flock) by its writer until the rename.
 bool IsTemporaryNameOf(const std::string& fileName, const std::string& name);
+
+// The file a name finally stands for, following symbolic links also when the
+// last one dangles (the name itself for anything else): the file whose
+// content a save replaces, so that two names of one file lock and write the
+// same file and a link is never replaced by a plain file. Raises EInOutError
+// on a loop of links.
+std::string ResolvedFileName(const std::string& fileName);
+
+// Copies the bytes of From into a new file To, which must not exist yet, with
+// From's permissions (and its owner and group where the system allows), and
+// syncs it. Raises EInOutError; no part of To is then left behind.
+void CopyToNewFile(const std::string& from, const std::string& to);
 
 // The folder part of a file name ("." when it has none).
 std::string FolderOf(const std::string& fileName);

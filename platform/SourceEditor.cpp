@@ -48,12 +48,6 @@ QString DocumentText(QString text, bool& oneEmptyLine) {
   return text;
 }
 
-std::string LineBreakOf(std::string_view bytes) {
-  const size_t at = bytes.find_first_of("\r\n");
-  if (at == std::string_view::npos || bytes[at] == '\n') return "\n";
-  return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? "\r\n" : "\r";
-}
-
 // Ctrl+digit and Ctrl+Shift+digit; with Shift held the key may arrive as the
 // digit's shifted symbol of a US keyboard.
 int BookmarkDigit(const QKeyEvent& event) {
@@ -143,13 +137,13 @@ std::string TEditorLines::Get(int index) const {
   Flush();
   if (index < 0 || index >= Count())
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-  return codec_.Encode(editor_.document()->findBlockByNumber(index).text());
+  return codec_.Encode(Original(editor_.document()->findBlockByNumber(index).text()));
 }
 
 std::string TEditorLines::Text() const {
   std::string text;
   ForEachLine([&](const QString& line) {
-    text += codec_.Encode(line);
+    text += codec_.Encode(Original(line));
     text += "\r\n";
   });
   return text;
@@ -162,13 +156,14 @@ void TEditorLines::ForEachLine(const std::function<void(const QString&)>& visit)
 }
 
 void TEditorLines::SetText(const std::string& text) {
+  read_ = {};
   QString decoded;
   codec_ = TTextCodec::For(text, decoded);
   ReplaceAll(decoded);
 }
 
 void TEditorLines::Add(const std::string& line) {
-  pending_.push_back(codec_.Decode(line));
+  pending_.push_back(WithStandIns(codec_.Decode(line)));
   if (updateCount_ == 0) Flush();
 }
 
@@ -189,7 +184,10 @@ void TEditorLines::Flush() const {
   document->setModified(false);
 }
 
-void TEditorLines::Clear() { ReplaceAll({}); }
+void TEditorLines::Clear() {
+  read_ = {};
+  ReplaceAll({});
+}
 
 void TEditorLines::BeginUpdate() {
   if (updateCount_++ == 0) editor_.viewport()->setUpdatesEnabled(false);
@@ -206,32 +204,44 @@ void TEditorLines::LoadFromFile(const std::string& fileName) {
   MappedFile file;
   if (file.Open(fileName) != MappedFile::Status::Ok)
     throw EFOpenError("Cannot open file " + fileName);
-  const std::string_view bytes = file.View();
-  lineBreak_ = LineBreakOf(bytes);
+  std::string_view bytes = file.View();
+  TLineEndedText read = SplitTextLines(bytes);
+  // The byte-order mark is no character of the text; the save writes it back.
+  if (read.Bom) bytes.remove_prefix(3);
   QString decoded;
   codec_ = TTextCodec::For(bytes, decoded);
+  read_ = std::move(read);
   ReplaceAll(decoded);
 }
 
-void TEditorLines::SaveToFile(const std::string& fileName) const {
+void TEditorLines::SaveToFile(const std::string& fileName) {
   // A name that cannot take a file, or a file the user may not write, is
   // refused before anything is written.
   struct stat st {};
   if (fileName.empty() ||
       (::stat(fileName.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ::access(fileName.c_str(), W_OK) != 0)))
     throw EFCreateError("Cannot create file " + fileName);
-  std::string content;
+  TLineEndedText saved;
+  saved.Bom = read_.Bom;
   ForEachLine([&](const QString& line) {
-    content += codec_.Encode(line);
-    content += lineBreak_;
+    saved.Lines.push_back(codec_.EncodeForSave(Original(line), static_cast<int>(saved.Lines.size()), fileName));
   });
-  ReplaceFileContent(fileName, content);
+  saved.Ends = LineEndsFor(read_, saved.Lines);
+  ReplaceFileContent(fileName, JoinTextLines(saved));
+  read_ = std::move(saved);
+}
+
+QString TEditorLines::WithStandIns(const QString& text) {
+  if (!TBreakStandIns::AnyIn(text)) return text;
+  // A stand-in must be new to the document too.
+  return standIns_.Hide(text, editor_.document()->toRawText());
 }
 
 void TEditorLines::ReplaceAll(const QString& text) {
   pending_.clear();
   editor_.ClearBookmarks();
-  editor_.setPlainText(DocumentText(text, oneEmptyLine_));  // also empties the undo history
+  standIns_.Clear();
+  editor_.setPlainText(WithStandIns(DocumentText(text, oneEmptyLine_)));  // also empties the undo history
   editor_.document()->setModified(false);
 }
 
@@ -259,6 +269,8 @@ TSourceEditor::TSourceEditor(QWidget* parent)
   };
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, extendScrollRange);
   connect(document(), &QTextDocument::blockCountChanged, this, extendScrollRange);
+  // Setting the pane up is no change of its text.
+  document()->setModified(false);
 }
 
 TSourceEditor::~TSourceEditor() = default;

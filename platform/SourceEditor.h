@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/PascalColouring.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 
 class QPainter;
 class TEditorGutter;
@@ -70,12 +73,15 @@ class TEditorLines {
   void EndUpdate();
   // Reads a file with CR LF, LF or CR line ends; raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
-  // Writes every line with the line end the loaded file used (LF for text
-  // that came from no file) in the code page it was read in. The file is
-  // replaced in one rename, so a failed save leaves it as it was. Raises
+  // Writes the lines in the code page they were read in, with the bytes the
+  // user did not change as they were read: the UTF-8 byte-order mark, each
+  // line's own end, a last line without one; a new line gets the file's most
+  // common end (LF for text that came from no file). The file is replaced in
+  // one rename, so a failed save leaves it as it was. Raises EConvertError,
+  // before anything is written, for a character the code page cannot hold;
   // EFCreateError for an empty name, a folder or a file the user may not
   // write, and EInOutError when writing fails.
-  void SaveToFile(const std::string& fileName) const;
+  void SaveToFile(const std::string& fileName);
 
   const TTextCodec& Codec() const { return codec_; }
 
@@ -86,10 +92,17 @@ class TEditorLines {
   int Count(bool flush) const;
   void Flush() const;
   void ForEachLine(const std::function<void(const QString&)>& visit) const;
+  // Characters the document would take for a line break stay inside their
+  // line as stand-ins; Original puts them back.
+  QString WithStandIns(const QString& text);
+  QString Original(const QString& shown) const { return standIns_.Restore(shown); }
 
   TSourceEditor& editor_;
   TTextCodec codec_ = TTextCodec::Ansi();
-  std::string lineBreak_ = "\n";
+  // The lines as the file held them, to keep the bytes the user did not
+  // change; empty for text that came from no file.
+  TLineEndedText read_;
+  TBreakStandIns standIns_;
   int updateCount_ = 0;
   // An empty document holds no line, unless one empty line was put there.
   mutable bool oneEmptyLine_ = false;

@@ -2,13 +2,16 @@
 // through UTF-8.
 #include "platform/TextCodec.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/CodePages.h"
+#include "support/Exceptions.h"
 
 namespace {
 
@@ -124,4 +127,78 @@ std::string TTextCodec::Encode(const QString& text) const {
     inLeft -= skip;
   }
   return out;
+}
+
+std::optional<qsizetype> TTextCodec::TryEncode(const QString& text, std::string& bytes) const {
+  const bool latin1 = IsLatin1();
+  if (latin1 || SameCodePage(codePage_, "UTF-8")) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (latin1 && c.unicode() > 0xFF) return i;
+      if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        ++i;
+      } else if (c.isSurrogate()) {
+        return i;  // a half of a pair UTF-8 cannot write
+      }
+    }
+    bytes = Encode(text);
+    return std::nullopt;
+  }
+  Iconv fromUtf8(codePage_.c_str(), "UTF-8");
+  if (!fromUtf8.Valid()) return Latin1().TryEncode(text, bytes);
+  const QByteArray utf8 = text.toUtf8();
+  const char* in = utf8.constData();
+  size_t inLeft = static_cast<size_t>(utf8.size());
+  bytes.clear();
+  if (fromUtf8.Convert(in, inLeft, bytes) == Iconv::Stop::Done) return std::nullopt;
+  return QString::fromUtf8(utf8.constData(), in - utf8.constData()).size();
+}
+
+std::string TTextCodec::EncodeForSave(const QString& line, int lineIndex, const std::string& fileName) const {
+  std::string bytes;
+  const std::optional<qsizetype> bad = TryEncode(line, bytes);
+  if (!bad) return bytes;
+  const char32_t c = QStringView(line).mid(*bad).toUcs4().value(0);
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  throw EConvertError("Cannot save " + fileName + ": line " + std::to_string(lineIndex + 1) +
+                      " holds the character \"" + QString::fromUcs4(&c, 1).toStdString() + "\" (" + code +
+                      "), which the code page " + codePage_ +
+                      " cannot hold. Nothing was written. Remove the character, or choose a code page that "
+                      "holds it with the QUARNEL_CODEPAGE setting.");
+}
+
+namespace {
+
+constexpr char16_t kBreaking[] = {u'\u2029', u'\u2028', u'\uFDD0', u'\uFDD1'};
+
+}  // namespace
+
+bool TBreakStandIns::AnyIn(const QString& text) {
+  return std::any_of(std::begin(kBreaking), std::end(kBreaking), [&](char16_t c) { return text.contains(QChar(c)); });
+}
+
+QString TBreakStandIns::Hide(const QString& text, const QString& avoid) {
+  QString shown = text;
+  for (const char16_t breaking : kBreaking) {
+    if (!shown.contains(QChar(breaking))) continue;
+    auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&](const auto& p) { return p.first == breaking; });
+    if (pair == pairs_.end()) {
+      auto taken = [&](char16_t c) {
+        return text.contains(QChar(c)) || avoid.contains(QChar(c)) ||
+               std::any_of(pairs_.begin(), pairs_.end(), [&](const auto& p) { return p.second == c; });
+      };
+      char16_t standIn = u'\uE000';
+      while (taken(standIn)) ++standIn;
+      pair = pairs_.insert(pairs_.end(), {QChar(breaking), QChar(standIn)});
+    }
+    shown.replace(pair->first, pair->second);
+  }
+  return shown;
+}
+
+QString TBreakStandIns::Restore(const QString& shown) const {
+  QString text = shown;
+  for (const auto& [breaking, standIn] : pairs_) text.replace(standIn, breaking);
+  return text;
 }

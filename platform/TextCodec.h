@@ -5,8 +5,11 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class TTextCodec {
  public:
@@ -28,7 +31,34 @@ class TTextCodec {
   QString Decode(std::string_view bytes) const;
   // Encodes; a character the code page lacks is written as "?".
   std::string Encode(const QString& text) const;
+  // Encodes into Bytes and returns nothing, or returns the index of the
+  // first character the code page cannot hold (Bytes then undefined): a
+  // save refuses rather than write a "?" the user never typed.
+  std::optional<qsizetype> TryEncode(const QString& text, std::string& bytes) const;
+  // TryEncode for line LineIndex (0-based) of a file being saved; raises
+  // EConvertError naming the file, the line, the character and the
+  // QUARNEL_CODEPAGE setting.
+  std::string EncodeForSave(const QString& line, int lineIndex, const std::string& fileName) const;
 
  private:
   std::string codePage_;
+};
+
+// Characters a text control would take for a line break inside a line of a
+// file: the paragraph and line separators (U+2029, U+2028) and the frame
+// marks of QTextDocument (U+FDD0, U+FDD1). The controls show each as a
+// stand-in from the private use area, one the text does not hold, so that
+// the line stays one line; Restore gives the file's characters back.
+class TBreakStandIns {
+ public:
+  // Text with stand-ins; a stand-in is chosen when first needed, from the
+  // characters neither Text nor Avoid holds.
+  QString Hide(const QString& text, const QString& avoid = {});
+  QString Restore(const QString& shown) const;
+  void Clear() { pairs_.clear(); }
+  // Whether Text holds any of these characters.
+  static bool AnyIn(const QString& text);
+
+ private:
+  std::vector<std::pair<QChar, QChar>> pairs_;
 };

@@ -4,6 +4,8 @@
 #include "app/MainFileLogic.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -11,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ReplaceFile.h"
+#include "support/Exceptions.h"
 #include "tests/TempFolder.h"
 
 namespace {
@@ -80,6 +84,92 @@ TEST_F(SaveWithBackupTest, AFailedSavePutsTheFileBackUnderItsName) {
                std::runtime_error);
   EXPECT_EQ(ReadFileText(Unit()), "version 1");
   EXPECT_FALSE(std::filesystem::exists(Unit() + ".000.bak"));
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// The save the panes use: the content replaced through a temporary file.
+std::function<void(const std::string&)> Replacer(const std::string& text) {
+  return [text](const std::string& name) { ReplaceFileContent(name, text); };
+}
+
+TEST_F(SaveWithBackupTest, ALinkStaysALinkAndItsTargetGetsTheSave) {
+  // The link names a file in another folder, through a second link.
+  std::filesystem::create_directory(folder_ / "real");
+  WriteFileText(folder_ / "real/unit1.pas", "version 1");
+  std::filesystem::create_symlink("real/unit1.pas", folder_ / "middle.pas");
+  std::filesystem::create_symlink("middle.pas", Unit());
+  EXPECT_EQ(SaveWithBackup(Unit(), Replacer("version 2")), Unit() + ".000.bak");
+  EXPECT_TRUE(std::filesystem::is_symlink(Unit()));
+  EXPECT_EQ(std::filesystem::read_symlink(Unit()), "middle.pas");
+  EXPECT_EQ(std::filesystem::read_symlink(folder_ / "middle.pas"), "real/unit1.pas");
+  EXPECT_EQ(ReadFileText(folder_ / "real/unit1.pas"), "version 2");
+  EXPECT_FALSE(std::filesystem::is_symlink(Unit() + ".000.bak")) << "the backup is a copy beside the link";
+  EXPECT_EQ(ReadFileText(Unit() + ".000.bak"), "version 1");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "real/unit1.pas.000.bak"));
+}
+
+TEST_F(SaveWithBackupTest, TheFileAndItsBackupKeepModeOwnerAndGroup) {
+  // As root the file belongs to someone else; otherwise to the user.
+  const uid_t owner = ::geteuid() == 0 ? 1234 : ::getuid();
+  const gid_t group = ::geteuid() == 0 ? 5678 : ::getgid();
+  for (const mode_t mode : {0600u, 0640u, 0755u}) {
+    SCOPED_TRACE(mode);
+    WriteFileText(Unit(), "version 1");
+    ASSERT_EQ(::chown(Unit().c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(Unit().c_str(), mode), 0);
+    const std::optional<std::string> backup = SaveWithBackup(Unit(), Replacer("version 2"));
+    ASSERT_TRUE(backup);
+    for (const std::string& name : {Unit(), *backup}) {
+      const struct stat st = StatOf(name);
+      EXPECT_EQ(st.st_mode & 07777, mode) << name;
+      EXPECT_EQ(st.st_uid, owner) << name;
+      EXPECT_EQ(st.st_gid, group) << name;
+    }
+    EXPECT_EQ(ReadFileText(Unit()), "version 2");
+    std::filesystem::remove(*backup);
+  }
+}
+
+// A folder the saving user may not write: the backup cannot be made, so the
+// save stops before the file is touched. The save runs in a child that
+// drops root's privileges, for which no folder is closed.
+TEST_F(SaveWithBackupTest, ABackupThatCannotBeMadeLeavesEverythingAsItWas) {
+  WriteFileText(folder_ / "target.pas", "version 1");
+  std::filesystem::create_symlink("target.pas", Unit());
+  ASSERT_EQ(::chmod((folder_ / "target.pas").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0555), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    try {
+      SaveWithBackup(Unit(), Replacer("version 2"));
+    } catch (const EInOutError&) {
+      ::_exit(0);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save raised its file error";
+  EXPECT_EQ(ReadFileText(folder_ / "target.pas"), "version 1");
+  EXPECT_EQ(std::filesystem::read_symlink(Unit()), "target.pas");
+  EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder_.Path()), {})), 2u);
+}
+
+TEST_F(SaveWithBackupTest, AFailedSaveThroughALinkLeavesLinkTargetAndFolderAsTheyWere) {
+  WriteFileText(folder_ / "target.pas", "version 1");
+  std::filesystem::create_symlink("target.pas", Unit());
+  EXPECT_THROW(SaveWithBackup(Unit(), [](const std::string&) { throw EInOutError("disk full"); }), EInOutError);
+  EXPECT_EQ(std::filesystem::read_symlink(Unit()), "target.pas");
+  EXPECT_EQ(ReadFileText(folder_ / "target.pas"), "version 1");
+  EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder_.Path()), {})), 2u);
 }
 
 TEST(MainFileLogic, WhatADropDoes) {

@@ -23,6 +23,7 @@
 #include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ShownFolder.h"
+#include "tests/app/SaveQuestions.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -37,8 +38,10 @@ class MainFilesTest : public StartedLibrary {
     WriteFileText(OldPath(), kOldUnit);
     WriteFileText(NewPath(), kNewUnit);
     TBrevantApplication::SetExceptionBox([this](const QString& text) { errors_ << text; });
+    saves_.emplace();
   }
   void TearDown() override {
+    saves_.reset();
     TBrevantApplication::SetExceptionBox(nullptr);
     navigator_.reset();
     report_.reset();
@@ -116,6 +119,8 @@ class MainFilesTest : public StartedLibrary {
   std::unique_ptr<TDiffRptForm> report_;
   std::unique_ptr<TNavigatorForm> navigator_;
   QStringList errors_;
+  // The questions about unsaved changes, and their answers.
+  std::optional<SaveQuestions> saves_;
 };
 
 TEST_F(MainFilesTest, BrowsingLoadsTheFileAndTheDefaultFolderFollowsOneBrowseBehind) {
@@ -186,16 +191,119 @@ TEST_F(MainFilesTest, AFailedSaveIsShownAndKeepsThePaneChanged) {
   form.SpeedButton2->click();
   Edit(*form.RAHLEditor2, "{ edited }");
   form.NewFileName = folder_ / "gone/new.pas";
-  // The command runs from the event loop, so its error reaches the
-  // application object. A plain object takes the call: an error unwinding
-  // through widget code leaks what that code holds.
-  QObject context;
-  QMetaObject::invokeMethod(&context, [&form] { form.SpeedButton14Click(); }, Qt::QueuedConnection);
-  QCoreApplication::processEvents();
+  // Through the real button: the error stops at the command's edge and
+  // reaches the application object's message box from there.
+  form.SpeedButton14->click();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].contains(QString::fromStdString(folder_ / "gone/new.pas"))) << errors_[0].toStdString();
   EXPECT_TRUE(form.RAHLEditor2->Modified());
   EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
+}
+
+// Every command that would replace a changed pane's text asks first: Save
+// keeps the changes in the file (with its backup), Discard drops them,
+// Cancel leaves everything as it was.
+TEST_F(MainFilesTest, CommandsThatWouldLoseAChangedPaneAskFirst) {
+  const std::string edited = std::string("{ edited }") + kNewUnit;
+  const struct {
+    const char* name;
+    std::function<void(TMainForm&)> run;
+    // The pane's text was given up (or the window closed).
+    std::function<bool(const TMainForm&)> done;
+  } commands[] = {
+      {"closing the window", [](TMainForm& form) { form.close(); },
+       [](const TMainForm& form) { return !form.isVisible(); }},
+      {"Exit", [](TMainForm& form) { form.Exit1->trigger(); },
+       [](const TMainForm& form) { return !form.isVisible(); }},
+      {"Reload", [](TMainForm& form) { form.SpeedButton12->click(); },
+       [](const TMainForm& form) { return !form.RAHLEditor2->Modified(); }},
+      {"browsing", [this](TMainForm& form) {
+         Choose([&] { form.Opensecondfilenew1->trigger(); }, folder_.Path(), "old.pas");
+       },
+       [this](const TMainForm& form) { return form.NewFileName == OldPath(); }},
+      {"a dropped file", [this](TMainForm& form) { Drop({OldPath()}, form.RAHLEditor2->viewport()); },
+       [this](const TMainForm& form) { return form.NewFileName == OldPath(); }},
+      {"a dropped pair", [this](TMainForm& form) {
+         Drop({NewPath(), OldPath()}, form.DiffTreeView);
+       },
+       [this](const TMainForm& form) { return form.NewFileName == OldPath(); }},
+  };
+  for (const auto& command : commands) {
+    for (const TSaveAnswer answer : {TSaveAnswer::saSave, TSaveAnswer::saDiscard, TSaveAnswer::saCancel}) {
+      SCOPED_TRACE(std::string(command.name) + " answered " + std::to_string(static_cast<int>(answer)));
+      WriteFileText(NewPath(), kNewUnit);
+      std::filesystem::remove(NewPath() + ".000.bak");
+      TMainForm& form = StartWithBothUnits();
+      form.resize(800, 600);
+      form.show();
+      form.PageControl1->setCurrentWidget(form.TabSheet1);
+      QCoreApplication::processEvents();
+      Edit(*form.RAHLEditor2, "{ edited }");
+      saves_->Asked.clear();
+      saves_->Answers = {answer};
+
+      command.run(form);
+      ASSERT_EQ(saves_->Asked.size(), 1);
+      EXPECT_TRUE(saves_->Asked[0].contains("new pane")) << saves_->Asked[0].toStdString();
+      EXPECT_TRUE(saves_->Asked[0].contains(QString::fromStdString(NewPath()))) << saves_->Asked[0].toStdString();
+      EXPECT_EQ(ReadFileText(NewPath()), answer == TSaveAnswer::saSave ? edited : kNewUnit);
+      EXPECT_EQ(std::filesystem::exists(NewPath() + ".000.bak"), answer == TSaveAnswer::saSave);
+      EXPECT_EQ(command.done(form), answer != TSaveAnswer::saCancel);
+      if (answer == TSaveAnswer::saCancel) {
+        EXPECT_TRUE(form.RAHLEditor2->Modified());
+        EXPECT_EQ(form.RAHLEditor2->Lines().Get(0), "{ edited }unit Shapes;");
+        EXPECT_EQ(form.NewFileName, NewPath());
+        EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
+      }
+      EXPECT_TRUE(errors_.isEmpty());
+    }
+  }
+}
+
+TEST_F(MainFilesTest, OnlyChangedPanesAreAskedAboutAndACancelStopsTheQuestions) {
+  TMainForm& form = StartWithBothUnits();
+  form.show();
+  form.close();
+  EXPECT_TRUE(saves_->Asked.isEmpty()) << "nothing changed, nothing asked";
+  EXPECT_FALSE(form.isVisible());
+
+  form.show();
+  Edit(*form.RAHLEditor1, "{ a }");
+  Edit(*form.RAHLEditor2, "{ b }");
+  saves_->Answers = {TSaveAnswer::saDiscard, TSaveAnswer::saCancel};
+  form.close();
+  ASSERT_EQ(saves_->Asked.size(), 2);
+  EXPECT_TRUE(saves_->Asked[0].contains("old pane"));
+  EXPECT_TRUE(saves_->Asked[1].contains("new pane"));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.RAHLEditor1->Modified()) << "the discard was taken back with the cancel";
+
+  // A save that fails shows its error and keeps the window open.
+  saves_->Asked.clear();
+  saves_->Answers = {TSaveAnswer::saSave};
+  form.OldFileName = folder_ / "gone/old.pas";
+  form.close();
+  EXPECT_EQ(saves_->Asked.size(), 1);
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.RAHLEditor1->Modified());
+}
+
+// The question itself: a message box with Save, Discard and Cancel.
+TEST_F(MainFilesTest, TheQuestionIsAMessageBoxWithSaveDiscardAndCancel) {
+  TBrevantApplication::SetSaveQuestion(nullptr);
+  TMainForm& form = StartWithBothUnits();
+  Edit(*form.RAHLEditor2, "{ edited }");
+  for (const auto button : {QMessageBox::Cancel, QMessageBox::Discard}) {
+    ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+      EXPECT_TRUE(box.text().contains(QString::fromStdString(NewPath())));
+      EXPECT_NE(box.button(QMessageBox::Save), nullptr);
+      box.button(button)->click();
+    });
+    form.SpeedButton12->click();
+    EXPECT_TRUE(answer.Answered());
+    EXPECT_EQ(form.RAHLEditor2->Modified(), button == QMessageBox::Cancel);
+  }
 }
 
 TEST_F(MainFilesTest, SaveAsWritesThePaneUnderTheChosenName) {
@@ -217,6 +325,7 @@ TEST_F(MainFilesTest, SaveAsWritesThePaneUnderTheChosenName) {
   EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
   EXPECT_EQ(form.NewFileName, copy);
   EXPECT_EQ(form.FilenameEditNew->FileName(), copy);
+  EXPECT_FALSE(form.RAHLEditor2->Modified()) << "the pane's text is saved";
   EXPECT_FALSE(std::filesystem::exists(copy + ".000.bak")) << "no backup";
 }
 
@@ -611,6 +720,27 @@ TEST_F(NavigatorTest, FoldersDifferingInLetterCaseAreTwoAndFileNamesakesIgnoreCa
   EXPECT_EQ(form_->OldFileName, upper + "/same.pas");
   EXPECT_EQ(form_->NewFileName, lower + "/same.pas");
   EXPECT_NE(form_->DiffResult, nullptr) << "the pair is compared";
+}
+
+TEST_F(NavigatorTest, ADoubleClickOverAChangedPaneAsksFirst) {
+  TNavigatorForm& navigator = Open(Left(), Right());
+  DoubleClick(*navigator.FileListBox1, "changed.pas");
+  TMainForm& form = *form_;
+  Edit(*form.RAHLEditor1, "{ edited }");
+  saves_->Answers = {TSaveAnswer::saCancel};
+  DoubleClick(*navigator.FileListBox1, "longer.pas");
+  ASSERT_EQ(saves_->Asked.size(), 1);
+  EXPECT_TRUE(saves_->Asked[0].contains("old pane"));
+  EXPECT_EQ(form.OldFileName, Left() + "/changed.pas") << "cancelled: nothing loaded";
+  EXPECT_EQ(form.NewFileName, Right() + "/changed.pas");
+  EXPECT_TRUE(form.RAHLEditor1->Modified());
+
+  saves_->Answers = {TSaveAnswer::saDiscard};
+  DoubleClick(*navigator.FileListBox1, "longer.pas");
+  EXPECT_EQ(saves_->Asked.size(), 2);
+  EXPECT_EQ(form.OldFileName, Left() + "/longer.pas");
+  EXPECT_EQ(form.NewFileName, Right() + "/longer.pas");
+  EXPECT_EQ(ReadFileText(Left() + "/changed.pas"), kOldUnit);
 }
 
 TEST_F(NavigatorTest, ColumnsShareTheWidthAndThePanelHeightIsKept) {

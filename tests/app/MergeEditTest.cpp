@@ -24,6 +24,7 @@
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ShownFolder.h"
 #include "tests/app/ProgressRecorder.h"
+#include "tests/app/SaveQuestions.h"
 #include "tests/support/StartedLibrary.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -551,6 +552,95 @@ TEST_F(MergeWindowTest, ClosingFreesTheWindowAndKeepsItsPlacement) {
   AppRegistry->CloseKey();
 }
 
+TEST_F(MergeWindowTest, ClosingAChangedWindowAsksFirst) {
+  const struct {
+    const char* name;
+    TSaveAnswer answer;
+    std::string workspace;  // the name typed into the save dialog; empty: cancelled
+    bool closed;
+  } cases[] = {
+      {"save", TSaveAnswer::saSave, "kept.rtf", true},
+      {"save, dialog cancelled", TSaveAnswer::saSave, "", false},
+      {"discard", TSaveAnswer::saDiscard, "", true},
+      {"cancel", TSaveAnswer::saCancel, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_ / "kept.rtf");
+    QPointer<TMergeEditForm> form(&Window());
+    form->show();
+    {
+      SaveQuestions none;
+      form->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(none.Asked.isEmpty()) << "an unchanged window closes without a question";
+      EXPECT_TRUE(form.isNull());
+    }
+    form = &Window();
+    form->show();
+    QTextCursor(form->RichEdit1->document()->findBlockByNumber(0)).insertText("{ mine }");
+    SaveQuestions questions({c.answer});
+    std::optional<FileDialogAnswer> dialog;
+    if (c.answer == TSaveAnswer::saSave) dialog.emplace(c.workspace);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(questions.Asked.size(), 1);
+    EXPECT_EQ(form.isNull(), c.closed);
+    EXPECT_EQ(std::filesystem::exists(folder_ / "kept.rtf"), !c.workspace.empty());
+    if (!form.isNull()) {
+      EXPECT_TRUE(form->Modified());
+      EXPECT_TRUE(form->isVisible());
+      delete form;
+    }
+  }
+}
+
+TEST_F(MergeWindowTest, OpeningAWorkspaceOverChangesAsksFirst) {
+  TMergeEditForm& other = Window();
+  other.SaveWorkspace(folder_ / "other.rtf", true);
+  TMergeEditForm& form = Window();
+  QTextCursor(form.RichEdit1->document()).insertText("{ mine }");
+  for (const TSaveAnswer answer : {TSaveAnswer::saCancel, TSaveAnswer::saDiscard}) {
+    SaveQuestions questions({answer});
+    FileDialogAnswer dialog("other.rtf");
+    form.SpeedButton9->click();
+    EXPECT_EQ(questions.Asked.size(), 1);
+    EXPECT_EQ(form.RichEdit1->document()->firstBlock().text().startsWith("{ mine }"),
+              answer == TSaveAnswer::saCancel);
+  }
+  EXPECT_FALSE(form.Modified()) << "the opened workspace is unchanged";
+}
+
+TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
+  TMergeEditForm* first = MergePanes(kOldText, kNewText);
+  TMergeEditForm* second = MergePanes(kOldText, kNewText);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  QPointer<TMergeEditForm> unchanged(first);
+  QPointer<TMergeEditForm> changed(second);
+  QTextCursor(changed->RichEdit1->document()).insertText("{ mine }");
+  main_->show();
+  {
+    SaveQuestions questions({TSaveAnswer::saCancel});
+    main_->Exit1->trigger();
+    ASSERT_EQ(questions.Asked.size(), 1) << "only the changed window is asked about";
+    EXPECT_TRUE(questions.Asked[0].contains("merge window"));
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_TRUE(changed->isVisible());
+    EXPECT_TRUE(unchanged->isVisible());
+    EXPECT_TRUE(changed->Modified());
+  }
+  {
+    SaveQuestions questions({TSaveAnswer::saDiscard});
+    main_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(questions.Asked.size(), 1) << "the window asks only once";
+    EXPECT_FALSE(main_->isVisible());
+    EXPECT_TRUE(changed.isNull());
+    EXPECT_TRUE(unchanged.isNull());
+  }
+}
+
 TEST_F(MergeWindowTest, FailuresLeaveFilesAndWindowAsTheyWere) {
   TMergeEditForm& form = Window();
   PutCaret(form, 1, 1);
@@ -651,6 +741,69 @@ TEST_F(MergeWindowTest, AVersionIsSavedWhenTheSetupAnswerCannotBeStored) {
     ASSERT_TRUE(setup.Answered());
   }
   EXPECT_EQ(shown.size(), 1);
+}
+
+// A character typed into the window that the code page cannot hold
+// refuses every save of the text: nothing is written, an existing file
+// keeps its bytes.
+TEST_F(MergeWindowTest, ACharacterTheCodePageLacksRefusesEachSave) {
+  const char* old = std::getenv("QUARNEL_CODEPAGE");
+  const std::string saved = old ? old : "";
+  setenv("QUARNEL_CODEPAGE", "CP1252", 1);
+  TMergeEditForm& form = Window();
+  if (old) {
+    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
+  } else {
+    unsetenv("QUARNEL_CODEPAGE");
+  }
+  QTextCursor cursor(form.RichEdit1->document()->findBlockByNumber(2));
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  cursor.insertText(QString::fromUtf8(" { \u0416 }"));
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> save;
+  } saves[] = {
+      {"new version", [&](const std::string& f) { form.SaveVersion(f, TMergeLineState::mlsOld, ""); }},
+      {"old version", [&](const std::string& f) { form.SaveVersion(f, TMergeLineState::mlsNew, "//"); }},
+      {"merged version", [&](const std::string& f) { form.SaveMergedVersion(f); }},
+      {"plain workspace", [&](const std::string& f) { form.SaveWorkspace(f, false); }},
+  };
+  WriteFileText(folder_ / "kept.pas", "kept\n");
+  for (const auto& s : saves) {
+    for (const std::string& file : {folder_ / "new.pas", folder_ / "kept.pas"}) {
+      try {
+        s.save(file);
+        ADD_FAILURE() << s.name << ": no error";
+      } catch (const EConvertError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << s.name << ": " << e.what();
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "new.pas")) << s.name;
+    EXPECT_EQ(ReadFileText(folder_ / "kept.pas"), "kept\n") << s.name;
+    EXPECT_TRUE(form.RichEdit1->updatesEnabled()) << s.name;
+  }
+}
+
+// Paragraph and line separators of a UTF-8 text stay inside their line in
+// the window and in every save.
+TEST_F(MergeWindowTest, SeparatorsStayInsideTheirLine) {
+  const char* old = std::getenv("QUARNEL_CODEPAGE");
+  const std::string saved = old ? old : "";
+  setenv("QUARNEL_CODEPAGE", "UTF-8", 1);
+  const std::string line = "s := 'a\xE2\x80\xA9" "b\xE2\x80\xA8" "c';";  // U+2029, U+2028
+  TMergeEditForm* form = MergePanes(line + "\nend.\n", line + "\nend;\n");
+  if (old) {
+    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
+  } else {
+    unsetenv("QUARNEL_CODEPAGE");
+  }
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->LineCount(), 3);
+  form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
+  EXPECT_EQ(ReadFileText(folder_ / "old.pas"), line + "\r\nend.\r\n");
+  form->SaveWorkspace(folder_ / "work.txt", false);
+  const std::string workspace = ReadFileText(folder_ / "work.txt");
+  EXPECT_TRUE(workspace.starts_with(line + "\r\n") || workspace.starts_with(line + "\n")) << workspace;
 }
 
 // Bytes the ANSI code page rejects are shown as Latin-1 and saved back as

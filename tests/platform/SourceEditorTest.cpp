@@ -206,6 +206,8 @@ TEST_F(EditorFixture, ReadOnlyPaneKeepsItsCaretButRefusesTyping) {
 }
 
 TEST_F(EditorFixture, UndoRedoAndTheModifiedFlag) {
+  EXPECT_FALSE(TSourceEditor().Modified()) << "a new pane has no changes";
+  EXPECT_FALSE(editor.Modified()) << "nor one that was shown";
   SetLines(3);
   editor.SetReadOnly(false);
   editor.setFocus();
@@ -346,6 +348,102 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.filePath("missing.pas").toStdString());
   }
   EXPECT_THROW(editor.Lines().SaveToFile(dir.path().toStdString()), EFCreateError);
+}
+
+// Loads Bytes in the code page CodePage, lets Edit change the document as
+// typing would, and returns what a save writes.
+std::string SavedAfter(TSourceEditor& editor, const char* codePage, const std::string& bytes,
+                       const std::function<void(QTextCursor&)>& edit) {
+  const char* old = std::getenv("QUARNEL_CODEPAGE");
+  const std::string saved = old ? old : "";
+  setenv("QUARNEL_CODEPAGE", codePage, 1);
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("unit.pas").toStdString();
+  std::ofstream(file, std::ios::binary) << bytes;
+  editor.Lines().LoadFromFile(file);
+  if (old) {
+    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
+  } else {
+    unsetenv("QUARNEL_CODEPAGE");
+  }
+  QTextCursor cursor(editor.document());
+  if (edit) edit(cursor);
+  editor.Lines().SaveToFile(file);
+  std::ifstream back(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(back), {});
+}
+
+// Moves to the end of line Line and types Enter and Text there.
+std::function<void(QTextCursor&)> NewLineAfter(int line, const QString& text) {
+  return [=](QTextCursor& cursor) {
+    cursor.setPosition(cursor.document()->findBlockByNumber(line).position());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText("\n" + text);
+  };
+}
+
+std::function<void(QTextCursor&)> TypeAtStartOf(int line, const QString& text) {
+  return [=](QTextCursor& cursor) {
+    cursor.setPosition(cursor.document()->findBlockByNumber(line).position());
+    cursor.insertText(text);
+  };
+}
+
+TEST_F(EditorFixture, SavesKeepTheBytesTheUserDidNotChange) {
+  const std::string separators = "x\xE2\x80\xA9y\xE2\x80\xA8z\xC2\x85\xEF\xB7\x90w\n";  // U+2029 U+2028 U+0085 U+FDD0
+  const struct {
+    const char* name;
+    const char* codePage;
+    std::string bytes;
+    std::function<void(QTextCursor&)> edit;
+    std::string saved;
+  } cases[] = {
+      {"byte-order mark kept", "UTF-8", "\xEF\xBB\xBFunit A;\r\nend.\r\n", nullptr, "\xEF\xBB\xBFunit A;\r\nend.\r\n"},
+      {"byte-order mark kept after an edit", "UTF-8", "\xEF\xBB\xBFunit A;\r\nend.\r\n", TypeAtStartOf(0, "{x}"),
+       "\xEF\xBB\xBF{x}unit A;\r\nend.\r\n"},
+      {"byte-order mark of a file in another code page", "CP1252", "\xEF\xBB\xBFunit \xE9;\n", nullptr,
+       "\xEF\xBB\xBFunit \xE9;\n"},
+      {"mixed ends and no final end", "UTF-8", "a\r\nb\nc\rd", nullptr, "a\r\nb\nc\rd"},
+      {"a typed line gets the most common end", "UTF-8", "a\nb\r\nc\r\nd", NewLineAfter(0, "new"),
+       "a\nnew\r\nb\r\nc\r\nd"},
+      {"a line typed after the last: still no final end", "UTF-8", "a\r\nb", NewLineAfter(1, "c"), "a\r\nb\r\nc"},
+      {"an edited line keeps its end", "CP1252", "a\nb\rc\n", TypeAtStartOf(1, "B"), "a\nBb\rc\n"},
+      {"separators stay inside their line", "UTF-8", separators, nullptr, separators},
+      {"separators stay after an edit", "UTF-8", separators, TypeAtStartOf(0, "{e}"), "{e}" + separators},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SavedAfter(editor, c.codePage, c.bytes, c.edit), c.saved) << c.name;
+
+  SavedAfter(editor, "UTF-8", "\xEF\xBB\xBFunit A;\n" + separators, nullptr);
+  EXPECT_EQ(editor.Lines().Count(), 2) << "the separators break no line";
+  EXPECT_EQ(editor.Lines().Get(0), "unit A;") << "the mark is no character of the first line";
+  EXPECT_EQ(editor.Lines().Get(1), separators.substr(0, separators.size() - 1));
+}
+
+TEST_F(EditorFixture, ACharacterTheCodePageLacksRefusesTheSave) {
+  const char* old = std::getenv("QUARNEL_CODEPAGE");
+  const std::string saved = old ? old : "";
+  setenv("QUARNEL_CODEPAGE", "CP1252", 1);
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("unit1.pas").toStdString();
+  std::ofstream(file, std::ios::binary) << "unit unit1;\r\nconst S = 'caf\xE9';\r\n";
+  editor.Lines().LoadFromFile(file);
+  if (old) {
+    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
+  } else {
+    unsetenv("QUARNEL_CODEPAGE");
+  }
+  QTextCursor cursor(editor.document()->findBlockByNumber(1));
+  cursor.insertText(QString::fromUtf8("{Ж}"));
+  try {
+    editor.Lines().SaveToFile(file);
+    ADD_FAILURE() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+  }
+  std::ifstream back(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "unit unit1;\r\nconst S = 'caf\xE9';\r\n");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"unit1.pas"}) << "nothing written";
+  EXPECT_TRUE(editor.Modified());
 }
 
 TEST_F(EditorFixture, AFailedSaveLeavesTheFileAsItWas) {

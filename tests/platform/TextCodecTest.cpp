@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "support/Exceptions.h"
+
 namespace {
 
 // Sets QUARNEL_CODEPAGE for one test and puts the old value back.
@@ -57,6 +59,36 @@ TEST(TextCodec, CharactersTheCodePageLacksBecomeQuestionMarks) {
   EXPECT_EQ(TTextCodec("CP1251").Encode(QString::fromUtf8("€ Ж 中 x")), "\x88 \xC6 ? x");
   EXPECT_EQ(TTextCodec::Latin1().Encode(QString::fromUtf8("é中")), "\xE9?");
   EXPECT_EQ(TTextCodec("ASCII").Encode(QString::fromUtf8("aé😀b")), "a??b");
+}
+
+TEST(TextCodec, SavesRefuseCharactersTheCodePageLacks) {
+  const struct {
+    const char* codePage;
+    QString text;
+    std::optional<qsizetype> refused;  // the index of the first one
+    std::string bytes;
+  } cases[] = {
+      {"CP1251", QString::fromUtf8("€ Ж x"), std::nullopt, "\x88 \xC6 x"},
+      {"CP1251", QString::fromUtf8("ab 中 é"), 3, ""},
+      {"ISO-8859-1", QString::fromUtf8("é€"), 1, ""},
+      {"ISO-8859-1", QString::fromUtf8("caf\u00e9"), std::nullopt, "caf\xE9"},
+      {"UTF-8", QString::fromUtf8("😀 \u2029"), std::nullopt, "\xF0\x9F\x98\x80 \xE2\x80\xA9"},
+      {"UTF-8", QString::fromUtf16(u"x\xD800y"), 1, ""},
+      {"ASCII", QString::fromUtf8("ok😀"), 2, ""},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    EXPECT_EQ(TTextCodec(c.codePage).TryEncode(c.text, bytes), c.refused) << c.codePage;
+    if (!c.refused) EXPECT_EQ(bytes, c.bytes) << c.codePage;
+  }
+  try {
+    TTextCodec("CP1252").EncodeForSave(QString::fromUtf8("a := 'Ж';"), 4, "/src/unit1.pas");
+    ADD_FAILURE() << "no error";
+  } catch (const EConvertError& e) {
+    const std::string message = e.what();
+    for (const char* part : {"/src/unit1.pas", "line 5", "\"Ж\"", "U+0416", "CP1252", "QUARNEL_CODEPAGE"})
+      EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+  }
 }
 
 TEST(TextCodec, DecodeFallsBackToLatin1ForRejectedBytes) {

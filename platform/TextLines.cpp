@@ -1,0 +1,122 @@
+// Line ends kept across an edit: the lines of the edit are matched with the
+// lines that were read (longest common subsequence between the unchanged
+// start and end), and each takes the end of its partner.
+#include "platform/TextLines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Matches beyond this many cells of the table are not looked for: the
+// lines of the middle part are then paired by position.
+constexpr size_t kMaxTableCells = size_t{1} << 22;
+
+// Partner[i] is the index in Read of the line that line i of Lines stands
+// for, or -1 when it is new.
+std::vector<int64_t> Partners(const std::vector<std::string>& read, const std::vector<std::string>& lines) {
+  std::vector<int64_t> partner(lines.size(), -1);
+  size_t head = 0;
+  while (head < read.size() && head < lines.size() && read[head] == lines[head]) {
+    partner[head] = static_cast<int64_t>(head);
+    ++head;
+  }
+  size_t tail = 0;
+  while (tail < read.size() - head && tail < lines.size() - head &&
+         read[read.size() - 1 - tail] == lines[lines.size() - 1 - tail]) {
+    partner[lines.size() - 1 - tail] = static_cast<int64_t>(read.size() - 1 - tail);
+    ++tail;
+  }
+  const size_t n = read.size() - head - tail;  // the middle part of Read
+  const size_t m = lines.size() - head - tail;
+  // The matched pairs of the middle, in order; between two of them the
+  // remaining lines are paired by position (a line edited in place).
+  std::vector<std::pair<size_t, size_t>> matched;
+  if (n > 0 && m > 0 && n * m <= kMaxTableCells) {
+    // Length of the longest common subsequence of the suffixes from (i, j).
+    std::vector<uint32_t> table((n + 1) * (m + 1), 0);
+    auto at = [&](size_t i, size_t j) -> uint32_t& { return table[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+      for (size_t j = m; j-- > 0;)
+        at(i, j) = read[head + i] == lines[head + j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+      if (read[head + i] == lines[head + j]) {
+        matched.emplace_back(i++, j++);
+      } else if (at(i + 1, j) >= at(i, j + 1)) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+  }
+  matched.emplace_back(n, m);  // the end of the middle closes the last gap
+  size_t i = 0, j = 0;
+  for (const auto& [mi, mj] : matched) {
+    for (; i < mi && j < mj; ++i, ++j) partner[head + j] = static_cast<int64_t>(head + i);
+    i = mi + 1;
+    j = mj + 1;
+    if (mj < m) partner[head + mj] = static_cast<int64_t>(head + mi);
+  }
+  return partner;
+}
+
+}  // namespace
+
+TLineEndedText SplitTextLines(std::string_view bytes) {
+  TLineEndedText text;
+  if (bytes.starts_with(kUtf8Bom)) {
+    text.Bom = true;
+    bytes.remove_prefix(kUtf8Bom.size());
+  }
+  while (!bytes.empty()) {
+    const size_t at = bytes.find_first_of("\r\n");
+    if (at == std::string_view::npos) {
+      text.Lines.emplace_back(bytes);
+      text.Ends.emplace_back();
+      break;
+    }
+    const size_t endLength = bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
+    text.Lines.emplace_back(bytes.substr(0, at));
+    text.Ends.emplace_back(bytes.substr(at, endLength));
+    bytes.remove_prefix(at + endLength);
+  }
+  return text;
+}
+
+std::string CommonLineEnd(const TLineEndedText& text) {
+  std::map<std::string, size_t> counts;
+  for (const std::string& end : text.Ends)
+    if (!end.empty()) ++counts[end];
+  std::string common = "\n";
+  size_t best = 0;
+  for (const std::string& end : text.Ends) {
+    if (end.empty() || counts[end] <= best) continue;
+    best = counts[end];
+    common = end;
+  }
+  return common;
+}
+
+std::vector<std::string> LineEndsFor(const TLineEndedText& read, const std::vector<std::string>& lines) {
+  const std::string common = CommonLineEnd(read);
+  const std::vector<int64_t> partner = Partners(read.Lines, lines);
+  std::vector<std::string> ends(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ends[i] = partner[i] >= 0 ? read.Ends[static_cast<size_t>(partner[i])] : common;
+    if (ends[i].empty()) ends[i] = common;  // the read last line is no longer last
+  }
+  if (!ends.empty() && !read.Ends.empty() && read.Ends.back().empty()) ends.back().clear();
+  return ends;
+}
+
+std::string JoinTextLines(const TLineEndedText& text) {
+  std::string bytes = text.Bom ? std::string(kUtf8Bom) : std::string();
+  for (size_t i = 0; i < text.Lines.size(); ++i) {
+    bytes += text.Lines[i];
+    if (i < text.Ends.size()) bytes += text.Ends[i];
+  }
+  return bytes;
+}

@@ -1,0 +1,35 @@
+// A text file as lines with the end each line had, so that a save writes
+// back exactly the bytes the user did not change: the UTF-8 byte-order mark,
+// each line's own end (LF, CR LF or CR) and a last line without one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TLineEndedText {
+  // The file started with the UTF-8 byte-order mark, which is not part of
+  // the first line.
+  bool Bom = false;
+  // The lines without their ends.
+  std::vector<std::string> Lines;
+  // One per line: "\n", "\r\n", "\r", or "" for a last line without an end.
+  std::vector<std::string> Ends;
+};
+
+// Splits the bytes of a file at CR LF, LF and CR. A line end at the very end
+// starts no further line.
+TLineEndedText SplitTextLines(std::string_view bytes);
+
+// The most common line end of Text ("\n" when it has none); the first line's
+// end among equally common ones.
+std::string CommonLineEnd(const TLineEndedText& text);
+
+// The ends for Lines, a later version of Read's lines: a line that is still
+// there keeps its end, a line changed in place keeps the end of the line it
+// replaces, and a line that is new gets the most common end. The last line
+// stays without an end when Read's last line had none.
+std::vector<std::string> LineEndsFor(const TLineEndedText& read, const std::vector<std::string>& lines);
+
+// The bytes of a file: the mark when Bom, then each line with its end.
+std::string JoinTextLines(const TLineEndedText& text);

@@ -1,0 +1,48 @@
+// Lines with their own ends: splitting a file, and the ends a later version
+// of its lines gets, so that only what the user changed comes back different.
+#include "platform/TextLines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The bytes a save writes when the file Read now has Lines.
+std::string Saved(const std::string& read, const std::vector<std::string>& lines) {
+  const TLineEndedText text = SplitTextLines(read);
+  return JoinTextLines({text.Bom, lines, LineEndsFor(text, lines)});
+}
+
+TEST(TextLines, SplitsAtEachKindOfLineEnd) {
+  const TLineEndedText text = SplitTextLines("\xEF\xBB\xBF" "a\r\nb\nc\rd");
+  EXPECT_TRUE(text.Bom);
+  EXPECT_EQ(text.Lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(text.Ends, (std::vector<std::string>{"\r\n", "\n", "\r", ""}));
+  EXPECT_EQ(SplitTextLines("x\n\n").Lines, (std::vector<std::string>{"x", ""}));
+  EXPECT_TRUE(SplitTextLines("").Lines.empty());
+  EXPECT_FALSE(SplitTextLines("\xEF\xBB" "x").Bom) << "only the whole mark counts";
+}
+
+TEST(TextLines, EachLineKeepsItsEndAndNewLinesGetTheCommonOne) {
+  const struct {
+    const char* name;
+    std::string read;
+    std::vector<std::string> lines;
+    std::string saved;
+  } cases[] = {
+      {"unchanged, mixed ends and no final end", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, "a\r\nb\nc\rd"},
+      {"unchanged with the mark", "\xEF\xBB\xBFu\r\n", {"u"}, "\xEF\xBB\xBFu\r\n"},
+      {"a typed line gets the most common end", "a\r\nb\r\nc\n", {"a", "new", "b", "c"}, "a\r\nnew\r\nb\r\nc\n"},
+      {"a line edited in place keeps its end", "a\r\nb\rc\n", {"a", "B", "c"}, "a\r\nB\rc\n"},
+      {"lines kept after an insert keep theirs", "a\nb\rc\r\nd\n", {"a", "x", "y", "b", "c", "d"},
+       "a\nx\ny\nb\rc\r\nd\n"},
+      {"a removed line takes its end along", "a\rb\nc\r\n", {"a", "c"}, "a\rc\r\n"},
+      {"a line after the last: the final end stays missing", "a\nb", {"a", "b", "new"}, "a\nb\nnew"},
+      {"the last line removed: still no final end", "a\r\nb\nc", {"a", "b"}, "a\r\nb"},
+      {"equally common ends: the first line's", "a\rb\nc\rd\n", {"a", "b", "c", "d", "e"}, "a\rb\nc\rd\ne\r"},
+      {"text from no file ends its lines with LF", "", {"x", "y"}, "x\ny\n"},
+      {"everything removed", "a\nb\n", {}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Saved(c.read, c.lines), c.saved) << c.name;
+}
+
+}  // namespace
