@@ -4,12 +4,11 @@
 #include <QFile>
 #include <QMenuBar>
 
-#include <fstream>
-
 #include "app/Command.h"
 #include "app/Main.h"
 #include "app/MemoLines.h"
 #include "controls/FileDialog.h"
+#include "platform/ReplaceFile.h"
 #include "support/Exceptions.h"
 
 TDiffRptForm* DiffRptForm = nullptr;
@@ -70,9 +69,13 @@ void TDiffRptForm::Save1Click() {
 }
 
 void TDiffRptForm::SaveToFile(const std::string& fileName) const {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw EFCreateError("Cannot create file " + fileName);
-  for (const std::string& line : Lines()) out << line << "\r\n";
-  out.close();
-  if (!out) throw EWriteError("Stream write error");
+  std::string text;
+  for (const std::string& line : Lines()) text += line + "\r\n";
+  // Through a temporary file: a report saved over an older one never leaves
+  // half a file behind.
+  try {
+    ReplaceFileContent(fileName, text);
+  } catch (const EInOutError& error) {
+    throw EFCreateError("Cannot create file " + fileName + " (" + error.what() + ")");
+  }
 }

@@ -16,6 +16,9 @@ TTextLines PaneLines(const TSourceEditor& pane) {
   const int count = pane.Lines().Count();
   lines.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) lines.push_back(pane.Lines().Get(i));
+  // The mark goes with the first line, so that a saved version begins as its
+  // file did.
+  if (pane.Lines().StartsWithByteOrderMark() && !lines.empty()) lines.front().insert(0, "\xEF\xBB\xBF");
   return lines;
 }
 

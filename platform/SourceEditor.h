@@ -84,6 +84,8 @@ class TEditorLines {
   void SaveToFile(const std::string& fileName);
 
   const TTextCodec& Codec() const { return codec_; }
+  // The file began with the UTF-8 byte-order mark, which the lines leave out.
+  bool StartsWithByteOrderMark() const { return read_.Bom; }
 
  private:
   friend class TSourceEditor;

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -218,6 +219,21 @@ TEST_F(ReportWindow, SavingIntoAMissingFolderRaisesAndKeepsTheText) {
   report_.SetLines({"x"});
   EXPECT_THROW(report_.SaveToFile(folder_ / "missing/report.txt"), EFCreateError);
   EXPECT_EQ(report_.Lines(), TStringList{"x"});
+}
+
+// A report saved over an older one through a link replaces the file the
+// link names and keeps its permissions.
+TEST_F(ReportWindow, SavingOverAReportKeepsTheLinkAndTheMode) {
+  WriteFileText(folder_ / "kept.txt", "old report\r\n");
+  ::chmod((folder_ / "kept.txt").c_str(), 0640);
+  std::filesystem::create_symlink("kept.txt", folder_ / "report.txt");
+  report_.SetLines({"a", "b"});
+  report_.SaveToFile(folder_ / "report.txt");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "report.txt"));
+  EXPECT_EQ(ReadFileText(folder_ / "kept.txt"), "a\r\nb\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat((folder_ / "kept.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 class DialogFrames : public StartedLibrary {};

@@ -683,6 +683,25 @@ TEST_F(MergeWindowTest, LinesThatDifferOnlyInCaseOrBlanksAreSavedExactly) {
   EXPECT_EQ(Shown(*form), (std::vector<std::string>{"b:x", "r:Begin", "u:begin", "b:y"}));
 }
 
+// A pane's file that began with the UTF-8 byte-order mark gives a version
+// that begins with it too.
+TEST_F(MergeWindowTest, AVersionKeepsItsFilesByteOrderMark) {
+  const std::string oldText = "unit A;\r\nconst X = '\xC3\xA9';\r\nend.\r\n";
+  const std::string newText = "\xEF\xBB\xBFunit A;\r\nconst X = '\xC3\xA8';\r\nend.\r\n";
+  WriteFileText(folder_ / "a.~pa", oldText);
+  WriteFileText(folder_ / "a.pas", newText);
+  main_->RAHLEditor1->Lines().LoadFromFile(folder_ / "a.~pa");
+  main_->RAHLEditor2->Lines().LoadFromFile(folder_ / "a.pas");
+  const std::vector<TMergeEditForm*> before = MergeWindows();
+  main_->SpeedButton7->click();
+  TMergeEditForm* form = NewWindow(before);
+  ASSERT_NE(form, nullptr);
+  form->SaveVersion(folder_ / "new.pas", TMergeLineState::mlsOld, "");
+  form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
+  EXPECT_EQ(ReadFileText(folder_ / "new.pas"), newText);
+  EXPECT_EQ(ReadFileText(folder_ / "old.pas"), oldText);
+}
+
 // The setup dialog's answer goes to the settings, but a version is saved
 // even when they cannot be written; the user is told. The settings are
 // broken in ways that stop root as well.
