@@ -31,8 +31,8 @@
 #include "controls/AdvForm.h"
 #include "controls/EditButton.h"
 #include "controls/Progress.h"
+#include "controls/SourceEditor.h"
 #include "model/PasSrc.h"
-#include "platform/SourceEditor.h"
 #include "support/Classes2.h"
 
 // Gives the first pane of a two-pane splitter Size; the second takes the

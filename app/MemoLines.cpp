@@ -1,7 +1,7 @@
 // Memo text to lines and back.
 #include "app/MemoLines.h"
 
-#include "platform/TextCodec.h"
+#include "controls/TextCodec.h"
 
 TStringList MemoLines(const QPlainTextEdit& memo) {
   QString text = memo.toPlainText();

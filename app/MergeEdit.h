@@ -26,7 +26,7 @@
 
 #include "app/MergeEditLogic.h"
 #include "controls/AdvForm.h"
-#include "platform/TextCodec.h"
+#include "controls/TextCodec.h"
 
 // A modeless dialog that asks for a text to find, forward from the caret,
 // optionally matching case and whole words only.

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/RtfDocument.h"
+#include "app/RtfDocument.h"
 
 // The exact colours (0xRRGGBB) that carry a line's state.
 inline constexpr uint32_t kStateBlack = 0x000000;

@@ -7,7 +7,7 @@
 #include <exception>
 #include <memory>
 
-#include "platform/TextCodec.h"
+#include "controls/TextCodec.h"
 #include "support/Classes2.h"
 #include "support/ExTools.h"
 #include "support/Exceptions.h"

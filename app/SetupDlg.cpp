@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/MemoLines.h"
-#include "platform/FontFallback.h"
+#include "controls/FontFallback.h"
 
 const std::array<TCharsetName, 19> kCharsetNames = {{
     {"ANSI", 0},      {"DEFAULT", 1},       {"SYMBOL", 2},   {"MAC", 77},      {"SHIFTJIS", 128},

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/RtfDocument.h"
+#include "app/RtfDocument.h"
 
 namespace {
 

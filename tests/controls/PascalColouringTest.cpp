@@ -1,6 +1,6 @@
 // The colour classes of Pascal lines, and comments and directives that run
 // on over several lines.
-#include "platform/PascalColouring.h"
+#include "controls/PascalColouring.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // colour runs (and the document's formats, so the caret and the clicks
 // measure bold text right); painting is our own, so that the line-attribute
 // hook decides every cell's colours after the syntax colouring.
-#include "platform/SourceEditor.h"
+#include "controls/SourceEditor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/FontFallback.h"
+#include "controls/FontFallback.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplaceFile.h"
 #include "support/Exceptions.h"

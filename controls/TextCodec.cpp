@@ -1,6 +1,6 @@
 // iconv-based conversion between a code page and the UTF-16 of Qt's strings,
 // through UTF-8.
-#include "platform/TextCodec.h"
+#include "controls/TextCodec.h"
 
 #include <QList>
 #include <QStringDecoder>

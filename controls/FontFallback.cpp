@@ -1,5 +1,5 @@
 // Installed font families and the fixed-width fallback.
-#include "platform/FontFallback.h"
+#include "controls/FontFallback.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

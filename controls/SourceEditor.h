@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/PascalColouring.h"
-#include "platform/TextCodec.h"
+#include "controls/PascalColouring.h"
+#include "controls/TextCodec.h"
 #include "platform/TextLines.h"
 
 class QPainter;

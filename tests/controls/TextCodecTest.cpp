@@ -1,6 +1,6 @@
 // Decoding and encoding a pane's bytes in the ANSI code page, with Latin-1
 // for bytes that code page rejects.
-#include "platform/TextCodec.h"
+#include "controls/TextCodec.h"
 
 #include <gtest/gtest.h>
 

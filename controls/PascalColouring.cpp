@@ -1,6 +1,6 @@
 // A cursor over one line's characters with one scan function per token class;
 // only the classes the colours tell apart are recognised.
-#include "platform/PascalColouring.h"
+#include "controls/PascalColouring.h"
 
 #include <algorithm>
 #include <array>
