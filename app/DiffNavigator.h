@@ -5,7 +5,7 @@
 // namesake, a double click loads both files into the main window and
 // compares them. Created at start after the main window and the report
 // window, shown from the main window, hidden when closed. What needs no
-// widget is in app/NavigatorLogic.h.
+// widget is in app/core/NavigatorLogic.h.
 #pragma once
 
 #include <QLabel>
@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "app/NavigatorLogic.h"
+#include "app/core/NavigatorLogic.h"
 #include "controls/AdvForm.h"
 #include "controls/FileListBox.h"
 #include "controls/FolderControls.h"

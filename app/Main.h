@@ -3,7 +3,7 @@
 // Diff View of the selected declaration's lines, and the Diff command that
 // compares the panes. Every widget carries its component name as its object
 // name; the fields are the window's state of the last comparison. What needs
-// no widget is in app/MainLogic.h, app/MainStartup.h and app/MainFileLogic.h.
+// no widget is in app/core/MainLogic.h, app/core/MainStartup.h and app/core/MainFileLogic.h.
 #pragma once
 
 #include <QAction>
@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "app/DiffTool.h"
-#include "app/LineDiff.h"
-#include "app/MainFileLogic.h"
 #include "app/MainGlyphs.h"
-#include "app/MainLogic.h"
+#include "app/core/DiffTool.h"
+#include "app/core/LineDiff.h"
+#include "app/core/MainFileLogic.h"
+#include "app/core/MainLogic.h"
 #include "controls/AdvForm.h"
 #include "controls/EditButton.h"
 #include "controls/Progress.h"

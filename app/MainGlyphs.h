@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "app/MainLogic.h"
+#include "app/core/MainLogic.h"
 
 using TImageList = std::array<QPixmap, kDiffImageCount>;
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/Main.h"
-#include "app/MergeDocument.h"
 #include "app/MergeEdit.h"
+#include "app/core/MergeDocument.h"
 #include "support/Finally.h"
 
 namespace {

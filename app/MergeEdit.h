@@ -4,7 +4,7 @@
 // re-marks and edits lines, and saves the workspace, the new version, the
 // old version or the merged version with conditional-compilation
 // directives. A line's state is the colour of its first character; what is
-// worked out from the states is in app/MergeEditLogic.h.
+// worked out from the states is in app/core/MergeEditLogic.h.
 #pragma once
 
 #include <QAction>
@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/MergeEditLogic.h"
+#include "app/core/MergeEditLogic.h"
 #include "controls/AdvForm.h"
 #include "controls/TextCodec.h"
 

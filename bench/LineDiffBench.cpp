@@ -8,9 +8,9 @@
 #include <fstream>
 #include <random>
 
-#include "app/LineDiff.h"
-#include "app/MergeDocument.h"
-#include "tests/app/LineDiffReference.h"
+#include "app/core/LineDiff.h"
+#include "app/core/MergeDocument.h"
+#include "tests/app/core/LineDiffReference.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "app/BrevantApplication.h"
 #include "app/DiffRpt.h"
-#include "app/MainStartup.h"
 #include "app/SetupDlg.h"
+#include "app/core/MainStartup.h"
 #include "support/Finally.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ProgressRecorder.h"

@@ -16,15 +16,15 @@
 
 #include "app/BrevantApplication.h"
 #include "app/Main.h"
-#include "app/MergeDocument.h"
 #include "app/MergeSetupDlg.h"
+#include "app/core/MergeDocument.h"
 #include "support/Exceptions.h"
 #include "support/Finally.h"
 #include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
-#include "tests/app/ShownFolder.h"
 #include "tests/app/ProgressRecorder.h"
 #include "tests/app/SaveQuestions.h"
+#include "tests/app/ShownFolder.h"
 #include "tests/support/StartedLibrary.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "app/MergeDocument.h"
 #include "app/MergeEdit.h"
-#include "app/MergeEditLogic.h"
+#include "app/core/MergeDocument.h"
+#include "app/core/MergeEditLogic.h"
 #include "platform/MappedFile.h"
 #include "support/Exceptions.h"
 

@@ -1,9 +1,9 @@
 // The merge window's states, block walk and output texts.
-#include "app/MergeEditLogic.h"
+#include "app/core/MergeEditLogic.h"
 
 #include <cstdio>
 
-#include "app/MergeBlocks.h"
+#include "app/core/MergeBlocks.h"
 #include "support/AsciiCase.h"
 #include "support/ExTools.h"
 

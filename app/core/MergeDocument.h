@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LineDiff.h"
+#include "app/core/LineDiff.h"
 
 using TTextLines = std::vector<std::string>;
 

@@ -1,10 +1,10 @@
 // The merge document: its exact lines for small texts, and what the merge
 // window reads back from it (each line's text and colour).
-#include "app/MergeDocument.h"
+#include "app/core/MergeDocument.h"
 
 #include <gtest/gtest.h>
 
-#include "app/RtfDocument.h"
+#include "app/core/RtfDocument.h"
 
 namespace {
 

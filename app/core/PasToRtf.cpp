@@ -2,7 +2,7 @@
 // RTF prefix and suffix of its kind. RTF's special characters are escaped in
 // every token, and CR LF, a lone CR and a lone LF all end a source line, so
 // each source line stays one RTF line whatever the text holds.
-#include "app/PasToRtf.h"
+#include "app/core/PasToRtf.h"
 
 #include <algorithm>
 #include <new>

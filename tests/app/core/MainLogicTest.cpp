@@ -1,13 +1,13 @@
 // The main window's logic without widgets: tree images, node ranges, pane
 // line marks, the walk between difference blocks, the report header, the
 // split proportion, and the start-up defaults and command line.
-#include "app/MainLogic.h"
+#include "app/core/MainLogic.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "app/MainStartup.h"
+#include "app/core/MainStartup.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DiffTool.h"
-#include "app/LineDiff.h"
+#include "app/core/DiffTool.h"
+#include "app/core/LineDiff.h"
 
 // The images of the tree and of the gutters (ImageList1).
 enum TDiffImage : int {

@@ -2,9 +2,9 @@
 // lines. Each line's colour switch comes after the paragraph mark that ends
 // the line before it, so that mark keeps the earlier line's own colour: the
 // merge window reads an empty line's state from its mark.
-#include "app/MergeDocument.h"
+#include "app/core/MergeDocument.h"
 
-#include "app/PasToRtf.h"
+#include "app/core/PasToRtf.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The navigator's comparison of namesakes and its selection rules.
-#include "app/NavigatorLogic.h"
+#include "app/core/NavigatorLogic.h"
 
 #include <sys/stat.h>
 

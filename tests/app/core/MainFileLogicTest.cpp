@@ -1,7 +1,7 @@
 // The main window's file and layout rules without a window: numbered backup
 // names, saving with a backup on disk, what a drop does, the stored split
 // position and default folders, the status texts.
-#include "app/MainFileLogic.h"
+#include "app/core/MainFileLogic.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

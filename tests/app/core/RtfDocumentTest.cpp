@@ -1,6 +1,6 @@
 // The RTF reader and writer: what small documents read as, workspaces saved
 // by word processors, and lines written and read back unchanged.
-#include "app/RtfDocument.h"
+#include "app/core/RtfDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The main window's logic without widgets.
-#include "app/MainLogic.h"
+#include "app/core/MainLogic.h"
 
 #include <algorithm>
 #include <array>

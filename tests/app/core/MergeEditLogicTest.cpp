@@ -1,6 +1,6 @@
 // The merge window's logic: line states from colours, the walk between
 // coloured blocks, and the complete text of every file it writes.
-#include "app/MergeEditLogic.h"
+#include "app/core/MergeEditLogic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Line keys and the line diff: which lines count as equal, the line maps and
 // changed flags of small cases, and the fast diff against the straightforward
 // one on many random sequences.
-#include "app/LineDiff.h"
+#include "app/core/LineDiff.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <sstream>
 
-#include "tests/app/LineDiffReference.h"
+#include "tests/app/core/LineDiffReference.h"
 
 namespace {
 

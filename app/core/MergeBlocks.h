@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MergeEditLogic.h"
+#include "app/core/MergeEditLogic.h"
 
 // Lines [First, End) of the document, wrapped in one conditional.
 struct TMergeBlock {

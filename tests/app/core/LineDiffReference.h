@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/LineDiff.h"
+#include "app/core/LineDiff.h"
 
 namespace reference {
 

@@ -1,5 +1,5 @@
 // The main window's file and layout rules.
-#include "app/MainFileLogic.h"
+#include "app/core/MainFileLogic.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The navigator's rules without a window: the standing of a file against
 // its namesake, the namesake a click selects, the pair a double click loads
 // and the width of the left columns.
-#include "app/NavigatorLogic.h"
+#include "app/core/NavigatorLogic.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

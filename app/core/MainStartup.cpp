@@ -1,5 +1,5 @@
 // The main window's defaults and command line.
-#include "app/MainStartup.h"
+#include "app/core/MainStartup.h"
 
 #include "support/ExTools.h"
 

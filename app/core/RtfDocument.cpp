@@ -2,7 +2,7 @@
 // character format, the Unicode fallback length and whether the group holds
 // text, the colour table or something passed over); the writer emits only
 // format changes between runs.
-#include "app/RtfDocument.h"
+#include "app/core/RtfDocument.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // Finding the merged version's blocks: each version's conditional
 // directives are paired over its whole text, then every coloured run grows
 // until the pairs and comments it touches lie inside it.
-#include "app/MergeBlocks.h"
+#include "app/core/MergeBlocks.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 // Building the difference tree: the pairing and the change tests of the
 // difference report, with routine bodies as nodes of their own.
-#include "app/DiffTool.h"
+#include "app/core/DiffTool.h"
 
 #include <exception>
 #include <type_traits>

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/RtfDocument.h"
+#include "app/core/RtfDocument.h"
 
 // The exact colours (0xRRGGBB) that carry a line's state.
 inline constexpr uint32_t kStateBlack = 0x000000;
@@ -60,7 +60,7 @@ std::vector<std::string> MergedHeader(const std::string& productVersion, const s
 // {$ENDIF} where it ends. A block that turns a second time is closed and a
 // new one opened, since one {$IFDEF} takes one {$ELSE}. A block whose
 // branches would split the text's own conditionals or comments is widened
-// over black lines (app/MergeBlocks.h). Lines of any other colour count as
+// over black lines (app/core/MergeBlocks.h). Lines of any other colour count as
 // black, as they do in the version saves. CR LF line ends.
 std::string MergedVersionText(const TRtfLines& lines, const std::string& productVersion,
                               const std::string& copyright);

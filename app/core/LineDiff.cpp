@@ -3,7 +3,7 @@
 // files compare in time near their length rather than the product of their
 // lengths at every level; the run chosen among equally long ones is the one
 // the diagonal walk would choose.
-#include "app/LineDiff.h"
+#include "app/core/LineDiff.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,6 +1,6 @@
 // The difference tree for small models built through the add operations,
 // written out one node a line with the lines of the records it points to.
-#include "app/DiffTool.h"
+#include "app/core/DiffTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Pascal-to-RTF converter: the exact RTF bytes of small texts, the
 // styles, and its failures.
-#include "app/PasToRtf.h"
+#include "app/core/PasToRtf.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
