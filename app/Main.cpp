@@ -423,7 +423,7 @@ void TMainForm::FormCreate(const std::vector<std::string>& params) {
   ApplyFont();
   ApplyExtensions();
 
-  OldFirst = OldLast = NewFirst = NewLast = -1;
+  comparison_.ClearRanges();
   DiffTreeView->clear();
   FilenameEditOld->SetFileName("");
   FilenameEditNew->SetFileName("");
@@ -505,7 +505,7 @@ void TMainForm::Exit1Click() { close(); }
 // --- The Diff command and the tree ---
 
 void TMainForm::Button1Click() {
-  OldFirst = OldLast = NewFirst = NewLast = -1;
+  comparison_.ClearRanges();
   ShowSelection();
   ProgressDialog1->SetCaption(QStringLiteral("Differencing ..."));
   ProgressDialog1->SetText(QStringLiteral("Prepare ..."));
@@ -517,23 +517,26 @@ void TMainForm::Button1Click() {
   Busy = true;
   FreeDiff();
 
-  OldSrc = std::make_unique<TPasSrc>();
   const std::string oldText = RAHLEditor1->Lines().Text();
-  ProgressDialog1->SetText(QStringLiteral("Parse ") + FilenameEditOld->text());
-  OldSrc->Parse(oldText.data(), static_cast<int32_t>(oldText.size()), &Defines);
-
-  NewSrc = std::make_unique<TPasSrc>();
   const std::string newText = RAHLEditor2->Lines().Text();
-  ProgressDialog1->SetText(QStringLiteral("Parse ") + FilenameEditNew->text());
-  NewSrc->Parse(newText.data(), static_cast<int32_t>(newText.size()), &Defines);
-
-  ProgressDialog1->SetText(QStringLiteral("Find differences ..."));
-  DiffResult = std::make_unique<TQuarnel>(*OldSrc, *NewSrc);
+  comparison_.Run(oldText, newText, &Defines, [this](TComparisonStep step) {
+    switch (step) {
+      case TComparisonStep::csParseOld:
+        ProgressDialog1->SetText(QStringLiteral("Parse ") + FilenameEditOld->text());
+        break;
+      case TComparisonStep::csParseNew:
+        ProgressDialog1->SetText(QStringLiteral("Parse ") + FilenameEditNew->text());
+        break;
+      case TComparisonStep::csFindDifferences:
+        ProgressDialog1->SetText(QStringLiteral("Find differences ..."));
+        break;
+    }
+  });
   ProgressDialog1->SetText(QStringLiteral("Loading ..."));
   FillDiffTree();
   if (DiffRptForm) WriteReport();
 
-  if (DiffResult->Items.Count() == 0) {
+  if (comparison_.Tree()->Items.Count() == 0) {
     ProgressDialog1->Hide();
     QMessageBox::information(this, QStringLiteral("Information"),
                              QStringLiteral("The compared files syntactically are equivalent."));
@@ -544,21 +547,19 @@ void TMainForm::WriteReport() {
   TReportLines lines = DiffReportHeader(OldFileName, NewFileName);
   // What was written stays, also when the comparison fails halfway.
   Finally show([&lines] { DiffRptForm->SetLines(lines); });
-  CompareSources(*OldSrc, *NewSrc, lines);
+  CompareSources(*comparison_.OldSrc(), *comparison_.NewSrc(), lines);
 }
 
 void TMainForm::FreeDiff() {
   DiffTreeView->clear();
-  DiffResult.reset();
-  OldSrc.reset();
-  NewSrc.reset();
+  comparison_.Clear();
 }
 
 void TMainForm::FillDiffTree() {
   DiffTreeView->setUpdatesEnabled(false);
   Finally update([this] { DiffTreeView->setUpdatesEnabled(true); });
   DiffTreeView->clear();
-  AddDiffNodes(nullptr, DiffResult->Items);
+  AddDiffNodes(nullptr, comparison_.Tree()->Items);
 }
 
 void TMainForm::AddDiffNodes(QTreeWidgetItem* parent, const TQuarnelList& list) {
@@ -582,25 +583,23 @@ void TMainForm::DiffTreeViewChange() {
   if (Busy) return;
   const TQuarnelItem* item = NodeItem(DiffTreeView->currentItem());
   if (item == nullptr) return;
-  const TNodeRanges ranges = NodeRanges(*item);
-  OldFirst = ranges.Old.First;
-  OldLast = ranges.Old.Last;
-  NewFirst = ranges.New.First;
-  NewLast = ranges.New.Last;
+  comparison_.Select(*item);
   BuildDiffView();
   ShowSelection();
 }
 
 void TMainForm::ShowSelection() {
   // The caret goes first, so that keeping it in view cannot move the top row.
-  if (OldFirst >= 0) {
-    RAHLEditor1->SetCaret(0, OldFirst);
-    RAHLEditor1->SetLeftTop(0, OldFirst);
+  const int32_t oldFirst = comparison_.OldRange.First;
+  if (oldFirst >= 0) {
+    RAHLEditor1->SetCaret(0, oldFirst);
+    RAHLEditor1->SetLeftTop(0, oldFirst);
   }
   RAHLEditor1->Invalidate();
-  if (NewFirst >= 0) {
-    RAHLEditor2->SetCaret(0, NewFirst);
-    RAHLEditor2->SetLeftTop(0, NewFirst);
+  const int32_t newFirst = comparison_.NewRange.First;
+  if (newFirst >= 0) {
+    RAHLEditor2->SetCaret(0, newFirst);
+    RAHLEditor2->SetLeftTop(0, newFirst);
   }
   RAHLEditor2->Invalidate();
 }
@@ -636,11 +635,11 @@ void TMainForm::PaintPaneLine(const TLineRange& range, const TTokens& lines, con
 }
 
 void TMainForm::RAHLEditor1GetLineAttr(int index, TLineAttrs& attrs) const {
-  PaintPaneLine(OldRange(), OldLines, kOldColour, index, attrs);
+  PaintPaneLine(comparison_.OldRange, comparison_.OldLines, kOldColour, index, attrs);
 }
 
 void TMainForm::RAHLEditor2GetLineAttr(int index, TLineAttrs& attrs) const {
-  PaintPaneLine(NewRange(), NewLines, kNewColour, index, attrs);
+  PaintPaneLine(comparison_.NewRange, comparison_.NewLines, kNewColour, index, attrs);
 }
 
 void TMainForm::PaintPaneGutter(const TSourceEditor& pane, const TLineRange& range,
@@ -665,11 +664,11 @@ void TMainForm::PaintPaneGutter(const TSourceEditor& pane, const TLineRange& ran
 }
 
 void TMainForm::RAHLEditor1PaintGutter(QPainter& canvas) const {
-  PaintPaneGutter(*RAHLEditor1, OldRange(), OldLines, diDeleted, canvas);
+  PaintPaneGutter(*RAHLEditor1, comparison_.OldRange, comparison_.OldLines, diDeleted, canvas);
 }
 
 void TMainForm::RAHLEditor2PaintGutter(QPainter& canvas) const {
-  PaintPaneGutter(*RAHLEditor2, NewRange(), NewLines, diAdded, canvas);
+  PaintPaneGutter(*RAHLEditor2, comparison_.NewRange, comparison_.NewLines, diAdded, canvas);
 }
 
 // --- The Diff View ---
@@ -678,18 +677,14 @@ void TMainForm::BuildDiffView() {
   auto lineOf = [](const TSourceEditor* pane) {
     return [pane](int32_t index) { return pane->Lines().Get(index); };
   };
-  OldLines = LineKeys(RAHLEditor1->Lines().Count(), lineOf(RAHLEditor1), OldFirst, OldLast);
-  NewLines = LineKeys(RAHLEditor2->Lines().Count(), lineOf(RAHLEditor2), NewFirst, NewLast);
-  DiffMap.clear();
-  if (!OldLines.empty() || !NewLines.empty()) {
-    CompareTokens(OldLines, NewLines, DiffMap);
-  }
+  comparison_.BuildLineMaps(RAHLEditor1->Lines().Count(), lineOf(RAHLEditor1), RAHLEditor2->Lines().Count(),
+                            lineOf(RAHLEditor2));
   TEditorLines& view = RAHLEditor3->Lines();
   view.BeginUpdate();
   {
     Finally endUpdate([&view] { view.EndUpdate(); });
     view.Clear();
-    for (const TLineMapRec& entry : DiffMap)
+    for (const TLineMapRec& entry : comparison_.DiffMap)
       view.Add(entry.Kind == lmFirst ? RAHLEditor1->Lines().Get(entry.Index)
                                      : RAHLEditor2->Lines().Get(entry.Index));
   }
@@ -698,8 +693,8 @@ void TMainForm::BuildDiffView() {
 }
 
 void TMainForm::RAHLEditor3GetLineAttr(const QString& line, int index, TLineAttrs& attrs) const {
-  if (index < 0 || index >= static_cast<int>(DiffMap.size())) return;
-  const uint8_t kind = DiffMap[static_cast<size_t>(index)].Kind;
+  if (index < 0 || index >= static_cast<int>(comparison_.DiffMap.size())) return;
+  const uint8_t kind = comparison_.DiffMap[static_cast<size_t>(index)].Kind;
   if (kind == lmBoth) return;
   const QColor colour = kind == lmFirst ? kOldColour : kNewColour;
   const size_t cells = std::min<size_t>(static_cast<size_t>(line.size()) + 1, attrs.size());
@@ -710,21 +705,21 @@ void TMainForm::RAHLEditor3PaintGutter(QPainter& canvas) const {
   const int rowHeight = RAHLEditor3->RowHeight();
   for (int r = 0; r < RAHLEditor3->VisibleRowCount(); ++r) {
     const int e = RAHLEditor3->TopRow() + r;
-    if (e < 0 || e >= static_cast<int>(DiffMap.size())) continue;
-    const uint8_t kind = DiffMap[static_cast<size_t>(e)].Kind;
+    if (e < 0 || e >= static_cast<int>(comparison_.DiffMap.size())) continue;
+    const uint8_t kind = comparison_.DiffMap[static_cast<size_t>(e)].Kind;
     if (kind == lmBoth) continue;
     canvas.drawPixmap(0, r * rowHeight, ImageList1[kind == lmFirst ? diDeleted : diAdded]);
   }
 }
 
 void TMainForm::SpeedButton10Click() {
-  if (DiffMap.empty()) return;
-  RAHLEditor3->SetLeftTop(0, NextDifferenceRow(DiffMap, RAHLEditor3->TopRow(), RAHLEditor3->Lines().Count()));
+  if (comparison_.DiffMap.empty()) return;
+  RAHLEditor3->SetLeftTop(0, NextDifferenceRow(comparison_.DiffMap, RAHLEditor3->TopRow(), RAHLEditor3->Lines().Count()));
 }
 
 void TMainForm::SpeedButton9Click() {
-  if (DiffMap.empty()) return;
-  if (const std::optional<int32_t> row = PriorDifferenceRow(DiffMap, RAHLEditor3->TopRow()))
+  if (comparison_.DiffMap.empty()) return;
+  if (const std::optional<int32_t> row = PriorDifferenceRow(comparison_.DiffMap, RAHLEditor3->TopRow()))
     RAHLEditor3->SetLeftTop(0, *row);
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/MainGlyphs.h"
+#include "app/core/Comparison.h"
 #include "app/core/DiffTool.h"
 #include "app/core/LineDiff.h"
 #include "app/core/MainFileLogic.h"
@@ -78,7 +79,7 @@ class TMainForm : public TAdvForm {
   // The Diff command: parses the two panes' current texts, fills the tree
   // and the report window, and says when the files are equivalent.
   void Button1Click();
-  // Clears the tree, then frees the difference tree and the two models.
+  // Clears the tree, then frees the comparison's tree and models.
   void FreeDiff();
   void FillDiffTree();
   void AddDiffNodes(QTreeWidgetItem* parent, const TQuarnelList& list);
@@ -115,8 +116,7 @@ class TMainForm : public TAdvForm {
     TSourceEditor& Pane;
     TFilenameEditDlg& FileEdit;
     std::string& FileName;
-    int32_t& First;
-    int32_t& Last;
+    TLineRange& Range;
     std::string& DefPath;
     QToolButton& EnableEdit;
     QMenu& Popup;
@@ -202,8 +202,12 @@ class TMainForm : public TAdvForm {
   // The tree node's item of the difference tree, or null.
   static TQuarnelItem* NodeItem(const QTreeWidgetItem* node);
 
-  TLineRange OldRange() const { return {OldFirst, OldLast}; }
-  TLineRange NewRange() const { return {NewFirst, NewLast}; }
+  TLineRange OldRange() const { return comparison_.OldRange; }
+  TLineRange NewRange() const { return comparison_.NewRange; }
+  // The last Diff: its models, its tree, the selected node's ranges and the
+  // line maps.
+  TComparison& Comparison() { return comparison_; }
+  const TComparison& Comparison() const { return comparison_; }
 
   // --- Fields ---
 
@@ -212,24 +216,8 @@ class TMainForm : public TAdvForm {
   bool Busy = false;
   std::string OldFileName;
   std::string NewFileName;
-  // The models of the last Diff, and its difference tree, whose items point
-  // into them (so the tree goes first).
-  std::unique_ptr<TPasSrc> OldSrc;
-  std::unique_ptr<TPasSrc> NewSrc;
-  std::unique_ptr<TQuarnel> DiffResult;
-  // 0-based lines of the selected declaration in each pane; negative: none.
-  int32_t OldFirst = -1;
-  int32_t OldLast = -1;
-  int32_t NewFirst = -1;
-  int32_t NewLast = -1;
   std::string DefPathOld;
   std::string DefPathNew;
-  // Records of the selected ranges' lines (entry k for line First + k) and
-  // the Diff View's line map.
-  TTokens OldLines;
-  TTokens NewLines;
-  TDiffTokens DiffMap;
-  TDiffTokens MergeMap;
   // Conditional symbols of every parse, and the file dialogs' filter lines.
   TStringList Defines;
   TStringList Extensions;
@@ -306,6 +294,8 @@ class TMainForm : public TAdvForm {
   QFileDialog* OpenDialog1 = nullptr;  // the merge workspace; made when first needed
 
  private:
+  TComparison comparison_;
+
   void CreateToolBar();
   void CreateMenus();
   QWidget* CreateSourcePage();

@@ -77,9 +77,9 @@ void TMainForm::ConnectFileCommands() {
 
 TMainForm::TPaneRefs TMainForm::Side(TPaneSide side) {
   if (side == TPaneSide::psOld)
-    return {*RAHLEditor1, *FilenameEditOld, OldFileName, OldFirst, OldLast, DefPathOld, *SpeedButton1, *PopupMenu2,
+    return {*RAHLEditor1, *FilenameEditOld, OldFileName, Comparison().OldRange, DefPathOld, *SpeedButton1, *PopupMenu2,
             *StatusBar1};
-  return {*RAHLEditor2, *FilenameEditNew, NewFileName, NewFirst, NewLast, DefPathNew, *SpeedButton2, *PopupMenu3,
+  return {*RAHLEditor2, *FilenameEditNew, NewFileName, Comparison().NewRange, DefPathNew, *SpeedButton2, *PopupMenu3,
           *StatusBar2};
 }
 
@@ -87,14 +87,14 @@ TMainForm::TPaneRefs TMainForm::Side(TPaneSide side) {
 
 void TMainForm::DropDiffTree() {
   DiffTreeView->clear();
-  DiffResult.reset();
+  comparison_.DropTree();
 }
 
 void TMainForm::LoadSideFile(TPaneSide side, const std::string& fileName) {
   TPaneRefs s = Side(side);
   s.Pane.Lines().LoadFromFile(fileName);
   s.FileName = fileName;
-  s.First = s.Last = -1;
+  s.Range = TLineRange{};
   s.Pane.SetLeftTop(0, 0);
   s.Pane.Invalidate();
 }

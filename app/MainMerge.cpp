@@ -31,7 +31,7 @@ void TMainForm::Editmergedtext1Click() {
   Finally hide([this] { ProgressDialog1->Hide(); });
   TTextLines document;
   const bool built = BuildMergeDocument(
-      PaneLines(*RAHLEditor1), PaneLines(*RAHLEditor2), MergeMap, document,
+      PaneLines(*RAHLEditor1), PaneLines(*RAHLEditor2), comparison_.MergeMap, document,
       [this](const std::string& text) { ProgressDialog1->SetText(QString::fromStdString(text)); });
   if (!built) return;
   // Made once the document is built, so that a conversion that fails

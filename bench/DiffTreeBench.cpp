@@ -140,7 +140,7 @@ BENCHMARK_DEFINE_F(DiffTreeFixture, MergeToLoadedWindow)(benchmark::State& state
     for (TMergeEditForm* window : MergeWindows()) delete window;
     state.ResumeTiming();
   }
-  state.counters["document lines"] = static_cast<double>(form_->MergeMap.size());
+  state.counters["document lines"] = static_cast<double>(form_->Comparison().MergeMap.size());
 }
 BENCHMARK_REGISTER_F(DiffTreeFixture, MergeToLoadedWindow)->Unit(benchmark::kMillisecond);
 

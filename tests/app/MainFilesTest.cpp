@@ -131,7 +131,7 @@ TEST_F(MainFilesTest, BrowsingLoadsTheFileAndTheDefaultFolderFollowsOneBrowseBeh
   WriteFileText(a + "/first.pas", kOldUnit);
   WriteFileText(b + "/second.pas", kNewUnit);
   TMainForm& form = StartWithBothUnits();
-  ASSERT_NE(form.DiffResult, nullptr);
+  ASSERT_NE(form.Comparison().Tree(), nullptr);
   form.FilenameEditOld->SetFileName("");
   form.DefPathOld = a;
 
@@ -142,8 +142,8 @@ TEST_F(MainFilesTest, BrowsingLoadsTheFileAndTheDefaultFolderFollowsOneBrowseBeh
   EXPECT_EQ(form.FilenameEditOld->FileName(), b + "/second.pas");
   EXPECT_EQ(form.RAHLEditor1->Lines().Get(4), "  Total = 1;");
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
-  EXPECT_EQ(form.DiffResult, nullptr) << "no Diff runs";
-  EXPECT_NE(form.OldSrc, nullptr) << "the models stay until the next Diff";
+  EXPECT_EQ(form.Comparison().Tree(), nullptr) << "no Diff runs";
+  EXPECT_NE(form.Comparison().OldSrc(), nullptr) << "the models stay until the next Diff";
   EXPECT_FALSE(form.Busy);
   EXPECT_EQ(form.DefPathOld, a) << "the folder the dialog started in";
 
@@ -355,16 +355,16 @@ TEST_F(MainFilesTest, DroppedFilesGoIntoThePanes) {
   EXPECT_EQ(form.OldFileName, OldPath());
   EXPECT_EQ(form.NewFileName, NewPath());
   EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
-  ASSERT_NE(form.DiffResult, nullptr) << "two files are compared";
+  ASSERT_NE(form.Comparison().Tree(), nullptr) << "two files are compared";
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
 
-  form.NewFirst = form.NewLast = 2;
+  form.Comparison().NewRange = {2, 2};
   Drop({OldPath()}, form.RAHLEditor2->viewport());
   EXPECT_EQ(form.NewFileName, OldPath());
   EXPECT_EQ(form.FilenameEditNew->FileName(), OldPath());
   EXPECT_EQ(form.RAHLEditor2->Lines().Get(3), "  MaxShapes = 100;");
   EXPECT_EQ(form.NewRange(), (TLineRange{-1, -1}));
-  EXPECT_EQ(form.DiffResult, nullptr) << "no Diff runs";
+  EXPECT_EQ(form.Comparison().Tree(), nullptr) << "no Diff runs";
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
 
   for (QWidget* elsewhere : {static_cast<QWidget*>(form.DiffTreeView), static_cast<QWidget*>(form.Panel1)}) {
@@ -540,7 +540,7 @@ TEST_F(MainFilesTest, FoldersAreStoredAbsoluteAndARelativeOneIsReadFromTheCurren
     // A relative command line; the browse dialog starts in the old file's
     // folder, which becomes the default folder.
     TMainForm& form = Start({"crlf/unit.pp"});
-    ASSERT_NE(form.DiffResult, nullptr);
+    ASSERT_NE(form.Comparison().Tree(), nullptr);
     form.show();
     std::string started;
     Choose([&] { form.Openfirst1->trigger(); }, crlf, "unit.~pa", &started);
@@ -685,7 +685,7 @@ TEST_F(NavigatorTest, ADoubleClickOpensThePairInTheMainWindow) {
   EXPECT_EQ(form.DefPathOld, Left());
   EXPECT_EQ(form.DefPathNew, Right());
   EXPECT_EQ(form.RAHLEditor2->Lines().Get(3), "  MaxShapes = 300;");
-  ASSERT_NE(form.DiffResult, nullptr) << "the pair is compared";
+  ASSERT_NE(form.Comparison().Tree(), nullptr) << "the pair is compared";
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
   EXPECT_FALSE(form.Busy);
 
@@ -693,7 +693,7 @@ TEST_F(NavigatorTest, ADoubleClickOpensThePairInTheMainWindow) {
   DoubleClick(*navigator.FileListBox1, "left.pas");
   EXPECT_EQ(form.OldFileName, Left() + "/left.pas");
   EXPECT_EQ(form.NewFileName, Right() + "/changed.pas");
-  EXPECT_EQ(form.DiffResult, nullptr);
+  EXPECT_EQ(form.Comparison().Tree(), nullptr);
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
   EXPECT_FALSE(form.Busy);
   EXPECT_TRUE(errors_.isEmpty());
@@ -719,7 +719,7 @@ TEST_F(NavigatorTest, FoldersDifferingInLetterCaseAreTwoAndFileNamesakesIgnoreCa
   DoubleClick(*navigator.FileListBox1, "same.pas");
   EXPECT_EQ(form_->OldFileName, upper + "/same.pas");
   EXPECT_EQ(form_->NewFileName, lower + "/same.pas");
-  EXPECT_NE(form_->DiffResult, nullptr) << "the pair is compared";
+  EXPECT_NE(form_->Comparison().Tree(), nullptr) << "the pair is compared";
 }
 
 TEST_F(NavigatorTest, ADoubleClickOverAChangedPaneAsksFirst) {

@@ -290,7 +290,7 @@ TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
   EXPECT_EQ(form.RAHLEditor1->Lines().Get(9), "  TColour = (clRed, clGreen);");
   EXPECT_EQ(form.RAHLEditor2->Lines().Get(9), "  TColour = (clRed, clGreen, clBlue);");
   EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
-  ASSERT_NE(form.DiffResult, nullptr);
+  ASSERT_NE(form.Comparison().Tree(), nullptr);
   EXPECT_FALSE(form.Busy);
   EXPECT_FALSE(form.ProgressDialog1->IsOpen());
 
@@ -354,7 +354,7 @@ TEST_F(MainFormTest, MissingCommandLineFilesAreNamedAndTheRestIsLoaded) {
     EXPECT_EQ(form.FilenameEditNew->FileName(), c.newFile) << c.name;
     EXPECT_EQ(form.RAHLEditor1->Lines().Count() > 0, !c.oldFile.empty()) << c.name;
     EXPECT_EQ(form.RAHLEditor2->Lines().Count() > 0, !c.newFile.empty()) << c.name;
-    EXPECT_EQ(form.DiffResult, nullptr) << c.name;
+    EXPECT_EQ(form.Comparison().Tree(), nullptr) << c.name;
     EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0) << c.name;
   }
 }
@@ -559,10 +559,10 @@ TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
   form.resize(900, 700);
   form.show();
   Select({"Type", "TPoint"});
-  EXPECT_EQ(form.OldFirst, 10);
-  EXPECT_EQ(form.OldLast, 12);
-  EXPECT_EQ(form.NewFirst, 10);
-  EXPECT_EQ(form.NewLast, 13);
+  EXPECT_EQ(form.OldRange().First, 10);
+  EXPECT_EQ(form.OldRange().Last, 12);
+  EXPECT_EQ(form.NewRange().First, 10);
+  EXPECT_EQ(form.NewRange().Last, 13);
   EXPECT_EQ(form.RAHLEditor1->TopRow(), 10);
   EXPECT_EQ(form.RAHLEditor2->TopRow(), 10);
   EXPECT_EQ(form.RAHLEditor1->CaretY(), 10);
@@ -699,8 +699,8 @@ TEST_F(MainFormTest, OneSidedAndGroupNodesClearTheOtherRange) {
   TMainForm& form = StartWithBothUnits();
   Select({"Type", "TPoint"});
   Select({"Type", "TOldKind"});
-  EXPECT_EQ(form.OldFirst, 13);
-  EXPECT_EQ(form.NewFirst, -1);
+  EXPECT_EQ(form.OldRange().First, 13);
+  EXPECT_EQ(form.NewRange().First, -1);
   EXPECT_EQ(form.RAHLEditor1->TopRow(), 13);
   EXPECT_EQ(form.RAHLEditor2->TopRow(), 10);  // not scrolled
   EXPECT_EQ(Painted(*form.RAHLEditor2, 12), Syntax(*form.RAHLEditor2, 12));
@@ -708,24 +708,24 @@ TEST_F(MainFormTest, OneSidedAndGroupNodesClearTheOtherRange) {
   EXPECT_EQ(Painted(*form.RAHLEditor3, 0)[0].FC, QColor(Qt::red));
 
   Select({"Variable", "Total"});
-  EXPECT_EQ(form.OldFirst, -1);
-  EXPECT_EQ(form.NewFirst, 24);
+  EXPECT_EQ(form.OldRange().First, -1);
+  EXPECT_EQ(form.NewRange().First, 24);
   EXPECT_EQ(Painted(*form.RAHLEditor3, 0)[0].FC, QColor(Qt::blue));
 
   Select({"Type"});
-  EXPECT_EQ(form.OldFirst, -1);
-  EXPECT_EQ(form.NewFirst, -1);
+  EXPECT_EQ(form.OldRange().First, -1);
+  EXPECT_EQ(form.NewRange().First, -1);
   EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 0);
-  EXPECT_TRUE(form.DiffMap.empty());
+  EXPECT_TRUE(form.Comparison().DiffMap.empty());
 }
 
 TEST_F(MainFormTest, ANewDiffClearsTheRangesButKeepsTheRecordsAndTheView) {
   TMainForm& form = StartWithBothUnits();
   Select({"Type", "TPoint"});
   form.Button1Click();
-  EXPECT_EQ(form.OldFirst, -1);
-  EXPECT_EQ(form.NewFirst, -1);
-  EXPECT_FALSE(form.NewLines.empty());
+  EXPECT_EQ(form.OldRange().First, -1);
+  EXPECT_EQ(form.NewRange().First, -1);
+  EXPECT_FALSE(form.Comparison().NewLines.empty());
   EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 4);
   EXPECT_EQ(Painted(*form.RAHLEditor2, 12), Syntax(*form.RAHLEditor2, 12));
   form.PageControl1->setCurrentWidget(form.TabSheet1);
@@ -775,7 +775,7 @@ TEST_F(MainFormTest, SelectionIsIgnoredWhileBusy) {
   TMainForm& form = StartWithBothUnits();
   form.Busy = true;
   Select({"Type", "TPoint"});
-  EXPECT_EQ(form.OldFirst, -1);
+  EXPECT_EQ(form.OldRange().First, -1);
   EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 0);
   form.Busy = false;
 }
@@ -792,7 +792,7 @@ TEST_F(MainFormTest, ExpandAndCollapseEveryNode) {
 
 TEST_F(MainFormTest, DiffViewColoursLongRowsOverTheCellsOnly) {
   TMainForm& form = Start({});
-  form.DiffMap = {{lmFirst, 0}, {lmSecond, 0}, {lmBoth, 0}};
+  form.Comparison().DiffMap = {{lmFirst, 0}, {lmSecond, 0}, {lmBoth, 0}};
   const QString longLine(2000, u'x');
   for (const int row : {0, 1}) {
     TLineAttrs attrs{};

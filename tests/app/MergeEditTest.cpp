@@ -208,7 +208,7 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
   EXPECT_EQ(form.Caption(), "Edit merged text");
   EXPECT_EQ(form.GetPlacementKey(), "TMergeEditForm");
   EXPECT_EQ(Shown(form), kMerged);
-  EXPECT_EQ(main_->MergeMap.size(), kMerged.size());
+  EXPECT_EQ(main_->Comparison().MergeMap.size(), kMerged.size());
   // The states are the exact colours of the first characters; reserved
   // words are bold.
   const QTextDocument& document = *form.RichEdit1->document();
@@ -228,7 +228,7 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
 TEST_F(MergeWindowTest, OnePaneOrNoneGivesOneColourOrNoWindow) {
   EXPECT_EQ(MergePanes("", ""), nullptr);
   EXPECT_FALSE(main_->ProgressDialog1->IsOpen());
-  EXPECT_TRUE(main_->MergeMap.empty());
+  EXPECT_TRUE(main_->Comparison().MergeMap.empty());
 
   TMergeEditForm* form = MergePanes("a\nb\n", "");
   ASSERT_NE(form, nullptr);
