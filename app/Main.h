@@ -296,6 +296,8 @@ class TMainForm : public TAdvForm {
  private:
   TComparison comparison_;
 
+  // Builds the components (app/MainLayout.cpp).
+  void CreateComponents();
   void CreateToolBar();
   void CreateMenus();
   QWidget* CreateSourcePage();
