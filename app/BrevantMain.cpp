@@ -8,6 +8,7 @@
 #include "app/DiffNavigator.h"
 #include "app/DiffRpt.h"
 #include "app/Main.h"
+#include "app/Windows.h"
 #include "support/Startup.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   TMainForm mainForm(params);
   TDiffRptForm diffRptForm;
   TNavigatorForm navigatorForm;
+  ConnectWindows(mainForm, diffRptForm, navigatorForm);
   mainForm.show();
   return app.exec();
 }

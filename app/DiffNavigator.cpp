@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "app/Command.h"
-#include "app/Main.h"
+#include "controls/PaneSplitter.h"
 #include "controls/Placement.h"
 #include "support/Classes2.h"
 #include "support/Finally.h"
@@ -152,7 +152,6 @@ TNavigatorForm::TNavigatorForm(QWidget* parent)
   }));
   OnSavePlacement = [this](QWidget&, const std::string& key) { FormSavePlacement(key); };
   OnRestorePlacement = [this](QWidget&, const std::string& key) { FormRestorePlacement(key); };
-  FormCreate();
   AdvFormResize();
 }
 
@@ -205,12 +204,10 @@ void TNavigatorForm::CreateColumns() {
   Splitter1->setSizes({kFolderPanelHeight, 399 - 35 - 25 - kFolderPanelHeight});
 }
 
-void TNavigatorForm::FormCreate() {
-  // The navigator stays above the main window and goes with it.
-  if (MainForm == nullptr) return;
-  MainForm->winId();
+void TNavigatorForm::SetOwnerWindow(QWidget& owner) {
+  owner.winId();
   winId();
-  if (QWindow* window = windowHandle()) window->setTransientParent(MainForm->windowHandle());
+  if (QWindow* window = windowHandle()) window->setTransientParent(owner.windowHandle());
 }
 
 // --- Glyphs and selection ---
@@ -265,24 +262,10 @@ void TNavigatorForm::FileListBox2DblClick() {
 }
 
 void TNavigatorForm::CompareSelected() {
-  if (MainForm == nullptr) return;
+  if (!OnCompareFiles) return;
   const TNavigatorPair pair = SelectedPair(FileListBox1->FileName(), FileListBox2->FileName());
   if (!pair.Any()) return;
-  TMainForm& main = *MainForm;
-  if (!pair.Old.empty() && !main.MayReplacePanes({TPaneSide::psOld})) return;
-  if (!pair.New.empty() && !main.MayReplacePanes({TPaneSide::psNew})) return;
-  main.Busy = true;
-  Finally done([&main] { main.Busy = false; });
-  main.DropDiffTree();
-  if (!pair.Old.empty()) {
-    main.OpenSideFile(TPaneSide::psOld, pair.Old);
-    main.DefPathOld = DirectoryListBox1->Directory();
-  }
-  if (!pair.New.empty()) {
-    main.OpenSideFile(TPaneSide::psNew, pair.New);
-    main.DefPathNew = DirectoryListBox2->Directory();
-  }
-  if (pair.Both()) main.Button1Click();
+  OnCompareFiles(pair, DirectoryListBox1->Directory(), DirectoryListBox2->Directory());
 }
 
 // --- Layout ---

@@ -2,8 +2,8 @@
 // right, each with a drive selector, a folder list, a file list and a filter
 // selector. Every file carries a glyph saying whether the other folder has a
 // file of its name and whether the two are identical; a click selects the
-// namesake, a double click loads both files into the main window and
-// compares them. Created at start after the main window and the report
+// namesake, a double click hands both files to whoever compares them (the
+// main window). Created at start after the main window and the report
 // window, shown from the main window, hidden when closed. What needs no
 // widget is in app/core/NavigatorLogic.h.
 #pragma once
@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include <functional>
 #include <string>
 
 #include "app/core/NavigatorLogic.h"
@@ -36,9 +37,15 @@ class TNavigatorForm : public TAdvForm {
   // The click, then the comparison of the selected pair.
   void FileListBox1DblClick();
   void FileListBox2DblClick();
-  // Loads the selected files that exist into the main window's panes and
-  // compares them when there are two.
+  // Hands the selected files that exist, with their folders, to
+  // OnCompareFiles, which loads them and compares them when there are two.
   void CompareSelected();
+  // The navigator stays above its owner window and goes with it.
+  void SetOwnerWindow(QWidget& owner);
+
+  using TCompareFilesEvent =
+      std::function<void(const TNavigatorPair& pair, const std::string& oldFolder, const std::string& newFolder)>;
+  TCompareFilesEvent OnCompareFiles;
   // Gives the left columns their share of the width; the right-hand bar
   // controls follow the right column.
   void AdvFormResize();
@@ -75,7 +82,6 @@ class TNavigatorForm : public TAdvForm {
  private:
   void CreateBars();
   void CreateColumns();
-  void FormCreate();
   void SetGlyphs(TDrawFileListBox& list, const std::string& otherFolder, TNamesakeCache& cache);
   void FormSavePlacement(const std::string& key);
   void FormRestorePlacement(const std::string& key);

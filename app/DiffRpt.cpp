@@ -5,7 +5,6 @@
 #include <QMenuBar>
 
 #include "app/Command.h"
-#include "app/Main.h"
 #include "app/MemoLines.h"
 #include "controls/FileDialog.h"
 #include "platform/ReplaceFile.h"
@@ -62,7 +61,7 @@ TStringList TDiffRptForm::Lines() const { return MemoLines(*DiffMemo); }
 void TDiffRptForm::SetLines(const TStringList& lines) { SetMemoLines(*DiffMemo, lines); }
 
 void TDiffRptForm::Save1Click() {
-  SaveDialog1->setDirectory(DialogFolder(MainForm ? MainForm->DefPathNew : std::string()));
+  SaveDialog1->setDirectory(DialogFolder(DialogStartFolder ? DialogStartFolder() : std::string()));
   SaveDialog1->selectFile(QStringLiteral("DiffReport.txt"));
   if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
   SaveToFile(QFile::encodeName(SaveDialog1->selectedFiles().front()).toStdString());

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string>
 
 #include "controls/AdvForm.h"
@@ -23,12 +24,16 @@ class TDiffRptForm : public TAdvForm {
   TStringList Lines() const;
   void SetLines(const TStringList& lines);
 
-  // Asks for a file name, proposing "DiffReport.txt" in the folder of the
-  // main window's new file, and saves the memo's text there.
+  // Asks for a file name, proposing "DiffReport.txt" in DialogStartFolder,
+  // and saves the memo's text there.
   void Save1Click();
   // The memo's lines with CR LF line breaks; raises EFCreateError or
   // EWriteError.
   void SaveToFile(const std::string& fileName) const;
+
+  // The folder the save dialog starts in (the main window's new-side
+  // folder); the current folder while it is empty or not given.
+  std::function<std::string()> DialogStartFolder;
 
   QAction* Save1;
   QPlainTextEdit* DiffMemo;

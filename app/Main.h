@@ -29,41 +29,14 @@
 #include "app/core/LineDiff.h"
 #include "app/core/MainFileLogic.h"
 #include "app/core/MainLogic.h"
+#include "app/core/NavigatorLogic.h"
 #include "controls/AdvForm.h"
 #include "controls/EditButton.h"
+#include "controls/PaneSplitter.h"
 #include "controls/Progress.h"
 #include "controls/SourceEditor.h"
 #include "model/PasSrc.h"
 #include "support/Classes2.h"
-
-// Gives the first pane of a two-pane splitter Size; the second takes the
-// rest.
-void SetFirstPaneSize(QSplitter& splitter, int size);
-
-// A splitter that lets its owner decide the first pane's size whenever the
-// splitter is resized: OnCanResize gets the new and the old size and the
-// first pane's size, and returns the first pane's new size, or nothing to
-// keep what the splitter did itself.
-class TPaneSplitter : public QSplitter {
- public:
-  using TCanResizeEvent =
-      std::function<std::optional<int>(const QSize& newSize, const QSize& oldSize, int firstSize)>;
-
-  using QSplitter::QSplitter;
-  TCanResizeEvent OnCanResize;
-
-  // The first pane's size. A splitter on a hidden page has no size of its
-  // own yet, so there the size waits until the page is shown.
-  int FirstSize() const;
-  void SetFirstSize(int size);
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-
- private:
-  std::optional<int> pendingFirstSize_;
-};
 
 class TMainForm : public TAdvForm {
   Q_OBJECT
@@ -175,6 +148,10 @@ class TMainForm : public TAdvForm {
   // Loading a pane drops the difference tree but keeps the models until
   // the next Diff.
   void DropDiffTree();
+  // The navigator's pair: each named file is loaded into its pane (after
+  // asking about the pane's changes) and its folder becomes the side's
+  // default folder; two files are compared.
+  void CompareFiles(const TNavigatorPair& pair, const std::string& oldFolder, const std::string& newFolder);
   // Loads FileName into the side's pane (an error leaves the side as it
   // was), makes it the side's file, clears the side's range and shows the
   // text from its start.

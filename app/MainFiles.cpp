@@ -90,6 +90,24 @@ void TMainForm::DropDiffTree() {
   comparison_.DropTree();
 }
 
+void TMainForm::CompareFiles(const TNavigatorPair& pair, const std::string& oldFolder,
+                             const std::string& newFolder) {
+  if (!pair.Old.empty() && !MayReplacePanes({TPaneSide::psOld})) return;
+  if (!pair.New.empty() && !MayReplacePanes({TPaneSide::psNew})) return;
+  Busy = true;
+  Finally done([this] { Busy = false; });
+  DropDiffTree();
+  if (!pair.Old.empty()) {
+    OpenSideFile(TPaneSide::psOld, pair.Old);
+    DefPathOld = oldFolder;
+  }
+  if (!pair.New.empty()) {
+    OpenSideFile(TPaneSide::psNew, pair.New);
+    DefPathNew = newFolder;
+  }
+  if (pair.Both()) Button1Click();
+}
+
 void TMainForm::LoadSideFile(TPaneSide side, const std::string& fileName) {
   TPaneRefs s = Side(side);
   s.Pane.Lines().LoadFromFile(fileName);

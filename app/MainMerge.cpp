@@ -37,6 +37,7 @@ void TMainForm::Editmergedtext1Click() {
   // Made once the document is built, so that a conversion that fails
   // leaves no hidden window behind.
   auto* form = new TMergeEditForm();
+  form->DialogStartFolder = [this] { return DefPathNew; };
   ProgressDialog1->Hide();
   form->show();
   form->raise();
@@ -48,10 +49,11 @@ void TMainForm::Editmergedtext1Click() {
 
 void TMainForm::Openmergeworkspace1Click() {
   if (OpenDialog1 == nullptr) OpenDialog1 = NewWorkspaceOpenDialog(this);
-  const std::optional<std::string> fileName = ExecFileDialog(*OpenDialog1);
+  const std::optional<std::string> fileName = ExecFileDialog(*OpenDialog1, DefPathNew);
   if (!fileName) return;
   // A file that cannot be read leaves no window behind.
   auto form = std::make_unique<TMergeEditForm>();
+  form->DialogStartFolder = [this] { return DefPathNew; };
   form->LoadFromFile(*fileName);
   form.release()->show();
 }

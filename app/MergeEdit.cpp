@@ -17,7 +17,6 @@
 
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
-#include "app/Main.h"
 #include "app/MainGlyphs.h"
 #include "app/MergeSetupDlg.h"
 #include "controls/FileDialog.h"
@@ -123,8 +122,9 @@ QFileDialog* NewWorkspaceOpenDialog(QWidget* parent) {
                        QStringLiteral("rtf"), false);
 }
 
-std::optional<std::string> ExecFileDialog(QFileDialog& dialog, const std::string& proposal) {
-  dialog.setDirectory(DialogFolder(MainForm ? MainForm->DefPathNew : std::string()));
+std::optional<std::string> ExecFileDialog(QFileDialog& dialog, const std::string& folder,
+                                          const std::string& proposal) {
+  dialog.setDirectory(DialogFolder(folder));
   if (!proposal.empty()) dialog.selectFile(FileNameText(proposal));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
@@ -434,7 +434,7 @@ void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
 void TMergeEditForm::Save1Click() { SaveWorkspaceAsked(); }
 
 bool TMergeEditForm::SaveWorkspaceAsked() {
-  const std::optional<std::string> chosen = ExecFileDialog(*SaveDialog1, workspaceProposal_);
+  const std::optional<std::string> chosen = ExecFileDialog(*SaveDialog1, StartFolder(), workspaceProposal_);
   if (!chosen) return false;
   const TWorkspaceFile file = WorkspaceFileOf(*chosen);
   SaveWorkspace(file.FileName, file.RichText);
@@ -467,12 +467,12 @@ void TMergeEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMergeEditForm::Openmergedworkspace1Click() {
-  const std::optional<std::string> chosen = ExecFileDialog(*OpenDialog1);
+  const std::optional<std::string> chosen = ExecFileDialog(*OpenDialog1, StartFolder());
   if (chosen && MayDropChanges()) LoadFromFile(*chosen);
 }
 
 void TMergeEditForm::SaveVersionAsked(const std::string& question, TMergeLineState omitted) {
-  const std::optional<std::string> fileName = ExecFileDialog(*SaveDialog2);
+  const std::optional<std::string> fileName = ExecFileDialog(*SaveDialog2, StartFolder());
   if (!fileName) return;
   std::string prefix, storeError;
   if (!ExecuteMergeSetupDlg(question, prefix, &storeError)) return;
@@ -496,7 +496,8 @@ void TMergeEditForm::SavewithoutRed1Click() { SaveVersionAsked(kOldLinesQuestion
 void TMergeEditForm::SavewithoutBlue1Click() { SaveVersionAsked(kNewLinesQuestion, TMergeLineState::mlsNew); }
 
 void TMergeEditForm::SpeedButton10Click() {
-  if (const std::optional<std::string> fileName = ExecFileDialog(*SaveDialog2)) SaveMergedVersion(*fileName);
+  if (const std::optional<std::string> fileName = ExecFileDialog(*SaveDialog2, StartFolder()))
+    SaveMergedVersion(*fileName);
 }
 
 // --- Editing, finding and the status line ---

@@ -58,6 +58,10 @@ class TMergeEditForm : public TAdvForm {
   // whether changes are saved) and at the program's end.
   explicit TMergeEditForm(QWidget* parent = nullptr);
 
+  // The folder the file dialogs start in (the main window's new-side
+  // folder); the current folder while it is empty or not given.
+  std::function<std::string()> DialogStartFolder;
+
   // --- The document ---
 
   // Replaces the content by Text: RTF when it is RTF, else plain text. The
@@ -153,6 +157,7 @@ class TMergeEditForm : public TAdvForm {
   QFileDialog* OpenDialog1;
 
  private:
+  std::string StartFolder() const { return DialogStartFolder ? DialogStartFolder() : std::string(); }
   void CreateToolBar();
   void CreateMenus();
   // Asks SaveDialog2 for a file, then the merge setup dialog for the prefix.
@@ -180,8 +185,8 @@ std::vector<TMergeEditForm*> OpenMergeWindows();
 // A dialog for opening a merge workspace, as the main window and the merge
 // window both have one.
 QFileDialog* NewWorkspaceOpenDialog(QWidget* parent);
-// Runs a file dialog from the main window's new-side folder (the current
-// folder while that is empty), proposing
-// Proposal when it is not empty; the chosen file's name, or nothing when the
-// dialog was cancelled.
-std::optional<std::string> ExecFileDialog(QFileDialog& dialog, const std::string& proposal = "");
+// Runs a file dialog from Folder (the current folder while that is empty),
+// proposing Proposal when it is not empty; the chosen file's name, or
+// nothing when the dialog was cancelled.
+std::optional<std::string> ExecFileDialog(QFileDialog& dialog, const std::string& folder,
+                                          const std::string& proposal = "");

@@ -152,6 +152,10 @@ TEST(SetupDialog, AFacePickedInPlaceOfAMissingOneIsTaken) {
 
 class ReportWindow : public StartedLibrary {
  protected:
+  void SetUp() override {
+    StartedLibrary::SetUp();
+    report_.DialogStartFolder = [this] { return form_ ? form_->DefPathNew : std::string(); };
+  }
   void TearDown() override {
     form_.reset();
     StartedLibrary::TearDown();

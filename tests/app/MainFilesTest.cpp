@@ -17,6 +17,7 @@
 #include "app/DiffNavigator.h"
 #include "app/DiffRpt.h"
 #include "app/Main.h"
+#include "app/Windows.h"
 #include "controls/Placement.h"
 #include "support/ExTools.h"
 #include "support/Finally.h"
@@ -57,6 +58,7 @@ class MainFilesTest : public StartedLibrary {
     form_ = std::make_unique<TMainForm>(params);
     report_ = std::make_unique<TDiffRptForm>();
     navigator_ = std::make_unique<TNavigatorForm>();
+    ConnectWindows(*form_, *report_, *navigator_);
     return *form_;
   }
   TMainForm& StartWithBothUnits() { return Start({NewPath(), OldPath()}); }

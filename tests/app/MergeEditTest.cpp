@@ -169,6 +169,7 @@ class MergeWindowTest : public StartedLibrary {
   // A merge window of its own, holding the merge of the two texts above.
   TMergeEditForm& Window() {
     auto* form = new TMergeEditForm();
+    form->DialogStartFolder = [this] { return main_->DefPathNew; };
     form->LoadText(MergedDocument());
     return *form;
   }
