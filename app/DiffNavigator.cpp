@@ -204,6 +204,11 @@ void TNavigatorForm::CreateColumns() {
   Splitter1->setSizes({kFolderPanelHeight, 399 - 35 - 25 - kFolderPanelHeight});
 }
 
+void TNavigatorForm::SetFolders(const std::string& oldFolder, const std::string& newFolder) {
+  DirectoryListBox1->SetDirectory(oldFolder);
+  DirectoryListBox2->SetDirectory(newFolder);
+}
+
 void TNavigatorForm::SetOwnerWindow(QWidget& owner) {
   owner.winId();
   winId();

@@ -40,6 +40,8 @@ class TNavigatorForm : public TAdvForm {
   // Hands the selected files that exist, with their folders, to
   // OnCompareFiles, which loads them and compares them when there are two.
   void CompareSelected();
+  // Shows OldFolder on the left and NewFolder on the right.
+  void SetFolders(const std::string& oldFolder, const std::string& newFolder);
   // The navigator stays above its owner window and goes with it.
   void SetOwnerWindow(QWidget& owner);
 

@@ -13,8 +13,6 @@
 #include "app/AboutDlg.h"
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
-#include "app/DiffNavigator.h"
-#include "app/DiffRpt.h"
 #include "app/SetupDlg.h"
 #include "app/core/MainStartup.h"
 #include "model/DiffReport.h"
@@ -196,7 +194,7 @@ void TMainForm::Button1Click() {
   });
   ProgressDialog1->SetText(QStringLiteral("Loading ..."));
   FillDiffTree();
-  if (DiffRptForm) WriteReport();
+  if (ReportWindow) WriteReport();
 
   if (comparison_.Tree()->Items.Count() == 0) {
     ProgressDialog1->Hide();
@@ -208,7 +206,9 @@ void TMainForm::Button1Click() {
 void TMainForm::WriteReport() {
   TReportLines lines = DiffReportHeader(OldFileName, NewFileName);
   // What was written stays, also when the comparison fails halfway.
-  Finally show([&lines] { DiffRptForm->SetLines(lines); });
+  Finally show([this, &lines] {
+    if (OnReport) OnReport(lines);
+  });
   CompareSources(*comparison_.OldSrc(), *comparison_.NewSrc(), lines);
 }
 
@@ -271,17 +271,17 @@ void TMainForm::Expand1Click() { DiffTreeView->expandAll(); }
 void TMainForm::Collapse1Click() { DiffTreeView->collapseAll(); }
 
 void TMainForm::Makediffreport1Click() {
-  if (DiffRptForm == nullptr) return;
-  DiffRptForm->show();
-  DiffRptForm->raise();
-  DiffRptForm->activateWindow();
+  if (ReportWindow == nullptr) return;
+  ReportWindow->show();
+  ReportWindow->raise();
+  ReportWindow->activateWindow();
 }
 
 void TMainForm::ShowNavigator1Click() {
-  if (NavigatorForm == nullptr) return;
-  NavigatorForm->show();
-  NavigatorForm->raise();
-  NavigatorForm->activateWindow();
+  if (NavigatorWindow == nullptr) return;
+  NavigatorWindow->show();
+  NavigatorWindow->raise();
+  NavigatorWindow->activateWindow();
 }
 
 // --- Marking the panes ---

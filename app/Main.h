@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -175,6 +176,8 @@ class TMainForm : public TAdvForm {
   void Editmergedtext1Click();
   // Opens a saved merge workspace in a new merge window.
   void Openmergeworkspace1Click();
+  // DefPathNew, read when asked, for the file dialogs of other windows.
+  std::function<std::string()> NewFolderSource();
 
   // The tree node's item of the difference tree, or null.
   static TQuarnelItem* NodeItem(const QTreeWidgetItem* node);
@@ -185,6 +188,17 @@ class TMainForm : public TAdvForm {
   // line maps.
   TComparison& Comparison() { return comparison_; }
   const TComparison& Comparison() const { return comparison_; }
+
+  // --- The other windows (app/Windows.h connects them) ---
+
+  // Shown by "Show diff report..."; while it exists each Diff writes its
+  // report to OnReport.
+  QPointer<QWidget> ReportWindow;
+  std::function<void(const TStringList& lines)> OnReport;
+  // Shown by "Show Navigator"; told the default folders when they are
+  // restored from the settings.
+  QPointer<QWidget> NavigatorWindow;
+  std::function<void(const std::string& oldFolder, const std::string& newFolder)> OnDefaultFolders;
 
   // --- Fields ---
 

@@ -9,7 +9,6 @@
 
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
-#include "app/DiffNavigator.h"
 #include "app/MergeEdit.h"
 #include "controls/Placement.h"
 #include "controls/xGraph.h"
@@ -316,8 +315,5 @@ void TMainForm::FormRestorePlacement(const std::string& key) {
 
   DefPathNew = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathNew", ""), ExePath, DirectoryExists);
   DefPathOld = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathOld", ""), ExePath, DirectoryExists);
-  if (NavigatorForm) {
-    NavigatorForm->DirectoryListBox1->SetDirectory(DefPathOld);
-    NavigatorForm->DirectoryListBox2->SetDirectory(DefPathNew);
-  }
+  if (OnDefaultFolders) OnDefaultFolders(DefPathOld, DefPathNew);
 }

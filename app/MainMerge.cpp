@@ -24,6 +24,11 @@ TTextLines PaneLines(const TSourceEditor& pane) {
 
 }  // namespace
 
+std::function<std::string()> TMainForm::NewFolderSource() {
+  // A merge window may outlive the main window.
+  return [owner = QPointer<TMainForm>(this)] { return owner ? owner->DefPathNew : std::string(); };
+}
+
 void TMainForm::Editmergedtext1Click() {
   ProgressDialog1->SetCaption(QStringLiteral("Merging ..."));
   ProgressDialog1->SetText(QStringLiteral("Prepare for merge ..."));
@@ -37,7 +42,7 @@ void TMainForm::Editmergedtext1Click() {
   // Made once the document is built, so that a conversion that fails
   // leaves no hidden window behind.
   auto* form = new TMergeEditForm();
-  form->DialogStartFolder = [this] { return DefPathNew; };
+  form->DialogStartFolder = NewFolderSource();
   ProgressDialog1->Hide();
   form->show();
   form->raise();
@@ -53,7 +58,7 @@ void TMainForm::Openmergeworkspace1Click() {
   if (!fileName) return;
   // A file that cannot be read leaves no window behind.
   auto form = std::make_unique<TMergeEditForm>();
-  form->DialogStartFolder = [this] { return DefPathNew; };
+  form->DialogStartFolder = NewFolderSource();
   form->LoadFromFile(*fileName);
   form.release()->show();
 }

@@ -1,6 +1,8 @@
-// The program's windows put together: the navigator hands its pairs to the
-// main window and stays above it; the report window's save dialog starts in
-// the main window's new-side folder. The windows themselves know nothing of
+// The program's windows put together: the main window shows the report and
+// navigator windows, writes each Diff's report into the one and its
+// restored folders into the other; the navigator hands its pairs to the main
+// window and stays above it; the report window's save dialog starts in the
+// main window's new-side folder. The windows themselves know nothing of
 // each other's state.
 #pragma once
 
@@ -8,4 +10,7 @@ class TDiffRptForm;
 class TMainForm;
 class TNavigatorForm;
 
+void ConnectReportWindow(TMainForm& main, TDiffRptForm& report);
+void ConnectNavigator(TMainForm& main, TNavigatorForm& navigator);
+// Both of the above.
 void ConnectWindows(TMainForm& main, TDiffRptForm& report, TNavigatorForm& navigator);

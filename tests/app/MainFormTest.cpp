@@ -3,6 +3,7 @@
 // the colours their hooks produce, the Diff View with next and prior
 // difference, the report window and the equivalent-files message.
 #include "app/Main.h"
+#include "app/Windows.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -192,6 +193,7 @@ class MainFormTest : public StartedLibrary {
   TMainForm& Start(const std::vector<std::string>& params) {
     form_ = std::make_unique<TMainForm>(params);
     report_ = std::make_unique<TDiffRptForm>();
+    ConnectReportWindow(*form_, *report_);
     return *form_;
   }
   TMainForm& StartWithBothUnits() { return Start({NewPath(), OldPath()}); }
