@@ -9,11 +9,13 @@
 #include "app/DiffRpt.h"
 #include "app/Main.h"
 #include "app/Windows.h"
+#include "controls/ExtEdit.h"
 #include "support/Startup.h"
 
 int main(int argc, char** argv) {
   TSupportLibrary supportLibrary;
   TBrevantApplication app(argc, argv);
+  RegisterEditKeyTests();
   // The application object has taken its own options out of argv.
   const std::vector<std::string> params(argv + 1, argv + argc);
   TMainForm mainForm(params);

@@ -437,12 +437,13 @@ bool SearchComboBoxWantsKey(QWidget* control, int key, Qt::KeyboardModifiers shi
          OpeningKey(key, shift);
 }
 
-// Runs once, at program start, before any window exists.
-[[maybe_unused]] const bool kKeyTestsRegistered = [] {
+}  // namespace
+
+void RegisterEditKeyTests() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
   RegisterEditKeyHandler(&TCustomEditButton::staticMetaObject, EditButtonWantsKey);
   RegisterEditKeyHandler(&TCustomDateEdit::staticMetaObject, DateEditWantsKey);
   RegisterEditKeyHandler(&TCustomSearchComboBox::staticMetaObject, SearchComboBoxWantsKey);
-  return true;
-}();
-
-}  // namespace
+}

@@ -140,3 +140,8 @@ class TFontComboBox : public TCustomSearchComboBox {
   bool creating_ = false;
   int itemHeight_ = 0;
 };
+
+// Registers with the in-place editors which keys the edit with a button, the
+// date edit and the search combo box keep for themselves. Called once at
+// start, before any window exists; a second call does nothing.
+void RegisterEditKeyTests();

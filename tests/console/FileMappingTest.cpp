@@ -6,26 +6,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "support/Exceptions.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
 class FileMappingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quarnel-map-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
   std::string Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
     return dir_ + "/" + name;
   }
-  std::string dir_;
+  TempFolder folder_;
+  std::string dir_ = folder_.Path();
 };
 
 TEST_F(FileMappingTest, ReadOnlyViewOfTheWholeFile) {

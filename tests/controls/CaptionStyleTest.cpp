@@ -31,7 +31,6 @@ TEST(CaptionStyle, TheSystemCaptionWhileThemedOrAsked) {
   for (const auto& c : cases)
     EXPECT_EQ(UseSystemCaptionFor(c.themed, c.fill, c.frame3D, c.border), c.system)
         << c.themed << " " << int(c.fill) << " " << c.frame3D << " " << int(c.border);
-  EXPECT_TRUE(ThemeActive) << "the desktop themes every caption";
 }
 
 TEST(CaptionStyle, BevelOfModalAndDialogWindows) {

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -21,6 +20,7 @@
 #include <set>
 
 #include "support/Exceptions.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -312,10 +312,9 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
   const char* old = std::getenv("QUARNEL_CODEPAGE");
   const std::string saved = old ? old : "";
   setenv("QUARNEL_CODEPAGE", "UTF-8", 1);
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string in = dir.filePath("in.pas").toStdString();
-  const std::string out = dir.filePath("out.pas").toStdString();
+  const TempFolder dir;
+  const std::string in = dir / "in.pas";
+  const std::string out = dir / "out.pas";
   struct Case {
     std::string bytes;
     std::string firstLine;
@@ -342,12 +341,12 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
   }
 
   try {
-    editor.Lines().LoadFromFile(dir.filePath("missing.pas").toStdString());
+    editor.Lines().LoadFromFile(dir / "missing.pas");
     FAIL() << "no error for a missing file";
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.filePath("missing.pas").toStdString());
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "missing.pas"));
   }
-  EXPECT_THROW(editor.Lines().SaveToFile(dir.path().toStdString()), EFCreateError);
+  EXPECT_THROW(editor.Lines().SaveToFile(dir.Path()), EFCreateError);
 }
 
 // Loads Bytes in the code page CodePage, lets Edit change the document as
@@ -357,8 +356,8 @@ std::string SavedAfter(TSourceEditor& editor, const char* codePage, const std::s
   const char* old = std::getenv("QUARNEL_CODEPAGE");
   const std::string saved = old ? old : "";
   setenv("QUARNEL_CODEPAGE", codePage, 1);
-  QTemporaryDir dir;
-  const std::string file = dir.filePath("unit.pas").toStdString();
+  const TempFolder dir;
+  const std::string file = dir / "unit.pas";
   std::ofstream(file, std::ios::binary) << bytes;
   editor.Lines().LoadFromFile(file);
   if (old) {
@@ -423,8 +422,8 @@ TEST_F(EditorFixture, ACharacterTheCodePageLacksRefusesTheSave) {
   const char* old = std::getenv("QUARNEL_CODEPAGE");
   const std::string saved = old ? old : "";
   setenv("QUARNEL_CODEPAGE", "CP1252", 1);
-  QTemporaryDir dir;
-  const std::string file = dir.filePath("unit1.pas").toStdString();
+  const TempFolder dir;
+  const std::string file = dir / "unit1.pas";
   std::ofstream(file, std::ios::binary) << "unit unit1;\r\nconst S = 'caf\xE9';\r\n";
   editor.Lines().LoadFromFile(file);
   if (old) {
@@ -442,25 +441,26 @@ TEST_F(EditorFixture, ACharacterTheCodePageLacksRefusesTheSave) {
   }
   std::ifstream back(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "unit unit1;\r\nconst S = 'caf\xE9';\r\n");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"unit1.pas"}) << "nothing written";
+  EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files), QStringList{"unit1.pas"})
+      << "nothing written";
   EXPECT_TRUE(editor.Modified());
 }
 
 TEST_F(EditorFixture, AFailedSaveLeavesTheFileAsItWas) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string file = dir.filePath("unit1.pas").toStdString();
+  const TempFolder dir;
+  const std::string file = dir / "unit1.pas";
   std::ofstream(file, std::ios::binary) << "unit unit1;\n";
   editor.Lines().SetText("changed\n");
   EXPECT_THROW(editor.Lines().SaveToFile(""), EFCreateError);
-  EXPECT_THROW(editor.Lines().SaveToFile(dir.filePath("missing/unit1.pas").toStdString()), EInOutError);
+  EXPECT_THROW(editor.Lines().SaveToFile(dir / "missing/unit1.pas"), EInOutError);
   if (::geteuid() != 0) {
     ::chmod(file.c_str(), 0444);
     EXPECT_THROW(editor.Lines().SaveToFile(file), EFCreateError) << "a file the user may not write";
   }
   std::ifstream back(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "unit unit1;\n");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"unit1.pas"}) << "no temporary file is left";
+  EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files), QStringList{"unit1.pas"})
+      << "no temporary file is left";
 }
 
 TEST_F(EditorFixture, TabStopsThreeAndFiveThenEveryTwo) {

@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
+
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -24,9 +25,8 @@ TEST(FileSearch, Masks) {
 }
 
 TEST(FileSearch, ListsRegularFilesAndFollowsLinks) {
-  char pattern[] = "/tmp/quarnel-search-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = std::string(pattern) + "/we*ird[1]?";
+  const TempFolder folder;
+  const std::string dir = folder / "we*ird[1]?";
   ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
   for (const char* name : {"a.pas", "B.PAS", ".h.pas", "c.txt"}) std::ofstream(dir + "/" + name) << "x";
   ASSERT_EQ(::mkdir((dir + "/sub.pas").c_str(), 0755), 0);
@@ -38,7 +38,6 @@ TEST(FileSearch, ListsRegularFilesAndFollowsLinks) {
   auto withFolders = ListFolder(dir + "/", "*.pas", true);
   EXPECT_NE(std::find(withFolders.begin(), withFolders.end(), "sub.pas"), withFolders.end());
   EXPECT_TRUE(ListFolder(dir + "/none", "*", false).empty());
-  std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
 }
 
 }  // namespace

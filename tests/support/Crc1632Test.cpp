@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -43,9 +44,8 @@ TEST(Crc1632, PiecesGiveTheWholeRegister) {
 }
 
 TEST(Crc1632, FileChecksum) {
-  char pattern[] = "/tmp/quarnel-crc-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const TempFolder folder;
+  const std::string& dir = folder.Path();
   std::ofstream(dir + "/digits") << "123456789";
   std::ofstream(dir + "/empty");
   EXPECT_EQ(FileCrc32(dir + "/digits", 0xFFFFFFFF), 0x340BC6D9u);
@@ -55,7 +55,6 @@ TEST(Crc1632, FileChecksum) {
   uint32_t acc = 7;
   ProcessFileMapped(dir + "/digits", acc, nullptr);
   EXPECT_EQ(acc, 7u);
-  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
