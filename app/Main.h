@@ -53,14 +53,8 @@ class TMainForm : public TAdvForm {
   // The Diff command: parses the two panes' current texts, fills the tree
   // and the report window, and says when the files are equivalent.
   void Button1Click();
-  // Clears the tree, then frees the comparison's tree and models.
-  void FreeDiff();
-  void FillDiffTree();
-  void AddDiffNodes(QTreeWidgetItem* parent, const TQuarnelList& list);
   // Takes the selected node's line ranges and marks them.
   void DiffTreeViewChange();
-  // Scrolls each source pane that has a range to its first line.
-  void ShowSelection();
   void Expand1Click();
   void Collapse1Click();
   void Makediffreport1Click();
@@ -73,8 +67,6 @@ class TMainForm : public TAdvForm {
 
   // --- The Diff View ---
 
-  // Line records, line map and Diff View text of the current ranges.
-  void BuildDiffView();
   void RAHLEditor3GetLineAttr(const QString& line, int index, TLineAttrs& attrs) const;
   void RAHLEditor3PaintGutter(QPainter& canvas) const;
   void SpeedButton10Click();  // next difference
@@ -83,20 +75,6 @@ class TMainForm : public TAdvForm {
   std::optional<int> Panel2CanResize(const QSize& newSize, const QSize& oldSize, int oldPanelSize) const;
 
   // --- Files, panes and layout (app/MainFiles.cpp) ---
-
-  // What a pane's commands work on: the pane, its file name field and edit,
-  // its range, its default folder, its tool button, popup and status bar.
-  struct TPaneRefs {
-    TSourceEditor& Pane;
-    TFilenameEditDlg& FileEdit;
-    std::string& FileName;
-    TLineRange& Range;
-    std::string& DefPath;
-    QToolButton& EnableEdit;
-    QMenu& Popup;
-    QStatusBar& StatusBar;
-  };
-  TPaneRefs Side(TPaneSide side);
 
   // The twin commands of the two panes share one body that takes the side.
   void Openfirst1Click() { BrowseFile(TPaneSide::psOld); }
@@ -112,58 +90,18 @@ class TMainForm : public TAdvForm {
   void EnableEdit1Click() { EnableEditItemClick(TPaneSide::psOld); }
   void EnableEdit2Click() { EnableEditItemClick(TPaneSide::psNew); }
 
-  // Runs the browse dialog of the pane's file-name edit.
-  void BrowseFile(TPaneSide side);
-  // The edit's events around its dialog: an empty initial folder becomes
-  // the side's default folder; a confirmed existing file is loaded.
-  void FileEditBeforeDialog(TPaneSide side, std::string& name, bool& action);
-  void FileEditAfterDialog(TPaneSide side, std::string& name, bool& action);
-  // Saves the pane under a name the save dialog asks for.
-  void SaveFileAs(TPaneSide side);
-  // Saves a changed pane over its file, which first becomes its next
-  // numbered backup ("unit1.pas.000.bak", "unit1.pas.001.bak", ...).
-  void SaveChanges(TPaneSide side);
-  // Loads the pane's file again and compares.
-  void ReloadFile(TPaneSide side);
-  // Before the text of the panes of Sides is replaced: asks for each changed
-  // one whether its changes are saved (as "Save changes" does) or
-  // discarded; false when the user cancels. A save that fails raises.
-  bool MayReplacePanes(std::initializer_list<TPaneSide> sides);
-  // Before the window closes: the panes, then every merge window with
-  // changes, are asked about; only when none is cancelled are the merge
-  // windows closed and true returned.
-  bool MayClose();
-  void EnableEditButtonClick(TPaneSide side);
-  void EnableEditItemClick(TPaneSide side);
-  // The pane popup's "Enable Edit" is checked while the pane is editable.
-  void PanePopup(TPaneSide side);
-  void PaneChangeStatus(TPaneSide side);
   // Two files: compared; one file: loaded into the pane under the cursor.
   void FormDropFiles(const std::vector<std::string>& files);
   // Side by side while AlButton is down, else stacked.
   void AlButtonClick();
-  // The layout values beside the placement under the window's key.
-  void FormSavePlacement(const std::string& key);
-  void FormRestorePlacement(const std::string& key);
 
-  // Loading a pane drops the difference tree but keeps the models until
-  // the next Diff.
-  void DropDiffTree();
   // The navigator's pair: each named file is loaded into its pane (after
   // asking about the pane's changes) and its folder becomes the side's
   // default folder; two files are compared.
   void CompareFiles(const TNavigatorPair& pair, const std::string& oldFolder, const std::string& newFolder);
-  // Loads FileName into the side's pane (an error leaves the side as it
-  // was), makes it the side's file, clears the side's range and shows the
-  // text from its start.
-  void LoadSideFile(TPaneSide side, const std::string& fileName);
-  // The same, and the file-name edit shows the name.
-  void OpenSideFile(TPaneSide side, const std::string& fileName);
 
   // --- Settings and commands ---
 
-  // The file dialogs' filter from Extensions.
-  void ApplyExtensions();
   void Setup1Click();
   void Contents1Click();
   void HomePage1Click();
@@ -181,7 +119,6 @@ class TMainForm : public TAdvForm {
 
   // The tree node's item of the difference tree, or null.
   static TQuarnelItem* NodeItem(const QTreeWidgetItem* node);
-
   TLineRange OldRange() const { return comparison_.OldRange; }
   TLineRange NewRange() const { return comparison_.NewRange; }
   // The last Diff: its models, its tree, the selected node's ranges and the
@@ -236,7 +173,6 @@ class TMainForm : public TAdvForm {
   QWidget* TabSheet1;  // Source View
   TPaneSplitter* Splitter2;
   QWidget* PanelOld;
-  QWidget* Panel4;
   QLabel* Label1;
   QToolButton* SpeedButton1;   // Enable Edit
   QToolButton* SpeedButton11;  // Reload
@@ -245,7 +181,6 @@ class TMainForm : public TAdvForm {
   TSourceEditor* RAHLEditor1;
   QStatusBar* StatusBar1;
   QWidget* PanelNew;
-  QWidget* Panel7;
   QLabel* Label2;
   QToolButton* SpeedButton2;
   QToolButton* SpeedButton12;
@@ -254,7 +189,6 @@ class TMainForm : public TAdvForm {
   TSourceEditor* RAHLEditor2;
   QStatusBar* StatusBar2;
   QWidget* TabSheet2;  // Diff View
-  QWidget* Panel6;
   QToolButton* SpeedButton9;   // Prior difference
   QToolButton* SpeedButton10;  // Next difference
   TSourceEditor* RAHLEditor3;
@@ -262,7 +196,6 @@ class TMainForm : public TAdvForm {
   // The dialog of the save-as commands.
   TFileDialog SaveDialog1{TFileDialogKind::dkSave};
 
-  QAction* ShowNavigator1;
   QAction* Openfirst1;
   QAction* Opensecondfilenew1;
   QAction* Openmergedworkspace1;
@@ -273,18 +206,90 @@ class TMainForm : public TAdvForm {
   QAction* Diff1;
   QAction* Makediffreport1;
   QAction* Editmergedtext1;
-  QAction* Contents1;
-  QAction* HomePage1;
-  QAction* About1;
-  QMenu* PopupMenu1;  // of the tree
   QAction* Expand1;
   QAction* Collapse1;
   QMenu* PopupMenu2;  // of the old pane
   QMenu* PopupMenu3;  // of the new pane
   TProgressDialog* ProgressDialog1;
-  QFileDialog* OpenDialog1 = nullptr;  // the merge workspace; made when first needed
 
  private:
+  // --- Steps of the commands ---
+
+  // Clears the tree, then frees the comparison's tree and models.
+  void FreeDiff();
+  void FillDiffTree();
+  void AddDiffNodes(QTreeWidgetItem* parent, const TQuarnelList& list);
+  // Scrolls each source pane that has a range to its first line.
+  void ShowSelection();
+  // Line records, line map and Diff View text of the current ranges.
+  void BuildDiffView();
+  // What a pane's commands work on: the pane, its file name field and edit,
+  // its range, its default folder, its tool button, popup and status bar.
+  struct TPaneRefs {
+    TSourceEditor& Pane;
+    TFilenameEditDlg& FileEdit;
+    std::string& FileName;
+    TLineRange& Range;
+    std::string& DefPath;
+    QToolButton& EnableEdit;
+    QMenu& Popup;
+    QStatusBar& StatusBar;
+  };
+  TPaneRefs Side(TPaneSide side);
+  // Runs the browse dialog of the pane's file-name edit.
+  void BrowseFile(TPaneSide side);
+  // The edit's events around its dialog: an empty initial folder becomes
+  // the side's default folder; a confirmed existing file is loaded.
+  void FileEditBeforeDialog(TPaneSide side, std::string& name, bool& action);
+  void FileEditAfterDialog(TPaneSide side, std::string& name, bool& action);
+  // Saves the pane under a name the save dialog asks for.
+  void SaveFileAs(TPaneSide side);
+  // Saves a changed pane over its file, which first becomes its next
+  // numbered backup ("unit1.pas.000.bak", "unit1.pas.001.bak", ...).
+  void SaveChanges(TPaneSide side);
+  // Loads the pane's file again and compares.
+  void ReloadFile(TPaneSide side);
+  // Before the text of the panes of Sides is replaced: asks for each changed
+  // one whether its changes are saved (as "Save changes" does) or
+  // discarded; false when the user cancels. A save that fails raises.
+  bool MayReplacePanes(std::initializer_list<TPaneSide> sides);
+  // Before the window closes: the panes, then every merge window with
+  // changes, are asked about; only when none is cancelled are the merge
+  // windows closed and true returned.
+  bool MayClose();
+  void EnableEditButtonClick(TPaneSide side);
+  void EnableEditItemClick(TPaneSide side);
+  // The pane popup's "Enable Edit" is checked while the pane is editable.
+  void PanePopup(TPaneSide side);
+  void PaneChangeStatus(TPaneSide side);
+  // The layout values beside the placement under the window's key.
+  void FormSavePlacement(const std::string& key);
+  void FormRestorePlacement(const std::string& key);
+  // Loading a pane drops the difference tree but keeps the models until
+  // the next Diff.
+  void DropDiffTree();
+  // Loads FileName into the side's pane (an error leaves the side as it
+  // was), makes it the side's file, clears the side's range and shows the
+  // text from its start.
+  void LoadSideFile(TPaneSide side, const std::string& fileName);
+  // The same, and the file-name edit shows the name.
+  void OpenSideFile(TPaneSide side, const std::string& fileName);
+  // The file dialogs' filter from Extensions.
+  void ApplyExtensions();
+
+  // Components nothing outside the window uses.
+  QWidget* Panel4;
+  QWidget* Panel7;
+  QWidget* Panel6;
+  QAction* ShowNavigator1;
+  QAction* Contents1;
+  QAction* HomePage1;
+  QAction* About1;
+  QMenu* PopupMenu1;  // of the tree
+  QFileDialog* OpenDialog1 = nullptr;  // the merge workspace; made when first needed
+
+  // --- Building ---
+
   TComparison comparison_;
 
   // Builds the components (app/MainLayout.cpp).
