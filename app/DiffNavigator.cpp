@@ -14,8 +14,6 @@
 #include "support/Classes2.h"
 #include "support/Finally.h"
 
-TNavigatorForm* NavigatorForm = nullptr;
-
 namespace {
 
 constexpr int kBorder = 4;     // inside each of the two middle panels
@@ -103,7 +101,6 @@ TNavigatorForm::TNavigatorForm(QWidget* parent)
       Image2(Glyph(TGlyphPart::Minus)),
       Image3(Glyph(TGlyphPart::PlusAboveMinus)),
       Image4(Glyph(TGlyphPart::Document)) {
-  NavigatorForm = this;
   setObjectName(QStringLiteral("NavigatorForm"));
   SetCaption(QStringLiteral("Navigator"));
   resize(304, 399);
@@ -153,10 +150,6 @@ TNavigatorForm::TNavigatorForm(QWidget* parent)
   OnSavePlacement = [this](QWidget&, const std::string& key) { FormSavePlacement(key); };
   OnRestorePlacement = [this](QWidget&, const std::string& key) { FormRestorePlacement(key); };
   AdvFormResize();
-}
-
-TNavigatorForm::~TNavigatorForm() {
-  if (NavigatorForm == this) NavigatorForm = nullptr;
 }
 
 void TNavigatorForm::CreateBars() {

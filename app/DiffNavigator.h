@@ -26,7 +26,6 @@ class TNavigatorForm : public TAdvForm {
 
  public:
   explicit TNavigatorForm(QWidget* parent = nullptr);
-  ~TNavigatorForm() override;
 
   // Recomputes the glyphs of both lists; runs after either list read its
   // names.
@@ -88,6 +87,3 @@ class TNavigatorForm : public TAdvForm {
   void FormSavePlacement(const std::string& key);
   void FormRestorePlacement(const std::string& key);
 };
-
-// The navigator while it exists, else null.
-extern TNavigatorForm* NavigatorForm;

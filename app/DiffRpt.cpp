@@ -10,14 +10,11 @@
 #include "platform/ReplaceFile.h"
 #include "support/Exceptions.h"
 
-TDiffRptForm* DiffRptForm = nullptr;
-
 TDiffRptForm::TDiffRptForm(QWidget* parent)
     : TAdvForm(parent),
       Save1(new QAction(QStringLiteral("&Save"), this)),
       DiffMemo(new QPlainTextEdit(this)),
       SaveDialog1(new QFileDialog(this)) {
-  DiffRptForm = this;
   setObjectName(QStringLiteral("DiffRptForm"));
   SetCaption(QStringLiteral("Diff Report"));
   resize(447, 278);
@@ -50,10 +47,6 @@ TDiffRptForm::TDiffRptForm(QWidget* parent)
   // The same dialog on every desktop, so the settings above always hold.
   SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
   SetDialogFrame(*SaveDialog1);
-}
-
-TDiffRptForm::~TDiffRptForm() {
-  if (DiffRptForm == this) DiffRptForm = nullptr;
 }
 
 TStringList TDiffRptForm::Lines() const { return MemoLines(*DiffMemo); }

@@ -18,7 +18,6 @@ class TDiffRptForm : public TAdvForm {
 
  public:
   explicit TDiffRptForm(QWidget* parent = nullptr);
-  ~TDiffRptForm() override;
 
   // The report's lines, in the ANSI code page of the sources.
   TStringList Lines() const;
@@ -39,6 +38,3 @@ class TDiffRptForm : public TAdvForm {
   QPlainTextEdit* DiffMemo;
   QFileDialog* SaveDialog1;
 };
-
-// The report window while it exists, else null.
-extern TDiffRptForm* DiffRptForm;

@@ -20,8 +20,6 @@
 #include "support/Finally.h"
 #include "support/Startup.h"
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 const QColor kRangeBackground(230, 230, 230);
@@ -33,7 +31,6 @@ constexpr int kBookmarkCount = 10;
 
 TMainForm::TMainForm(const std::vector<std::string>& params, QWidget* parent)
     : TAdvForm(parent), ImageList1(DiffImages()), ProgressDialog1(new TProgressDialog(this)) {
-  MainForm = this;
   setObjectName(QStringLiteral("MainForm"));
   CreateComponents();
 
@@ -68,7 +65,6 @@ TMainForm::TMainForm(const std::vector<std::string>& params, QWidget* parent)
 
 TMainForm::~TMainForm() {
   FreeDiff();
-  if (MainForm == this) MainForm = nullptr;
 }
 
 // --- Start-up and settings ---
@@ -164,7 +160,9 @@ void TMainForm::Exit1Click() { close(); }
 
 // --- The Diff command and the tree ---
 
-void TMainForm::Button1Click() {
+void TMainForm::Button1Click() { RunComparison(); }
+
+void TMainForm::RunComparison() {
   comparison_.ClearRanges();
   ShowSelection();
   ProgressDialog1->SetCaption(QStringLiteral("Differencing ..."));

@@ -2,8 +2,10 @@
 // or right), the tree of the declarations that differ between them, the
 // Diff View of the selected declaration's lines, and the Diff command that
 // compares the panes. Every widget carries its component name as its object
-// name; the fields are the window's state of the last comparison. What needs
-// no widget is in app/core/MainLogic.h, app/core/MainStartup.h and app/core/MainFileLogic.h.
+// name. The last comparison is a TComparison (app/core/Comparison.h); what
+// else needs no widget is in app/core/MainLogic.h, app/core/MainStartup.h
+// and app/core/MainFileLogic.h. The other windows are reached only through
+// what app/Windows.h connects.
 #pragma once
 
 #include <QAction>
@@ -215,6 +217,8 @@ class TMainForm : public TAdvForm {
  private:
   // --- Steps of the commands ---
 
+  // The Diff command's work.
+  void RunComparison();
   // Clears the tree, then frees the comparison's tree and models.
   void FreeDiff();
   void FillDiffTree();
@@ -347,6 +351,3 @@ class TMainForm : public TAdvForm {
  protected:
   void closeEvent(QCloseEvent* event) override;
 };
-
-// The main window while it exists, else null.
-extern TMainForm* MainForm;
