@@ -22,38 +22,19 @@ TLineReader ReaderOf(const Lines& lines) {
   return [&lines](int32_t index) { return lines[static_cast<size_t>(index)]; };
 }
 
-// Two units whose routine Run differs in one body line; Keep is the same.
-const Lines kOld = {
-    "unit Shapes;",                 // 0
-    "interface",                    // 1
-    "procedure Keep;",              // 2
-    "procedure Run;",               // 3
-    "implementation",               // 4
-    "procedure Keep;",              // 5
-    "begin",                        // 6
-    "end;",                         // 7
-    "procedure Run;",               // 8
-    "begin",                        // 9
-    "  Writeln('old');",            // 10
-    "end;",                         // 11
-    "end.",                         // 12
-};
-const Lines kNew = {
-    "unit Shapes;",                 // 0
-    "interface",                    // 1
-    "procedure Keep;",              // 2
-    "procedure Run;",               // 3
-    "implementation",               // 4
-    "procedure Keep;",              // 5
-    "begin",                        // 6
-    "end;",                         // 7
-    "procedure Run;",               // 8
-    "begin",                        // 9
-    "  Writeln('new');",            // 10
-    "  Writeln('more');",           // 11
-    "end;",                         // 12
-    "end.",                         // 13
-};
+// Two units alike up to the body of routine Run (lines 0 to 9), which is
+// Body and ends on the next line; Keep is the same in both.
+Lines Unit(const Lines& body) {
+  Lines unit = {"unit Shapes;", "interface", "procedure Keep;", "procedure Run;", "implementation",
+                "procedure Keep;", "begin", "end;", "procedure Run;", "begin"};
+  unit.insert(unit.end(), body.begin(), body.end());
+  unit.push_back("end;");
+  unit.push_back("end.");
+  return unit;
+}
+
+const Lines kOld = Unit({"  Writeln('old');"});
+const Lines kNew = Unit({"  Writeln('new');", "  Writeln('more');"});
 
 const TQuarnelItem* Find(const TQuarnelList& list, const std::string& caption) {
   for (int i = 0; i < list.Count(); ++i) {
