@@ -4,10 +4,17 @@
 
 bool TDelphiParser::Comment() {
   const bool complete = TOp4Scanner::Comment();
-  const size_t symbols = Defines.size();
-  if (CommentFlag) ObeyDirective(*this, Defines);
-  // Every change of the symbols adds or removes one; text scanned before it
-  // may scan differently now.
-  if (Defines.size() != symbols) ForgetScannedTokens();
+  if (CommentFlag) {
+    TDirectiveAct act = ObeyDirective(*this, Defines);
+    if (act.Kind != TDirectiveAct::None) Acts.push_back(std::move(act));
+  }
   return complete;
+}
+
+bool TDelphiParser::ReplayScanLog(size_t begin, size_t end) {
+  return ReplayDirectiveActs(Acts.data() + begin, Acts.data() + end, Defines);
+}
+
+void TDelphiParser::TruncateScanLog(size_t size) {
+  if (size < Acts.size()) Acts.resize(size);
 }

@@ -3,6 +3,8 @@
 // every comment it skips.
 #pragma once
 
+#include <vector>
+
 #include "parser/Conditionals.h"
 #include "parser/Op4Parser.h"
 
@@ -14,4 +16,13 @@ class TDelphiParser final : public TOp4Parser {
   TDefines Defines;
 
   bool Comment() override;
+
+ protected:
+  size_t ScanLogSize() const override { return Acts.size(); }
+  bool ReplayScanLog(size_t begin, size_t end) override;
+  void TruncateScanLog(size_t size) override;
+
+ private:
+  // What the directives met while scanning did with Defines, in order.
+  std::vector<TDirectiveAct> Acts;
 };
