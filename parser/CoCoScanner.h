@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,6 +67,14 @@ class TCoCoScanner {
   virtual void Error(int32_t errNo, int32_t line, int32_t col, int32_t pos);
 
   void SetSource(const char* buffer, int32_t length);
+
+  // The column of a position on the current line: Pos - LineStart. Only
+  // the first line's start of -2 can take it past the 32-bit range, in a
+  // text of nearly 2 GiB; it then stays at the largest value.
+  int32_t ColumnOf(int32_t pos) const {
+    const int64_t column = int64_t{pos} - LineStart;
+    return column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column);
+  }
 
   char CharAt(int32_t pos) const {
     return pos >= 0 && pos < BufLen ? (*charMap_)[static_cast<unsigned char>(Buf[pos])] : '\0';
