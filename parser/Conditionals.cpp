@@ -72,6 +72,7 @@ void TDefines::Append(std::string symbol) {
   index_[ascii::Upper(symbol)].push_back(entries_.size());
   entries_.push_back({std::move(symbol), true});
   ++live_;
+  ++version_;
 }
 
 bool TDefines::Add(std::string symbol) {
@@ -89,6 +90,7 @@ bool TDefines::Remove(std::string_view symbol) {
   it->second.pop_front();
   if (it->second.empty()) index_.erase(it);
   --live_;
+  ++version_;
   if (entries_.size() > 2 * live_ + 16) Compact();
   return true;
 }
@@ -103,10 +105,12 @@ std::vector<std::string> TDefines::Symbols() const {
 
 void TDefines::Compact() {
   const std::vector<std::string> symbols = Symbols();
+  const uint64_t version = version_;
   entries_.clear();
   index_.clear();
   live_ = 0;
   for (const std::string& symbol : symbols) Append(symbol);
+  version_ = version;
 }
 
 TDirectiveAct ObeyDirective(TCoCoScanner& scanner, TDefines& defines) {

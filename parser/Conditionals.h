@@ -31,6 +31,11 @@ class TDefines {
   bool Remove(std::string_view symbol);
   // Appends Symbol even when an entry matches it.
   void Append(std::string symbol);
+  // Changes with every entry added or removed, never back to an earlier
+  // value: the list is as it was when Version was read for as long as
+  // Version stays. Never 0.
+  uint64_t Version() const { return version_; }
+
   size_t size() const { return live_; }
   bool empty() const { return live_ == 0; }
   // The entries in list order.
@@ -49,6 +54,7 @@ class TDefines {
   // Upper-cased name -> slots of its live entries, first in list order first.
   std::unordered_map<std::string, std::deque<size_t>> index_;
   size_t live_ = 0;
+  uint64_t version_ = 1;
 };
 
 // What obeying one directive read or changed in the symbol list, so that

@@ -2,6 +2,8 @@
 // then examined for conditional-compilation directives.
 #include "parser/DelphiParser.h"
 
+#include <algorithm>
+
 bool TDelphiParser::Comment() {
   const bool complete = TOp4Scanner::Comment();
   if (CommentFlag) {
@@ -11,8 +13,21 @@ bool TDelphiParser::Comment() {
   return complete;
 }
 
-bool TDelphiParser::ReplayScanLog(size_t begin, size_t end) {
-  return ReplayDirectiveActs(Acts.data() + begin, Acts.data() + end, Defines);
+// A token's stamp is the version of Defines that repeating its acts left
+// behind, when repeating them on that version again would change nothing:
+// they test nothing (so they only set symbols that are set so already), or
+// they left the symbols as they found them. Then reading the token back
+// costs nothing more while Defines stays at that version.
+bool TDelphiParser::ReplayScanLog(TScannedToken& token) {
+  const uint64_t before = Defines.Version();
+  if (token.LogStamp == before) return true;
+  const TDirectiveAct* first = Acts.data() + token.LogBegin;
+  const TDirectiveAct* last = Acts.data() + token.LogEnd;
+  CountTrialWork(kActWork * (last - first));
+  if (!ReplayDirectiveActs(first, last, Defines)) return false;
+  const bool tests = std::any_of(first, last, [](const TDirectiveAct& act) { return act.Kind == TDirectiveAct::Test; });
+  token.LogStamp = !tests || Defines.Version() == before ? Defines.Version() : 0;
+  return true;
 }
 
 void TDelphiParser::TruncateScanLog(size_t size) {

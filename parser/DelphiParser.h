@@ -19,10 +19,13 @@ class TDelphiParser final : public TOp4Parser {
 
  protected:
   size_t ScanLogSize() const override { return Acts.size(); }
-  bool ReplayScanLog(size_t begin, size_t end) override;
+  bool ReplayScanLog(TScannedToken& token) override;
   void TruncateScanLog(size_t size) override;
 
  private:
+  // Repeating one act costs about as much as scanning this many bytes.
+  static constexpr int64_t kActWork = 64;
+
   // What the directives met while scanning did with Defines, in order.
   std::vector<TDirectiveAct> Acts;
 };

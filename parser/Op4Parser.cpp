@@ -98,7 +98,7 @@ void TOp4Parser::ScanToken() {
   Get(Sym);
   const int64_t scanned = int64_t{Pos} - from;
   ScannedBytes += scanned;
-  if (TrialDepth > 0) TrialBytes += scanned;
+  CountTrialWork(scanned);
   KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag, logBegin);
 }
 
@@ -127,6 +127,7 @@ void TOp4Parser::StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin
   s.HasRegister = false;
   s.LogBegin = logBegin;
   s.LogEnd = ScanLogSize();
+  s.LogStamp = 0;
 }
 
 // Moves to the kept token after La, as Get would have scanned it. Only when
@@ -136,12 +137,9 @@ void TOp4Parser::StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin
 bool TOp4Parser::ReadScannedToken() {
   const int32_t next = LaMark.Index + 1;
   if (LaMark.Index < 0 || next >= static_cast<int32_t>(Scanned.size())) return false;
-  const TScannedToken& s = Scanned[next];
+  TScannedToken& s = Scanned[next];
   if (!s.Quiet || CommentCount() != 0 || CommentFlag) return false;
-  if (s.LogBegin != s.LogEnd) {
-    if (!ReplayScanLog(s.LogBegin, s.LogEnd)) return false;
-    if (TrialDepth > 0) TrialBytes += static_cast<int64_t>(s.LogEnd - s.LogBegin);
-  }
+  if (s.LogBegin != s.LogEnd && !ReplayScanLog(s)) return false;
   T = La;
   La = s.Token;
   Sym = s.Kind;

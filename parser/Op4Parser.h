@@ -125,6 +125,7 @@ class TOp4Parser : public TOp4Scanner {
     uint32_t Register = 0;  // the token's checksum register, once computed
     size_t LogBegin = 0;    // its part of the scan log (ScanLogSize)
     size_t LogEnd = 0;
+    uint64_t LogStamp = 0;  // the subclass's note on that part; 0 when scanned
   };
   // Where La stands in Scanned; each open trial keeps the one of its snapshot.
   struct TScanMark {
@@ -148,8 +149,13 @@ class TOp4Parser : public TOp4Scanner {
   // and is read back only when ReplayScanLog repeats that part on the state
   // as it now is, which is then what scanning the token again would do.
   virtual size_t ScanLogSize() const { return 0; }
-  virtual bool ReplayScanLog(size_t /*begin*/, size_t /*end*/) { return true; }
+  virtual bool ReplayScanLog(TScannedToken& /*token*/) { return true; }
   virtual void TruncateScanLog(size_t /*size*/) {}
+  // Counts work of scanning, or of standing in for it, against the trials'
+  // byte budget when a trial is open.
+  void CountTrialWork(int64_t bytes) {
+    if (TrialDepth > 0) TrialBytes += bytes;
+  }
 
   // Parses the whole text (a UTF-8 byte-order mark at its start is not
   // source text and is skipped). Syntax errors are only counted.
