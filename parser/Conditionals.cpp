@@ -3,6 +3,7 @@
 #include "parser/Conditionals.h"
 
 #include <algorithm>
+#include <map>
 
 #include "support/AsciiCase.h"
 
@@ -72,7 +73,7 @@ void TDefines::Append(std::string symbol) {
   index_[ascii::Upper(symbol)].push_back(entries_.size());
   entries_.push_back({std::move(symbol), true});
   ++live_;
-  ++version_;
+  version_ = ++lastVersion_;
 }
 
 bool TDefines::Add(std::string symbol) {
@@ -90,7 +91,7 @@ bool TDefines::Remove(std::string_view symbol) {
   it->second.pop_front();
   if (it->second.empty()) index_.erase(it);
   --live_;
-  ++version_;
+  version_ = ++lastVersion_;
   if (entries_.size() > 2 * live_ + 16) Compact();
   return true;
 }
@@ -151,19 +152,26 @@ TDirectiveAct ObeyDirective(TCoCoScanner& scanner, TDefines& defines) {
 }
 
 bool ReplayDirectiveActs(const TDirectiveAct* first, const TDirectiveAct* last, TDefines& defines) {
-  // The changes made so far, to be taken back when a test fails: the
-  // symbol, and whether the act added it (else it removed an entry).
-  std::vector<std::pair<const std::string*, bool>> made;
+  const uint64_t before = defines.Version();
+  // The changes made so far: the symbol, and whether the act added it
+  // (else it removed an entry).
+  std::vector<std::pair<std::string_view, bool>> made;
   for (const TDirectiveAct* act = first; act != last; ++act) {
     if (act->Kind == TDirectiveAct::Test && defines.Contains(act->Symbol) != act->Defined) {
       for (auto undo = made.rbegin(); undo != made.rend(); ++undo) {
-        if (undo->second) defines.Remove(*undo->first);
-        else defines.Append(*undo->first);
+        if (undo->second) defines.Remove(undo->first);
+        else defines.Append(std::string(undo->first));
       }
+      defines.RestoreVersion(before);
       return false;
     }
-    if (act->Kind == TDirectiveAct::Define && defines.Add(act->Symbol)) made.emplace_back(&act->Symbol, true);
-    if (act->Kind == TDirectiveAct::Undef && defines.Remove(act->Symbol)) made.emplace_back(&act->Symbol, false);
+    if (act->Kind == TDirectiveAct::Define && defines.Add(act->Symbol)) made.emplace_back(act->Symbol, true);
+    if (act->Kind == TDirectiveAct::Undef && defines.Remove(act->Symbol)) made.emplace_back(act->Symbol, false);
   }
+  // Acts that added and removed the same symbols leave the list as it was:
+  // say so, so that it is known to be unchanged.
+  std::map<std::string_view, int> net;
+  for (const auto& [symbol, added] : made) net[symbol] += added ? 1 : -1;
+  if (std::all_of(net.begin(), net.end(), [](const auto& n) { return n.second == 0; })) defines.RestoreVersion(before);
   return true;
 }

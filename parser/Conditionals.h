@@ -31,10 +31,14 @@ class TDefines {
   bool Remove(std::string_view symbol);
   // Appends Symbol even when an entry matches it.
   void Append(std::string symbol);
-  // Changes with every entry added or removed, never back to an earlier
-  // value: the list is as it was when Version was read for as long as
-  // Version stays. Never 0.
+  // Names the list's contents: every entry added or removed gives a value
+  // never used before, so a list that shows a version read earlier holds
+  // the same symbols as then. Never 0.
   uint64_t Version() const { return version_; }
+  // Names the contents by an earlier version again: only for a list whose
+  // changes since then have cancelled out (the same symbols, each as many
+  // times; their order does not count).
+  void RestoreVersion(uint64_t version) { version_ = version; }
 
   size_t size() const { return live_; }
   bool empty() const { return live_ == 0; }
@@ -55,6 +59,7 @@ class TDefines {
   std::unordered_map<std::string, std::deque<size_t>> index_;
   size_t live_ = 0;
   uint64_t version_ = 1;
+  uint64_t lastVersion_ = 1;  // the highest version given so far
 };
 
 // What obeying one directive read or changed in the symbol list, so that

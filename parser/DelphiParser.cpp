@@ -16,8 +16,9 @@ bool TDelphiParser::Comment() {
 // A token's stamp is the version of Defines that repeating its acts left
 // behind, when repeating them on that version again would change nothing:
 // they test nothing (so they only set symbols that are set so already), or
-// they left the symbols as they found them. Then reading the token back
-// costs nothing more while Defines stays at that version.
+// they left the symbols as they found them (the tests then come out as
+// they just did). Reading the token back costs nothing more while Defines
+// shows that version.
 bool TDelphiParser::ReplayScanLog(TScannedToken& token) {
   const uint64_t before = Defines.Version();
   if (token.LogStamp == before) return true;
