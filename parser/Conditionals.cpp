@@ -88,7 +88,7 @@ bool TDefines::Remove(std::string_view symbol) {
   TEntry& entry = entries_[it->second.front()];
   entry.Live = false;
   entry.Symbol.clear();
-  it->second.pop_front();
+  it->second.erase(it->second.begin());
   if (it->second.empty()) index_.erase(it);
   --live_;
   version_ = ++lastVersion_;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -56,7 +55,7 @@ class TDefines {
   };
   std::vector<TEntry> entries_;
   // Upper-cased name -> slots of its live entries, first in list order first.
-  std::unordered_map<std::string, std::deque<size_t>> index_;
+  std::unordered_map<std::string, std::vector<size_t>> index_;
   size_t live_ = 0;
   uint64_t version_ = 1;
   uint64_t lastVersion_ = 1;  // the highest version given so far
