@@ -81,11 +81,13 @@ class TCoCoScanner {
   }
 
   // Advances one character; a CR, or an LF not after a CR, starts a line.
+  // The line number stops at the largest value, which only a text of
+  // 2^31 - 1 line ends would pass.
   void NextCh() {
     PrevCh = Ch;
     Ch = CharAt(++Pos);
     if (Ch == CR || (Ch == LF && PrevCh != CR)) {
-      ++Line;
+      Line += Line < INT32_MAX;
       LineStart = Pos;
     }
   }
@@ -116,7 +118,7 @@ class TCoCoScanner {
       prev = c;
       c = CharAt(++pos);
       if (c == CR || (c == LF && prev != CR)) {
-        ++line;
+        line += line < INT32_MAX;
         lineStart = pos;
       }
     }

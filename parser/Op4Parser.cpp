@@ -85,7 +85,7 @@ void TOp4Parser::GetSym() {
   TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
   if (!ReadScannedToken()) ScanToken();
   Hash += TokenCrc;
-  ++ErrDist;
+  ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
   if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
 }
 

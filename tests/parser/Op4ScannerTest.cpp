@@ -301,4 +301,38 @@ TEST(Op4Scanner, TheEndOfTheLongestTextStaysWithin32Bits) {
   }
 }
 
+// The last lines of the longest text if all before them were line ends:
+// the line number stops at the largest value; raw lines are read up to the
+// end without a position past the 32-bit range.
+TEST(Op4Scanner, TheLongestTextCountsAndReadsLinesWithin32Bits) {
+  const TLongestText text(" \r\r\nx\n");
+  ASSERT_NE(text.Data(), nullptr) << "cannot reserve 2 GiB of address space";
+  constexpr int32_t kMax = INT32_MAX;
+  TOp4Scanner s;
+  s.SetSource(text.Data(), TLongestText::kLength);
+  s.Pos = kMax - 6;
+  s.Ch = s.CharAt(s.Pos);
+  s.Line = kMax - 1;
+  s.LineStart = kMax - 200;
+  int32_t kind = -1;
+  s.Get(kind);
+  EXPECT_EQ(kind, tkIdent);
+  EXPECT_EQ(s.La, (TTokenPos{kMax, 2, 1, kMax - 2}));
+  s.Get(kind);
+  EXPECT_EQ(kind, tkEOF);
+  EXPECT_EQ(s.Line, kMax);
+
+  int32_t pos = kMax - 2;
+  std::string line;
+  bool atEnd = true;
+  s.ReadLine(pos, line, atEnd);
+  EXPECT_EQ(line, "x");
+  EXPECT_FALSE(atEnd);
+  EXPECT_EQ(pos, kMax);
+  s.ReadLine(pos, line, atEnd);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(atEnd);
+  EXPECT_EQ(pos, kMax);
+}
+
 }  // namespace
