@@ -79,6 +79,7 @@ TDirectiveAct ObeyDirective(TCoCoScanner& scanner, TDefines& defines);
 
 // Repeats the acts of one earlier scan on Defines: true, with the changes
 // made, when every test finds its symbol as it found it then; otherwise
-// false with Defines left as it was, since scanning that text again would
-// now take another branch.
+// false with Defines holding the symbols it held (an entry taken out and
+// put back stands last), since scanning that text again would now take
+// another branch.
 bool ReplayDirectiveActs(const TDirectiveAct* first, const TDirectiveAct* last, TDefines& defines);
