@@ -159,9 +159,17 @@ class TPasSrc : public TidName {
     size_t indexed_ = 0;
   };
 
+  // The same for the member lists of each class record.
+  struct MemberIndex {
+    NameIndex<TidField> Fields;
+    NameIndex<TidProp> Properties;
+    NameIndex<TidProc> Methods;
+  };
+
   NameIndex<TidType> typeIndex_;
   NameIndex<TidClass> classIndex_;
   NameIndex<TidProc> routineIndex_;
   NameIndex<TidVar> constIndex_;
   NameIndex<TidVar> varIndex_;
+  std::unordered_map<const TidClass*, MemberIndex> memberIndex_;
 };

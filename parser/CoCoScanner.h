@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,16 +68,26 @@ class TCoCoScanner {
 
   void SetSource(const char* buffer, int32_t length);
 
+  // The column of a position on the current line: Pos - LineStart. Only
+  // the first line's start of -2 can take it past the 32-bit range, in a
+  // text of nearly 2 GiB; it then stays at the largest value.
+  int32_t ColumnOf(int32_t pos) const {
+    const int64_t column = int64_t{pos} - LineStart;
+    return column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column);
+  }
+
   char CharAt(int32_t pos) const {
     return pos >= 0 && pos < BufLen ? (*charMap_)[static_cast<unsigned char>(Buf[pos])] : '\0';
   }
 
   // Advances one character; a CR, or an LF not after a CR, starts a line.
+  // The line number stops at the largest value, which only a text of
+  // 2^31 - 1 line ends would pass.
   void NextCh() {
     PrevCh = Ch;
     Ch = CharAt(++Pos);
     if (Ch == CR || (Ch == LF && PrevCh != CR)) {
-      ++Line;
+      Line += Line < INT32_MAX;
       LineStart = Pos;
     }
   }
@@ -107,7 +118,7 @@ class TCoCoScanner {
       prev = c;
       c = CharAt(++pos);
       if (c == CR || (c == LF && prev != CR)) {
-        ++line;
+        line += line < INT32_MAX;
         lineStart = pos;
       }
     }

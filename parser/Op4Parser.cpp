@@ -2,6 +2,8 @@
 // token checksum, syntax errors, and the bounds on nesting and trial work.
 #include "parser/Op4Parser.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "support/AsciiCase.h"
@@ -26,6 +28,9 @@ void TOp4Parser::Start(const char* buffer, int32_t length) {
   Nesting = 0;
   TrialTokens = 0;
   TrialBudget = kTrialTokensPerByte * length + kTrialTokensBase;
+  ScannedBytes = 0;
+  TrialBytes = 0;
+  TrialByteBudget = kTrialBytesPerByte * length + kTrialBytesBase;
   Stopped = false;
   ForgetScannedTokens();
   TrialMarks.clear();
@@ -78,14 +83,23 @@ const std::array<uint32_t, kTokenKindCount> kSpellingRegister = [] {
 void TOp4Parser::GetSym() {
   if (Failing()) return;
   TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
-  if (!ReadScannedToken()) {
-    const bool quiet = CommentCount() == 0 && !CommentFlag;
-    Get(Sym);
-    KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag);
-  }
+  if (!ReadScannedToken()) ScanToken();
   Hash += TokenCrc;
-  ++ErrDist;
-  if (TrialDepth > 0 && ++TrialTokens > TrialBudget) StopParse();
+  ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
+  if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
+}
+
+// Scans the next token into La, counting the bytes passed over, and keeps
+// it when a rewind may come back to it.
+void TOp4Parser::ScanToken() {
+  const bool quiet = CommentCount() == 0 && !CommentFlag;
+  const size_t logBegin = ScanLogSize();
+  const int32_t from = Pos;
+  Get(Sym);
+  const int64_t scanned = int64_t{Pos} - from;
+  ScannedBytes += scanned;
+  CountTrialWork(scanned);
+  KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag, logBegin);
 }
 
 // The register of La's text upper-cased in ASCII, without final inversion.
@@ -105,22 +119,27 @@ uint32_t TOp4Parser::LaRegister() {
 
 // Filled in place: a copy assembled elsewhere would be stored and loaded
 // again in pieces of other widths, which stalls.
-void TOp4Parser::StoreScannerState(TScannedToken& s, bool quiet) const {
+void TOp4Parser::StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin) const {
   s.Token = La;
   s.Kind = Sym;
   CopyCursor(*this, s);
   s.Quiet = quiet;
   s.HasRegister = false;
+  s.LogBegin = logBegin;
+  s.LogEnd = ScanLogSize();
+  s.LogStamp = 0;
 }
 
 // Moves to the kept token after La, as Get would have scanned it. Only when
 // neither scanning it nor the present state involves recorded comments,
-// since reading back records none.
+// since reading back records none, and when its directives would act as
+// they did (their acts are repeated).
 bool TOp4Parser::ReadScannedToken() {
   const int32_t next = LaMark.Index + 1;
   if (LaMark.Index < 0 || next >= static_cast<int32_t>(Scanned.size())) return false;
-  const TScannedToken& s = Scanned[next];
+  TScannedToken& s = Scanned[next];
   if (!s.Quiet || CommentCount() != 0 || CommentFlag) return false;
+  if (s.LogBegin != s.LogEnd && !ReplayScanLog(s)) return false;
   T = La;
   La = s.Token;
   Sym = s.Kind;
@@ -131,13 +150,23 @@ bool TOp4Parser::ReadScannedToken() {
 
 // After Get: keeps the token scanned while a trial is open; outside trials
 // the kept tokens go once the parse has passed them.
-void TOp4Parser::KeepScannedToken(bool quiet) {
-  if (LaMark.Index < 0) return;
+void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
+  if (LaMark.Index < 0) {
+    TruncateScanLog(logBegin);  // no kept token refers to this part
+    return;
+  }
   const size_t next = static_cast<size_t>(LaMark.Index) + 1;
   if (next < Scanned.size()) {
-    StoreScannerState(Scanned[next], quiet);
+    // Scanned again where a kept token was: when the directives now took
+    // another branch, the kept tokens after it no longer follow.
+    TScanCursor now;
+    CopyCursor(*this, now);
+    TScannedToken& kept = Scanned[next];
+    const bool same = kept.Token == La && kept.Kind == Sym && static_cast<const TScanCursor&>(kept) == now;
+    StoreScannerState(kept, quiet, logBegin);
+    if (!same) Scanned.resize(next + 1);
   } else if (TrialDepth > 0 && next < kMaxScannedTokens) {
-    StoreScannerState(Scanned.emplace_back(), quiet);
+    StoreScannerState(Scanned.emplace_back(), quiet, logBegin);
   } else {
     ForgetScannedTokens();
     return;
@@ -147,6 +176,7 @@ void TOp4Parser::KeepScannedToken(bool quiet) {
 
 void TOp4Parser::ForgetScannedTokens() {
   Scanned.clear();
+  TruncateScanLog(0);
   LaMark.Index = -1;
   ++LaMark.Generation;
 }
@@ -211,5 +241,6 @@ void TOp4Parser::FinishWholeTextChecksum() {
 }
 
 std::string TOp4Parser::TextSince(const TMark& mark) const {
-  return std::string(GetString(mark.Pos, T.Pos + T.Len - mark.Pos));
+  const int64_t length = int64_t{T.Pos} + T.Len - mark.Pos;  // past the end only for the end-of-text token
+  return std::string(GetString(mark.Pos, static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX))));
 }

@@ -56,7 +56,7 @@ void TOp4Scanner::Get(int32_t& kind) {
   }
   T = La;
   La.Line = Line;
-  La.Col = Pos - LineStart;
+  La.Col = ColumnOf(Pos);
   La.Pos = Pos;
   La.Len = 0;
   Apx = 0;
@@ -68,6 +68,13 @@ void TOp4Scanner::Get(int32_t& kind) {
 // moves to another state or stops with a kind, Ch then being the first
 // character after the token.
 int32_t TOp4Scanner::Scan(int state) {
+  if (state == 42 && Pos >= BufLen) {
+    // At the physical end the step past it reads #0 again: take it without
+    // moving, since the position after a text of 2^31 - 1 bytes has no value.
+    PrevCh = Ch;
+    La.Len = 1;
+    return tkEOF;
+  }
   int32_t rangeLine = 0;
   int32_t rangeLineStart = 0;
   for (;;) {
