@@ -169,30 +169,21 @@ void TPasSrc::AddVars(const TStrA& names, const std::string& text, int32_t crc,
 }
 
 // The lists are stored as types, routines, variables, constants, classes.
-void TPasSrc::LoadFromStream(std::istream& stream) {
-  TidName::LoadFromStream(stream);
-  LoadIdList(Types, stream);
-  LoadIdList(Routines, stream);
-  LoadIdList(Vars, stream);
-  LoadIdList(Consts, stream);
-  LoadIdList(Classes, stream);
-  Initialization.LoadFromStream(stream);
-  Finalization.LoadFromStream(stream);
+void TPasSrc::Transfer(TRecordStream& io) {
+  TidName::Transfer(io);
+  io.List(Types);
+  io.List(Routines);
+  io.List(Vars);
+  io.List(Consts);
+  io.List(Classes);
+  Initialization.Transfer(io);
+  Finalization.Transfer(io);
+  if (!io.Reading()) return;
+  // Loaded lists are not in the indexes the add operations keep.
   typeIndex_ = {};
   classIndex_ = {};
   routineIndex_ = {};
   constIndex_ = {};
   varIndex_ = {};
   memberIndex_.clear();
-}
-
-void TPasSrc::SaveToStream(std::ostream& stream) const {
-  TidName::SaveToStream(stream);
-  SaveIdList(Types, stream);
-  SaveIdList(Routines, stream);
-  SaveIdList(Vars, stream);
-  SaveIdList(Consts, stream);
-  SaveIdList(Classes, stream);
-  Initialization.SaveToStream(stream);
-  Finalization.SaveToStream(stream);
 }

@@ -132,8 +132,7 @@ class TPasSrc : public TidName {
   void AddVars(const TStrA& names, const std::string& text, int32_t crc, int32_t valueCrc,
                int32_t startLine, int32_t endLine);
 
-  void LoadFromStream(std::istream& stream) override;
-  void SaveToStream(std::ostream& stream) const override;
+  void Transfer(TRecordStream& io) override;
 
  private:
   // Names compared as the lists compare them: letter case of a to z aside.
