@@ -1,6 +1,6 @@
-// Parsing speed in bytes per second: a large generated unit (scanning alone
-// and the whole parse into a model), and the real sources of the Free
-// Pascal tree when it is installed (QUARNEL_FPCSRC names another folder).
+// Parsing speed in bytes per second: a large generated unit and the real
+// sources of the Free Pascal tree when it is installed (QUARNEL_FPCSRC names
+// another folder), each scanned alone and parsed whole into a model.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -133,6 +133,34 @@ const std::vector<std::string>& FpcSources() {
   }();
   return sources;
 }
+
+// Scanning alone: every token of every file, as the parser's first pass
+// over new text reads them.
+void BM_ScanFpcSources(benchmark::State& state) {
+  const auto& sources = FpcSources();
+  if (sources.empty()) {
+    state.SkipWithError("no Free Pascal sources found (set QUARNEL_FPCSRC)");
+    return;
+  }
+  int64_t bytes = 0;
+  for (const auto& text : sources) bytes += static_cast<int64_t>(text.size());
+  for (auto _ : state) {
+    int64_t tokens = 0;
+    for (const auto& text : sources) {
+      TDelphiParser scanner;
+      scanner.SetSource(text.data(), static_cast<int32_t>(text.size()));
+      int32_t kind = 0;
+      do {
+        scanner.Get(kind);
+        ++tokens;
+      } while (kind != tkEOF);
+    }
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.counters["files"] = static_cast<double>(sources.size());
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ScanFpcSources)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ParseFpcSources(benchmark::State& state) {
   const auto& sources = FpcSources();

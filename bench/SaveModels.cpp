@@ -8,6 +8,10 @@
 //                             <path below ROOT> <digest> <digest with symbols>
 //   save_models --dump FILE   the saved model of FILE on standard output
 //   save_models --dump-defines FILE   the same, parsed with the symbols
+//   save_models --tokens ROOT like the first form, but a digest of what
+//                             scanning alone leaves after every token (the
+//                             token, the cursor and the comment list),
+//                             without and with the symbols
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "model/PasSrc.h"
+#include "parser/DelphiParser.h"
 #include "support/AsciiCase.h"
 #include "support/Crc1632.h"
 
@@ -52,17 +57,66 @@ std::string SavedModel(const std::string& text, const std::vector<std::string>* 
   }
 }
 
-// Length, CRC-32 and 64-bit FNV-1a of the bytes: two independent sums, so
-// that a change is all but certain to show.
+// Length, CRC-32 and 64-bit FNV-1a of a stream of bytes: two independent
+// sums, so that a change is all but certain to show.
+class TDigest {
+ public:
+  void Add(std::string_view bytes) {
+    Crc32Update(bytes.data(), static_cast<int32_t>(bytes.size()), crc_);
+    for (const unsigned char c : bytes) fnv_ = (fnv_ ^ c) * 0x100000001b3ULL;
+    size_ += bytes.size();
+  }
+  std::string Text() const {
+    char text[64];
+    std::snprintf(text, sizeof text, "%zu-%08x-%016llx", size_, crc_, static_cast<unsigned long long>(fnv_));
+    return text;
+  }
+
+ private:
+  size_t size_ = 0;
+  uint32_t crc_ = 0xFFFFFFFF;
+  uint64_t fnv_ = 0xcbf29ce484222325ULL;
+};
+
 std::string Digest(std::string_view bytes) {
-  uint32_t crc = 0xFFFFFFFF;
-  Crc32Update(bytes.data(), static_cast<int32_t>(bytes.size()), crc);
-  uint64_t fnv = 0xcbf29ce484222325ULL;
-  for (const unsigned char c : bytes) fnv = (fnv ^ c) * 0x100000001b3ULL;
-  char digest[64];
-  std::snprintf(digest, sizeof digest, "%zu-%08x-%016llx", bytes.size(), crc,
-                static_cast<unsigned long long>(fnv));
-  return digest;
+  TDigest digest;
+  digest.Add(bytes);
+  return digest.Text();
+}
+
+std::string ModelDigest(const std::string& text, const std::vector<std::string>* symbols) {
+  return Digest(SavedModel(text, symbols));
+}
+
+// The digest of every token of the text as the scanner leaves it.
+std::string TokensDigest(const std::string& text, const std::vector<std::string>* symbols) {
+  TDelphiParser scanner;
+  if (symbols) scanner.Defines = *symbols;
+  scanner.SetSource(text.data(), static_cast<int32_t>(text.size()));
+  TDigest digest;
+  auto put = [&digest](int32_t value) { digest.Add({reinterpret_cast<const char*>(&value), sizeof value}); };
+  int32_t kind = 0;
+  do {
+    scanner.Get(kind);
+    for (const TTokenPos& token : {scanner.T, scanner.La}) {
+      put(token.Line);
+      put(token.Col);
+      put(token.Len);
+      put(token.Pos);
+    }
+    put(kind);
+    put(scanner.PrevCh);
+    put(scanner.Ch);
+    put(scanner.Line);
+    put(scanner.LineStart);
+    put(scanner.Apx);
+    put(scanner.Pos);
+    put(scanner.TokenStart);
+    put(static_cast<int32_t>(scanner.CommentCount()));
+    put(scanner.CommentFlag);
+    put(scanner.ErrorCount);
+  } while (kind != tkEOF);
+  return digest.Text();
 }
 
 bool IsSource(const std::filesystem::path& path) {
@@ -70,7 +124,9 @@ bool IsSource(const std::filesystem::path& path) {
   return ext == ".pas" || ext == ".pp" || ext == ".inc";
 }
 
-int ListDigests(const std::filesystem::path& root) {
+using TResult = std::string (*)(const std::string& text, const std::vector<std::string>* symbols);
+
+int ListDigests(const std::filesystem::path& root, TResult result) {
   std::error_code ec;
   if (!std::filesystem::is_directory(root, ec)) {
     std::cerr << "save_models: not a folder: " << root.string() << "\n";
@@ -91,8 +147,7 @@ int ListDigests(const std::filesystem::path& root) {
       std::cout << file << " unreadable unreadable\n";
       continue;
     }
-    std::cout << file << ' ' << Digest(SavedModel(*text, nullptr)) << ' '
-              << Digest(SavedModel(*text, &kDefaultSymbols)) << '\n';
+    std::cout << file << ' ' << result(*text, nullptr) << ' ' << result(*text, &kDefaultSymbols) << '\n';
   }
   return 0;
 }
@@ -112,9 +167,10 @@ int Dump(const std::filesystem::path& file, const std::vector<std::string>* symb
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.size() == 1 && !args[0].starts_with("--")) return ListDigests(std::string(args[0]));
+  if (args.size() == 1 && !args[0].starts_with("--")) return ListDigests(std::string(args[0]), ModelDigest);
+  if (args.size() == 2 && args[0] == "--tokens") return ListDigests(std::string(args[1]), TokensDigest);
   if (args.size() == 2 && args[0] == "--dump") return Dump(std::string(args[1]), nullptr);
   if (args.size() == 2 && args[0] == "--dump-defines") return Dump(std::string(args[1]), &kDefaultSymbols);
-  std::cerr << "usage: save_models ROOT | --dump FILE | --dump-defines FILE\n";
+  std::cerr << "usage: save_models ROOT | --dump FILE | --dump-defines FILE | --tokens ROOT\n";
   return 2;
 }

@@ -13,7 +13,9 @@
 #
 # The sources are /usr/share/fpcsrc/3.2.2 unless QUARNEL_FPCSRC names another
 # folder. To see how one file differs: BUILD_DIR/bench/save_models --dump FILE
-# (or --dump-defines FILE) in both builds, then cmp.
+# (or --dump-defines FILE) in both builds, then cmp. A stricter check of a
+# change to the scanner: BUILD_DIR/bench/save_models --tokens ROOT in both
+# builds gives a digest of the scanner's state after every token.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source_root=${QUARNEL_FPCSRC:-/usr/share/fpcsrc/3.2.2}
