@@ -29,6 +29,7 @@ class TOp4Scanner : public TCoCoScanner {
   int32_t CheckKeyword() const;
 
  private:
+  class TCursor;  // the cursor in locals while scanning (Op4Scanner.cpp)
   int32_t Scan(int state);
   void UndoLoneChar(char c, int32_t line, int32_t lineStart);
 };
