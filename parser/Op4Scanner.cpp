@@ -27,6 +27,7 @@ enum TCharClass : uint8_t {
   kBraceText = 8,    // the same, but not "}"
   kStarText = 16,    // the same, but not "*"
   kStringText = 32,  // anything but a line end and the quote; #0 too
+  kCommentOpen = 64, // "{", "/" and "(", which may open a comment
 };
 
 constexpr std::array<uint8_t, 256> kCharClass = [] {
@@ -41,6 +42,7 @@ constexpr std::array<uint8_t, 256> kCharClass = [] {
     if (!lineEnd && c != '\0' && c != '}') classes |= kBraceText;
     if (!lineEnd && c != '\0' && c != '*') classes |= kStarText;
     if (!lineEnd && c != '\'') classes |= kStringText;
+    if (c == '{' || c == '/' || c == '(') classes |= kCommentOpen;
     t[b] = classes;
   }
   return t;
@@ -70,6 +72,19 @@ constexpr std::array<int32_t, 44> kSingleCharKind = [] {
   return k;
 }();
 
+// The keyword kind of the identifier of Length bytes at Word, or tkIdent.
+int32_t KeywordKind(const unsigned char* word, int32_t length) {
+  if (length < 2 || length > TKeywordTable::kMaxLength) return tkIdent;
+  auto upper = [word](int32_t i) { return ascii::kUpper[word[i]]; };
+  const int32_t kind =
+      kKeywords.KindBySlot[TKeywordTable::Slot(upper(0), upper(length / 2), upper(length - 1), length)];
+  const std::string_view spelling = TokenSpelling(kind);
+  if (kind == 0 || static_cast<int32_t>(spelling.size()) != length) return tkIdent;
+  for (int32_t i = 0; i < length; ++i)
+    if (upper(i) != static_cast<unsigned char>(spelling[i])) return tkIdent;
+  return kind;
+}
+
 constexpr uint64_t kEachByte = 0x0101010101010101;
 constexpr uint64_t kHighBits = 0x8080808080808080;
 
@@ -83,9 +98,13 @@ uint64_t Suspects(uint64_t w) {
     const uint64_t x = w ^ (static_cast<unsigned char>(c) * kEachByte);
     return (x - kEachByte) & ~x & kHighBits;
   };
-  if constexpr (Cls == kBlank) {
-    const uint64_t x = w ^ (' ' * kEachByte);  // every byte that is not a blank
+  // The bytes other than C, exactly.
+  auto other = [w](char c) {
+    const uint64_t x = w ^ (static_cast<unsigned char>(c) * kEachByte);
     return (((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+  };
+  if constexpr (Cls == kBlank) {
+    return other(' ');  // tabs are rare: they are looked at alone
   } else if constexpr (Cls == kLineText) {
     return below(32);
   } else if constexpr (Cls == kBraceText) {
@@ -99,8 +118,9 @@ uint64_t Suspects(uint64_t w) {
 }
 
 // The first position from Pos on (Len at most) whose byte is not in Cls.
-// Long runs of blanks, comment text and string text are vouched for eight
-// bytes at a time; short runs and suspect bytes are looked at one by one.
+// Runs of blanks, comment text and string text are vouched for eight bytes
+// at a time after their first byte; identifiers are short, and a suspect
+// byte is looked at alone.
 template <uint8_t Cls>
 int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
   constexpr bool kByWords = Cls != kIdentPart && std::endian::native == std::endian::little;
@@ -228,7 +248,8 @@ class TOp4Scanner::TCursor {
 
   // Whether Ch opens a comment: "{", "//" or "(*".
   bool OpensComment() const {
-    return ch == '{' || (ch == '/' && At(pos + 1) == '/') || (ch == '(' && At(pos + 1) == '*');
+    return InClass(ch, kCommentOpen) &&
+           (ch == '{' || (ch == '/' && At(pos + 1) == '/') || (ch == '(' && At(pos + 1) == '*'));
   }
 
   int32_t pos;
@@ -269,7 +290,7 @@ void TOp4Scanner::Get(int32_t& kind) {
     c.PassOver<kIdentPart>();
     c.StoreTo(*this);
     La.Len = Pos - TokenStart;
-    kind = CheckKeyword();
+    kind = KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len);
   } else if (const int32_t single = kSingleCharKind[state]; single != 0) {
     c.Next();
     c.StoreTo(*this);
@@ -444,18 +465,7 @@ int32_t TOp4Scanner::Scan(int state) {
 }
 
 int32_t TOp4Scanner::CheckKeyword() const {
-  const int32_t length = La.Len;
-  if (length < 2 || length > TKeywordTable::kMaxLength) return tkIdent;
-  // An identifier's characters are bytes of the buffer that read upper-cased.
-  const auto* word = reinterpret_cast<const unsigned char*>(Buf) + TokenStart;
-  auto upper = [word](int32_t i) { return ascii::kUpper[word[i]]; };
-  const int32_t kind =
-      kKeywords.KindBySlot[TKeywordTable::Slot(upper(0), upper(length / 2), upper(length - 1), length)];
-  const std::string_view spelling = TokenSpelling(kind);
-  if (kind == 0 || static_cast<int32_t>(spelling.size()) != length) return tkIdent;
-  for (int32_t i = 0; i < length; ++i)
-    if (upper(i) != static_cast<unsigned char>(spelling[i])) return tkIdent;
-  return kind;
+  return KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len);
 }
 
 // A "/" or "(" that opens no comment: back onto it, the line count as it was.
