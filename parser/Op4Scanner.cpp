@@ -78,8 +78,9 @@ int32_t KeywordKind(const unsigned char* word, int32_t length) {
   auto upper = [word](int32_t i) { return ascii::kUpper[word[i]]; };
   const int32_t kind =
       kKeywords.KindBySlot[TKeywordTable::Slot(upper(0), upper(length / 2), upper(length - 1), length)];
+  if (kind == 0) return tkIdent;
   const std::string_view spelling = TokenSpelling(kind);
-  if (kind == 0 || static_cast<int32_t>(spelling.size()) != length) return tkIdent;
+  if (static_cast<int32_t>(spelling.size()) != length) return tkIdent;
   for (int32_t i = 0; i < length; ++i)
     if (upper(i) != static_cast<unsigned char>(spelling[i])) return tkIdent;
   return kind;
@@ -117,10 +118,25 @@ uint64_t Suspects(uint64_t w) {
   }
 }
 
+// The first position from Pos on (Len at most) where eight bytes are not
+// all vouched for by the word test. Out of line: short runs never come here,
+// and the hot scanning loop keeps its registers.
+template <uint8_t Cls>
+[[gnu::noinline]] int32_t PassWords(const unsigned char* text, int32_t pos, int32_t len) {
+  while (len - pos >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text + pos, sizeof word);
+    const uint64_t suspects = Suspects<Cls>(word);
+    if (suspects != 0) return pos + std::countr_zero(suspects) / 8;
+    pos += 8;
+  }
+  return pos;
+}
+
 // The first position from Pos on (Len at most) whose byte is not in Cls.
 // Runs of blanks, comment text and string text are vouched for eight bytes
-// at a time after their first byte; identifiers are short, and a suspect
-// byte is looked at alone.
+// at a time after their first two bytes; identifiers are short, and a
+// suspect byte is looked at alone.
 template <uint8_t Cls>
 int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
   constexpr bool kByWords = Cls != kIdentPart && std::endian::native == std::endian::little;
@@ -128,16 +144,8 @@ int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
     if (pos >= len || !InClass(static_cast<char>(text[pos]), Cls)) return pos;
     ++pos;
     if constexpr (kByWords) {
-      while (len - pos >= 8) {
-        uint64_t word;
-        std::memcpy(&word, text + pos, sizeof word);
-        const uint64_t suspects = Suspects<Cls>(word);
-        if (suspects != 0) {
-          pos += std::countr_zero(suspects) / 8;
-          break;
-        }
-        pos += 8;
-      }
+      if (pos >= len || !InClass(static_cast<char>(text[pos]), Cls)) return pos;
+      pos = PassWords<Cls>(text, pos + 1, len);
     }
   }
 }
@@ -211,11 +219,8 @@ class TOp4Scanner::TCursor {
   template <uint8_t Cls>
   bool PassOver() {
     if (!InClass(ch, Cls)) return false;
-    const int32_t end = RunEnd<Cls>(text_, pos + 1, len_);
-    if (end > pos + 1) {
-      pos = end - 1;
-      ch = At(pos);
-    }
+    pos = RunEnd<Cls>(text_, pos + 1, len_) - 1;
+    ch = At(pos);
     Next();
     return true;
   }
@@ -286,7 +291,6 @@ void TOp4Scanner::Get(int32_t& kind) {
   // The commonest tokens, identifiers and single characters, take the same
   // steps here as in Scan, with the cursor kept in locals.
   if (state == 3) {
-    c.Next();
     c.PassOver<kIdentPart>();
     c.StoreTo(*this);
     La.Len = Pos - TokenStart;
