@@ -65,8 +65,8 @@ uint64_t UpperWord(const char* p) {
 }
 
 // The register of a text upper-cased in ASCII, without final inversion;
-// eight bytes a step, then four, then one, which gives the same register
-// as one byte a step.
+// eight bytes a step, then four, then the rest, which gives the same
+// register as one byte a step.
 uint32_t UpperRegister(std::string_view text) {
   uint32_t crc = 0xFFFFFFFF;
   const char* p = text.data();
@@ -84,8 +84,21 @@ uint32_t UpperRegister(std::string_view text) {
     p += 4;
     n -= 4;
   }
-  for (; n > 0; ++p, --n) crc = Crc32Table[(crc ^ Upper(*p)) & 0xFF] ^ (crc >> 8);
-  return crc;
+  // The last one to three bytes in one step as well: byte i of the n is
+  // followed by n - 1 - i more.
+  uint32_t x = crc;
+  switch (n) {
+    case 3:
+      x ^= Upper(p[0]) | Upper(p[1]) << 8 | Upper(p[2]) << 16;
+      return (crc >> 24) ^ kSlices[2][x & 0xFF] ^ kSlices[1][(x >> 8) & 0xFF] ^ kSlices[0][(x >> 16) & 0xFF];
+    case 2:
+      x ^= Upper(p[0]) | Upper(p[1]) << 8;
+      return (crc >> 16) ^ kSlices[1][x & 0xFF] ^ kSlices[0][(x >> 8) & 0xFF];
+    case 1:
+      return (crc >> 8) ^ kSlices[0][(x ^ Upper(p[0])) & 0xFF];
+    default:
+      return crc;
+  }
 }
 
 // The text of a keyword or symbol token upper-cased is its spelling, so its
