@@ -78,6 +78,7 @@ void ObeyDirective(TCoCoScanner& scanner, TDefines& defines) {
     d = joined;
   }
 
+  if (!d.starts_with("{$")) return;  // an ordinary comment: the common case
   if (BeginsWith(d, "{$DEFINE")) {
     std::string symbol = DirectiveSymbol(d, 8);
     if (!IsDefined(defines, symbol)) defines.push_back(std::move(symbol));

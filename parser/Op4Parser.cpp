@@ -117,11 +117,12 @@ const std::array<uint32_t, kTokenKindCount> kSpellingRegister = [] {
 void TOp4Parser::GetSym() {
   if (Failing()) return;
   TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
-  // Tokens are kept only while LaMark.Index is set: from a trial on.
-  if (LaMark.Index < 0 || !ReadScannedToken()) {
+  if (LaMark.Index < 0) {
+    Get(Sym);  // no token is kept before the first trial, nor after the kept ones are dropped
+  } else if (!ReadScannedToken()) {
     const bool quiet = CommentCount() == 0 && !CommentFlag;
     Get(Sym);
-    if (LaMark.Index >= 0) KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag);
+    KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag);
   }
   Hash += TokenCrc;
   ++ErrDist;
