@@ -73,7 +73,8 @@ constexpr std::array<int32_t, 44> kSingleCharKind = [] {
 }();
 
 // The keyword kind of the identifier of Length bytes at Word, or tkIdent.
-int32_t KeywordKind(const unsigned char* word, int32_t length) {
+// Inlined into the scanning loop, where it runs once per identifier.
+[[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length) {
   if (length < 2 || length > TKeywordTable::kMaxLength) return tkIdent;
   auto upper = [word](int32_t i) { return ascii::kUpper[word[i]]; };
   const int32_t kind =
