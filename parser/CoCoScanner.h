@@ -81,19 +81,6 @@ class TCoCoScanner {
     }
   }
 
-  // Advances over the characters for which Pass holds; Pass must fail on
-  // CR, LF and #0, so no line ends on the way. The run is read directly
-  // from the buffer and NextCh steps only onto the character after it.
-  template <class TPass>
-  void PassOver(TPass pass) {
-    if (!pass(Ch)) return;
-    int32_t end = Pos + 1;
-    while (pass(CharAt(end))) ++end;
-    Pos = end - 1;
-    Ch = CharAt(Pos);
-    NextCh();
-  }
-
   // Advances as NextCh does, line count included, until Stop holds for Ch
   // or the text ends (#0); the cursor stays in locals meanwhile.
   template <class TStop>

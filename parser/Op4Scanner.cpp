@@ -269,7 +269,6 @@ class TOp4Scanner::TCursor {
   int32_t len_;
 };
 
-
 void TOp4Scanner::Get(int32_t& kind) {
   TCursor c(*this);
   for (;;) {
