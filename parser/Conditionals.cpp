@@ -37,10 +37,10 @@ bool PassDirective(TCoCoScanner& s) {
 // Passes over raw text up to the {$ENDIF} that closes the branch, or, when
 // ElseEnds (a branch whose condition failed), to an {$ELSE} of its own level.
 // Nothing in between is tokenised: every "{" is examined as a directive.
-void SkipBranch(TCoCoScanner& s, bool elseEnds) {
+void SkipBranch(TOp4Scanner& s, bool elseEnds) {
   int nesting = 1;
   for (;;) {
-    s.AdvanceUntil([](char c) { return c == '{'; });
+    s.AdvanceToBrace();
     if (s.Ch == '\0') return;
     const std::string_view head = s.GetString(s.Pos, 8);
     if (BeginsWith(head, "{$IFDEF") || BeginsWith(head, "{$IFNDEF") || BeginsWith(head, "{$IFOPT")) {
@@ -65,7 +65,7 @@ bool IsDefined(const TDefines& defines, std::string_view symbol) {
                      [&](const std::string& d) { return ascii::Equal(d, symbol); });
 }
 
-void ObeyDirective(TCoCoScanner& scanner, TDefines& defines) {
+void ObeyDirective(TOp4Scanner& scanner, TDefines& defines) {
   // The list normally holds just the comment skipped last: read it in place.
   std::string joined;
   std::string_view d;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/CoCoScanner.h"
+#include "parser/Op4Scanner.h"
 
 // The symbols that count as defined, in the order they were added; they
 // match without regard to ASCII letter case.
@@ -20,4 +20,4 @@ bool IsDefined(const TDefines& defines, std::string_view symbol);
 // comment list (emptying it) and obeys the directive the comment holds.
 // After a failed condition or an {$ELSE}, the skipped branch has been passed
 // over and Scanner stands after the directive that ended it.
-void ObeyDirective(TCoCoScanner& scanner, TDefines& defines);
+void ObeyDirective(TOp4Scanner& scanner, TDefines& defines);

@@ -28,6 +28,7 @@ enum TCharClass : uint8_t {
   kStarText = 16,    // the same, but not "*"
   kStringText = 32,  // anything but a line end and the quote; #0 too
   kCommentOpen = 64, // "{", "/" and "(", which may open a comment
+  kBranchText = 128, // anything but a line end, #0 and "{"
 };
 
 constexpr std::array<uint8_t, 256> kCharClass = [] {
@@ -43,6 +44,7 @@ constexpr std::array<uint8_t, 256> kCharClass = [] {
     if (!lineEnd && c != '\0' && c != '*') classes |= kStarText;
     if (!lineEnd && c != '\'') classes |= kStringText;
     if (c == '{' || c == '/' || c == '(') classes |= kCommentOpen;
+    if (!lineEnd && c != '\0' && c != '{') classes |= kBranchText;
     t[b] = classes;
   }
   return t;
@@ -113,6 +115,8 @@ uint64_t Suspects(uint64_t w) {
     return below(32) | equal('}');
   } else if constexpr (Cls == kStarText) {
     return below(32) | equal('*');
+  } else if constexpr (Cls == kBranchText) {
+    return below(32) | equal('{');
   } else {
     static_assert(Cls == kStringText);
     return below(32) | equal('\'');
@@ -467,6 +471,8 @@ int32_t TOp4Scanner::Scan(int state) {
     }
   }
 }
+
+void TOp4Scanner::AdvanceToBrace() { TCursor::PassOverText<kBranchText>(*this); }
 
 int32_t TOp4Scanner::CheckKeyword() const {
   return KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len);
