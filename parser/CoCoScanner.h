@@ -71,8 +71,9 @@ class TCoCoScanner {
   // The column of a position on the current line: Pos - LineStart. Only
   // the first line's start of -2 can take it past the 32-bit range, in a
   // text of nearly 2 GiB; it then stays at the largest value.
-  int32_t ColumnOf(int32_t pos) const {
-    const int64_t column = int64_t{pos} - LineStart;
+  int32_t ColumnOf(int32_t pos) const { return ColumnAt(pos, LineStart); }
+  static int32_t ColumnAt(int32_t pos, int32_t lineStart) {
+    const int64_t column = int64_t{pos} - lineStart;
     return column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column);
   }
 
@@ -90,19 +91,6 @@ class TCoCoScanner {
       Line += Line < INT32_MAX;
       LineStart = Pos;
     }
-  }
-
-  // Advances over the characters for which Pass holds; Pass must fail on
-  // CR, LF and #0, so no line ends on the way. The run is read directly
-  // from the buffer and NextCh steps only onto the character after it.
-  template <class TPass>
-  void PassOver(TPass pass) {
-    if (!pass(Ch)) return;
-    int32_t end = Pos + 1;
-    while (pass(CharAt(end))) ++end;
-    Pos = end - 1;
-    Ch = CharAt(Pos);
-    NextCh();
   }
 
   // Advances as NextCh does, line count included, until Stop holds for Ch

@@ -38,10 +38,10 @@ bool PassDirective(TCoCoScanner& s) {
 // Passes over raw text up to the {$ENDIF} that closes the branch, or, when
 // ElseEnds (a branch whose condition failed), to an {$ELSE} of its own level.
 // Nothing in between is tokenised: every "{" is examined as a directive.
-void SkipBranch(TCoCoScanner& s, bool elseEnds) {
+void SkipBranch(TOp4Scanner& s, bool elseEnds) {
   int nesting = 1;
   for (;;) {
-    s.AdvanceUntil([](char c) { return c == '{'; });
+    s.AdvanceToBrace();
     if (s.Ch == '\0') return;
     const std::string_view head = s.GetString(s.Pos, 8);
     if (BeginsWith(head, "{$IFDEF") || BeginsWith(head, "{$IFNDEF") || BeginsWith(head, "{$IFOPT")) {
@@ -114,7 +114,7 @@ void TDefines::Compact() {
   version_ = version;
 }
 
-TDirectiveAct ObeyDirective(TCoCoScanner& scanner, TDefines& defines) {
+TDirectiveAct ObeyDirective(TOp4Scanner& scanner, TDefines& defines) {
   // The list normally holds just the comment skipped last: read it in place.
   std::string joined;
   std::string_view d;
@@ -127,6 +127,7 @@ TDirectiveAct ObeyDirective(TCoCoScanner& scanner, TDefines& defines) {
     d = joined;
   }
 
+  if (!d.starts_with("{$")) return {};  // an ordinary comment: the common case
   TDirectiveAct act;
   if (BeginsWith(d, "{$DEFINE")) {
     act = {TDirectiveAct::Define, false, DirectiveSymbol(d, 8)};

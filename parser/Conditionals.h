@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "parser/CoCoScanner.h"
+#include "parser/Op4Scanner.h"
 
 // The symbols that count as defined, in the order they were added; they
 // match without regard to ASCII letter case. Found through an index of the
@@ -75,7 +75,7 @@ struct TDirectiveAct {
 // After a failed condition or an {$ELSE}, the skipped branch has been passed
 // over and Scanner stands after the directive that ended it. Returns what
 // the directive did with the symbols ({$ELSE} and other comments: None).
-TDirectiveAct ObeyDirective(TCoCoScanner& scanner, TDefines& defines);
+TDirectiveAct ObeyDirective(TOp4Scanner& scanner, TDefines& defines);
 
 // Repeats the acts of one earlier scan on Defines: true, with the changes
 // made, when every test finds its symbol as it found it then; otherwise

@@ -148,6 +148,15 @@ TEST(Conditionals, ReplayingDirectiveActs) {
 TEST(Conditionals, LinesAreCountedThroughSkippedText) {
   EXPECT_EQ(Scan("{$IFDEF X}\r\nA\r\n\r\n{$ENDIF}B").LastLine, "4");
   EXPECT_EQ(Scan("{$IFDEF X}\n'\n\n{$ELSE}\n{$ENDIF}\nB").LastLine, "6");
+  // A long skipped text, with its line end or a brace at every offset
+  // within the first eight bytes.
+  for (int k = 0; k < 10; ++k) {
+    const std::string pad(k, 'x'), rest(20, 'x');
+    EXPECT_EQ(Scan("{$IFDEF X}" + pad + "\r\n" + rest + "\r\n{$ENDIF}B").LastLine, "3") << k;
+    EXPECT_EQ(Scan("{$IFDEF X}" + pad + "\n" + rest + "{$ENDIF}B").LastLine, "2") << k;
+    EXPECT_EQ(Scan("{$IFDEF X}" + pad + "{x}" + rest + "{$ENDIF}B").Tokens, "B") << k;
+    EXPECT_EQ(Scan("{$IFDEF X}" + pad + "{$ENDIF}" + rest).Tokens, rest) << k;
+  }
 }
 
 // A trial rewinds over a {$DEFINE} it met: the text after the rewind is

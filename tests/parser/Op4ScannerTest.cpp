@@ -133,6 +133,43 @@ TEST(Op4Scanner, LinesAndColumns) {
   }
 }
 
+// Blanks, comments and strings long enough to be read eight bytes at a
+// time, with a line end, a tab or a Ctrl-Z at every offset within the
+// first eight: the token after them stands where reading one character at
+// a time puts it, and a Ctrl-Z ends the text outside a string only.
+TEST(Op4Scanner, LongRunsEndAtEveryOffset) {
+  struct Form { std::string open, close; char fill; } forms[] = {
+      {"", "", ' '}, {"{", "}", 'x'}, {"(*", "*)", 'x'}, {"'", "'", 'x'}};
+  for (const Form& form : forms) {
+    for (int k = 0; k < 10; ++k) {
+      for (const std::string breaker : {"\r\n", "\n", "\t", "\x1A"}) {
+        const std::string head = "a " + form.open + std::string(k, form.fill);
+        const std::string text = head + breaker + std::string(20, form.fill) + form.close + "z";
+        TOp4Scanner s;
+        s.SetSource(text.data(), static_cast<int32_t>(text.size()));
+        int32_t kind = 0;
+        TTokenPos last;
+        for (s.Get(kind); kind != tkEOF; s.Get(kind)) last = s.La;
+        const std::string where = form.open + " at " + std::to_string(k) + " before " + std::to_string(breaker[0]);
+        if (breaker == "\x1A" && form.open != "'") {
+          EXPECT_EQ(s.La.Pos, static_cast<int32_t>(head.size())) << where << ": the text ends at Ctrl-Z";
+          continue;
+        }
+        const auto z = static_cast<int32_t>(text.size()) - 1;
+        const int32_t lineEnd = static_cast<int32_t>(head.size());
+        EXPECT_EQ(last.Pos, z) << where;
+        if (breaker == "\r\n" || breaker == "\n") {
+          EXPECT_EQ(last.Line, 2) << where;
+          EXPECT_EQ(last.Col, z - lineEnd) << where;
+        } else {
+          EXPECT_EQ(last.Line, 1) << where;
+          EXPECT_EQ(last.Col, z + 2) << where;
+        }
+      }
+    }
+  }
+}
+
 TEST(Op4Scanner, SetSourceReadsTheFirstCharacter) {
   TOp4Scanner s;
   EXPECT_EQ(s.Ch, '\0');
