@@ -1,6 +1,6 @@
-// Parsing speed in bytes per second: a large generated unit (scanning alone
-// and the whole parse into a model), and the real sources of the Free
-// Pascal tree when it is installed (QUARNEL_FPCSRC names another folder).
+// Parsing speed in bytes per second: a large generated unit and the real
+// sources of the Free Pascal tree when it is installed (QUARNEL_FPCSRC names
+// another folder), each scanned alone and parsed whole into a model.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -85,19 +85,22 @@ const std::string& GeneratedUnit() {
   return text;
 }
 
+// Scans every token of Text, as the parser's first pass over new text does.
+void ScanAll(const std::string& text) {
+  TDelphiParser scanner;
+  scanner.SetSource(text.data(), static_cast<int32_t>(text.size()));
+  int32_t kind = 0;
+  int64_t tokens = 0;
+  do {
+    scanner.Get(kind);
+    ++tokens;
+  } while (kind != tkEOF);
+  benchmark::DoNotOptimize(tokens);
+}
+
 void BM_ScanGeneratedUnit(benchmark::State& state) {
   const std::string& text = GeneratedUnit();
-  for (auto _ : state) {
-    TDelphiParser scanner;
-    scanner.SetSource(text.data(), static_cast<int32_t>(text.size()));
-    int32_t kind = 0;
-    int64_t tokens = 0;
-    do {
-      scanner.Get(kind);
-      ++tokens;
-    } while (kind != tkEOF);
-    benchmark::DoNotOptimize(tokens);
-  }
+  for (auto _ : state) ScanAll(text);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ScanGeneratedUnit)->Unit(benchmark::kMillisecond);
@@ -134,7 +137,9 @@ const std::vector<std::string>& FpcSources() {
   return sources;
 }
 
-void BM_ParseFpcSources(benchmark::State& state) {
+// Runs Each over every source text in each iteration, in bytes per second.
+template <class TEach>
+void OverFpcSources(benchmark::State& state, TEach each) {
   const auto& sources = FpcSources();
   if (sources.empty()) {
     state.SkipWithError("no Free Pascal sources found (set QUARNEL_FPCSRC)");
@@ -142,15 +147,21 @@ void BM_ParseFpcSources(benchmark::State& state) {
   }
   int64_t bytes = 0;
   for (const auto& text : sources) bytes += static_cast<int64_t>(text.size());
-  for (auto _ : state) {
-    for (const auto& text : sources) {
-      TPasSrc model;
-      model.Parse(text.data(), static_cast<int32_t>(text.size()), nullptr);
-      benchmark::DoNotOptimize(model.Crc);
-    }
-  }
+  for (auto _ : state)
+    for (const auto& text : sources) each(text);
   state.counters["files"] = static_cast<double>(sources.size());
   state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_ScanFpcSources(benchmark::State& state) { OverFpcSources(state, ScanAll); }
+BENCHMARK(BM_ScanFpcSources)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ParseFpcSources(benchmark::State& state) {
+  OverFpcSources(state, [](const std::string& text) {
+    TPasSrc model;
+    model.Parse(text.data(), static_cast<int32_t>(text.size()), nullptr);
+    benchmark::DoNotOptimize(model.Crc);
+  });
 }
 BENCHMARK(BM_ParseFpcSources)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string FileNamePart(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 const char* const kUsage[] = {
     "Usage:",
     "  >Quarnel newfile [oldfile]",
@@ -43,7 +38,7 @@ void SortFileList(std::vector<std::string>& list) {
 // IndexOfFileName finds in it, looked up without walking the list.
 std::unordered_set<std::string> FoldedNames(const std::vector<std::string>& list) {
   std::unordered_set<std::string> names;
-  for (const std::string& path : list) names.insert(ascii::Upper(FileNamePart(path)));
+  for (const std::string& path : list) names.insert(ascii::Upper(ExtractFileName(path)));
   return names;
 }
 
@@ -54,7 +49,7 @@ void ReportUnmatched(std::vector<std::string>& list, const std::vector<std::stri
   bool printed = false;
   std::vector<std::string> kept;
   for (std::string& path : list) {
-    if (otherNames.count(ascii::Upper(FileNamePart(path)))) {
+    if (otherNames.count(ascii::Upper(ExtractFileName(path)))) {
       kept.push_back(std::move(path));
       continue;
     }
@@ -72,13 +67,13 @@ class TNamesakes {
  public:
   explicit TNamesakes(const std::vector<std::string>& oldList) {
     for (const std::string& path : oldList) {
-      const std::string name = FileNamePart(path);
+      const std::string name = ExtractFileName(path);
       exact_.emplace(name, &path);
       folded_.emplace(ascii::Upper(name), &path);
     }
   }
   const std::string* Find(const std::string& newFile) const {
-    const std::string name = FileNamePart(newFile);
+    const std::string name = ExtractFileName(newFile);
     if (const auto it = exact_.find(name); it != exact_.end()) return it->second;
     const auto it = folded_.find(ascii::Upper(name));
     return it == folded_.end() ? nullptr : it->second;
@@ -136,7 +131,7 @@ bool IsRealFolderEntry(const std::string& name) { return name != "." && name != 
 
 int IndexOfFileName(const std::string& name, const std::vector<std::string>& list) {
   for (size_t i = 0; i < list.size(); ++i)
-    if (ascii::Equal(FileNamePart(list[i]), name)) return static_cast<int>(i);
+    if (ascii::Equal(ExtractFileName(list[i]), name)) return static_cast<int>(i);
   return -1;
 }
 

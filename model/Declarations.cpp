@@ -21,96 +21,85 @@ int32_t TidName::Compare(const TidName& a, const TidName& b) {
 }
 
 void TidName::LoadFromStream(std::istream& stream) {
-  Crc = StreamReadInteger(stream);
-  StreamReadString(stream, Name);
-  StartLine = StreamReadInteger(stream);
-  EndLine = StreamReadInteger(stream);
+  TRecordStream io(stream);
+  Transfer(io);
 }
 
 void TidName::SaveToStream(std::ostream& stream) const {
-  StreamWriteInteger(stream, Crc);
-  StreamWriteString(stream, Name);
-  StreamWriteInteger(stream, StartLine);
-  StreamWriteInteger(stream, EndLine);
+  TRecordStream io(stream);
+  // Writing only reads the fields.
+  const_cast<TidName*>(this)->Transfer(io);
 }
 
-void TidVar::LoadFromStream(std::istream& stream) {
-  TidName::LoadFromStream(stream);
-  ValueCrc = StreamReadInteger(stream);
-  StreamReadString(stream, Text);
+void TidName::Transfer(TRecordStream& io) {
+  io.Integer(Crc);
+  io.String(Name);
+  io.Integer(StartLine);
+  io.Integer(EndLine);
 }
 
-void TidVar::SaveToStream(std::ostream& stream) const {
-  TidName::SaveToStream(stream);
-  StreamWriteInteger(stream, ValueCrc);
-  StreamWriteString(stream, Text);
+void TidVar::Transfer(TRecordStream& io) {
+  TidName::Transfer(io);
+  io.Integer(ValueCrc);
+  io.String(Text);
 }
 
-void TidProc::LoadFromStream(std::istream& stream) {
-  TidName::LoadFromStream(stream);
-  StreamReadString(stream, Text);
-  Impl.reset();
-  if (StreamReadBoolean(stream)) {
-    Impl = std::make_unique<TidName>("", -1, -1, 0);
-    Impl->LoadFromStream(stream);
+void TidProc::Transfer(TRecordStream& io) {
+  TidName::Transfer(io);
+  io.String(Text);
+  io.OptionalRecord(Impl);
+}
+
+void TidField::Transfer(TRecordStream& io) {
+  TidName::Transfer(io);
+  io.Integer(FieldCrc);
+  io.String(Text);
+}
+
+void TidProp::Transfer(TRecordStream& io) {
+  TidName::Transfer(io);
+  io.String(Text);
+}
+
+void TidType::Transfer(TRecordStream& io) {
+  TidName::Transfer(io);
+  io.String(Text);
+}
+
+void TidClass::Transfer(TRecordStream& io) {
+  TidName::Transfer(io);
+  io.String(Kind);
+  io.String(Ancestors);
+  io.List(Fields);
+  io.List(Properties);
+  io.List(Methods);
+}
+
+void TRecordStream::Integer(int32_t& value) {
+  if (in_)
+    value = StreamReadInteger(*in_);
+  else
+    StreamWriteInteger(*out_, value);
+}
+
+void TRecordStream::String(std::string& value) {
+  if (in_)
+    StreamReadString(*in_, value);
+  else
+    StreamWriteString(*out_, value);
+}
+
+void TRecordStream::OptionalRecord(std::unique_ptr<TidName>& record) {
+  if (!in_) {
+    StreamWriteBoolean(*out_, record != nullptr);
+    if (record) record->Transfer(*this);
+    return;
   }
-}
-
-void TidProc::SaveToStream(std::ostream& stream) const {
-  TidName::SaveToStream(stream);
-  StreamWriteString(stream, Text);
-  StreamWriteBoolean(stream, Impl != nullptr);
-  if (Impl) Impl->SaveToStream(stream);
-}
-
-void TidField::LoadFromStream(std::istream& stream) {
-  TidName::LoadFromStream(stream);
-  FieldCrc = StreamReadInteger(stream);
-  StreamReadString(stream, Text);
-}
-
-void TidField::SaveToStream(std::ostream& stream) const {
-  TidName::SaveToStream(stream);
-  StreamWriteInteger(stream, FieldCrc);
-  StreamWriteString(stream, Text);
-}
-
-void TidProp::LoadFromStream(std::istream& stream) {
-  TidName::LoadFromStream(stream);
-  StreamReadString(stream, Text);
-}
-
-void TidProp::SaveToStream(std::ostream& stream) const {
-  TidName::SaveToStream(stream);
-  StreamWriteString(stream, Text);
-}
-
-void TidType::LoadFromStream(std::istream& stream) {
-  TidName::LoadFromStream(stream);
-  StreamReadString(stream, Text);
-}
-
-void TidType::SaveToStream(std::ostream& stream) const {
-  TidName::SaveToStream(stream);
-  StreamWriteString(stream, Text);
-}
-
-void TidClass::LoadFromStream(std::istream& stream) {
-  TidName::LoadFromStream(stream);
-  StreamReadString(stream, Kind);
-  StreamReadString(stream, Ancestors);
-  LoadIdList(Fields, stream);
-  LoadIdList(Properties, stream);
-  LoadIdList(Methods, stream);
-}
-
-void TidClass::SaveToStream(std::ostream& stream) const {
-  TidName::SaveToStream(stream);
-  StreamWriteString(stream, Kind);
-  StreamWriteString(stream, Ancestors);
-  SaveIdList(Fields, stream);
-  SaveIdList(Properties, stream);
-  SaveIdList(Methods, stream);
+  record.reset();
+  if (StreamReadBoolean(*in_)) {
+    record = std::make_unique<TidName>("", -1, -1, 0);
+    record->Transfer(*this);
+  }
 }
 
 template <class T>

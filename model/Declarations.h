@@ -19,6 +19,8 @@ using TAid = std::vector<std::unique_ptr<T>>;
 // A list of texts, as the parser hands over the names of one declaration.
 using TStrA = std::vector<std::string>;
 
+class TRecordStream;
+
 class TidName {
  public:
   std::string Name;
@@ -33,8 +35,11 @@ class TidName {
   // Whether records of equal name are further told apart by checksum; no
   // record class does, so equal names always mean the same declaration.
   virtual bool DistinguishByCrc() const { return false; }
-  virtual void LoadFromStream(std::istream& stream);
-  virtual void SaveToStream(std::ostream& stream) const;
+  void LoadFromStream(std::istream& stream);
+  void SaveToStream(std::ostream& stream) const;
+  // Reads or writes the stored fields in stream order; each record class
+  // names its fields here once, for both directions.
+  virtual void Transfer(TRecordStream& io);
 
   // ASCII case-insensitive order of names (and checksums where a class
   // distinguishes by them): negative, zero or positive.
@@ -56,8 +61,7 @@ class TidVar : public TidName {
   using TidName::TidName;
   std::string Text;      // the type text, normalised; empty for an untyped constant
   int32_t ValueCrc = 0;  // checksum of the (initial) value, 0 when there is none
-  void LoadFromStream(std::istream& stream) override;
-  void SaveToStream(std::ostream& stream) const override;
+  void Transfer(TRecordStream& io) override;
 };
 
 // A routine or a method, with the record of its body when it has one.
@@ -67,8 +71,7 @@ class TidProc : public TidName {
   std::string Text;               // the heading, normalised
   std::unique_ptr<TidName> Impl;  // named "implementation"; checksum of the body
   bool DistinguishByCrc() const override { return false; }
-  void LoadFromStream(std::istream& stream) override;
-  void SaveToStream(std::ostream& stream) const override;
+  void Transfer(TRecordStream& io) override;
 };
 
 // A field of a class or object type; Crc is the checksum of its type.
@@ -77,16 +80,14 @@ class TidField : public TidName {
   using TidName::TidName;
   int32_t FieldCrc = 0;  // carried by the stream format; a parse leaves it 0
   std::string Text;      // the type text, normalised
-  void LoadFromStream(std::istream& stream) override;
-  void SaveToStream(std::ostream& stream) const override;
+  void Transfer(TRecordStream& io) override;
 };
 
 class TidProp : public TidName {
  public:
   using TidName::TidName;
   std::string Text;  // the property text, normalised
-  void LoadFromStream(std::istream& stream) override;
-  void SaveToStream(std::ostream& stream) const override;
+  void Transfer(TRecordStream& io) override;
 };
 
 // A type declaration that is not a class, object or interface type.
@@ -94,8 +95,7 @@ class TidType : public TidName {
  public:
   using TidName::TidName;
   std::string Text;  // the definition after the equals sign, normalised
-  void LoadFromStream(std::istream& stream) override;
-  void SaveToStream(std::ostream& stream) const override;
+  void Transfer(TRecordStream& io) override;
 };
 
 // A class, object, interface or dispinterface type; its own Crc stays 0.
@@ -107,8 +107,7 @@ class TidClass : public TidName {
   TAid<TidField> Fields;
   TAid<TidProp> Properties;
   TAid<TidProc> Methods;
-  void LoadFromStream(std::istream& stream) override;
-  void SaveToStream(std::ostream& stream) const override;
+  void Transfer(TRecordStream& io) override;
 };
 
 // Writes the count, then each record in list order.
@@ -119,3 +118,27 @@ void SaveIdList(const TAid<T>& list, std::ostream& stream);
 // that a damaged count ends at the stream's end instead of exhausting memory.
 template <class T>
 void LoadIdList(TAid<T>& list, std::istream& stream);
+
+// One direction of the stream format: a record's Transfer hands each stored
+// field to it, in order, and it reads the field or writes it.
+class TRecordStream {
+ public:
+  explicit TRecordStream(std::istream& in) : in_(&in) {}
+  explicit TRecordStream(std::ostream& out) : out_(&out) {}
+  bool Reading() const { return in_ != nullptr; }
+  void Integer(int32_t& value);
+  void String(std::string& value);
+  // A record that may be missing: a flag, then the record when present.
+  void OptionalRecord(std::unique_ptr<TidName>& record);
+  template <class T>
+  void List(TAid<T>& list) {
+    if (in_)
+      LoadIdList(list, *in_);
+    else
+      SaveIdList(list, *out_);
+  }
+
+ private:
+  std::istream* in_ = nullptr;
+  std::ostream* out_ = nullptr;
+};

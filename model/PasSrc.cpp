@@ -95,7 +95,7 @@ void TPasSrc::AddFields(TidClass* cls, const TStrA& names, const std::string& /*
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     auto rec = std::make_unique<TidField>(*it, startLine, endLine, crc);
     rec->Text = normalized;
-    AddId(cls->Fields, std::move(rec));
+    memberIndex_[cls].Fields.Add(cls->Fields, std::move(rec));
   }
 }
 
@@ -105,7 +105,7 @@ void TPasSrc::AddMethod(TidClass* cls, const std::string& /*visibility*/, const 
   if (!cls) return;
   auto rec = std::make_unique<TidProc>(name, startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
-  AddId(cls->Methods, std::move(rec));
+  memberIndex_[cls].Methods.Add(cls->Methods, std::move(rec));
 }
 
 void TPasSrc::AddProperty(TidClass* cls, const std::string& /*visibility*/,
@@ -114,7 +114,7 @@ void TPasSrc::AddProperty(TidClass* cls, const std::string& /*visibility*/,
   if (!cls) return;
   auto rec = std::make_unique<TidProp>(name, startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
-  AddId(cls->Properties, std::move(rec));
+  memberIndex_[cls].Properties.Add(cls->Properties, std::move(rec));
 }
 
 void TPasSrc::AddRoutine(const std::string& name, const std::string& text, int32_t crc,
@@ -139,8 +139,9 @@ void TPasSrc::AddImplementation(const std::string& name, bool isQualified,
     TidClass* cls = classIndex_.Find(Classes, TextBefore(name, "."));
     if (!cls) return;
     const std::string methodName = TextAfter(name, ".");
-    proc = FindId(cls->Methods, methodName, -1);
-    if (!proc) proc = AddId(cls->Methods, makeHeading(methodName));
+    NameIndex<TidProc>& methods = memberIndex_[cls].Methods;
+    proc = methods.Find(cls->Methods, methodName);
+    if (!proc) proc = methods.Add(cls->Methods, makeHeading(methodName));
   } else {
     proc = routineIndex_.Find(Routines, name);
     if (!proc) proc = routineIndex_.Add(Routines, makeHeading(name));
@@ -168,29 +169,21 @@ void TPasSrc::AddVars(const TStrA& names, const std::string& text, int32_t crc,
 }
 
 // The lists are stored as types, routines, variables, constants, classes.
-void TPasSrc::LoadFromStream(std::istream& stream) {
-  TidName::LoadFromStream(stream);
-  LoadIdList(Types, stream);
-  LoadIdList(Routines, stream);
-  LoadIdList(Vars, stream);
-  LoadIdList(Consts, stream);
-  LoadIdList(Classes, stream);
-  Initialization.LoadFromStream(stream);
-  Finalization.LoadFromStream(stream);
+void TPasSrc::Transfer(TRecordStream& io) {
+  TidName::Transfer(io);
+  io.List(Types);
+  io.List(Routines);
+  io.List(Vars);
+  io.List(Consts);
+  io.List(Classes);
+  Initialization.Transfer(io);
+  Finalization.Transfer(io);
+  if (!io.Reading()) return;
+  // Loaded lists are not in the indexes the add operations keep.
   typeIndex_ = {};
   classIndex_ = {};
   routineIndex_ = {};
   constIndex_ = {};
   varIndex_ = {};
-}
-
-void TPasSrc::SaveToStream(std::ostream& stream) const {
-  TidName::SaveToStream(stream);
-  SaveIdList(Types, stream);
-  SaveIdList(Routines, stream);
-  SaveIdList(Vars, stream);
-  SaveIdList(Consts, stream);
-  SaveIdList(Classes, stream);
-  Initialization.SaveToStream(stream);
-  Finalization.SaveToStream(stream);
+  memberIndex_.clear();
 }

@@ -132,8 +132,7 @@ class TPasSrc : public TidName {
   void AddVars(const TStrA& names, const std::string& text, int32_t crc, int32_t valueCrc,
                int32_t startLine, int32_t endLine);
 
-  void LoadFromStream(std::istream& stream) override;
-  void SaveToStream(std::ostream& stream) const override;
+  void Transfer(TRecordStream& io) override;
 
  private:
   // Names compared as the lists compare them: letter case of a to z aside.
@@ -159,9 +158,17 @@ class TPasSrc : public TidName {
     size_t indexed_ = 0;
   };
 
+  // The same for the member lists of each class record.
+  struct MemberIndex {
+    NameIndex<TidField> Fields;
+    NameIndex<TidProp> Properties;
+    NameIndex<TidProc> Methods;
+  };
+
   NameIndex<TidType> typeIndex_;
   NameIndex<TidClass> classIndex_;
   NameIndex<TidProc> routineIndex_;
   NameIndex<TidVar> constIndex_;
   NameIndex<TidVar> varIndex_;
+  std::unordered_map<const TidClass*, MemberIndex> memberIndex_;
 };

@@ -3,6 +3,7 @@
 #include "parser/CoCoScanner.h"
 
 #include <algorithm>
+#include <climits>
 
 TCoCoScanner::TCoCoScanner(const TCharMap& charMap) : charMap_(&charMap) {
   SetSource(nullptr, 0);
@@ -32,11 +33,12 @@ std::string_view TCoCoScanner::GetString(int32_t pos, int32_t len) const {
 
 void TCoCoScanner::ReadLine(int32_t& pos, std::string& s, bool& atEnd) const {
   const int32_t start = pos;
+  int32_t end = pos;  // the terminating character
   char c;
-  do c = CharAt(pos++);
-  while (c != '\0' && c != LF && c != CR);
-  s.assign(GetString(start, pos - start - 1));
+  while ((c = CharAt(end)) != '\0' && c != LF && c != CR) ++end;
+  s.assign(GetString(start, end - start));
   atEnd = s.empty() && c == '\0';
+  pos = end < INT32_MAX ? end + 1 : end;  // past it, but never past the 32-bit range
   if (c == CR && CharAt(pos) == LF) ++pos;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,31 +68,29 @@ class TCoCoScanner {
 
   void SetSource(const char* buffer, int32_t length);
 
+  // The column of a position on the current line: Pos - LineStart. Only
+  // the first line's start of -2 can take it past the 32-bit range, in a
+  // text of nearly 2 GiB; it then stays at the largest value.
+  int32_t ColumnOf(int32_t pos) const { return ColumnAt(pos, LineStart); }
+  static int32_t ColumnAt(int32_t pos, int32_t lineStart) {
+    const int64_t column = int64_t{pos} - lineStart;
+    return column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column);
+  }
+
   char CharAt(int32_t pos) const {
     return pos >= 0 && pos < BufLen ? (*charMap_)[static_cast<unsigned char>(Buf[pos])] : '\0';
   }
 
   // Advances one character; a CR, or an LF not after a CR, starts a line.
+  // The line number stops at the largest value, which only a text of
+  // 2^31 - 1 line ends would pass.
   void NextCh() {
     PrevCh = Ch;
     Ch = CharAt(++Pos);
     if (Ch == CR || (Ch == LF && PrevCh != CR)) {
-      ++Line;
+      Line += Line < INT32_MAX;
       LineStart = Pos;
     }
-  }
-
-  // Advances over the characters for which Pass holds; Pass must fail on
-  // CR, LF and #0, so no line ends on the way. The run is read directly
-  // from the buffer and NextCh steps only onto the character after it.
-  template <class TPass>
-  void PassOver(TPass pass) {
-    if (!pass(Ch)) return;
-    int32_t end = Pos + 1;
-    while (pass(CharAt(end))) ++end;
-    Pos = end - 1;
-    Ch = CharAt(Pos);
-    NextCh();
   }
 
   // Advances as NextCh does, line count included, until Stop holds for Ch
@@ -107,7 +106,7 @@ class TCoCoScanner {
       prev = c;
       c = CharAt(++pos);
       if (c == CR || (c == LF && prev != CR)) {
-        ++line;
+        line += line < INT32_MAX;
         lineStart = pos;
       }
     }

@@ -2,12 +2,35 @@
 // then examined for conditional-compilation directives.
 #include "parser/DelphiParser.h"
 
+#include <algorithm>
+
 bool TDelphiParser::Comment() {
   const bool complete = TOp4Scanner::Comment();
-  const size_t symbols = Defines.size();
-  if (CommentFlag) ObeyDirective(*this, Defines);
-  // Every change of the symbols adds or removes one; text scanned before it
-  // may scan differently now.
-  if (Defines.size() != symbols) ForgetScannedTokens();
+  if (CommentFlag) {
+    TDirectiveAct act = ObeyDirective(*this, Defines);
+    if (act.Kind != TDirectiveAct::None) Acts.push_back(std::move(act));
+  }
   return complete;
+}
+
+// A token's stamp is the version of Defines that repeating its acts left
+// behind, when repeating them on that version again would change nothing:
+// they test nothing (so they only set symbols that are set so already), or
+// they left the symbols as they found them (the tests then come out as
+// they just did). Reading the token back costs nothing more while Defines
+// shows that version.
+bool TDelphiParser::ReplayScanLog(TScannedToken& token) {
+  const uint64_t before = Defines.Version();
+  if (token.LogStamp == before) return true;
+  const TDirectiveAct* first = Acts.data() + token.LogBegin;
+  const TDirectiveAct* last = Acts.data() + token.LogEnd;
+  CountTrialWork(kActWork * (last - first));
+  if (!ReplayDirectiveActs(first, last, Defines)) return false;
+  const bool tests = std::any_of(first, last, [](const TDirectiveAct& act) { return act.Kind == TDirectiveAct::Test; });
+  token.LogStamp = !tests || Defines.Version() == before ? Defines.Version() : 0;
+  return true;
+}
+
+void TDelphiParser::TruncateScanLog(size_t size) {
+  if (size < Acts.size()) Acts.resize(size);
 }

@@ -3,6 +3,8 @@
 // every comment it skips.
 #pragma once
 
+#include <vector>
+
 #include "parser/Conditionals.h"
 #include "parser/Op4Parser.h"
 
@@ -14,4 +16,16 @@ class TDelphiParser final : public TOp4Parser {
   TDefines Defines;
 
   bool Comment() override;
+
+ protected:
+  size_t ScanLogSize() const override { return Acts.size(); }
+  bool ReplayScanLog(TScannedToken& token) override;
+  void TruncateScanLog(size_t size) override;
+
+ private:
+  // Repeating one act costs about as much as scanning this many bytes.
+  static constexpr int64_t kActWork = 64;
+
+  // What the directives met while scanning did with Defines, in order.
+  std::vector<TDirectiveAct> Acts;
 };

@@ -2,6 +2,9 @@
 // token checksum, syntax errors, and the bounds on nesting and trial work.
 #include "parser/Op4Parser.h"
 
+#include <algorithm>
+#include <climits>
+#include <bit>
 #include <cstring>
 
 #include "support/AsciiCase.h"
@@ -26,6 +29,9 @@ void TOp4Parser::Start(const char* buffer, int32_t length) {
   Nesting = 0;
   TrialTokens = 0;
   TrialBudget = kTrialTokensPerByte * length + kTrialTokensBase;
+  ScannedBytes = 0;
+  TrialBytes = 0;
+  TrialByteBudget = kTrialBytesPerByte * length + kTrialBytesBase;
   Stopped = false;
   ForgetScannedTokens();
   TrialMarks.clear();
@@ -35,31 +41,69 @@ void TOp4Parser::Start(const char* buffer, int32_t length) {
 
 namespace {
 
-// Crc32Table extended to four bytes a step: Slices[k][b] is the register
+// Crc32Table extended to eight bytes a step: Slices[k][b] is the register
 // change of byte b followed by k zero bytes.
-const std::array<std::array<uint32_t, 256>, 4> kSlices = [] {
-  std::array<std::array<uint32_t, 256>, 4> t{};
+const std::array<std::array<uint32_t, 256>, 8> kSlices = [] {
+  std::array<std::array<uint32_t, 256>, 8> t{};
   t[0] = Crc32Table;
-  for (int k = 1; k < 4; ++k)
+  for (int k = 1; k < 8; ++k)
     for (int b = 0; b < 256; ++b) t[k][b] = (t[k - 1][b] >> 8) ^ Crc32Table[t[k - 1][b] & 0xFF];
   return t;
 }();
 
 uint32_t Upper(char c) { return ascii::kUpper[static_cast<unsigned char>(c)]; }
 
+// The eight bytes at P as one word, the first in the low-order byte, with
+// a to z upper-cased: each of them (a 7-bit byte at least "a" and at most
+// "z") loses the bit 0x20.
+uint64_t UpperWord(const char* p) {
+  constexpr uint64_t kEachByte = 0x0101010101010101;
+  constexpr uint64_t kLow7 = 0x7F * kEachByte;
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  const uint64_t low = w & kLow7;
+  const uint64_t atLeastA = low + (0x80 - 'a') * kEachByte;
+  const uint64_t aboveZ = low + (0x7F - 'z') * kEachByte;
+  const uint64_t lowerCase = atLeastA & ~aboveZ & ~w & ~kLow7;
+  return w ^ (lowerCase >> 2);
+}
+
 // The register of a text upper-cased in ASCII, without final inversion;
-// four bytes a step, which gives the same register as one byte a step.
+// eight bytes a step, then four, then the rest, which gives the same
+// register as one byte a step.
 uint32_t UpperRegister(std::string_view text) {
   uint32_t crc = 0xFFFFFFFF;
   const char* p = text.data();
   size_t n = text.size();
-  for (; n >= 4; p += 4, n -= 4) {
+  for (; n >= 8; p += 8, n -= 8) {
+    const uint64_t x = UpperWord(p) ^ crc;
+    crc = kSlices[7][x & 0xFF] ^ kSlices[6][(x >> 8) & 0xFF] ^ kSlices[5][(x >> 16) & 0xFF] ^
+          kSlices[4][(x >> 24) & 0xFF] ^ kSlices[3][(x >> 32) & 0xFF] ^ kSlices[2][(x >> 40) & 0xFF] ^
+          kSlices[1][(x >> 48) & 0xFF] ^ kSlices[0][x >> 56];
+  }
+  if (n >= 4) {
     crc ^= Upper(p[0]) | Upper(p[1]) << 8 | Upper(p[2]) << 16 | Upper(p[3]) << 24;
     crc = kSlices[3][crc & 0xFF] ^ kSlices[2][(crc >> 8) & 0xFF] ^ kSlices[1][(crc >> 16) & 0xFF] ^
           kSlices[0][crc >> 24];
+    p += 4;
+    n -= 4;
   }
-  for (; n > 0; ++p, --n) crc = Crc32Table[(crc ^ Upper(*p)) & 0xFF] ^ (crc >> 8);
-  return crc;
+  // The last one to three bytes in one step as well: byte i of the n is
+  // followed by n - 1 - i more.
+  uint32_t x = crc;
+  switch (n) {
+    case 3:
+      x ^= Upper(p[0]) | Upper(p[1]) << 8 | Upper(p[2]) << 16;
+      return (crc >> 24) ^ kSlices[2][x & 0xFF] ^ kSlices[1][(x >> 8) & 0xFF] ^ kSlices[0][(x >> 16) & 0xFF];
+    case 2:
+      x ^= Upper(p[0]) | Upper(p[1]) << 8;
+      return (crc >> 16) ^ kSlices[1][x & 0xFF] ^ kSlices[0][(x >> 8) & 0xFF];
+    case 1:
+      return (crc >> 8) ^ kSlices[0][(x ^ Upper(p[0])) & 0xFF];
+    default:
+      return crc;
+  }
 }
 
 // The text of a keyword or symbol token upper-cased is its spelling, so its
@@ -78,14 +122,35 @@ const std::array<uint32_t, kTokenKindCount> kSpellingRegister = [] {
 void TOp4Parser::GetSym() {
   if (Failing()) return;
   TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
-  if (!ReadScannedToken()) {
-    const bool quiet = CommentCount() == 0 && !CommentFlag;
+  if (LaMark.Index >= 0) {
+    if (!ReadScannedToken()) ScanToken();
+  } else {
+    // No token is kept before the first trial, nor after the kept ones are
+    // dropped: only the count of bytes, and no act of a directive, stays.
+    const size_t logBegin = ScanLogSize();
+    const int32_t from = Pos;
     Get(Sym);
-    KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag);
+    const int64_t scanned = int64_t{Pos} - from;
+    ScannedBytes += scanned;
+    CountTrialWork(scanned);
+    TruncateScanLog(logBegin);
   }
   Hash += TokenCrc;
-  ++ErrDist;
-  if (TrialDepth > 0 && ++TrialTokens > TrialBudget) StopParse();
+  ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
+  if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
+}
+
+// Scans the next token into La, counting the bytes passed over, and keeps
+// it when a rewind may come back to it.
+void TOp4Parser::ScanToken() {
+  const bool quiet = CommentCount() == 0 && !CommentFlag;
+  const size_t logBegin = ScanLogSize();
+  const int32_t from = Pos;
+  Get(Sym);
+  const int64_t scanned = int64_t{Pos} - from;
+  ScannedBytes += scanned;
+  CountTrialWork(scanned);
+  KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag, logBegin);
 }
 
 // The register of La's text upper-cased in ASCII, without final inversion.
@@ -105,22 +170,27 @@ uint32_t TOp4Parser::LaRegister() {
 
 // Filled in place: a copy assembled elsewhere would be stored and loaded
 // again in pieces of other widths, which stalls.
-void TOp4Parser::StoreScannerState(TScannedToken& s, bool quiet) const {
+void TOp4Parser::StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin) const {
   s.Token = La;
   s.Kind = Sym;
   CopyCursor(*this, s);
   s.Quiet = quiet;
   s.HasRegister = false;
+  s.LogBegin = logBegin;
+  s.LogEnd = ScanLogSize();
+  s.LogStamp = 0;
 }
 
 // Moves to the kept token after La, as Get would have scanned it. Only when
 // neither scanning it nor the present state involves recorded comments,
-// since reading back records none.
+// since reading back records none, and when its directives would act as
+// they did (their acts are repeated).
 bool TOp4Parser::ReadScannedToken() {
   const int32_t next = LaMark.Index + 1;
   if (LaMark.Index < 0 || next >= static_cast<int32_t>(Scanned.size())) return false;
-  const TScannedToken& s = Scanned[next];
+  TScannedToken& s = Scanned[next];
   if (!s.Quiet || CommentCount() != 0 || CommentFlag) return false;
+  if (s.LogBegin != s.LogEnd && !ReplayScanLog(s)) return false;
   T = La;
   La = s.Token;
   Sym = s.Kind;
@@ -131,13 +201,23 @@ bool TOp4Parser::ReadScannedToken() {
 
 // After Get: keeps the token scanned while a trial is open; outside trials
 // the kept tokens go once the parse has passed them.
-void TOp4Parser::KeepScannedToken(bool quiet) {
-  if (LaMark.Index < 0) return;
+void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
+  if (LaMark.Index < 0) {
+    TruncateScanLog(logBegin);  // no kept token refers to this part
+    return;
+  }
   const size_t next = static_cast<size_t>(LaMark.Index) + 1;
   if (next < Scanned.size()) {
-    StoreScannerState(Scanned[next], quiet);
+    // Scanned again where a kept token was: when the directives now took
+    // another branch, the kept tokens after it no longer follow.
+    TScanCursor now;
+    CopyCursor(*this, now);
+    TScannedToken& kept = Scanned[next];
+    const bool same = kept.Token == La && kept.Kind == Sym && static_cast<const TScanCursor&>(kept) == now;
+    StoreScannerState(kept, quiet, logBegin);
+    if (!same) Scanned.resize(next + 1);
   } else if (TrialDepth > 0 && next < kMaxScannedTokens) {
-    StoreScannerState(Scanned.emplace_back(), quiet);
+    StoreScannerState(Scanned.emplace_back(), quiet, logBegin);
   } else {
     ForgetScannedTokens();
     return;
@@ -147,6 +227,7 @@ void TOp4Parser::KeepScannedToken(bool quiet) {
 
 void TOp4Parser::ForgetScannedTokens() {
   Scanned.clear();
+  TruncateScanLog(0);
   LaMark.Index = -1;
   ++LaMark.Generation;
 }
@@ -211,5 +292,6 @@ void TOp4Parser::FinishWholeTextChecksum() {
 }
 
 std::string TOp4Parser::TextSince(const TMark& mark) const {
-  return std::string(GetString(mark.Pos, T.Pos + T.Len - mark.Pos));
+  const int64_t length = int64_t{T.Pos} + T.Len - mark.Pos;  // past the end only for the end-of-text token
+  return std::string(GetString(mark.Pos, static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX))));
 }

@@ -92,6 +92,10 @@ class TOp4Parser : public TOp4Scanner {
   // text once per level, which grows exponentially with nesting.
   static constexpr int64_t kTrialTokensPerByte = 16;
   static constexpr int64_t kTrialTokensBase = 1'000'000;
+  // Bytes that trials may scan in one parse, likewise: a token may stand
+  // behind a long comment, so the tokens alone do not bound the work.
+  static constexpr int64_t kTrialBytesPerByte = 64;
+  static constexpr int64_t kTrialBytesBase = 16'000'000;
 
   int32_t ErrDist = 0;    // tokens consumed since the last syntax error
   int32_t Sym = 0;        // kind of La, or kSymStopped
@@ -104,6 +108,9 @@ class TOp4Parser : public TOp4Scanner {
   int32_t Nesting = 0;        // active TNesting guards
   int64_t TrialTokens = 0;    // tokens scanned inside trials so far
   int64_t TrialBudget = 0;    // limit of TrialTokens for this parse
+  int64_t ScannedBytes = 0;   // bytes the scanner passed over in this parse
+  int64_t TrialBytes = 0;     // of those, inside trials, with the directive acts repeated
+  int64_t TrialByteBudget = 0;  // limit of TrialBytes for this parse
   bool Stopped = false;       // the parse was stopped by a bound
   int32_t StoppedSym = 0;     // the real Sym while Stopped forces kSymStopped
 
@@ -116,6 +123,9 @@ class TOp4Parser : public TOp4Scanner {
     bool Quiet = false;  // scanning it left the comment list as it found it, empty
     bool HasRegister = false;
     uint32_t Register = 0;  // the token's checksum register, once computed
+    size_t LogBegin = 0;    // its part of the scan log (ScanLogSize)
+    size_t LogEnd = 0;
+    uint64_t LogStamp = 0;  // the subclass's note on that part; 0 when scanned
   };
   // Where La stands in Scanned; each open trial keeps the one of its snapshot.
   struct TScanMark {
@@ -130,9 +140,22 @@ class TOp4Parser : public TOp4Scanner {
   TScanMark LaMark;
   std::vector<TScanMark> TrialMarks;  // beside TrialStack, one per open trial
 
-  // Drops the kept tokens: text scanned again may now give other tokens
-  // (the conditional symbols changed).
+  // Drops the kept tokens, which are scanned again after a rewind.
   void ForgetScannedTokens();
+
+  // Scanning may also act on state that the trial snapshot does not hold:
+  // the conditional symbols, which directives test and change. A subclass
+  // logs those acts while Get runs; a kept token holds its part of the log
+  // and is read back only when ReplayScanLog repeats that part on the state
+  // as it now is, which is then what scanning the token again would do.
+  virtual size_t ScanLogSize() const { return 0; }
+  virtual bool ReplayScanLog(TScannedToken& /*token*/) { return true; }
+  virtual void TruncateScanLog(size_t /*size*/) {}
+  // Counts work of scanning, or of standing in for it, against the trials'
+  // byte budget when a trial is open.
+  void CountTrialWork(int64_t bytes) {
+    if (TrialDepth > 0) TrialBytes += bytes;
+  }
 
   // Parses the whole text (a UTF-8 byte-order mark at its start is not
   // source text and is skipped). Syntax errors are only counted.
@@ -371,8 +394,9 @@ class TOp4Parser : public TOp4Scanner {
   void KeepStopped();
   void RestoreTop();
   bool ReadScannedToken();
-  void KeepScannedToken(bool quiet);
-  void StoreScannerState(TScannedToken& s, bool quiet) const;
+  void ScanToken();
+  void KeepScannedToken(bool quiet, size_t logBegin);
+  void StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin) const;
   uint32_t LaRegister();
   void ModuleHeading(int32_t keyword);
   void StatementPart(TidName TPasSrc::*part);

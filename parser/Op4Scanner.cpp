@@ -2,6 +2,8 @@
 // token state machine, keyword lookup and the three comment forms.
 #include "parser/Op4Scanner.h"
 
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "support/AsciiCase.h"
@@ -12,12 +14,152 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F'); }
 constexpr bool IsIdentChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || c == '_'; }
 
+// How a byte reads: upper-cased in ASCII; Ctrl-Z reads as the end of the text.
+constexpr char ReadByte(int b) { return b == 26 ? '\0' : static_cast<char>(ascii::kUpper[b]); }
+
+// Classes of characters that the scanner passes over in runs. None holds a
+// line end, so a run counts no line. A byte is in the classes of the
+// character it reads as, so the table serves for bytes and characters alike.
+enum TCharClass : uint8_t {
+  kIdentPart = 1,    // letters, digits and "_"
+  kBlank = 2,        // blank, tab, #11 and #12: white space that ends no line
+  kLineText = 4,     // anything but a line end and #0
+  kBraceText = 8,    // the same, but not "}"
+  kStarText = 16,    // the same, but not "*"
+  kStringText = 32,  // anything but a line end and the quote; #0 too
+  kCommentOpen = 64, // "{", "/" and "(", which may open a comment
+  kBranchText = 128, // anything but a line end, #0 and "{"
+};
+
+constexpr std::array<uint8_t, 256> kCharClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    const char c = ReadByte(b);
+    const bool lineEnd = c == '\r' || c == '\n';
+    uint8_t classes = 0;
+    if (IsIdentChar(c)) classes |= kIdentPart;
+    if (c == ' ' || c == '\t' || c == '\v' || c == '\f') classes |= kBlank;
+    if (!lineEnd && c != '\0') classes |= kLineText;
+    if (!lineEnd && c != '\0' && c != '}') classes |= kBraceText;
+    if (!lineEnd && c != '\0' && c != '*') classes |= kStarText;
+    if (!lineEnd && c != '\'') classes |= kStringText;
+    if (c == '{' || c == '/' || c == '(') classes |= kCommentOpen;
+    if (!lineEnd && c != '\0' && c != '{') classes |= kBranchText;
+    t[b] = classes;
+  }
+  return t;
+}();
+
+constexpr bool InClass(char c, uint8_t cls) { return (kCharClass[static_cast<unsigned char>(c)] & cls) != 0; }
+
+// The kind of each start state that stops after its first character
+// whatever follows; 0 for the others.
+constexpr std::array<int32_t, 44> kSingleCharKind = [] {
+  std::array<int32_t, 44> k{};
+  k[1] = tkLBrack;
+  k[2] = tkRBrack;
+  k[23] = tkLParen;
+  k[24] = tkRParen;
+  k[25] = tkSemicolon;
+  k[27] = tkComma;
+  k[28] = tkEqual;
+  k[29] = tkPlus;
+  k[30] = tkColon;
+  k[32] = tkCaret;
+  k[38] = tkMinus;
+  k[39] = tkStar;
+  k[40] = tkSlash;
+  k[41] = tkAt;
+  k[43] = tkNoSym;
+  return k;
+}();
+
+// The keyword kind of the identifier of Length bytes at Word, or tkIdent.
+// Inlined into the scanning loop, where it runs once per identifier.
+[[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length) {
+  if (length < 2 || length > TKeywordTable::kMaxLength) return tkIdent;
+  auto upper = [word](int32_t i) { return ascii::kUpper[word[i]]; };
+  const int32_t kind =
+      kKeywords.KindBySlot[TKeywordTable::Slot(upper(0), upper(length / 2), upper(length - 1), length)];
+  if (kind == 0) return tkIdent;
+  const std::string_view spelling = TokenSpelling(kind);
+  if (static_cast<int32_t>(spelling.size()) != length) return tkIdent;
+  for (int32_t i = 0; i < length; ++i)
+    if (upper(i) != static_cast<unsigned char>(spelling[i])) return tkIdent;
+  return kind;
+}
+
+constexpr uint64_t kEachByte = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// The high bit of each byte of W (eight bytes of text, the first in the
+// low-order byte) that may lie outside class Cls; the lowest one is exact.
+// Bytes below 32 are suspect, since they may be line ends or #0.
+template <uint8_t Cls>
+uint64_t Suspects(uint64_t w) {
+  auto below = [w](uint64_t n) { return (w - n * kEachByte) & ~w & kHighBits; };
+  auto equal = [w](char c) {
+    const uint64_t x = w ^ (static_cast<unsigned char>(c) * kEachByte);
+    return (x - kEachByte) & ~x & kHighBits;
+  };
+  // The bytes other than C, exactly.
+  auto other = [w](char c) {
+    const uint64_t x = w ^ (static_cast<unsigned char>(c) * kEachByte);
+    return (((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+  };
+  if constexpr (Cls == kBlank) {
+    return other(' ');  // tabs are rare: they are looked at alone
+  } else if constexpr (Cls == kLineText) {
+    return below(32);
+  } else if constexpr (Cls == kBraceText) {
+    return below(32) | equal('}');
+  } else if constexpr (Cls == kStarText) {
+    return below(32) | equal('*');
+  } else if constexpr (Cls == kBranchText) {
+    return below(32) | equal('{');
+  } else {
+    static_assert(Cls == kStringText);
+    return below(32) | equal('\'');
+  }
+}
+
+// The first position from Pos on (Len at most) where eight bytes are not
+// all vouched for by the word test. Out of line: short runs never come here,
+// and the hot scanning loop keeps its registers.
+template <uint8_t Cls>
+[[gnu::noinline]] int32_t PassWords(const unsigned char* text, int32_t pos, int32_t len) {
+  while (len - pos >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text + pos, sizeof word);
+    const uint64_t suspects = Suspects<Cls>(word);
+    if (suspects != 0) return pos + std::countr_zero(suspects) / 8;
+    pos += 8;
+  }
+  return pos;
+}
+
+// The first position from Pos on (Len at most) whose byte is not in Cls.
+// Runs of blanks, comment text and string text are vouched for eight bytes
+// at a time after their first two bytes; identifiers are short, and a
+// suspect byte is looked at alone.
+template <uint8_t Cls>
+int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
+  constexpr bool kByWords = Cls != kIdentPart && std::endian::native == std::endian::little;
+  for (;;) {
+    if (pos >= len || !InClass(static_cast<char>(text[pos]), Cls)) return pos;
+    ++pos;
+    if constexpr (kByWords) {
+      if (pos >= len || !InClass(static_cast<char>(text[pos]), Cls)) return pos;
+      pos = PassWords<Cls>(text, pos + 1, len);
+    }
+  }
+}
+
 }  // namespace
 
 const TCharMap TOp4Scanner::kCharMap = [] {
   TCharMap map{};
-  for (int c = 0; c < 256; ++c) map[c] = static_cast<char>(ascii::kUpper[c]);
-  map[26] = '\0';
+  for (int c = 0; c < 256; ++c) map[c] = ReadByte(c);
   return map;
 }();
 
@@ -43,31 +185,143 @@ const std::array<uint8_t, 256> TOp4Scanner::StartState = [] {
 
 TOp4Scanner::TOp4Scanner() : TCoCoScanner(kCharMap) {}
 
-void TOp4Scanner::Get(int32_t& kind) {
-  for (;;) {
-    for (;;) {
-      PassOver([](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; });
-      if (Ch != CR && Ch != LF) break;
-      NextCh();
+// The scanner's cursor held in locals while a token, blanks or a comment
+// are scanned: a store to one of the scanner's character fields may alias
+// any of its fields, which would make the compiler load them all again
+// after every step.
+class TOp4Scanner::TCursor {
+ public:
+  explicit TCursor(const TCoCoScanner& s)
+      : pos(s.Pos), line(s.Line), lineStart(s.LineStart), prev(s.PrevCh), ch(s.Ch),
+        text_(reinterpret_cast<const unsigned char*>(s.Buf)), len_(s.BufLen) {}
+
+  void StoreTo(TCoCoScanner& s) const {
+    s.Pos = pos;
+    s.Line = line;
+    s.LineStart = lineStart;
+    s.PrevCh = prev;
+    s.Ch = ch;
+  }
+
+  // As CharAt.
+  char At(int32_t p) const {
+    return static_cast<uint32_t>(p) < static_cast<uint32_t>(len_) ? kCharMap[text_[p]] : '\0';
+  }
+
+  // As NextCh.
+  void Next() {
+    prev = ch;
+    ch = At(++pos);
+    if (ch == CR || (ch == LF && prev != CR)) {
+      line += line < INT32_MAX;  // as NextCh
+      lineStart = pos;
     }
-    // A run of comments is handled by this loop, never by nesting.
-    if ((Ch == '/' || Ch == '{' || Ch == '(') && Comment()) continue;
-    break;
+  }
+
+  // Advances while Ch is in Cls, a class that holds no line end (so the
+  // run counts no line): the run is read from the buffer, and Next steps
+  // only onto the character after it. False when Ch is not in Cls.
+  template <uint8_t Cls>
+  bool PassOver() {
+    if (!InClass(ch, Cls)) return false;
+    pos = RunEnd<Cls>(text_, pos + 1, len_) - 1;
+    ch = At(pos);
+    Next();
+    return true;
+  }
+
+  // Advances while Ch is in Cls or a line end, up to #0 at most.
+  template <uint8_t Cls>
+  void PassOverText() {
+    for (;;) {
+      if (PassOver<Cls>()) continue;
+      if (ch != CR && ch != LF) return;
+      Next();
+    }
+  }
+
+  // The same passes on the scanner's own fields.
+  template <uint8_t Cls>
+  static bool PassOver(TCoCoScanner& s) {
+    TCursor cursor(s);
+    const bool moved = cursor.PassOver<Cls>();
+    cursor.StoreTo(s);
+    return moved;
+  }
+
+  template <uint8_t Cls>
+  static void PassOverText(TCoCoScanner& s) {
+    TCursor cursor(s);
+    cursor.PassOverText<Cls>();
+    cursor.StoreTo(s);
+  }
+
+  // Whether Ch opens a comment: "{", "//" or "(*".
+  bool OpensComment() const {
+    return InClass(ch, kCommentOpen) &&
+           (ch == '{' || (ch == '/' && At(pos + 1) == '/') || (ch == '(' && At(pos + 1) == '*'));
+  }
+
+  int32_t pos;
+  int32_t line;
+  int32_t lineStart;
+  char prev;
+  char ch;
+
+ private:
+  const unsigned char* text_;
+  int32_t len_;
+};
+
+void TOp4Scanner::Get(int32_t& kind) {
+  TCursor c(*this);
+  for (;;) {
+    c.PassOverText<kBlank>();
+    // A run of comments is handled by this loop, never by nesting. A "/" or
+    // "(" that opens no comment would only be undone there: it is a token.
+    if (!c.OpensComment()) break;
+    c.StoreTo(*this);
+    const bool complete = Comment();
+    c = TCursor(*this);
+    if (!complete) break;
   }
   T = La;
-  La.Line = Line;
-  La.Col = Pos - LineStart;
-  La.Pos = Pos;
-  La.Len = 0;
+  La.Line = c.line;
+  La.Col = ColumnAt(c.pos, c.lineStart);
+  La.Pos = c.pos;
   Apx = 0;
-  TokenStart = Pos;
-  kind = Scan(StartState[static_cast<unsigned char>(Ch)]);
+  TokenStart = c.pos;
+  const int state = StartState[static_cast<unsigned char>(c.ch)];
+  // The commonest tokens, identifiers and single characters, take the same
+  // steps here as in Scan, with the cursor kept in locals.
+  if (state == 3) {
+    c.PassOver<kIdentPart>();
+    c.StoreTo(*this);
+    La.Len = Pos - TokenStart;
+    kind = KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len);
+  } else if (const int32_t single = kSingleCharKind[state]; single != 0) {
+    c.Next();
+    c.StoreTo(*this);
+    La.Len = 1;
+    kind = single;
+  } else {
+    c.StoreTo(*this);
+    La.Len = 0;
+    kind = Scan(state);
+  }
 }
 
 // The token state machine: each pass reads one more character and either
 // moves to another state or stops with a kind, Ch then being the first
 // character after the token.
 int32_t TOp4Scanner::Scan(int state) {
+  if (state == 42 && Pos >= BufLen) {
+    // At the physical end the step past it reads #0 again: take it without
+    // moving, since the position after a text of 2^31 - 1 bytes has no value.
+    PrevCh = Ch;
+    La.Len = 1;
+    return tkEOF;
+  }
   int32_t rangeLine = 0;
   int32_t rangeLineStart = 0;
   for (;;) {
@@ -78,7 +332,7 @@ int32_t TOp4Scanner::Scan(int state) {
       case 2: return tkRBrack;
       case 3: {
         const int32_t first = Pos;
-        PassOver(IsIdentChar);
+        TCursor::PassOver<kIdentPart>(*this);
         La.Len += Pos - first;
         return CheckKeyword();
       }
@@ -114,8 +368,9 @@ int32_t TOp4Scanner::Scan(int state) {
         // Only the physical end ends an open string: NUL and Ctrl-Z are
         // ordinary characters inside it.
         while (Ch != '\'' && Pos < BufLen) {
-          NextCh();
-          ++La.Len;
+          const int32_t from = Pos;
+          if (!TCursor::PassOver<kStringText>(*this)) NextCh();
+          La.Len += Pos - from;
         }
         if (Ch != '\'') return tkString;
         state = 16;
@@ -224,17 +479,10 @@ int32_t TOp4Scanner::Scan(int state) {
   }
 }
 
+void TOp4Scanner::AdvanceToBrace() { TCursor::PassOverText<kBranchText>(*this); }
+
 int32_t TOp4Scanner::CheckKeyword() const {
-  const char first = CharAt(TokenStart);
-  if (first < 'A' || first > 'Z' || La.Len > TKeywordTable::kMaxLength) return tkIdent;
-  const auto& byLength = kKeywords.First[first - 'A'];
-  for (int w = byLength[La.Len]; w < byLength[La.Len + 1]; ++w) {
-    const std::string_view word = kKeywords.Words[w].Text;
-    int32_t i = 1;
-    while (i < La.Len && CharAt(TokenStart + i) == word[i]) ++i;
-    if (i == La.Len) return kKeywords.Words[w].Kind;
-  }
-  return tkIdent;
+  return KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len);
 }
 
 // A "/" or "(" that opens no comment: back onto it, the line count as it was.
@@ -259,14 +507,14 @@ bool TOp4Scanner::Comment() {
     // A line comment ends at the line end: CR, or LF for text whose lines
     // end with LF alone. The line end belongs to the comment.
     NextCh();
-    PassOver([](char c) { return c != CR && c != LF && c != '\0'; });
+    TCursor::PassOver<kLineText>(*this);
     if (Ch != '\0') {
       NextCh();
       complete = true;
     }
   } else if (Ch == '{') {
     NextCh();
-    AdvanceUntil([](char c) { return c == '}'; });
+    TCursor::PassOverText<kBraceText>(*this);
     if (Ch == '}') {
       NextCh();
       complete = true;
@@ -280,7 +528,7 @@ bool TOp4Scanner::Comment() {
     NextCh();
     while (Ch != '\0') {
       if (Ch != '*') {
-        AdvanceUntil([](char c) { return c == '*'; });
+        TCursor::PassOverText<kStarText>(*this);
         continue;
       }
       NextCh();  // past the star; a ")" here closes, anything else is examined again

@@ -28,7 +28,12 @@ class TOp4Scanner : public TCoCoScanner {
   // The keyword kind of the identifier just scanned, or tkIdent.
   int32_t CheckKeyword() const;
 
+  // Advances with NextCh until Ch is "{" or the text has ended (#0):
+  // conditional compilation passes over the raw text of a skipped branch.
+  void AdvanceToBrace();
+
  private:
+  class TCursor;  // the cursor in locals while scanning (Op4Scanner.cpp)
   int32_t Scan(int state);
   void UndoLoneChar(char c, int32_t line, int32_t lineStart);
 };

@@ -2,7 +2,6 @@
 // defines them; the enum, the spellings and the keyword lookup derive from it.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -91,9 +90,9 @@ constexpr std::string_view TokenSpelling(int32_t kind) {
   return kind >= 0 && kind < kTokenKindCount ? token_kinds_detail::kAll[kind].Text : std::string_view();
 }
 
-// The keyword table: the words grouped by first letter and, within a
-// letter, by length, so that a scanned word is compared only with the few
-// keywords that share both.
+// The keyword table, with a perfect hash for the lookup: a word's length and
+// its first, middle and last letters select one of 512 slots, and no two
+// keywords share one, so a scanned word is compared with one keyword at most.
 struct TKeywordTable {
   static constexpr int32_t kCount = [] {
     int32_t n = 0;
@@ -101,33 +100,37 @@ struct TKeywordTable {
     return n;
   }();
   static constexpr int32_t kMaxLength = 14;  // IMPLEMENTATION, INITIALIZATION, RESOURCESTRING
-  std::array<token_kinds_detail::TSpelling, kCount> Words{};
-  // Words of letter l and length n are [First[l][n], First[l][n + 1]).
-  std::array<std::array<int16_t, kMaxLength + 2>, 26> First{};
+  static constexpr int kSlotBits = 9;
+  // An odd multiplier under which the 91 keywords fall into distinct slots.
+  static constexpr uint32_t kMultiplier = 0xAC02B4EB;
+
+  // The slot of a word of Length letters (in capitals) with these letters
+  // at its start, at Length / 2 and at its end.
+  static constexpr uint32_t Slot(unsigned char first, unsigned char middle, unsigned char last,
+                                 int32_t length) {
+    const uint32_t key = uint32_t{first} << 24 | uint32_t{middle} << 16 | uint32_t{last} << 8 |
+                         static_cast<uint32_t>(length);
+    return (key * kMultiplier) >> (32 - kSlotBits);
+  }
+
+  std::array<token_kinds_detail::TSpelling, kCount> Words{};  // in kind order
+  std::array<uint8_t, 1 << kSlotBits> KindBySlot{};            // the keyword's kind, or 0
+  bool Perfect = true;                                          // no two words share a slot
 };
 
 inline constexpr TKeywordTable kKeywords = [] {
   TKeywordTable t;
   int32_t n = 0;
-  for (const auto& s : token_kinds_detail::kAll)
-    if (token_kinds_detail::IsWord(s.Text)) t.Words[n++] = s;
-  std::sort(t.Words.begin(), t.Words.end(), [](const auto& a, const auto& b) {
-    if (a.Text[0] != b.Text[0]) return a.Text[0] < b.Text[0];
-    if (a.Text.size() != b.Text.size()) return a.Text.size() < b.Text.size();
-    return a.Text < b.Text;
-  });
-  int32_t w = 0;
-  for (int letter = 0; letter < 26; ++letter) {
-    for (int32_t length = 0; length <= TKeywordTable::kMaxLength + 1; ++length) {
-      while (w < n && t.Words[w].Text[0] - 'A' == letter &&
-             static_cast<int32_t>(t.Words[w].Text.size()) < length)
-        ++w;
-      t.First[letter][length] = static_cast<int16_t>(w);
-    }
+  for (const auto& s : token_kinds_detail::kAll) {
+    if (!token_kinds_detail::IsWord(s.Text)) continue;
+    t.Words[n++] = s;
+    const auto length = static_cast<int32_t>(s.Text.size());
+    const uint32_t slot = TKeywordTable::Slot(s.Text[0], s.Text[length / 2], s.Text[length - 1], length);
+    if (t.KindBySlot[slot] != 0 || length > TKeywordTable::kMaxLength) t.Perfect = false;
+    t.KindBySlot[slot] = static_cast<uint8_t>(s.Kind);
   }
   return t;
 }();
 
-static_assert(kKeywords.First[25][TKeywordTable::kMaxLength + 1] == TKeywordTable::kCount,
-              "every keyword has at most kMaxLength letters");
+static_assert(kKeywords.Perfect, "every keyword needs a slot of its own and at most kMaxLength letters");
 static_assert(TKeywordTable::kCount == 91, "the keyword table holds 91 words");

@@ -169,6 +169,51 @@ TEST(PasSrc, ManyDeclarationsStayUniqueAndFindable) {
   EXPECT_EQ(src.Consts.size(), 2500u);
 }
 
+// A large class: each member list keeps its first declaration of a name in
+// the order of declaration, separately per class and per list, also when
+// members are added after sorting and when bodies are attached by name.
+TEST(PasSrc, ManyMembersStayUniqueInTheirOrder) {
+  TPasSrc src;
+  TidClass* big = src.AddClass("class", "TBig", "", 1);
+  TidClass* other = src.AddClass("class", "TOther", "", 2);
+  const int n = 3000;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < n; ++i) {
+      const std::string name = (pass == 0 ? "M" : "m") + std::to_string(i);
+      const int32_t crc = pass * n + i;
+      src.AddFields(big, {"F" + name}, "private", "Integer", crc, i, i);
+      src.AddMethod(big, "public", name, "procedure " + name + ";", crc, i, i);
+      src.AddProperty(big, "public", "P" + name, "P" + name + ": Integer", crc, i, i);
+    }
+  }
+  src.AddMethod(other, "public", "M5", "procedure M5;", -7, 1, 1);
+  src.AddMethod(big, "public", "M5", "procedure M5; virtual;", -8, 1, 1);
+  src.AddImplementation("TBig.m7", true, "procedure TBig.m7;", 1, 70, 9, 9, 12);
+  src.AddImplementation("TBig.Extra", true, "procedure TBig.Extra;", 2, 80, 13, 13, 15);
+
+  ASSERT_EQ(big->Fields.size(), static_cast<size_t>(n));
+  ASSERT_EQ(big->Properties.size(), static_cast<size_t>(n));
+  ASSERT_EQ(big->Methods.size(), static_cast<size_t>(n) + 1);
+  for (int i : {0, 7, n - 1}) {
+    EXPECT_EQ(big->Fields[i]->Name, "FM" + std::to_string(i));
+    EXPECT_EQ(big->Fields[i]->Crc, i);  // the first pass wins
+    EXPECT_EQ(big->Methods[i]->Crc, i);
+    EXPECT_EQ(big->Properties[i]->Crc, i);
+  }
+  EXPECT_EQ(big->Methods[7]->Impl->Crc, 70);
+  EXPECT_EQ(big->Methods.back()->Name, "Extra");
+  ASSERT_EQ(other->Methods.size(), 1u);
+  EXPECT_EQ(other->Methods[0]->Crc, -7);
+
+  src.Sort();
+  src.AddFields(big, {"fm12", "New"}, "private", "Integer", 1, 1, 1);
+  src.AddImplementation("TBig.M12", true, "procedure TBig.M12;", 1, 120, 20, 20, 22);
+  EXPECT_EQ(big->Fields.size(), static_cast<size_t>(n) + 1);
+  EXPECT_EQ(big->Fields.back()->Name, "New");
+  EXPECT_EQ(big->Methods.size(), static_cast<size_t>(n) + 1);
+  EXPECT_EQ(FindId(big->Methods, "M12", -1)->Impl->Crc, 120);
+}
+
 TEST(PasSrc, SubtractAndIntersect) {
   auto list = [](std::initializer_list<const char*> names) {
     TAid<TidName> l;

@@ -47,6 +47,11 @@ TEST(Op4Parser, TheRegisterOfATokenOfAnyLengthIsThatOfItsUpperCasedText) {
     tokens.push_back("'" + literal + "'");
   }
   tokens.insert(tokens.end(), {"Begin", "implementation", ":", "<>", "..", "#13", "$FFff", "1.5E3"});
+  // The neighbours of the letters, and bytes above 127 whose low seven bits
+  // are letters, keep their case; at every offset within eight bytes.
+  const std::string edges = "`az{@AZ[\xE1\xFA\xC1\x80\xFF";
+  for (size_t offset = 0; offset < 8; ++offset)
+    tokens.push_back("'" + edges.substr(offset) + edges + "'");
   for (const std::string& t : tokens) text += t + " ";
   TRuntimeParser p(text);
   for (const std::string& t : tokens) {

@@ -4,8 +4,13 @@
 #include "parser/Op4Scanner.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/AsciiCase.h"
 
@@ -128,6 +133,43 @@ TEST(Op4Scanner, LinesAndColumns) {
   }
 }
 
+// Blanks, comments and strings long enough to be read eight bytes at a
+// time, with a line end, a tab or a Ctrl-Z at every offset within the
+// first eight: the token after them stands where reading one character at
+// a time puts it, and a Ctrl-Z ends the text outside a string only.
+TEST(Op4Scanner, LongRunsEndAtEveryOffset) {
+  struct Form { std::string open, close; char fill; } forms[] = {
+      {"", "", ' '}, {"{", "}", 'x'}, {"(*", "*)", 'x'}, {"'", "'", 'x'}};
+  for (const Form& form : forms) {
+    for (int k = 0; k < 10; ++k) {
+      for (const std::string breaker : {"\r\n", "\n", "\t", "\x1A"}) {
+        const std::string head = "a " + form.open + std::string(k, form.fill);
+        const std::string text = head + breaker + std::string(20, form.fill) + form.close + "z";
+        TOp4Scanner s;
+        s.SetSource(text.data(), static_cast<int32_t>(text.size()));
+        int32_t kind = 0;
+        TTokenPos last;
+        for (s.Get(kind); kind != tkEOF; s.Get(kind)) last = s.La;
+        const std::string where = form.open + " at " + std::to_string(k) + " before " + std::to_string(breaker[0]);
+        if (breaker == "\x1A" && form.open != "'") {
+          EXPECT_EQ(s.La.Pos, static_cast<int32_t>(head.size())) << where << ": the text ends at Ctrl-Z";
+          continue;
+        }
+        const auto z = static_cast<int32_t>(text.size()) - 1;
+        const int32_t lineEnd = static_cast<int32_t>(head.size());
+        EXPECT_EQ(last.Pos, z) << where;
+        if (breaker == "\r\n" || breaker == "\n") {
+          EXPECT_EQ(last.Line, 2) << where;
+          EXPECT_EQ(last.Col, z - lineEnd) << where;
+        } else {
+          EXPECT_EQ(last.Line, 1) << where;
+          EXPECT_EQ(last.Col, z + 2) << where;
+        }
+      }
+    }
+  }
+}
+
 TEST(Op4Scanner, SetSourceReadsTheFirstCharacter) {
   TOp4Scanner s;
   EXPECT_EQ(s.Ch, '\0');
@@ -224,6 +266,110 @@ TEST(Op4Scanner, ErrorCallsTheHookAndCounts) {
   s.Error(7, 1, 2, 3);
   EXPECT_EQ(calls, 7);
   EXPECT_EQ(s.ErrorCount, 2);
+}
+
+// A text of 2^31 - 1 bytes, the longest the program accepts, all blanks
+// but for Tail at its end, so that its first line runs to the end or close
+// to it. Only its first and last pages hold memory; the rest of the address
+// range is reserved and never read.
+class TLongestText {
+ public:
+  explicit TLongestText(const std::string& tail) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    reserved_ = (kLength + page - 1) / page * page;
+    void* base = mmap(nullptr, reserved_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED) return;
+    base_ = static_cast<char*>(base);
+    const size_t lastPages = reserved_ - page * 2;
+    mprotect(base_, page, PROT_READ | PROT_WRITE);
+    mprotect(base_ + lastPages, reserved_ - lastPages, PROT_READ | PROT_WRITE);
+    std::memset(base_, ' ', page);
+    std::memset(base_ + lastPages, ' ', reserved_ - lastPages);
+    std::memcpy(base_ + kLength - tail.size(), tail.data(), tail.size());
+  }
+  ~TLongestText() {
+    if (base_) munmap(base_, reserved_);
+  }
+  TLongestText(const TLongestText&) = delete;
+  TLongestText& operator=(const TLongestText&) = delete;
+
+  static constexpr int32_t kLength = INT32_MAX;
+  const char* Data() const { return base_; }
+
+ private:
+  char* base_ = nullptr;
+  size_t reserved_ = 0;
+};
+
+// Scanning the end of the longest text as if the blanks of its first line
+// had been passed over: no position or column leaves 32 bits (the sanitizer
+// build stops at any signed overflow), a column on the first line (its
+// position + 2) stops at the largest value, and the end stays where it is.
+TEST(Op4Scanner, TheEndOfTheLongestTextStaysWithin32Bits) {
+  constexpr int32_t kMax = INT32_MAX;
+  struct Token { int32_t Kind, Line, Col, Pos, Len; };
+  struct Case { std::string tail; std::vector<Token> tokens; } cases[] = {
+      {"", {{tkEOF, 1, kMax, kMax, 1}}},
+      {"x", {{tkIdent, 1, kMax, kMax - 1, 1}, {tkEOF, 1, kMax, kMax, 1}}},
+      {"'ab", {{tkString, 1, kMax - 1, kMax - 3, 3}, {tkEOF, 1, kMax, kMax, 1}}},
+      {"1..", {{tkInteger, 1, kMax - 1, kMax - 3, 1}, {tkDotDot, 1, kMax, kMax - 2, 2}, {tkEOF, 1, kMax, kMax, 1}}},
+      {"{ab", {{tkEOF, 1, kMax, kMax, 1}}},
+      {"// a", {{tkEOF, 1, kMax, kMax, 1}}},
+      {"x\r\ny", {{tkIdent, 1, kMax - 2, kMax - 4, 1}, {tkIdent, 2, 2, kMax - 1, 1}, {tkEOF, 2, 3, kMax, 1}}},
+  };
+  for (const auto& c : cases) {
+    const TLongestText text(c.tail);
+    ASSERT_NE(text.Data(), nullptr) << "cannot reserve 2 GiB of address space";
+    TOp4Scanner s;
+    s.SetSource(text.Data(), TLongestText::kLength);
+    s.Pos = TLongestText::kLength - static_cast<int32_t>(c.tail.size()) - 1;  // the last blank
+    s.Ch = s.CharAt(s.Pos);
+    for (const Token& want : c.tokens) {
+      int32_t kind = -1;
+      s.Get(kind);
+      EXPECT_EQ(kind, want.Kind) << c.tail;
+      EXPECT_EQ(s.La, (TTokenPos{want.Line, want.Col, want.Len, want.Pos})) << c.tail << " kind " << want.Kind;
+    }
+    int32_t kind = -1;
+    s.Get(kind);  // the end again, in the same place
+    EXPECT_EQ(kind, tkEOF) << c.tail;
+    EXPECT_EQ(s.Pos, TLongestText::kLength) << c.tail;
+    EXPECT_EQ(s.La.Pos, TLongestText::kLength) << c.tail;
+  }
+}
+
+// The last lines of the longest text if all before them were line ends:
+// the line number stops at the largest value; raw lines are read up to the
+// end without a position past the 32-bit range.
+TEST(Op4Scanner, TheLongestTextCountsAndReadsLinesWithin32Bits) {
+  const TLongestText text(" \r\r\nx\n");
+  ASSERT_NE(text.Data(), nullptr) << "cannot reserve 2 GiB of address space";
+  constexpr int32_t kMax = INT32_MAX;
+  TOp4Scanner s;
+  s.SetSource(text.Data(), TLongestText::kLength);
+  s.Pos = kMax - 6;
+  s.Ch = s.CharAt(s.Pos);
+  s.Line = kMax - 1;
+  s.LineStart = kMax - 200;
+  int32_t kind = -1;
+  s.Get(kind);
+  EXPECT_EQ(kind, tkIdent);
+  EXPECT_EQ(s.La, (TTokenPos{kMax, 2, 1, kMax - 2}));
+  s.Get(kind);
+  EXPECT_EQ(kind, tkEOF);
+  EXPECT_EQ(s.Line, kMax);
+
+  int32_t pos = kMax - 2;
+  std::string line;
+  bool atEnd = true;
+  s.ReadLine(pos, line, atEnd);
+  EXPECT_EQ(line, "x");
+  EXPECT_FALSE(atEnd);
+  EXPECT_EQ(pos, kMax);
+  s.ReadLine(pos, line, atEnd);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(atEnd);
+  EXPECT_EQ(pos, kMax);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// Parsing time of texts built to make the parser's work grow faster than
+// the text, each beside a plain text of the same size: a constant of 30
+// nested calls with a {$DEFINE}/{$UNDEF} pair in front of one long comment,
+// many distinct {$DEFINE} symbols, and a class with many members. The
+// argument is the size (bytes, or symbols and members); the times of a
+// case and its plain twin should stay within a small factor, and grow with
+// the argument in step.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "model/PasSrc.h"
+
+namespace {
+
+void ParseEach(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    TPasSrc model;
+    model.Parse(text.data(), static_cast<int32_t>(text.size()), nullptr);
+    benchmark::DoNotOptimize(model.Crc);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+// Interface text of Size bytes: Body, then a comment that fills it up.
+std::string UnitOfSize(const std::string& body, size_t size) {
+  std::string text = "unit U;\ninterface\n" + body + "{";
+  const std::string tail = "}\nimplementation\nend.\n";
+  text.append(size > text.size() + tail.size() ? size - text.size() - tail.size() : 0, 'c');
+  return text + tail;
+}
+
+std::string NestedCalls(const std::string& directives) {
+  std::string body = "const a = ";
+  for (int i = 0; i < 30; ++i) body += "x(";
+  return body + directives;
+}
+
+void BM_NestedCallsWithSymbolChange(benchmark::State& state) {
+  ParseEach(state, UnitOfSize(NestedCalls("{$DEFINE Z}{$UNDEF Z}"), state.range(0)));
+}
+void BM_NestedCallsPlain(benchmark::State& state) {
+  ParseEach(state, UnitOfSize(NestedCalls("                     "), state.range(0)));
+}
+BENCHMARK(BM_NestedCallsWithSymbolChange)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedCallsPlain)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+std::string ManyDefines(int64_t count) {
+  std::string body;
+  for (int64_t i = 0; i < count; ++i) body += "{$DEFINE S" + std::to_string(i) + "}";
+  return body;
+}
+
+void BM_ManyDefines(benchmark::State& state) {
+  ParseEach(state, UnitOfSize(ManyDefines(state.range(0)), 0));
+}
+void BM_ManyDefinesPlain(benchmark::State& state) {
+  ParseEach(state, UnitOfSize("", UnitOfSize(ManyDefines(state.range(0)), 0).size()));
+}
+BENCHMARK(BM_ManyDefines)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyDefinesPlain)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// One class, or as many classes of 20 members, with Count fields and
+// methods in all.
+std::string Members(int64_t count, int64_t perClass) {
+  std::string body = "type\n";
+  for (int64_t i = 0; i < count; ++i) {
+    if (i % perClass == 0) body += (i == 0 ? "" : "  end;\n") + std::string("  TC") + std::to_string(i) + " = class\n";
+    body += i % 2 ? "    procedure M" + std::to_string(i) + ";\n" : "    F" + std::to_string(i) + ": Integer;\n";
+  }
+  return body + "  end;\n";
+}
+
+void BM_BigClass(benchmark::State& state) { ParseEach(state, UnitOfSize(Members(state.range(0), state.range(0)), 0)); }
+void BM_SmallClasses(benchmark::State& state) { ParseEach(state, UnitOfSize(Members(state.range(0), 20), 0)); }
+BENCHMARK(BM_BigClass)->Arg(40'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallClasses)->Arg(40'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
