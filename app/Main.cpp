@@ -95,10 +95,10 @@ void TMainForm::FormCreate(const std::vector<std::string>& params) {
   for (const TPaneSide side : {TPaneSide::psOld, TPaneSide::psNew}) {
     const std::string& name = side == TPaneSide::psOld ? files.OldFileName : files.NewFileName;
     if (name.empty()) continue;
-    TPaneRefs pane = Side(side);
+    TSourcePane& pane = Side(side);
     pane.FileName = name;
-    pane.FileEdit.SetFileName(name);
-    LoadPane(pane.Pane, name);
+    pane.FileEdit->SetFileName(name);
+    LoadPane(*pane.Editor, name);
   }
   if (!files.Both()) return;
   QCoreApplication::processEvents();
@@ -202,7 +202,7 @@ void TMainForm::RunComparison() {
 }
 
 void TMainForm::WriteReport() {
-  TReportLines lines = DiffReportHeader(OldFileName, NewFileName);
+  TReportLines lines = DiffReportHeader(OldPane->FileName, NewPane->FileName);
   // What was written stays, also when the comparison fails halfway.
   Finally show([this, &lines] {
     if (OnReport) OnReport(lines);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/MainGlyphs.h"
+#include "app/SourcePane.h"
 #include "app/core/Comparison.h"
 #include "app/core/DiffTool.h"
 #include "app/core/LineDiff.h"
@@ -116,7 +117,8 @@ class TMainForm : public TAdvForm {
   void Editmergedtext1Click();
   // Opens a saved merge workspace in a new merge window.
   void Openmergeworkspace1Click();
-  // DefPathNew, read when asked, for the file dialogs of other windows.
+  // The new pane's default folder, read when asked, for the file dialogs of
+  // other windows.
   std::function<std::string()> NewFolderSource();
 
   // The tree node's item of the difference tree, or null.
@@ -144,10 +146,6 @@ class TMainForm : public TAdvForm {
   // True while the Diff command runs and while a file is loaded into a
   // pane; tree selection changes are ignored meanwhile.
   bool Busy = false;
-  std::string OldFileName;
-  std::string NewFileName;
-  std::string DefPathOld;
-  std::string DefPathNew;
   // Conditional symbols of every parse, and the file dialogs' filter lines.
   TStringList Defines;
   TStringList Extensions;
@@ -174,6 +172,9 @@ class TMainForm : public TAdvForm {
   QTabWidget* PageControl1;
   QWidget* TabSheet1;  // Source View
   TPaneSplitter* Splitter2;
+  // The two source panes; the fields below name their parts.
+  TSourcePane* OldPane;
+  TSourcePane* NewPane;
   QWidget* PanelOld;
   QLabel* Label1;
   QToolButton* SpeedButton1;   // Enable Edit
@@ -227,19 +228,9 @@ class TMainForm : public TAdvForm {
   void ShowSelection();
   // Line records, line map and Diff View text of the current ranges.
   void BuildDiffView();
-  // What a pane's commands work on: the pane, its file name field and edit,
-  // its range, its default folder, its tool button, popup and status bar.
-  struct TPaneRefs {
-    TSourceEditor& Pane;
-    TFilenameEditDlg& FileEdit;
-    std::string& FileName;
-    TLineRange& Range;
-    std::string& DefPath;
-    QToolButton& EnableEdit;
-    QMenu& Popup;
-    QStatusBar& StatusBar;
-  };
-  TPaneRefs Side(TPaneSide side);
+  // The pane of a side, and the lines of the selected declaration there.
+  TSourcePane& Side(TPaneSide side);
+  TLineRange& RangeOf(TPaneSide side);
   // Runs the browse dialog of the pane's file-name edit.
   void BrowseFile(TPaneSide side);
   // The edit's events around its dialog: an empty initial folder becomes
@@ -302,31 +293,6 @@ class TMainForm : public TAdvForm {
   void CreateMenus();
   QWidget* CreateSourcePage();
   QWidget* CreateDiffPage();
-  // A source pane's frame: the header with its label, buttons and file
-  // name, the editor and the status bar.
-  struct TSourcePanelNames {
-    const char* Panel;
-    const char* Header;
-    const char* Label;
-    const char* EnableEdit;
-    const char* Reload;
-    const char* Save;
-    const char* FileEdit;
-    const char* Editor;
-    const char* StatusBar;
-  };
-  struct TSourcePanel {
-    QWidget* Panel;
-    QWidget* Header;
-    QLabel* Label;
-    QToolButton* EnableEdit;
-    QToolButton* Reload;
-    QToolButton* Save;
-    TFilenameEditDlg* FileEdit;
-    TSourceEditor* Editor;
-    QStatusBar* StatusBar;
-  };
-  TSourcePanel CreateSourcePanel(const TSourcePanelNames& names, const QString& caption);
   QMenu* CreatePanePopup(const char* name, int pane);
 
   // Start-up: settings, then the command line's files.

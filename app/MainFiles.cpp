@@ -45,28 +45,28 @@ void TMainForm::ConnectFileCommands() {
   connect(AlButton, &QToolButton::clicked, this, Command([this] { AlButtonClick(); }));
 
   for (const TPaneSide side : {TPaneSide::psOld, TPaneSide::psNew}) {
-    TPaneRefs s = Side(side);
+    TSourcePane& s = Side(side);
     // The edits change only through their dialogs and the program.
-    s.FileEdit.setReadOnly(true);
-    s.FileEdit.OnBeforeDialog = [this, side](TFileDirEdit&, std::string& name, bool& action) {
+    s.FileEdit->setReadOnly(true);
+    s.FileEdit->OnBeforeDialog = [this, side](TFileDirEdit&, std::string& name, bool& action) {
       FileEditBeforeDialog(side, name, action);
     };
-    s.FileEdit.OnAfterDialog = [this, side](TFileDirEdit&, std::string& name, bool& action) {
+    s.FileEdit->OnAfterDialog = [this, side](TFileDirEdit&, std::string& name, bool& action) {
       // The edit's browse button is a command: a load that fails ends here.
       if (!RunCommand([&] { FileEditAfterDialog(side, name, action); })) action = false;
     };
-    s.Pane.OnChangeStatus = [this, side](TSourceEditor&) { PaneChangeStatus(side); };
-    connect(&s.Popup, &QMenu::aboutToShow, this, [this, side] { PanePopup(side); });
-    connect(PopupItem(s.Popup, side, "Open"), &QAction::triggered, this, Command([this, side] { BrowseFile(side); }));
-    connect(PopupItem(s.Popup, side, "Reload"), &QAction::triggered, this, Command([this, side] { ReloadFile(side); }));
-    connect(PopupItem(s.Popup, side, "Save"), &QAction::triggered, this, Command([this, side] { SaveChanges(side); }));
-    connect(PopupItem(s.Popup, side, "Undo"), &QAction::triggered, this,
-            Command([this, side] { Side(side).Pane.undo(); }));
-    connect(PopupItem(s.Popup, side, "Redo"), &QAction::triggered, this,
-            Command([this, side] { Side(side).Pane.redo(); }));
-    connect(PopupItem(s.Popup, side, "EnableEdit"), &QAction::triggered, this,
+    s.Editor->OnChangeStatus = [this, side](TSourceEditor&) { PaneChangeStatus(side); };
+    connect(s.Popup, &QMenu::aboutToShow, this, [this, side] { PanePopup(side); });
+    connect(PopupItem(*s.Popup, side, "Open"), &QAction::triggered, this, Command([this, side] { BrowseFile(side); }));
+    connect(PopupItem(*s.Popup, side, "Reload"), &QAction::triggered, this, Command([this, side] { ReloadFile(side); }));
+    connect(PopupItem(*s.Popup, side, "Save"), &QAction::triggered, this, Command([this, side] { SaveChanges(side); }));
+    connect(PopupItem(*s.Popup, side, "Undo"), &QAction::triggered, this,
+            Command([this, side] { Side(side).Editor->undo(); }));
+    connect(PopupItem(*s.Popup, side, "Redo"), &QAction::triggered, this,
+            Command([this, side] { Side(side).Editor->redo(); }));
+    connect(PopupItem(*s.Popup, side, "EnableEdit"), &QAction::triggered, this,
             Command([this, side] { EnableEditItemClick(side); }));
-    connect(&s.EnableEdit, &QToolButton::clicked, this, Command([this, side] { EnableEditButtonClick(side); }));
+    connect(s.EnableEdit, &QToolButton::clicked, this, Command([this, side] { EnableEditButtonClick(side); }));
   }
   connect(SpeedButton11, &QToolButton::clicked, this, Command([this] { SpeedButton11Click(); }));
   connect(SpeedButton12, &QToolButton::clicked, this, Command([this] { SpeedButton12Click(); }));
@@ -74,12 +74,10 @@ void TMainForm::ConnectFileCommands() {
   connect(SpeedButton14, &QToolButton::clicked, this, Command([this] { SpeedButton14Click(); }));
 }
 
-TMainForm::TPaneRefs TMainForm::Side(TPaneSide side) {
-  if (side == TPaneSide::psOld)
-    return {*RAHLEditor1, *FilenameEditOld, OldFileName, Comparison().OldRange, DefPathOld, *SpeedButton1, *PopupMenu2,
-            *StatusBar1};
-  return {*RAHLEditor2, *FilenameEditNew, NewFileName, Comparison().NewRange, DefPathNew, *SpeedButton2, *PopupMenu3,
-          *StatusBar2};
+TSourcePane& TMainForm::Side(TPaneSide side) { return side == TPaneSide::psOld ? *OldPane : *NewPane; }
+
+TLineRange& TMainForm::RangeOf(TPaneSide side) {
+  return side == TPaneSide::psOld ? comparison_.OldRange : comparison_.NewRange;
 }
 
 // --- Loading ---
@@ -98,34 +96,34 @@ void TMainForm::CompareFiles(const TNavigatorPair& pair, const std::string& oldF
   DropDiffTree();
   if (!pair.Old.empty()) {
     OpenSideFile(TPaneSide::psOld, pair.Old);
-    DefPathOld = oldFolder;
+    OldPane->DefPath = oldFolder;
   }
   if (!pair.New.empty()) {
     OpenSideFile(TPaneSide::psNew, pair.New);
-    DefPathNew = newFolder;
+    NewPane->DefPath = newFolder;
   }
   if (pair.Both()) Button1Click();
 }
 
 void TMainForm::LoadSideFile(TPaneSide side, const std::string& fileName) {
-  TPaneRefs s = Side(side);
-  s.Pane.Lines().LoadFromFile(fileName);
+  TSourcePane& s = Side(side);
+  s.Editor->Lines().LoadFromFile(fileName);
   s.FileName = fileName;
-  s.Range = TLineRange{};
-  s.Pane.SetLeftTop(0, 0);
-  s.Pane.Invalidate();
+  RangeOf(side) = TLineRange{};
+  s.Editor->SetLeftTop(0, 0);
+  s.Editor->Invalidate();
 }
 
 void TMainForm::OpenSideFile(TPaneSide side, const std::string& fileName) {
   LoadSideFile(side, fileName);
-  Side(side).FileEdit.SetFileName(fileName);
+  Side(side).FileEdit->SetFileName(fileName);
 }
 
-void TMainForm::BrowseFile(TPaneSide side) { Side(side).FileEdit.Browse(); }
+void TMainForm::BrowseFile(TPaneSide side) { Side(side).FileEdit->Browse(); }
 
 void TMainForm::FileEditBeforeDialog(TPaneSide side, std::string&, bool&) {
-  TPaneRefs s = Side(side);
-  if (s.FileEdit.InitialDir().empty()) s.FileEdit.SetInitialDir(s.DefPath);
+  TSourcePane& s = Side(side);
+  if (s.FileEdit->InitialDir().empty()) s.FileEdit->SetInitialDir(s.DefPath);
 }
 
 void TMainForm::FileEditAfterDialog(TPaneSide side, std::string& name, bool& action) {
@@ -141,14 +139,14 @@ void TMainForm::FileEditAfterDialog(TPaneSide side, std::string& name, bool& act
     LoadSideFile(side, name);
   }
   // The folder the dialog started in: the default follows one browse behind.
-  TPaneRefs s = Side(side);
-  s.DefPath = s.FileEdit.InitialDir();
+  TSourcePane& s = Side(side);
+  s.DefPath = s.FileEdit->InitialDir();
 }
 
 void TMainForm::ReloadFile(TPaneSide side) {
   if (!MayReplacePanes({side})) return;
-  TPaneRefs s = Side(side);
-  s.Pane.Lines().LoadFromFile(s.FileName);
+  TSourcePane& s = Side(side);
+  s.Editor->Lines().LoadFromFile(s.FileName);
   Button1Click();
 }
 
@@ -185,32 +183,32 @@ std::optional<TPaneSide> TMainForm::PaneOf(const QWidget* widget) const {
 // --- Saving ---
 
 void TMainForm::SaveFileAs(TPaneSide side) {
-  TPaneRefs s = Side(side);
-  const std::string current = s.FileEdit.FileName();
+  TSourcePane& s = Side(side);
+  const std::string current = s.FileEdit->FileName();
   SaveDialog1.FileName = ExtractFileName(current);
   SaveDialog1.SetInitialDir(ExtractFilePath(current));
   if (!SaveDialog1.Execute(this)) return;
   const std::string name = SaveDialog1.FileName;
   // The side takes the new name only once the file holds the pane's text.
-  s.Pane.Lines().SaveToFile(name);
+  s.Editor->Lines().SaveToFile(name);
   s.FileName = name;
-  s.FileEdit.SetFileName(name);
-  s.Pane.SetModified(false);
+  s.FileEdit->SetFileName(name);
+  s.Editor->SetModified(false);
 }
 
 void TMainForm::SaveChanges(TPaneSide side) {
-  TPaneRefs s = Side(side);
-  if (!s.Pane.Modified()) return;
-  SaveWithBackup(s.FileName, [&s](const std::string& name) { s.Pane.Lines().SaveToFile(name); });
-  s.Pane.SetModified(false);
+  TSourcePane& s = Side(side);
+  if (!s.Editor->Modified()) return;
+  SaveWithBackup(s.FileName, [&s](const std::string& name) { s.Editor->Lines().SaveToFile(name); });
+  s.Editor->SetModified(false);
 }
 
 // --- Changes about to be lost ---
 
 bool TMainForm::MayReplacePanes(std::initializer_list<TPaneSide> sides) {
   for (const TPaneSide side : sides) {
-    TPaneRefs s = Side(side);
-    if (!s.Pane.Modified()) continue;
+    TSourcePane& s = Side(side);
+    if (!s.Editor->Modified()) continue;
     const QString pane = side == TPaneSide::psOld ? QStringLiteral("old") : QStringLiteral("new");
     const QString file = s.FileName.empty() ? QStringLiteral("a file without a name")
                                             : QString::fromStdString(s.FileName);
@@ -221,7 +219,7 @@ bool TMainForm::MayReplacePanes(std::initializer_list<TPaneSide> sides) {
         // Without a file name the save asks for one; cancelling it cancels.
         if (s.FileName.empty()) SaveFileAs(side);
         else SaveChanges(side);
-        if (s.Pane.Modified()) return false;
+        if (s.Editor->Modified()) return false;
         break;
       case TSaveAnswer::saDiscard:
         break;
@@ -253,25 +251,25 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 // --- Editing and status ---
 
 void TMainForm::EnableEditButtonClick(TPaneSide side) {
-  TPaneRefs s = Side(side);
-  s.Pane.SetReadOnly(!s.EnableEdit.isChecked());
+  TSourcePane& s = Side(side);
+  s.Editor->SetReadOnly(!s.EnableEdit->isChecked());
 }
 
 void TMainForm::EnableEditItemClick(TPaneSide side) {
-  TPaneRefs s = Side(side);
-  s.Pane.SetReadOnly(!s.Pane.ReadOnly());
-  s.EnableEdit.setChecked(!s.Pane.ReadOnly());
+  TSourcePane& s = Side(side);
+  s.Editor->SetReadOnly(!s.Editor->ReadOnly());
+  s.EnableEdit->setChecked(!s.Editor->ReadOnly());
 }
 
 void TMainForm::PanePopup(TPaneSide side) {
-  TPaneRefs s = Side(side);
-  PopupItem(s.Popup, side, "EnableEdit")->setChecked(!s.Pane.ReadOnly());
+  TSourcePane& s = Side(side);
+  PopupItem(*s.Popup, side, "EnableEdit")->setChecked(!s.Editor->ReadOnly());
 }
 
 void TMainForm::PaneChangeStatus(TPaneSide side) {
-  TPaneRefs s = Side(side);
-  const TPaneStatus status = PaneStatus(s.Pane.CaretY(), s.Pane.CaretX(), s.Pane.Modified());
-  const QList<QLabel*> panels = s.StatusBar.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  TSourcePane& s = Side(side);
+  const TPaneStatus status = PaneStatus(s.Editor->CaretY(), s.Editor->CaretX(), s.Editor->Modified());
+  const QList<QLabel*> panels = s.StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   if (panels.size() < 2) return;
   panels[0]->setText(QString::fromStdString(status.Position));
   panels[1]->setText(QString::fromStdString(status.Modified));
@@ -296,8 +294,8 @@ void TMainForm::FormSavePlacement(const std::string& key) {
   AppRegistry->WriteInteger("TreeWidth", Panel3->width());
   AppRegistry->WriteBool("Align", AlButton->isChecked());
   AppRegistry->WriteInteger("SplitPos", Splitter2->FirstSize());
-  AppRegistry->WriteString("DefPathNew", StoredDefaultFolder(DefPathNew));
-  AppRegistry->WriteString("DefPathOld", StoredDefaultFolder(DefPathOld));
+  AppRegistry->WriteString("DefPathNew", StoredDefaultFolder(NewPane->DefPath));
+  AppRegistry->WriteString("DefPathOld", StoredDefaultFolder(OldPane->DefPath));
 }
 
 void TMainForm::FormRestorePlacement(const std::string& key) {
@@ -313,7 +311,7 @@ void TMainForm::FormRestorePlacement(const std::string& key) {
   const int splitPos = ClampScreenSize(AppRegistry->ReadIntegerDef("SplitPos", Splitter2->FirstSize()));
   Splitter2->SetFirstSize(RestoredSplitPos(splitPos, pageSize));
 
-  DefPathNew = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathNew", ""), ExePath, DirectoryExists);
-  DefPathOld = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathOld", ""), ExePath, DirectoryExists);
-  if (OnDefaultFolders) OnDefaultFolders(DefPathOld, DefPathNew);
+  NewPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathNew", ""), ExePath, DirectoryExists);
+  OldPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathOld", ""), ExePath, DirectoryExists);
+  if (OnDefaultFolders) OnDefaultFolders(OldPane->DefPath, NewPane->DefPath);
 }

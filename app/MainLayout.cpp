@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "app/Command.h"
+#include "app/SourcePane.h"
 
 namespace {
 
-constexpr int kSourceGutterWidth = 28;
 constexpr int kDiffViewGutterWidth = 18;
 
 // A panel whose children are laid out in a row or a column with a border.
@@ -30,19 +30,6 @@ QAction* Action(QObject* owner, const char* name, const QString& text) {
   auto* action = new QAction(text, owner);
   action->setObjectName(QLatin1String(name));
   return action;
-}
-
-// The settings the pane editors get from the form: Pascal colouring, read
-// only, tab stops "3 5", the design font.
-TSourceEditor* Pane(const char* name, QWidget* parent, int gutterWidth) {
-  auto* pane = new TSourceEditor(parent);
-  pane->setObjectName(QLatin1String(name));
-  pane->SetHighLighter(THighLighter::hlPascal);
-  pane->SetGutterWidth(gutterWidth);
-  pane->SetReadOnly(true);
-  pane->SetTabStops(QStringLiteral("3 5"));
-  pane->SetEditorFont(QStringLiteral("Courier New"), 10, 1);
-  return pane;
 }
 
 // The declaration tree. Taking the focus does not make the first node
@@ -134,47 +121,6 @@ void TMainForm::CreateToolBar() {
   connect(SpeedButton8, &QToolButton::clicked, this, Command([this] { ShowNavigator1Click(); }));
 }
 
-TMainForm::TSourcePanel TMainForm::CreateSourcePanel(const TSourcePanelNames& names,
-                                                     const QString& caption) {
-  TSourcePanel p;
-  QVBoxLayout* column = nullptr;
-  p.Panel = Panel(names.Panel, nullptr, 3, column);
-  QHBoxLayout* row = nullptr;
-  p.Header = Panel(names.Header, p.Panel, 1, row);
-  p.Label = new QLabel(caption, p.Header);
-  p.Label->setObjectName(QLatin1String(names.Label));
-  p.Label->setMinimumWidth(52);
-  row->addWidget(p.Label);
-  p.EnableEdit = ToolButton(p.Header, names.EnableEdit, QStringLiteral("Enable Edit"), TToolGlyph::EnableEdit);
-  p.EnableEdit->setCheckable(true);
-  p.Reload = ToolButton(p.Header, names.Reload, QStringLiteral("Reload"), TToolGlyph::Reload);
-  p.Save = ToolButton(p.Header, names.Save, QStringLiteral("Save changes"), TToolGlyph::Save);
-  row->addSpacing(4);
-  p.FileEdit = new TFilenameEditDlg(p.Header);
-  p.FileEdit->setObjectName(QLatin1String(names.FileEdit));
-  row->addWidget(p.FileEdit, 1);
-  column->addWidget(p.Header);
-
-  p.Editor = Pane(names.Editor, p.Panel, kSourceGutterWidth);
-  p.Editor->setContextMenuPolicy(Qt::CustomContextMenu);
-  column->addWidget(p.Editor, 1);
-
-  p.StatusBar = new QStatusBar(p.Panel);
-  p.StatusBar->setObjectName(QLatin1String(names.StatusBar));
-  p.StatusBar->setSizeGripEnabled(false);
-  // The position panel fits the widest position of a big unit; the
-  // "Modified" panel keeps its design width.
-  auto* position = new QLabel(p.StatusBar);
-  const int widest = position->fontMetrics().horizontalAdvance(QStringLiteral("999999 : 9999"));
-  position->setFixedWidth(std::max(60, widest + 8));
-  p.StatusBar->addWidget(position);
-  auto* modified = new QLabel(p.StatusBar);
-  modified->setFixedWidth(50);
-  p.StatusBar->addWidget(modified);
-  column->addWidget(p.StatusBar);
-  return p;
-}
-
 QWidget* TMainForm::CreateSourcePage() {
   QVBoxLayout* column = nullptr;
   TabSheet1 = Panel("TabSheet1", nullptr, 0, column);
@@ -183,33 +129,31 @@ QWidget* TMainForm::CreateSourcePage() {
   Splitter2->setHandleWidth(4);
   Splitter2->setChildrenCollapsible(false);
 
-  const TSourcePanel old = CreateSourcePanel(
-      {"PanelOld", "Panel4", "Label1", "SpeedButton1", "SpeedButton11", "SpeedButton13", "FilenameEditOld",
-       "RAHLEditor1", "StatusBar1"},
-      QStringLiteral("Old File"));
-  PanelOld = old.Panel;
-  Panel4 = old.Header;
-  Label1 = old.Label;
-  SpeedButton1 = old.EnableEdit;
-  SpeedButton11 = old.Reload;
-  SpeedButton13 = old.Save;
-  FilenameEditOld = old.FileEdit;
-  RAHLEditor1 = old.Editor;
-  StatusBar1 = old.StatusBar;
+  OldPane = new TSourcePane({"PanelOld", "Panel4", "Label1", "SpeedButton1", "SpeedButton11", "SpeedButton13",
+                             "FilenameEditOld", "RAHLEditor1", "StatusBar1"},
+                            QStringLiteral("Old File"));
+  PanelOld = OldPane;
+  Panel4 = OldPane->Header;
+  Label1 = OldPane->Label;
+  SpeedButton1 = OldPane->EnableEdit;
+  SpeedButton11 = OldPane->Reload;
+  SpeedButton13 = OldPane->Save;
+  FilenameEditOld = OldPane->FileEdit;
+  RAHLEditor1 = OldPane->Editor;
+  StatusBar1 = OldPane->StatusBar;
 
-  const TSourcePanel now = CreateSourcePanel(
-      {"PanelNew", "Panel7", "Label2", "SpeedButton2", "SpeedButton12", "SpeedButton14", "FilenameEditNew",
-       "RAHLEditor2", "StatusBar2"},
-      QStringLiteral("New File"));
-  PanelNew = now.Panel;
-  Panel7 = now.Header;
-  Label2 = now.Label;
-  SpeedButton2 = now.EnableEdit;
-  SpeedButton12 = now.Reload;
-  SpeedButton14 = now.Save;
-  FilenameEditNew = now.FileEdit;
-  RAHLEditor2 = now.Editor;
-  StatusBar2 = now.StatusBar;
+  NewPane = new TSourcePane({"PanelNew", "Panel7", "Label2", "SpeedButton2", "SpeedButton12", "SpeedButton14",
+                             "FilenameEditNew", "RAHLEditor2", "StatusBar2"},
+                            QStringLiteral("New File"));
+  PanelNew = NewPane;
+  Panel7 = NewPane->Header;
+  Label2 = NewPane->Label;
+  SpeedButton2 = NewPane->EnableEdit;
+  SpeedButton12 = NewPane->Reload;
+  SpeedButton14 = NewPane->Save;
+  FilenameEditNew = NewPane->FileEdit;
+  RAHLEditor2 = NewPane->Editor;
+  StatusBar2 = NewPane->StatusBar;
 
   Splitter2->addWidget(PanelOld);
   Splitter2->addWidget(PanelNew);
@@ -230,7 +174,7 @@ QWidget* TMainForm::CreateDiffPage() {
                              TToolGlyph::NextDifference);
   row->addStretch();
   column->addWidget(Panel6);
-  RAHLEditor3 = Pane("RAHLEditor3", TabSheet2, kDiffViewGutterWidth);
+  RAHLEditor3 = TSourcePane::NewEditor("RAHLEditor3", TabSheet2, kDiffViewGutterWidth);
   column->addWidget(RAHLEditor3, 1);
   connect(SpeedButton9, &QToolButton::clicked, this, Command([this] { SpeedButton9Click(); }));
   connect(SpeedButton10, &QToolButton::clicked, this, Command([this] { SpeedButton10Click(); }));
@@ -293,8 +237,8 @@ void TMainForm::CreateMenus() {
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   Expand1 = add(PopupMenu1, "Expand1", QStringLiteral("Expand"));
   Collapse1 = add(PopupMenu1, "Collapse1", QStringLiteral("Collapse"));
-  PopupMenu2 = CreatePanePopup("PopupMenu2", 1);
-  PopupMenu3 = CreatePanePopup("PopupMenu3", 2);
+  OldPane->Popup = PopupMenu2 = CreatePanePopup("PopupMenu2", 1);
+  NewPane->Popup = PopupMenu3 = CreatePanePopup("PopupMenu3", 2);
   connect(RAHLEditor1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     PopupMenu2->exec(RAHLEditor1->viewport()->mapToGlobal(pos));
   });

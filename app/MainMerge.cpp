@@ -26,7 +26,7 @@ TTextLines PaneLines(const TSourceEditor& pane) {
 
 std::function<std::string()> TMainForm::NewFolderSource() {
   // A merge window may outlive the main window.
-  return [owner = QPointer<TMainForm>(this)] { return owner ? owner->DefPathNew : std::string(); };
+  return [owner = QPointer<TMainForm>(this)] { return owner ? owner->NewPane->DefPath : std::string(); };
 }
 
 void TMainForm::Editmergedtext1Click() {
@@ -54,7 +54,7 @@ void TMainForm::Editmergedtext1Click() {
 
 void TMainForm::Openmergeworkspace1Click() {
   if (OpenDialog1 == nullptr) OpenDialog1 = NewWorkspaceOpenDialog(this);
-  const std::optional<std::string> fileName = ExecFileDialog(*OpenDialog1, DefPathNew);
+  const std::optional<std::string> fileName = ExecFileDialog(*OpenDialog1, NewPane->DefPath);
   if (!fileName) return;
   // A file that cannot be read leaves no window behind.
   auto form = std::make_unique<TMergeEditForm>();

@@ -154,7 +154,7 @@ class ReportWindow : public StartedLibrary {
  protected:
   void SetUp() override {
     StartedLibrary::SetUp();
-    report_.DialogStartFolder = [this] { return form_ ? form_->DefPathNew : std::string(); };
+    report_.DialogStartFolder = [this] { return form_ ? form_->NewPane->DefPath : std::string(); };
   }
   void TearDown() override {
     form_.reset();
@@ -166,7 +166,7 @@ class ReportWindow : public StartedLibrary {
 
 TEST_F(ReportWindow, SaveProposesDiffReportTxtInTheNewFilesFolderAndWritesCrLf) {
   form_ = std::make_unique<TMainForm>();
-  form_->DefPathNew = folder_.Path();
+  form_->NewPane->DefPath = folder_.Path();
   TDiffRptForm& report = report_;
   EXPECT_EQ(report.Caption(), "Diff Report");
   EXPECT_TRUE(report.Lines().empty());
@@ -207,7 +207,7 @@ TEST_F(ReportWindow, SaveStartsInTheCurrentFolderWhileNoFolderIsKept) {
       {"a relative folder", "..", folder_.Path()},
   };
   for (const auto& c : cases) {
-    form_->DefPathNew = c.defPathNew;
+    form_->NewPane->DefPath = c.defPathNew;
     std::string started;
     ModalAnswer<QFileDialog> answer([&started](QFileDialog& dialog) {
       started = ShownFolder(dialog);

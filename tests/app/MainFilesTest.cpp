@@ -135,29 +135,29 @@ TEST_F(MainFilesTest, BrowsingLoadsTheFileAndTheDefaultFolderFollowsOneBrowseBeh
   TMainForm& form = StartWithBothUnits();
   ASSERT_NE(form.Comparison().Tree(), nullptr);
   form.FilenameEditOld->SetFileName("");
-  form.DefPathOld = a;
+  form.OldPane->DefPath = a;
 
   std::string started;
   Choose([&] { form.Openfirst1->trigger(); }, b, "second.pas", &started);
   EXPECT_EQ(started, a) << "an empty initial folder became the default folder";
-  EXPECT_EQ(form.OldFileName, b + "/second.pas");
+  EXPECT_EQ(form.OldPane->FileName, b + "/second.pas");
   EXPECT_EQ(form.FilenameEditOld->FileName(), b + "/second.pas");
   EXPECT_EQ(form.RAHLEditor1->Lines().Get(4), "  Total = 1;");
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
   EXPECT_EQ(form.Comparison().Tree(), nullptr) << "no Diff runs";
   EXPECT_NE(form.Comparison().OldSrc(), nullptr) << "the models stay until the next Diff";
   EXPECT_FALSE(form.Busy);
-  EXPECT_EQ(form.DefPathOld, a) << "the folder the dialog started in";
+  EXPECT_EQ(form.OldPane->DefPath, a) << "the folder the dialog started in";
 
   Choose([&] { form.PopupMenu2->findChild<QAction*>("Open1")->trigger(); }, a, "first.pas", &started);
   EXPECT_EQ(started, b);
-  EXPECT_EQ(form.OldFileName, a + "/first.pas");
-  EXPECT_EQ(form.DefPathOld, b);
+  EXPECT_EQ(form.OldPane->FileName, a + "/first.pas");
+  EXPECT_EQ(form.OldPane->DefPath, b);
 
   // A confirmed name that does not exist loads nothing.
   Choose([&] { form.Opensecondfilenew1->trigger(); }, a, "missing.pas");
-  EXPECT_EQ(form.NewFileName, NewPath());
-  EXPECT_EQ(form.DefPathNew, folder_.Path());
+  EXPECT_EQ(form.NewPane->FileName, NewPath());
+  EXPECT_EQ(form.NewPane->DefPath, folder_.Path());
   EXPECT_TRUE(errors_.isEmpty());
 }
 
@@ -192,7 +192,7 @@ TEST_F(MainFilesTest, AFailedSaveIsShownAndKeepsThePaneChanged) {
   form.show();
   form.SpeedButton2->click();
   Edit(*form.RAHLEditor2, "{ edited }");
-  form.NewFileName = folder_ / "gone/new.pas";
+  form.NewPane->FileName = folder_ / "gone/new.pas";
   // Through the real button: the error stops at the command's edge and
   // reaches the application object's message box from there.
   form.SpeedButton14->click();
@@ -222,13 +222,13 @@ TEST_F(MainFilesTest, CommandsThatWouldLoseAChangedPaneAskFirst) {
       {"browsing", [this](TMainForm& form) {
          Choose([&] { form.Opensecondfilenew1->trigger(); }, folder_.Path(), "old.pas");
        },
-       [this](const TMainForm& form) { return form.NewFileName == OldPath(); }},
+       [this](const TMainForm& form) { return form.NewPane->FileName == OldPath(); }},
       {"a dropped file", [this](TMainForm& form) { Drop({OldPath()}, form.RAHLEditor2->viewport()); },
-       [this](const TMainForm& form) { return form.NewFileName == OldPath(); }},
+       [this](const TMainForm& form) { return form.NewPane->FileName == OldPath(); }},
       {"a dropped pair", [this](TMainForm& form) {
          Drop({NewPath(), OldPath()}, form.DiffTreeView);
        },
-       [this](const TMainForm& form) { return form.NewFileName == OldPath(); }},
+       [this](const TMainForm& form) { return form.NewPane->FileName == OldPath(); }},
   };
   for (const auto& command : commands) {
     for (const TSaveAnswer answer : {TSaveAnswer::saSave, TSaveAnswer::saDiscard, TSaveAnswer::saCancel}) {
@@ -254,7 +254,7 @@ TEST_F(MainFilesTest, CommandsThatWouldLoseAChangedPaneAskFirst) {
       if (answer == TSaveAnswer::saCancel) {
         EXPECT_TRUE(form.RAHLEditor2->Modified());
         EXPECT_EQ(form.RAHLEditor2->Lines().Get(0), "{ edited }unit Shapes;");
-        EXPECT_EQ(form.NewFileName, NewPath());
+        EXPECT_EQ(form.NewPane->FileName, NewPath());
         EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
       }
       EXPECT_TRUE(errors_.isEmpty());
@@ -283,7 +283,7 @@ TEST_F(MainFilesTest, OnlyChangedPanesAreAskedAboutAndACancelStopsTheQuestions) 
   // A save that fails shows its error and keeps the window open.
   saves_->Asked.clear();
   saves_->Answers = {TSaveAnswer::saSave};
-  form.OldFileName = folder_ / "gone/old.pas";
+  form.OldPane->FileName = folder_ / "gone/old.pas";
   form.close();
   EXPECT_EQ(saves_->Asked.size(), 1);
   ASSERT_EQ(errors_.size(), 1);
@@ -325,7 +325,7 @@ TEST_F(MainFilesTest, SaveAsWritesThePaneUnderTheChosenName) {
   const std::string copy = folder_ / "copy.pas";
   EXPECT_EQ(ReadFileText(copy), std::string("{ edited }") + kNewUnit);
   EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
-  EXPECT_EQ(form.NewFileName, copy);
+  EXPECT_EQ(form.NewPane->FileName, copy);
   EXPECT_EQ(form.FilenameEditNew->FileName(), copy);
   EXPECT_FALSE(form.RAHLEditor2->Modified()) << "the pane's text is saved";
   EXPECT_FALSE(std::filesystem::exists(copy + ".000.bak")) << "no backup";
@@ -343,7 +343,7 @@ TEST_F(MainFilesTest, ReloadReadsTheFileAgainAndCompares) {
   for (int i = 0; i < 2; ++i)
     EXPECT_EQ(TMainForm::NodeItem(constants->child(i))->Kind, TDiffKind::dkAdded) << "both constants are new now";
 
-  form.OldFileName = folder_ / "vanished.pas";
+  form.OldPane->FileName = folder_ / "vanished.pas";
   EXPECT_THROW(form.SpeedButton11Click(), EFOpenError);
   EXPECT_EQ(form.RAHLEditor1->Lines().Count(), 4);
 }
@@ -354,15 +354,15 @@ TEST_F(MainFilesTest, DroppedFilesGoIntoThePanes) {
   QCoreApplication::processEvents();
 
   Drop({OldPath(), NewPath(), folder_ / "third.pas"}, form.DiffTreeView);
-  EXPECT_EQ(form.OldFileName, OldPath());
-  EXPECT_EQ(form.NewFileName, NewPath());
+  EXPECT_EQ(form.OldPane->FileName, OldPath());
+  EXPECT_EQ(form.NewPane->FileName, NewPath());
   EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
   ASSERT_NE(form.Comparison().Tree(), nullptr) << "two files are compared";
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
 
   form.Comparison().NewRange = {2, 2};
   Drop({OldPath()}, form.RAHLEditor2->viewport());
-  EXPECT_EQ(form.NewFileName, OldPath());
+  EXPECT_EQ(form.NewPane->FileName, OldPath());
   EXPECT_EQ(form.FilenameEditNew->FileName(), OldPath());
   EXPECT_EQ(form.RAHLEditor2->Lines().Get(3), "  MaxShapes = 100;");
   EXPECT_EQ(form.NewRange(), (TLineRange{-1, -1}));
@@ -371,13 +371,13 @@ TEST_F(MainFilesTest, DroppedFilesGoIntoThePanes) {
 
   for (QWidget* elsewhere : {static_cast<QWidget*>(form.DiffTreeView), static_cast<QWidget*>(form.Panel1)}) {
     Drop({NewPath()}, elsewhere);
-    EXPECT_EQ(form.NewFileName, OldPath()) << elsewhere->objectName().toStdString();
-    EXPECT_EQ(form.OldFileName, OldPath()) << elsewhere->objectName().toStdString();
+    EXPECT_EQ(form.NewPane->FileName, OldPath()) << elsewhere->objectName().toStdString();
+    EXPECT_EQ(form.OldPane->FileName, OldPath()) << elsewhere->objectName().toStdString();
   }
   Drop({folder_ / "missing.pas"}, form.RAHLEditor1);
   Drop({OldPath(), folder_ / "missing.pas"}, form.RAHLEditor1);
-  EXPECT_EQ(form.OldFileName, OldPath());
-  EXPECT_EQ(form.NewFileName, OldPath());
+  EXPECT_EQ(form.OldPane->FileName, OldPath());
+  EXPECT_EQ(form.NewPane->FileName, OldPath());
   EXPECT_TRUE(errors_.isEmpty());
 }
 
@@ -446,13 +446,13 @@ TEST_F(MainFilesTest, SplitModePutsThePanesSideBySideAndBack) {
 TEST_F(MainFilesTest, FirstRunKeepsTheDesignAndStoresTheLayoutOnClosing) {
   TMainForm& form = StartShown();
   const std::string navigatorFolder = navigator_->DirectoryListBox1->Directory();
-  EXPECT_EQ(form.DefPathOld, "");
-  EXPECT_EQ(form.DefPathNew, "");
+  EXPECT_EQ(form.OldPane->DefPath, "");
+  EXPECT_EQ(form.NewPane->DefPath, "");
   EXPECT_FALSE(form.AlButton->isChecked());
   EXPECT_EQ(navigator_->DirectoryListBox1->Directory(), navigatorFolder);
 
-  form.DefPathOld = folder_ / "old";
-  form.DefPathNew = folder_.Path();
+  form.OldPane->DefPath = folder_ / "old";
+  form.NewPane->DefPath = folder_.Path();
   const int tree = form.Panel3->width();
   const int split = form.Splitter2->FirstSize();
   form.close();
@@ -488,8 +488,8 @@ TEST_F(MainFilesTest, StoredLayoutValuesComeBackWhenTheWindowIsFirstShown) {
     form.PageControl1->setCurrentWidget(form.TabSheet1);
     QCoreApplication::processEvents();
     EXPECT_EQ(form.PanelOld->width(), c.fits ? c.splitPos : page / 2) << c.name;
-    EXPECT_EQ(form.DefPathOld, folder_.Path()) << c.name;
-    EXPECT_EQ(form.DefPathNew, ExePath) << c.name << ": a folder that is gone";
+    EXPECT_EQ(form.OldPane->DefPath, folder_.Path()) << c.name;
+    EXPECT_EQ(form.NewPane->DefPath, ExePath) << c.name << ": a folder that is gone";
     EXPECT_EQ(navigator_->DirectoryListBox1->Directory(), folder_.Path()) << c.name;
     EXPECT_EQ(navigator_->DirectoryListBox2->Directory(), RemoveBackslash(ExePath)) << c.name;
     navigator_.reset();
@@ -557,8 +557,8 @@ TEST_F(MainFilesTest, FoldersAreStoredAbsoluteAndARelativeOneIsReadFromTheCurren
     form_.reset();
   }
   TMainForm& form = StartShown();
-  EXPECT_EQ(form.DefPathOld, crlf);
-  EXPECT_EQ(form.DefPathNew, crlf);
+  EXPECT_EQ(form.OldPane->DefPath, crlf);
+  EXPECT_EQ(form.NewPane->DefPath, crlf);
   EXPECT_EQ(navigator_->DirectoryListBox2->Directory(), crlf);
   EXPECT_EQ(navigator_->DirectoryListBox2->Items().back().Path.rfind(crlf, 0), 0u) << "rows of the absolute folder";
   EXPECT_TRUE(errors_.isEmpty());
@@ -680,12 +680,12 @@ TEST_F(NavigatorTest, ADoubleClickOpensThePairInTheMainWindow) {
   TNavigatorForm& navigator = Open(Left(), Right());
   DoubleClick(*navigator.FileListBox1, "changed.pas");
   TMainForm& form = *form_;
-  EXPECT_EQ(form.OldFileName, Left() + "/changed.pas");
-  EXPECT_EQ(form.NewFileName, Right() + "/changed.pas");
+  EXPECT_EQ(form.OldPane->FileName, Left() + "/changed.pas");
+  EXPECT_EQ(form.NewPane->FileName, Right() + "/changed.pas");
   EXPECT_EQ(form.FilenameEditOld->FileName(), Left() + "/changed.pas");
   EXPECT_EQ(form.FilenameEditNew->FileName(), Right() + "/changed.pas");
-  EXPECT_EQ(form.DefPathOld, Left());
-  EXPECT_EQ(form.DefPathNew, Right());
+  EXPECT_EQ(form.OldPane->DefPath, Left());
+  EXPECT_EQ(form.NewPane->DefPath, Right());
   EXPECT_EQ(form.RAHLEditor2->Lines().Get(3), "  MaxShapes = 300;");
   ASSERT_NE(form.Comparison().Tree(), nullptr) << "the pair is compared";
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
@@ -693,8 +693,8 @@ TEST_F(NavigatorTest, ADoubleClickOpensThePairInTheMainWindow) {
 
   // Only one side exists: that pane is loaded, the tree is cleared, no Diff.
   DoubleClick(*navigator.FileListBox1, "left.pas");
-  EXPECT_EQ(form.OldFileName, Left() + "/left.pas");
-  EXPECT_EQ(form.NewFileName, Right() + "/changed.pas");
+  EXPECT_EQ(form.OldPane->FileName, Left() + "/left.pas");
+  EXPECT_EQ(form.NewPane->FileName, Right() + "/changed.pas");
   EXPECT_EQ(form.Comparison().Tree(), nullptr);
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
   EXPECT_FALSE(form.Busy);
@@ -719,8 +719,8 @@ TEST_F(NavigatorTest, FoldersDifferingInLetterCaseAreTwoAndFileNamesakesIgnoreCa
   Click(*navigator.FileListBox2, "UNIT1.PAS");
   EXPECT_EQ(navigator.FileListBox1->FileName(), upper + "/Unit1.pas");
   DoubleClick(*navigator.FileListBox1, "same.pas");
-  EXPECT_EQ(form_->OldFileName, upper + "/same.pas");
-  EXPECT_EQ(form_->NewFileName, lower + "/same.pas");
+  EXPECT_EQ(form_->OldPane->FileName, upper + "/same.pas");
+  EXPECT_EQ(form_->NewPane->FileName, lower + "/same.pas");
   EXPECT_NE(form_->Comparison().Tree(), nullptr) << "the pair is compared";
 }
 
@@ -733,15 +733,15 @@ TEST_F(NavigatorTest, ADoubleClickOverAChangedPaneAsksFirst) {
   DoubleClick(*navigator.FileListBox1, "longer.pas");
   ASSERT_EQ(saves_->Asked.size(), 1);
   EXPECT_TRUE(saves_->Asked[0].contains("old pane"));
-  EXPECT_EQ(form.OldFileName, Left() + "/changed.pas") << "cancelled: nothing loaded";
-  EXPECT_EQ(form.NewFileName, Right() + "/changed.pas");
+  EXPECT_EQ(form.OldPane->FileName, Left() + "/changed.pas") << "cancelled: nothing loaded";
+  EXPECT_EQ(form.NewPane->FileName, Right() + "/changed.pas");
   EXPECT_TRUE(form.RAHLEditor1->Modified());
 
   saves_->Answers = {TSaveAnswer::saDiscard};
   DoubleClick(*navigator.FileListBox1, "longer.pas");
   EXPECT_EQ(saves_->Asked.size(), 2);
-  EXPECT_EQ(form.OldFileName, Left() + "/longer.pas");
-  EXPECT_EQ(form.NewFileName, Right() + "/longer.pas");
+  EXPECT_EQ(form.OldPane->FileName, Left() + "/longer.pas");
+  EXPECT_EQ(form.NewPane->FileName, Right() + "/longer.pas");
   EXPECT_EQ(ReadFileText(Left() + "/changed.pas"), kOldUnit);
 }
 

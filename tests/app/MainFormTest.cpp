@@ -285,8 +285,8 @@ class MainFormTest : public StartedLibrary {
 TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
   TMainForm& form = StartWithBothUnits();
   EXPECT_EQ(form.Caption(), "Brevant");
-  EXPECT_EQ(form.OldFileName, OldPath());
-  EXPECT_EQ(form.NewFileName, NewPath());
+  EXPECT_EQ(form.OldPane->FileName, OldPath());
+  EXPECT_EQ(form.NewPane->FileName, NewPath());
   EXPECT_EQ(form.FilenameEditOld->FileName(), OldPath());
   EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
   EXPECT_EQ(form.RAHLEditor1->Lines().Get(9), "  TColour = (clRed, clGreen);");
@@ -324,7 +324,7 @@ TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
 TEST_F(MainFormTest, OneParameterComparesWithTheBackupCopy) {
   WriteFileText(folder_ / "new.~pa", kOldUnit);
   TMainForm& form = Start({NewPath(), folder_ / "missing.pas"});
-  EXPECT_EQ(form.OldFileName, folder_ / "new.~pa");
+  EXPECT_EQ(form.OldPane->FileName, folder_ / "new.~pa");
   EXPECT_EQ(form.RAHLEditor1->Lines().Get(9), "  TColour = (clRed, clGreen);");
   EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 5);
   EXPECT_EQ(errors_, QStringList{QString::fromStdString("Error: File " + folder_ / "missing.pas" + " not found")});
@@ -350,8 +350,8 @@ TEST_F(MainFormTest, MissingCommandLineFilesAreNamedAndTheRestIsLoaded) {
     errors_.clear();
     TMainForm& form = Start(c.params);
     EXPECT_EQ(errors_, c.errors) << c.name;
-    EXPECT_EQ(form.OldFileName, c.oldFile) << c.name;
-    EXPECT_EQ(form.NewFileName, c.newFile) << c.name;
+    EXPECT_EQ(form.OldPane->FileName, c.oldFile) << c.name;
+    EXPECT_EQ(form.NewPane->FileName, c.newFile) << c.name;
     EXPECT_EQ(form.FilenameEditOld->FileName(), c.oldFile) << c.name;
     EXPECT_EQ(form.FilenameEditNew->FileName(), c.newFile) << c.name;
     EXPECT_EQ(form.RAHLEditor1->Lines().Count() > 0, !c.oldFile.empty()) << c.name;

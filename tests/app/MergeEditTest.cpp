@@ -138,7 +138,7 @@ class MergeWindowTest : public StartedLibrary {
   void SetUp() override {
     StartedLibrary::SetUp();
     main_ = std::make_unique<TMainForm>();
-    main_->DefPathNew = folder_.Path();
+    main_->NewPane->DefPath = folder_.Path();
   }
   void TearDown() override {
     for (TMergeEditForm* window : MergeWindows()) delete window;
@@ -169,7 +169,7 @@ class MergeWindowTest : public StartedLibrary {
   // A merge window of its own, holding the merge of the two texts above.
   TMergeEditForm& Window() {
     auto* form = new TMergeEditForm();
-    form->DialogStartFolder = [this] { return main_->DefPathNew; };
+    form->DialogStartFolder = [this] { return main_->NewPane->DefPath; };
     form->LoadText(MergedDocument());
     return *form;
   }
@@ -843,7 +843,7 @@ TEST_F(MergeWindowTest, LinesKeepTheirBytes) {
 }
 
 TEST_F(MergeWindowTest, FileDialogsStartInTheCurrentFolderWhileNoFolderIsKept) {
-  main_->DefPathNew.clear();
+  main_->NewPane->DefPath.clear();
   const CurrentFolder current(folder_.Path());
   TMergeEditForm& form = Window();
   const std::pair<const char*, QToolButton*> saves[] = {{"workspace", form.SpeedButton4},
