@@ -12,12 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "parser/DeclarationSink.h"
+
 // A list of declaration records; the list owns them.
 template <class T>
 using TAid = std::vector<std::unique_ptr<T>>;
-
-// A list of texts, as the parser hands over the names of one declaration.
-using TStrA = std::vector<std::string>;
 
 class TRecordStream;
 
@@ -99,7 +98,7 @@ class TidType : public TidName {
 };
 
 // A class, object, interface or dispinterface type; its own Crc stays 0.
-class TidClass : public TidName {
+class TidClass : public TidName, public TRecordedClass {
  public:
   using TidName::TidName;
   std::string Kind;       // "class", "object", "interface" or "dispinterface"

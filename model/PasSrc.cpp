@@ -87,9 +87,10 @@ TidClass* TPasSrc::AddClass(const std::string& kind, const std::string& name,
   return cls;
 }
 
-void TPasSrc::AddFields(TidClass* cls, const TStrA& names, const std::string& /*visibility*/,
+void TPasSrc::AddFields(TRecordedClass* recorded, const TStrA& names, const std::string& /*visibility*/,
                         const std::string& text, int32_t crc, int32_t startLine,
                         int32_t endLine) {
+  TidClass* const cls = static_cast<TidClass*>(recorded);
   if (!cls) return;
   const std::string normalized = NormalizeSpaces(text);
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
@@ -99,22 +100,35 @@ void TPasSrc::AddFields(TidClass* cls, const TStrA& names, const std::string& /*
   }
 }
 
-void TPasSrc::AddMethod(TidClass* cls, const std::string& /*visibility*/, const std::string& name,
+void TPasSrc::AddMethod(TRecordedClass* recorded, const std::string& /*visibility*/, const std::string& name,
                         const std::string& text, int32_t crc, int32_t startLine,
                         int32_t endLine) {
+  TidClass* const cls = static_cast<TidClass*>(recorded);
   if (!cls) return;
   auto rec = std::make_unique<TidProc>(name, startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
   memberIndex_[cls].Methods.Add(cls->Methods, std::move(rec));
 }
 
-void TPasSrc::AddProperty(TidClass* cls, const std::string& /*visibility*/,
+void TPasSrc::AddProperty(TRecordedClass* recorded, const std::string& /*visibility*/,
                           const std::string& name, const std::string& text, int32_t crc,
                           int32_t startLine, int32_t endLine) {
+  TidClass* const cls = static_cast<TidClass*>(recorded);
   if (!cls) return;
   auto rec = std::make_unique<TidProp>(name, startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
   memberIndex_[cls].Properties.Add(cls->Properties, std::move(rec));
+}
+
+void TPasSrc::EndClass(TRecordedClass* cls, int32_t endLine) {
+  static_cast<TidClass*>(cls)->EndLine = endLine;
+}
+
+void TPasSrc::SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine, int32_t crc) {
+  TidName& record = part == TStatementPart::Initialization ? Initialization : Finalization;
+  record.StartLine = startLine;
+  record.EndLine = endLine;
+  record.Crc = crc;
 }
 
 void TPasSrc::AddRoutine(const std::string& name, const std::string& text, int32_t crc,

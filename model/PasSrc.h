@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/Declarations.h"
+#include "parser/DeclarationSink.h"
 #include "support/AsciiCase.h"
 #include "support/ExTools.h"
 
@@ -91,7 +92,8 @@ void FreeIdList(TAid<T>& list) {
   list.clear();
 }
 
-class TPasSrc : public TidName {
+// The model fills itself from the parser through the declaration sink.
+class TPasSrc : public TidName, public TDeclarationSink {
  public:
   bool Sorted = false;
   TAid<TidType> Types;
@@ -112,25 +114,29 @@ class TPasSrc : public TidName {
 
   void Sort();
 
+  void SetModuleName(const std::string& name) override { Name = name; }
+  void SetModuleCrc(int32_t crc) override { Crc = crc; }
   void AddType(const std::string& name, const std::string& text, int32_t crc,
-               int32_t startLine, int32_t endLine);
+               int32_t startLine, int32_t endLine) override;
   TidClass* AddClass(const std::string& kind, const std::string& name,
-                     const std::string& ancestors, int32_t startLine);
-  void AddFields(TidClass* cls, const TStrA& names, const std::string& visibility,
-                 const std::string& text, int32_t crc, int32_t startLine, int32_t endLine);
-  void AddMethod(TidClass* cls, const std::string& visibility, const std::string& name,
-                 const std::string& text, int32_t crc, int32_t startLine, int32_t endLine);
-  void AddProperty(TidClass* cls, const std::string& visibility, const std::string& name,
-                   const std::string& text, int32_t crc, int32_t startLine, int32_t endLine);
+                     const std::string& ancestors, int32_t startLine) override;
+  void EndClass(TRecordedClass* cls, int32_t endLine) override;
+  void AddFields(TRecordedClass* cls, const TStrA& names, const std::string& visibility,
+                 const std::string& text, int32_t crc, int32_t startLine, int32_t endLine) override;
+  void AddMethod(TRecordedClass* cls, const std::string& visibility, const std::string& name,
+                 const std::string& text, int32_t crc, int32_t startLine, int32_t endLine) override;
+  void AddProperty(TRecordedClass* cls, const std::string& visibility, const std::string& name,
+                   const std::string& text, int32_t crc, int32_t startLine, int32_t endLine) override;
   void AddRoutine(const std::string& name, const std::string& text, int32_t crc,
-                  int32_t startLine, int32_t endLine);
+                  int32_t startLine, int32_t endLine) override;
   void AddImplementation(const std::string& name, bool isQualified, const std::string& text,
                          int32_t headCrc, int32_t bodyCrc, int32_t startLine,
-                         int32_t headEndLine, int32_t bodyEndLine);
+                         int32_t headEndLine, int32_t bodyEndLine) override;
   void AddConst(const std::string& name, const std::string& text, int32_t crc,
-                int32_t valueCrc, int32_t startLine, int32_t endLine);
+                int32_t valueCrc, int32_t startLine, int32_t endLine) override;
   void AddVars(const TStrA& names, const std::string& text, int32_t crc, int32_t valueCrc,
-               int32_t startLine, int32_t endLine);
+               int32_t startLine, int32_t endLine) override;
+  void SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine, int32_t crc) override;
 
   void Transfer(TRecordStream& io) override;
 

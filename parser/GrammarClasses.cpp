@@ -16,7 +16,7 @@ using THeading = void (TOp4Parser::*)(TTwin, std::string&);
 // parse as a directive with its ";" is left as the start of the next member
 // (a field named Message, say). The text and the checksum run from CLASS or
 // the keyword through the last ";".
-void MethodWithDirectives(TOp4Parser& p, TTwin twin, TidClass* cls, const std::string& visibility,
+void MethodWithDirectives(TOp4Parser& p, TTwin twin, TRecordedClass* cls, const std::string& visibility,
                           THeading heading, int32_t trial) {
   const TOp4Parser::TMark start = p.Mark();
   std::string name;
@@ -29,7 +29,7 @@ void MethodWithDirectives(TOp4Parser& p, TTwin twin, TidClass* cls, const std::s
         p.Expect(tkSemicolon);
       });
   if (p.Recording(twin))
-    p.PasSrc->AddMethod(cls, visibility, name, p.TextSince(start), p.CrcSince(start), start.Line,
+    p.Sink->AddMethod(cls, visibility, name, p.TextSince(start), p.CrcSince(start), start.Line,
                         p.T.Line);
 }
 
@@ -55,10 +55,10 @@ void TOp4Parser::ClassTypeDecl(TTwin twin, const std::string& name) {
   std::string ancestors;
   Expect(kwClass);
   if (Sym == tkLParen) ClassHeritage(twin, ancestors);
-  TidClass* const cls = Recording(twin) ? PasSrc->AddClass("class", name, ancestors, startLine) : nullptr;
+  TRecordedClass* const cls = Recording(twin) ? Sink->AddClass("class", name, ancestors, startLine) : nullptr;
   std::string visibility = kPublic;
   if (!InSymSet(ssClassBody, Sym)) {  // "class;" and "class(TBase);" have no body
-    if (cls) cls->EndLine = T.Line;
+    if (cls) Sink->EndClass(cls, T.Line);
     return;
   }
   const int32_t firstTrial = ForTwin(twin, tpClassTypeDecl, tpClassTypeDeclPlain);
@@ -76,7 +76,7 @@ void TOp4Parser::ClassTypeDecl(TTwin twin, const std::string& name) {
         [&] { ClassMember(twin, cls, visibility); });
   }
   Expect(kwEnd);
-  if (cls) cls->EndLine = T.Line;
+  if (cls) Sink->EndClass(cls, T.Line);
 }
 
 // ClassHeritage = "(" IdentListText ")"      (Plain: IdentList)
@@ -94,7 +94,7 @@ void TOp4Parser::Visibility() {
 }
 
 // ClassMember = ClassFieldDecl | MethodDecl | PropertyDecl
-void TOp4Parser::ClassMember(TTwin twin, TidClass* cls, const std::string& visibility) {
+void TOp4Parser::ClassMember(TTwin twin, TRecordedClass* cls, const std::string& visibility) {
   switch (Sym) {
     case kwClass:
     case kwFunction:
@@ -111,7 +111,7 @@ void TOp4Parser::ClassMember(TTwin twin, TidClass* cls, const std::string& visib
 // ClassFieldDecl = IdentListArray ":" Type ";"      (Plain: IdentList)
 // The text and the checksum are those of the type; the end line is that of
 // the token after it.
-void TOp4Parser::ClassFieldDecl(TTwin twin, TidClass* cls, const std::string& visibility) {
+void TOp4Parser::ClassFieldDecl(TTwin twin, TRecordedClass* cls, const std::string& visibility) {
   const int32_t startLine = La.Line;
   TStrA names;
   if (twin == TTwin::Record) IdentListArray(names);
@@ -120,12 +120,12 @@ void TOp4Parser::ClassFieldDecl(TTwin twin, TidClass* cls, const std::string& vi
   const TMark type = Mark();
   Type();
   if (Recording(twin))
-    PasSrc->AddFields(cls, names, visibility, TextSince(type), CrcSince(type), startLine, La.Line);
+    Sink->AddFields(cls, names, visibility, TextSince(type), CrcSince(type), startLine, La.Line);
   Expect(tkSemicolon);
 }
 
 // MethodDecl = MethodHeading ";" { Directive ";" }
-void TOp4Parser::MethodDecl(TTwin twin, TidClass* cls, const std::string& visibility) {
+void TOp4Parser::MethodDecl(TTwin twin, TRecordedClass* cls, const std::string& visibility) {
   MethodWithDirectives(*this, twin, cls, visibility, &TOp4Parser::MethodHeading,
                        ForTwin(twin, tpMethodDecl, tpMethodDeclPlain));
 }
@@ -205,7 +205,7 @@ void TOp4Parser::MethodResolution() {
 // PropertyDecl = PROPERTY Ident [ PropertyInterface ] PropertySpecifiers ";"
 // The text runs from PROPERTY through the specifiers, the checksum from the
 // token after the name; the closing ";" belongs to neither.
-void TOp4Parser::PropertyDecl(TTwin twin, TidClass* cls, const std::string& visibility) {
+void TOp4Parser::PropertyDecl(TTwin twin, TRecordedClass* cls, const std::string& visibility) {
   const TMark start = Mark();
   Expect(kwProperty);
   Ident();
@@ -235,7 +235,7 @@ void TOp4Parser::PropertyDecl(TTwin twin, TidClass* cls, const std::string& visi
     PropertySpecifiers();
   }
   if (Recording(twin))
-    PasSrc->AddProperty(cls, visibility, name, TextSince(start), CrcSince(specifiersHash), start.Line,
+    Sink->AddProperty(cls, visibility, name, TextSince(start), CrcSince(specifiersHash), start.Line,
                         La.Line);
   Expect(tkSemicolon);
 }
@@ -318,7 +318,7 @@ void TOp4Parser::InterfaceTypeDecl(TTwin twin, const std::string& name) {
   const int32_t startLine = La.Line;
   std::string kind;
   std::string ancestors;
-  TidClass* cls = nullptr;
+  TRecordedClass* cls = nullptr;
   if (Sym == kwInterface || Sym == kwDispinterface) {
     GetSym();
     if (Recording(twin)) kind = ascii::Lower(TokenText());
@@ -337,16 +337,16 @@ void TOp4Parser::InterfaceTypeDecl(TTwin twin, const std::string& name) {
       Expr();
       Expect(tkRBrack);
     }
-    if (Recording(twin)) cls = PasSrc->AddClass(kind, name, ancestors, startLine);
+    if (Recording(twin)) cls = Sink->AddClass(kind, name, ancestors, startLine);
     while (InSymSet(ssInterfaceMember, Sym)) {
       if (Sym == kwProperty) PropertyDecl(twin, cls, kPublic);
       else MethodDecl(twin, cls, kPublic);
     }
     Expect(kwEnd);
   } else if (Recording(twin)) {
-    cls = PasSrc->AddClass(kind, name, ancestors, startLine);
+    cls = Sink->AddClass(kind, name, ancestors, startLine);
   }
-  if (cls) cls->EndLine = T.Line;
+  if (cls) Sink->EndClass(cls, T.Line);
 }
 
 // ObjectTypeDecl = OBJECT [ ObjectHeritage ] { ClassFieldDecl | ObjectMethodDecl } END
@@ -357,13 +357,13 @@ void TOp4Parser::ObjectTypeDecl(TTwin twin, const std::string& name) {
   std::string ancestors;
   Expect(kwObject);
   if (Sym == tkLParen) ObjectHeritage(twin, ancestors);
-  TidClass* const cls = Recording(twin) ? PasSrc->AddClass("object", name, ancestors, startLine) : nullptr;
+  TRecordedClass* const cls = Recording(twin) ? Sink->AddClass("object", name, ancestors, startLine) : nullptr;
   while (InSymSet(ssObjectMember, Sym)) {
     if (Sym == kwFunction || Sym == kwProcedure) ObjectMethodDecl(twin, cls, kPublic);
     else ClassFieldDecl(twin, cls, kPublic);
   }
   Expect(kwEnd);
-  if (cls) cls->EndLine = T.Line;
+  if (cls) Sink->EndClass(cls, T.Line);
 }
 
 // ObjectHeritage = "(" QualIdText ")"      (Plain: QualId)
@@ -376,7 +376,7 @@ void TOp4Parser::ObjectHeritage(TTwin twin, std::string& ancestors) {
 }
 
 // ObjectMethodDecl = ObjectMethodHeading ";" { Directive ";" }
-void TOp4Parser::ObjectMethodDecl(TTwin twin, TidClass* cls, const std::string& visibility) {
+void TOp4Parser::ObjectMethodDecl(TTwin twin, TRecordedClass* cls, const std::string& visibility) {
   MethodWithDirectives(*this, twin, cls, visibility, &TOp4Parser::ObjectMethodHeading,
                        ForTwin(twin, tpObjectMethodDecl, tpObjectMethodDeclPlain));
 }

@@ -87,7 +87,7 @@ void TOp4Parser::ConstDecl(TTwin twin) {
   } else {
     SynError(ForTwin(twin, erConstDecl, erConstDeclPlain));
   }
-  if (Recording(twin)) PasSrc->AddConst(name, text, crc, CrcSince(valueStart), startLine, T.Line);
+  if (Recording(twin)) Sink->AddConst(name, text, crc, CrcSince(valueStart), startLine, T.Line);
 }
 
 // ResStringSection = RESOURCESTRING ResStringDecl { ResStringDecl }
@@ -112,7 +112,7 @@ void TOp4Parser::ResStringDecl() {
     GetSym();
     StringLiteral();
   }
-  if (Recording()) PasSrc->AddConst(name, "resourcestring", 0, CrcSince(valueStart), startLine, T.Line);
+  if (Recording()) Sink->AddConst(name, "resourcestring", 0, CrcSince(valueStart), startLine, T.Line);
   Expect(tkSemicolon);
 }
 
@@ -155,7 +155,7 @@ void TOp4Parser::TypeDecl(TTwin twin) {
       }
   }
   if (parsedByType && Recording(twin))
-    PasSrc->AddType(name, TextSince(type), CrcSince(type), startLine, T.Line);
+    Sink->AddType(name, TextSince(type), CrcSince(type), startLine, T.Line);
 }
 
 // VarSection = ( VAR | THREADVAR ) VarDecl ";" { VarDecl ";" }
@@ -188,7 +188,7 @@ void TOp4Parser::VarDecl(TTwin twin) {
     GetSym();
     Expr();
   }
-  if (Recording(twin)) PasSrc->AddVars(names, text, crc, CrcSince(valueStart), startLine, T.Line);
+  if (Recording(twin)) Sink->AddVars(names, text, crc, CrcSince(valueStart), startLine, T.Line);
 }
 
 // LabelSection = LABEL LabelItem { "," LabelItem } ";"

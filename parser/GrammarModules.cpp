@@ -35,7 +35,7 @@ void TOp4Parser::Goal() {
 void TOp4Parser::ModuleHeading(int32_t keyword) {
   Expect(keyword);
   Ident();
-  if (Recording()) PasSrc->Name = TokenText();
+  if (Recording()) Sink->SetModuleName(TokenText());
   Expect(tkSemicolon);
 }
 
@@ -79,7 +79,7 @@ void TOp4Parser::ProgramModule() {
   if (Sym == kwProgram) {
     GetSym();
     Ident();
-    if (Recording()) PasSrc->Name = TokenText();
+    if (Recording()) Sink->SetModuleName(TokenText());
     if (Sym == tkLParen) {
       GetSym();
       IdentList();
@@ -114,15 +114,11 @@ void TOp4Parser::ImplementationSection() {
 // The statements after the keyword just consumed make the model's Part: its
 // lines run from the keyword to the last statement token, and its checksum
 // counts the statement tokens alone.
-void TOp4Parser::StatementPart(TidName TPasSrc::*part) {
+void TOp4Parser::StatementPart(TStatementPart part) {
   const int32_t startLine = T.Line;
   const uint32_t startHash = Hash;
   StatementList();
-  if (!Recording()) return;
-  TidName& record = PasSrc->*part;
-  record.StartLine = startLine;
-  record.EndLine = T.Line;
-  record.Crc = CrcSince(startHash);
+  if (Recording()) Sink->SetStatementPart(part, startLine, T.Line, CrcSince(startHash));
 }
 
 // InitSection = END | BEGIN StatementList END
@@ -132,15 +128,15 @@ void TOp4Parser::InitSection() {
     case kwEnd: GetSym(); return;
     case kwBegin:
       GetSym();
-      StatementPart(&TPasSrc::Initialization);
+      StatementPart(TStatementPart::Initialization);
       Expect(kwEnd);
       return;
     case kwInitialization:
       GetSym();
-      StatementPart(&TPasSrc::Initialization);
+      StatementPart(TStatementPart::Initialization);
       if (Sym == kwFinalization) {
         GetSym();
-        StatementPart(&TPasSrc::Finalization);
+        StatementPart(TStatementPart::Finalization);
       }
       Expect(kwEnd);
       return;

@@ -17,7 +17,7 @@ void TOp4Parser::InterfaceRoutine() {
     Directive();
     Expect(tkSemicolon);
   }
-  if (Recording()) PasSrc->AddRoutine(name, TextSince(start), CrcSince(start), start.Line, T.Line);
+  if (Recording()) Sink->AddRoutine(name, TextSince(start), CrcSince(start), start.Line, T.Line);
 }
 
 // FunctionHeading = FUNCTION Ident [ FormalParams ] ":" ResultType { Directive }
@@ -89,12 +89,12 @@ void RoutineEnding(TOp4Parser& p, TTwin twin, const TImplHeading& heading, int32
   if (p.Sym == kwForward || p.Sym == kwExternal) {
     if (p.Sym == kwForward) p.GetSym();
     else p.ExternalClause();
-    if (recording) p.PasSrc->AddRoutine(heading.Name, text, headCrc, heading.Start.Line, p.La.Line);
+    if (recording) p.Sink->AddRoutine(heading.Name, text, headCrc, heading.Start.Line, p.La.Line);
   } else if (kBodyStartTokens.Contains(p.Sym)) {
     const int32_t headEndLine = p.T.Line;
     p.Block();
     if (recording)
-      p.PasSrc->AddImplementation(heading.Name, heading.Qualified, text, headCrc, p.CrcSince(bodyHash),
+      p.Sink->AddImplementation(heading.Name, heading.Qualified, text, headCrc, p.CrcSince(bodyHash),
                                   heading.Start.Line, headEndLine, p.La.Line);
   } else {
     p.SynError(noEnding);

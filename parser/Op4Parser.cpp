@@ -288,7 +288,7 @@ void TOp4Parser::FinishWholeTextChecksum() {
     }
     while (Sym != tkEOF && !Failing()) GetSym();
   }
-  if (Recording()) PasSrc->Crc = static_cast<int32_t>(Hash);
+  if (Recording()) Sink->SetModuleCrc(static_cast<int32_t>(Hash));
 }
 
 std::string TOp4Parser::TextSince(const TMark& mark) const {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/PasSrc.h"
+#include "parser/DeclarationSink.h"
 #include "parser/Op4Scanner.h"
 #include "parser/ParserErrors.h"
 #include "parser/SymSets.h"
@@ -103,7 +103,7 @@ class TOp4Parser : public TOp4Scanner {
   uint32_t TokenCrc = 0;  // CRC-32 register of the token consumed last
   std::vector<TParserState> TrialStack;
   int32_t TrialDepth = 0;     // open trials; nothing is recorded unless 0
-  TPasSrc* PasSrc = nullptr;  // the model the productions fill; not owned
+  TDeclarationSink* Sink = nullptr;  // takes the declarations recognised; not owned
 
   int32_t Nesting = 0;        // active TNesting guards
   int64_t TrialTokens = 0;    // tokens scanned inside trials so far
@@ -240,7 +240,7 @@ class TOp4Parser : public TOp4Scanner {
   // Whether actions run: a production with actions (not its Plain twin),
   // no trial open, and a model to fill.
   bool Recording(TTwin twin = TTwin::Record) const {
-    return twin == TTwin::Record && TrialDepth == 0 && PasSrc != nullptr;
+    return twin == TTwin::Record && TrialDepth == 0 && Sink != nullptr;
   }
   // The source from the mark to the end of the last consumed token, as
   // written (comments and line breaks included); empty when nothing was
@@ -320,23 +320,23 @@ class TOp4Parser : public TOp4Scanner {
   void ClassTypeDecl(TTwin twin, const std::string& name);
   void ClassHeritage(TTwin twin, std::string& ancestors);
   void Visibility();
-  void ClassMember(TTwin twin, TidClass* cls, const std::string& visibility);
-  void ClassFieldDecl(TTwin twin, TidClass* cls, const std::string& visibility);
-  void MethodDecl(TTwin twin, TidClass* cls, const std::string& visibility);
+  void ClassMember(TTwin twin, TRecordedClass* cls, const std::string& visibility);
+  void ClassFieldDecl(TTwin twin, TRecordedClass* cls, const std::string& visibility);
+  void MethodDecl(TTwin twin, TRecordedClass* cls, const std::string& visibility);
   void MethodHeading(TTwin twin, std::string& name);
   void MethodFunctionHeading(TTwin twin, std::string& name);
   void MethodProcedureHeading(TTwin twin, std::string& name);
   void ConstructorHeading(TTwin twin, std::string& name);
   void DestructorHeading(TTwin twin, std::string& name);
   void MethodResolution();
-  void PropertyDecl(TTwin twin, TidClass* cls, const std::string& visibility);
+  void PropertyDecl(TTwin twin, TRecordedClass* cls, const std::string& visibility);
   void PropertyInterface();
   void PropertyParams();
   void PropertySpecifiers();
   void InterfaceTypeDecl(TTwin twin, const std::string& name);
   void ObjectTypeDecl(TTwin twin, const std::string& name);
   void ObjectHeritage(TTwin twin, std::string& ancestors);
-  void ObjectMethodDecl(TTwin twin, TidClass* cls, const std::string& visibility);
+  void ObjectMethodDecl(TTwin twin, TRecordedClass* cls, const std::string& visibility);
   void ObjectMethodHeading(TTwin twin, std::string& name);
 
   // ---- Types and typed constants (GrammarTypes.cpp) -----------------------
@@ -399,7 +399,7 @@ class TOp4Parser : public TOp4Scanner {
   void StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin) const;
   uint32_t LaRegister();
   void ModuleHeading(int32_t keyword);
-  void StatementPart(TidName TPasSrc::*part);
+  void StatementPart(TStatementPart part);
   void FinishWholeTextChecksum();
 };
 

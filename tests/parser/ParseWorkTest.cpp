@@ -23,7 +23,7 @@ struct TWork {
 TWork Parse(const std::string& text, const TDefines& defines = {}) {
   TPasSrc model;
   TDelphiParser parser;
-  parser.PasSrc = &model;
+  parser.Sink = &model;
   parser.Defines = defines;
   parser.Parse(text.data(), static_cast<int32_t>(text.size()));
   model.Sort();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/PasSrc.h"
 #include "parser/DelphiParser.h"
 #include "support/AsciiCase.h"
 #include "support/Crc1632.h"
@@ -43,7 +44,7 @@ inline TParsed ParseText(std::string_view text, const TDefines& defines = {}) {
   static thread_local std::vector<int32_t>* numbers = nullptr;
   TParsed result;
   TDelphiParser parser;
-  parser.PasSrc = result.Model.get();
+  parser.Sink = result.Model.get();
   parser.Defines = defines;
   numbers = &result.ErrorNumbers;
   parser.OnError = [](TCoCoScanner*, int32_t errNo, int32_t, int32_t, int32_t) { numbers->push_back(errNo); };

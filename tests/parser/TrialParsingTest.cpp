@@ -276,7 +276,7 @@ TEST(TrialParsing, NothingIsRecordedInsideATrial) {
   const std::string text = "begin A; end";
   TPasSrc model;
   TToyParser p(text);
-  p.PasSrc = &model;
+  p.Sink = &model;
   EXPECT_TRUE(p.Recording());
   EXPECT_FALSE(p.Recording(TTwin::Plain));
   EXPECT_FALSE(p.TryOption(8, TOp4Parser::TWinner::Reparse, [&] {

@@ -1,0 +1,58 @@
+// What the parser hands over as it recognises declarations. The declaration
+// model implements it, so the parser knows nothing else of the model (as a
+// compiler's parser reports to its semantic actions). Nothing is handed over
+// while a trial is open.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A list of names, as the parser hands over those of one declaration.
+using TStrA = std::vector<std::string>;
+
+// A class, object or interface type the sink recorded; its members are added
+// to it. Only the sink knows what stands behind it.
+class TRecordedClass {
+ protected:
+  ~TRecordedClass() = default;
+};
+
+// The statement parts of a unit or program.
+enum class TStatementPart { Initialization, Finalization };
+
+class TDeclarationSink {
+ public:
+  // The module's name, and the checksum of all its tokens.
+  virtual void SetModuleName(const std::string& name) = 0;
+  virtual void SetModuleCrc(int32_t crc) = 0;
+
+  virtual void AddType(const std::string& name, const std::string& text, int32_t crc,
+                       int32_t startLine, int32_t endLine) = 0;
+  virtual TRecordedClass* AddClass(const std::string& kind, const std::string& name,
+                                   const std::string& ancestors, int32_t startLine) = 0;
+  // The line of the class type's last token, once its members are read.
+  virtual void EndClass(TRecordedClass* cls, int32_t endLine) = 0;
+  virtual void AddFields(TRecordedClass* cls, const TStrA& names,
+                         const std::string& visibility, const std::string& text, int32_t crc,
+                         int32_t startLine, int32_t endLine) = 0;
+  virtual void AddMethod(TRecordedClass* cls, const std::string& visibility, const std::string& name,
+                         const std::string& text, int32_t crc, int32_t startLine, int32_t endLine) = 0;
+  virtual void AddProperty(TRecordedClass* cls, const std::string& visibility, const std::string& name,
+                           const std::string& text, int32_t crc, int32_t startLine, int32_t endLine) = 0;
+  virtual void AddRoutine(const std::string& name, const std::string& text, int32_t crc,
+                          int32_t startLine, int32_t endLine) = 0;
+  virtual void AddImplementation(const std::string& name, bool isQualified, const std::string& text,
+                                 int32_t headCrc, int32_t bodyCrc, int32_t startLine,
+                                 int32_t headEndLine, int32_t bodyEndLine) = 0;
+  virtual void AddConst(const std::string& name, const std::string& text, int32_t crc,
+                        int32_t valueCrc, int32_t startLine, int32_t endLine) = 0;
+  virtual void AddVars(const TStrA& names, const std::string& text, int32_t crc,
+                       int32_t valueCrc, int32_t startLine, int32_t endLine) = 0;
+  // A statement part: its lines and the checksum of its statements.
+  virtual void SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine,
+                                int32_t crc) = 0;
+
+ protected:
+  ~TDeclarationSink() = default;
+};
