@@ -12,7 +12,7 @@
 #include "controls/PaneSplitter.h"
 #include "controls/Placement.h"
 #include "support/Classes2.h"
-#include "support/Finally.h"
+#include "base/Finally.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/MemoLines.h"
 #include "controls/FileDialog.h"
 #include "platform/ReplaceFile.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 TDiffRptForm::TDiffRptForm(QWidget* parent)
     : TAdvForm(parent),

@@ -17,7 +17,7 @@
 #include "app/core/MainStartup.h"
 #include "model/DiffReport.h"
 #include "support/ExTools.h"
-#include "support/Finally.h"
+#include "base/Finally.h"
 #include "support/Startup.h"
 
 namespace {

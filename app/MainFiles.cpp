@@ -13,7 +13,7 @@
 #include "controls/Placement.h"
 #include "controls/xGraph.h"
 #include "support/ExTools.h"
-#include "support/Finally.h"
+#include "base/Finally.h"
 #include "support/Startup.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/Main.h"
 #include "app/MergeEdit.h"
 #include "app/core/MergeDocument.h"
-#include "support/Finally.h"
+#include "base/Finally.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "controls/FileDialog.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplaceFile.h"
-#include "support/Exceptions.h"
-#include "support/Finally.h"
+#include "base/Exceptions.h"
+#include "base/Finally.h"
 #include "support/Startup.h"
 
 namespace {

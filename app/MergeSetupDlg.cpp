@@ -10,8 +10,8 @@
 #include "controls/TextCodec.h"
 #include "support/Classes2.h"
 #include "support/ExTools.h"
-#include "support/Exceptions.h"
-#include "support/Finally.h"
+#include "base/Exceptions.h"
+#include "base/Finally.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "model/PasSrc.h"
 #include "parser/DelphiParser.h"
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace {
 

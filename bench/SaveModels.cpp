@@ -28,7 +28,7 @@
 
 #include "model/PasSrc.h"
 #include "parser/DelphiParser.h"
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/Crc1632.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "console/PairReports.h"
 #include "platform/FileSearch.h"
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/ExTools.h"
 
 namespace {

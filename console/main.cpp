@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/Quarnel.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "support/Startup.h"
 
 namespace {

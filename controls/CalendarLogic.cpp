@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/ExTools.h"
 
 int DayOfWeek(TDateTime date) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "controls/FileDialog.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 QUARNEL_EXCEPTION_CLASS(EInvalidFileName, Exception)
 

@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "controls/ProgressLayout.h"
-#include "support/Finally.h"
+#include "base/Finally.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "controls/FontFallback.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplaceFile.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "platform/CodePages.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // class (the checksum precedes the name in every record).
 #include "model/Declarations.h"
 
-#include "support/AsciiCase.h"
-#include "support/Exceptions.h"
+#include "base/AsciiCase.h"
+#include "base/Exceptions.h"
 #include "support/StreamHelpers.h"
 
 TidName::TidName(std::string name, int32_t startLine, int32_t endLine, int32_t crc)

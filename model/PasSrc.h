@@ -13,7 +13,7 @@
 
 #include "model/Declarations.h"
 #include "parser/DeclarationSink.h"
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/ExTools.h"
 
 // Drops leading and trailing characters 1..32 and turns each run of them

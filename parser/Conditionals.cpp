@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // properties under the visibility in force, and the type's end line.
 #include "parser/Op4Parser.h"
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/Crc1632.h"
 
 void TOp4Parser::Parse(const char* buffer, int32_t length) {

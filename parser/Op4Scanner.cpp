@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <clocale>
 #include <ctime>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

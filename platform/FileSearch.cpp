@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 bool MatchesMask(const std::string& name, const std::string& mask) {
   // Iterative matcher: on a mismatch, let the last "*" take one more char.

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/ReplaceFile.h"
-#include "support/AsciiCase.h"
-#include "support/Exceptions.h"
+#include "base/AsciiCase.h"
+#include "base/Exceptions.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "platform/FileDescriptor.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

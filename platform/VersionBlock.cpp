@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/FileDescriptor.h"
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 std::string EncodeVersionBlock(const TVersionBlockSource& source) {
   std::string block(EncodeVersionBlock(source, nullptr), '\0');

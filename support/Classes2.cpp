@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "support/AsciiCase.h"
-#include "support/Exceptions.h"
+#include "base/AsciiCase.h"
+#include "base/Exceptions.h"
 #include "support/Startup.h"
 
 std::unique_ptr<TAppRegistry> AppRegistry;

@@ -1,7 +1,7 @@
 // The thread-local storage slot, as a POSIX thread-specific data key.
 #include "support/CoThread.h"
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 pthread_key_t ThreadSlot{};
 

@@ -17,7 +17,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/Shell.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 bool RussianUI = false;
 int64_t PerfFrequency = 1000000000;  // the monotonic clock counts nanoseconds

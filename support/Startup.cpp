@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "platform/VersionBlock.h"
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/Classes2.h"
 #include "support/ConsoleText.h"
 #include "support/CoThread.h"

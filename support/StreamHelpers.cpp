@@ -1,7 +1,7 @@
 // Byte-exact stream encodings; every read checks that the bytes were there.
 #include "support/StreamHelpers.h"
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <type_traits>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 TQuarnelList::TQuarnelList() = default;
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/Crc1632.h"
 
 uint32_t LineCrc(std::string_view s) {

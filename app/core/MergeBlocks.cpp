@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/core/MergeBlocks.h"
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/ExTools.h"
 
 namespace {

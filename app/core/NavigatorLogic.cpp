@@ -7,7 +7,7 @@
 
 #include "platform/FileSearch.h"
 #include "platform/MappedFile.h"
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/Crc1632.h"
 #include "support/ExTools.h"
 

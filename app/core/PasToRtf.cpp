@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <new>
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/Classes2.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "support/ExTools.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/MergeEdit.h"
 #include "app/MergeSetupDlg.h"
 #include "app/SetupDlg.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ShownFolder.h"
 #include "tests/support/StartedLibrary.h"

@@ -20,7 +20,7 @@
 #include "app/Windows.h"
 #include "controls/Placement.h"
 #include "support/ExTools.h"
-#include "support/Finally.h"
+#include "base/Finally.h"
 #include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ShownFolder.h"

@@ -18,7 +18,7 @@
 #include "app/DiffRpt.h"
 #include "app/SetupDlg.h"
 #include "app/core/MainStartup.h"
-#include "support/Finally.h"
+#include "base/Finally.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ProgressRecorder.h"
 #include "tests/support/StartedLibrary.h"

@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "tests/TempFolder.h"
 
 namespace {

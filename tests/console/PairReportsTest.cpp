@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

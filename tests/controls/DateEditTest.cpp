@@ -10,7 +10,7 @@
 
 #include "controls/ExtEdit.h"
 #include "controls/GridEditor.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "support/ExTools.h"
 
 namespace {

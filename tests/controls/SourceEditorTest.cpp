@@ -19,7 +19,7 @@
 #include <iterator>
 #include <set>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "tests/TempFolder.h"
 
 namespace {

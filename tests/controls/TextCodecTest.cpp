@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

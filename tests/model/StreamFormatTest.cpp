@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "model/PasSrc.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

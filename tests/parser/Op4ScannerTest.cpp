@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "model/PasSrc.h"
 #include "parser/DelphiParser.h"
-#include "support/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "support/Crc1632.h"
 
 // The CRC-32 register of a token's text upper-cased in ASCII.

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/ReplaceFile.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "tests/TempFolder.h"
 #include "tests/Unprivileged.h"
 

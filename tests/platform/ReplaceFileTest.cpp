@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "tests/TempFolder.h"
 
 namespace {

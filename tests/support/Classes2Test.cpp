@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "tests/Unprivileged.h"
 #include "tests/support/StartedLibrary.h"
 

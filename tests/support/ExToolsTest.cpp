@@ -13,7 +13,7 @@
 #include <numeric>
 #include <random>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "tests/TempFolder.h"
 
 namespace {

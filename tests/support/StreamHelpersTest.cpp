@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

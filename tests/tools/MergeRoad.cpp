@@ -19,7 +19,7 @@
 #include "app/core/MergeDocument.h"
 #include "app/core/MergeEditLogic.h"
 #include "platform/MappedFile.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

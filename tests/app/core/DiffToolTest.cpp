@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ReplaceFile.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "tests/TempFolder.h"
 
 namespace {

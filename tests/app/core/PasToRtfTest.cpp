@@ -6,7 +6,7 @@
 #include <stdlib.h>
 
 #include "support/Classes2.h"
-#include "support/Exceptions.h"
+#include "base/Exceptions.h"
 #include "tests/TempFolder.h"
 
 namespace {
