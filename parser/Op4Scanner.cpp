@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "support/AsciiCase.h"
 
 namespace {
@@ -138,13 +142,40 @@ template <uint8_t Cls>
   return pos;
 }
 
+#ifdef __SSE2__
+// A bit for each of the sixteen bytes at P that is a letter, a digit or "_".
+inline uint32_t IdentBytes(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // A byte is in the range [From, From + Count) when, moved by From + 128,
+  // it lands below -128 + Count: one signed compare for the whole range.
+  auto inRange = [](__m128i x, int from, int count) {
+    const __m128i moved = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(from + 128)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(count - 128)));
+  };
+  const __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);  // 0x20 folds the case
+  const __m128i digit = inRange(v, '0', 10);
+  const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), underscore)));
+}
+#endif
+
 // The first position from Pos on (Len at most) whose byte is not in Cls.
 // Runs of blanks, comment text and string text are vouched for eight bytes
-// at a time after their first two bytes; identifiers are short, and a
-// suspect byte is looked at alone.
+// at a time after their first two bytes. Identifiers are tested sixteen
+// bytes at a time where the processor can (one test finds the end of most
+// of them, without a branch per byte); elsewhere a byte is looked at alone.
 template <uint8_t Cls>
 int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
   constexpr bool kByWords = Cls != kIdentPart && std::endian::native == std::endian::little;
+#ifdef __SSE2__
+  if constexpr (Cls == kIdentPart) {
+    while (len - pos >= 16) {
+      const uint32_t others = ~IdentBytes(text + pos) & 0xFFFF;
+      if (others != 0) return pos + std::countr_zero(others);
+      pos += 16;
+    }
+  }
+#endif
   for (;;) {
     if (pos >= len || !InClass(static_cast<char>(text[pos]), Cls)) return pos;
     ++pos;
