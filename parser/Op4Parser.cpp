@@ -133,7 +133,7 @@ void TOp4Parser::GetSym() {
     const int64_t scanned = int64_t{Pos} - from;
     ScannedBytes += scanned;
     CountTrialWork(scanned);
-    TruncateScanLog(logBegin);
+    CutScanLog(logBegin);
   }
   Hash += TokenCrc;
   ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
@@ -203,7 +203,7 @@ bool TOp4Parser::ReadScannedToken() {
 // the kept tokens go once the parse has passed them.
 void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
   if (LaMark.Index < 0) {
-    TruncateScanLog(logBegin);  // no kept token refers to this part
+    CutScanLog(logBegin);  // no kept token refers to this part
     return;
   }
   const size_t next = static_cast<size_t>(LaMark.Index) + 1;
@@ -227,7 +227,7 @@ void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
 
 void TOp4Parser::ForgetScannedTokens() {
   Scanned.clear();
-  TruncateScanLog(0);
+  CutScanLog(0);
   LaMark.Index = -1;
   ++LaMark.Generation;
 }
