@@ -255,9 +255,16 @@ class TOp4Scanner::TCursor {
   template <uint8_t Cls>
   bool PassOver() {
     if (!InClass(ch, Cls)) return false;
-    pos = RunEnd<Cls>(text_, pos + 1, len_) - 1;
-    ch = At(pos);
-    Next();
+    // As Next from the run's last character, which is inside the text and
+    // no line end: so CR or LF after it starts a line whichever it is.
+    const int32_t end = RunEnd<Cls>(text_, pos + 1, len_);
+    prev = kCharMap[text_[end - 1]];
+    pos = end;
+    ch = At(end);
+    if (ch == CR || ch == LF) {
+      line += line < INT32_MAX;  // as NextCh
+      lineStart = pos;
+    }
     return true;
   }
 
