@@ -164,8 +164,9 @@ inline uint32_t IdentBytes(const unsigned char* p) {
 // at a time after their first two bytes. Identifiers are tested sixteen
 // bytes at a time where the processor can (one test finds the end of most
 // of them, without a branch per byte); elsewhere a byte is looked at alone.
+// Inlined, since it runs once or twice for every token.
 template <uint8_t Cls>
-int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
+[[gnu::always_inline]] inline int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
   constexpr bool kByWords = Cls != kIdentPart && std::endian::native == std::endian::little;
 #ifdef __SSE2__
   if constexpr (Cls == kIdentPart) {
