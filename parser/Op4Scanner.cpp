@@ -54,6 +54,14 @@ constexpr std::array<uint8_t, 256> kCharClass = [] {
   return t;
 }();
 
+// The characters that may begin blanks, a line end or a comment: a token
+// that follows the one before it at once passes this one test.
+constexpr std::array<bool, 256> kMayPrecedeToken = [] {
+  std::array<bool, 256> t{};
+  for (const char c : {' ', '\t', '\v', '\f', '\r', '\n', '{', '/', '('}) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
 constexpr bool InClass(char c, uint8_t cls) { return (kCharClass[static_cast<unsigned char>(c)] & cls) != 0; }
 
 // The kind of each start state that stops after its first character
@@ -314,7 +322,7 @@ class TOp4Scanner::TCursor {
 
 void TOp4Scanner::Get(int32_t& kind) {
   TCursor c(*this);
-  for (;;) {
+  while (kMayPrecedeToken[static_cast<unsigned char>(c.ch)]) {
     c.PassOverText<kBlank>();
     // A run of comments is handled by this loop, never by nesting. A "/" or
     // "(" that opens no comment would only be undone there: it is a token.
