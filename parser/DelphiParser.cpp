@@ -8,7 +8,10 @@ bool TDelphiParser::Comment() {
   const bool complete = TOp4Scanner::Comment();
   if (CommentFlag) {
     TDirectiveAct act = ObeyDirective(*this, Defines);
-    if (act.Kind != TDirectiveAct::None) Acts.push_back(std::move(act));
+    if (act.Kind != TDirectiveAct::None) {
+      Acts.push_back(std::move(act));
+      ScanLogLength = Acts.size();
+    }
   }
   return complete;
 }
@@ -33,4 +36,5 @@ bool TDelphiParser::ReplayScanLog(TScannedToken& token) {
 
 void TDelphiParser::TruncateScanLog(size_t size) {
   if (size < Acts.size()) Acts.resize(size);
+  ScanLogLength = Acts.size();
 }

@@ -18,7 +18,6 @@ class TDelphiParser final : public TOp4Parser {
   bool Comment() override;
 
  protected:
-  size_t ScanLogSize() const override { return Acts.size(); }
   bool ReplayScanLog(TScannedToken& token) override;
   void TruncateScanLog(size_t size) override;
 

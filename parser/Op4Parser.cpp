@@ -107,11 +107,19 @@ uint32_t UpperRegister(std::string_view text) {
 }
 
 // The text of a keyword or symbol token upper-cased is its spelling, so its
-// register is known in advance; 0 marks the kinds without a fixed spelling.
-const std::array<uint32_t, kTokenKindCount> kSpellingRegister = [] {
-  std::array<uint32_t, kTokenKindCount> r{};
-  for (int32_t kind = 0; kind < kTokenKindCount; ++kind)
-    if (!TokenSpelling(kind).empty()) r[kind] = UpperRegister(TokenSpelling(kind));
+// register is known in advance; a length of 0 marks the kinds without a
+// fixed spelling. The length beside the register spares a look at the
+// spelling itself on every token.
+struct TKnownSpelling {
+  uint32_t Register = 0;
+  int32_t Length = 0;
+};
+const std::array<TKnownSpelling, kTokenKindCount> kKnownSpellings = [] {
+  std::array<TKnownSpelling, kTokenKindCount> r{};
+  for (int32_t kind = 0; kind < kTokenKindCount; ++kind) {
+    const std::string_view spelling = TokenSpelling(kind);
+    if (!spelling.empty()) r[kind] = {UpperRegister(spelling), static_cast<int32_t>(spelling.size())};
+  }
   return r;
 }();
 
@@ -133,7 +141,7 @@ void TOp4Parser::GetSym() {
     const int64_t scanned = int64_t{Pos} - from;
     ScannedBytes += scanned;
     CountTrialWork(scanned);
-    TruncateScanLog(logBegin);
+    CutScanLog(logBegin);
   }
   Hash += TokenCrc;
   ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
@@ -157,10 +165,9 @@ void TOp4Parser::ScanToken() {
 uint32_t TOp4Parser::LaRegister() {
   TScannedToken* kept = LaMark.Index >= 0 ? &Scanned[LaMark.Index] : nullptr;
   if (kept && kept->HasRegister) return kept->Register;
-  const uint32_t known = Sym >= 0 && Sym < kTokenKindCount ? kSpellingRegister[Sym] : 0;
-  const uint32_t reg = known != 0 && static_cast<size_t>(La.Len) == TokenSpelling(Sym).size()
-                           ? known
-                           : UpperRegister(GetString(La.Pos, La.Len));
+  const TKnownSpelling known = Sym >= 0 && Sym < kTokenKindCount ? kKnownSpellings[Sym] : TKnownSpelling{};
+  const uint32_t reg = known.Length != 0 && La.Len == known.Length ? known.Register
+                                                                   : UpperRegister(GetString(La.Pos, La.Len));
   if (kept) {
     kept->HasRegister = true;
     kept->Register = reg;
@@ -203,7 +210,7 @@ bool TOp4Parser::ReadScannedToken() {
 // the kept tokens go once the parse has passed them.
 void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
   if (LaMark.Index < 0) {
-    TruncateScanLog(logBegin);  // no kept token refers to this part
+    CutScanLog(logBegin);  // no kept token refers to this part
     return;
   }
   const size_t next = static_cast<size_t>(LaMark.Index) + 1;
@@ -227,7 +234,7 @@ void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
 
 void TOp4Parser::ForgetScannedTokens() {
   Scanned.clear();
-  TruncateScanLog(0);
+  CutScanLog(0);
   LaMark.Index = -1;
   ++LaMark.Generation;
 }

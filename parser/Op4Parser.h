@@ -139,6 +139,7 @@ class TOp4Parser : public TOp4Scanner {
   std::vector<TScannedToken> Scanned;
   TScanMark LaMark;
   std::vector<TScanMark> TrialMarks;  // beside TrialStack, one per open trial
+  size_t ScanLogLength = 0;           // the size of the subclass's scan log (ScanLogSize)
 
   // Drops the kept tokens, which are scanned again after a rewind.
   void ForgetScannedTokens();
@@ -148,7 +149,13 @@ class TOp4Parser : public TOp4Scanner {
   // logs those acts while Get runs; a kept token holds its part of the log
   // and is read back only when ReplayScanLog repeats that part on the state
   // as it now is, which is then what scanning the token again would do.
-  virtual size_t ScanLogSize() const { return 0; }
+  // The subclass keeps ScanLogLength equal to its log's size, so that the
+  // size is read on every token without a call; most tokens log nothing,
+  // and CutScanLog calls TruncateScanLog only when there is something to cut.
+  size_t ScanLogSize() const { return ScanLogLength; }
+  void CutScanLog(size_t size) {
+    if (size < ScanLogLength) TruncateScanLog(size);
+  }
   virtual bool ReplayScanLog(TScannedToken& /*token*/) { return true; }
   virtual void TruncateScanLog(size_t /*size*/) {}
   // Counts work of scanning, or of standing in for it, against the trials'

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "base/AsciiCase.h"
 
 namespace {
@@ -47,6 +51,14 @@ constexpr std::array<uint8_t, 256> kCharClass = [] {
     if (!lineEnd && c != '\0' && c != '{') classes |= kBranchText;
     t[b] = classes;
   }
+  return t;
+}();
+
+// The characters that may begin blanks, a line end or a comment: a token
+// that follows the one before it at once passes this one test.
+constexpr std::array<bool, 256> kMayPrecedeToken = [] {
+  std::array<bool, 256> t{};
+  for (const char c : {' ', '\t', '\v', '\f', '\r', '\n', '{', '/', '('}) t[static_cast<unsigned char>(c)] = true;
   return t;
 }();
 
@@ -138,13 +150,41 @@ template <uint8_t Cls>
   return pos;
 }
 
+#ifdef __SSE2__
+// A bit for each of the sixteen bytes at P that is a letter, a digit or "_".
+inline uint32_t IdentBytes(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // A byte is in the range [From, From + Count) when, moved by From + 128,
+  // it lands below -128 + Count: one signed compare for the whole range.
+  auto inRange = [](__m128i x, int from, int count) {
+    const __m128i moved = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(from + 128)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(count - 128)));
+  };
+  const __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);  // 0x20 folds the case
+  const __m128i digit = inRange(v, '0', 10);
+  const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), underscore)));
+}
+#endif
+
 // The first position from Pos on (Len at most) whose byte is not in Cls.
 // Runs of blanks, comment text and string text are vouched for eight bytes
-// at a time after their first two bytes; identifiers are short, and a
-// suspect byte is looked at alone.
+// at a time after their first two bytes. Identifiers are tested sixteen
+// bytes at a time where the processor can (one test finds the end of most
+// of them, without a branch per byte); elsewhere a byte is looked at alone.
+// Inlined, since it runs once or twice for every token.
 template <uint8_t Cls>
-int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
+[[gnu::always_inline]] inline int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
   constexpr bool kByWords = Cls != kIdentPart && std::endian::native == std::endian::little;
+#ifdef __SSE2__
+  if constexpr (Cls == kIdentPart) {
+    while (len - pos >= 16) {
+      const uint32_t others = ~IdentBytes(text + pos) & 0xFFFF;
+      if (others != 0) return pos + std::countr_zero(others);
+      pos += 16;
+    }
+  }
+#endif
   for (;;) {
     if (pos >= len || !InClass(static_cast<char>(text[pos]), Cls)) return pos;
     ++pos;
@@ -224,9 +264,16 @@ class TOp4Scanner::TCursor {
   template <uint8_t Cls>
   bool PassOver() {
     if (!InClass(ch, Cls)) return false;
-    pos = RunEnd<Cls>(text_, pos + 1, len_) - 1;
-    ch = At(pos);
-    Next();
+    // As Next from the run's last character, which is inside the text and
+    // no line end: so CR or LF after it starts a line whichever it is.
+    const int32_t end = RunEnd<Cls>(text_, pos + 1, len_);
+    prev = kCharMap[text_[end - 1]];
+    pos = end;
+    ch = At(end);
+    if (ch == CR || ch == LF) {
+      line += line < INT32_MAX;  // as NextCh
+      lineStart = pos;
+    }
     return true;
   }
 
@@ -275,7 +322,7 @@ class TOp4Scanner::TCursor {
 
 void TOp4Scanner::Get(int32_t& kind) {
   TCursor c(*this);
-  for (;;) {
+  while (kMayPrecedeToken[static_cast<unsigned char>(c.ch)]) {
     c.PassOverText<kBlank>();
     // A run of comments is handled by this loop, never by nesting. A "/" or
     // "(" that opens no comment would only be undone there: it is a token.

@@ -170,6 +170,30 @@ TEST(Op4Scanner, LongRunsEndAtEveryOffset) {
   }
 }
 
+// Identifiers of every length up to past sixteen bytes, ended by each
+// neighbour of the identifier characters, by a byte above 127 or by the
+// end of the text, which the text stops exactly at: each ends where
+// reading one character at a time ends it.
+TEST(Op4Scanner, IdentifiersEndAtEveryLength) {
+  const std::string enders[] = {"`", "@", "[", "{", "/", ":", "^", "\x7F", "\xDF", "\xFA", "\x80", "\xFF", std::string(1, '\0'), ""};
+  for (int length = 1; length <= 40; ++length) {
+    std::string ident;
+    for (int i = 0; i < length; ++i) ident += "aZ_9zA0_"[i % 8];
+    ident[0] = 'q';  // an identifier starts with a letter
+    for (const std::string& ender : enders) {
+      const std::string text = ident + ender;  // no padding: the text ends right after
+      TOp4Scanner s;
+      s.SetSource(text.data(), static_cast<int32_t>(text.size()));
+      int32_t kind = 0;
+      s.Get(kind);
+      const std::string where = std::to_string(length) + " before byte " + std::to_string(static_cast<unsigned char>(ender[0]));
+      EXPECT_EQ(kind, tkIdent) << where;
+      EXPECT_EQ(s.La.Len, length) << where;
+      EXPECT_EQ(s.Pos, length) << where;
+    }
+  }
+}
+
 TEST(Op4Scanner, SetSourceReadsTheFirstCharacter) {
   TOp4Scanner s;
   EXPECT_EQ(s.Ch, '\0');
