@@ -125,6 +125,18 @@ const std::array<TKnownSpelling, kTokenKindCount> kKnownSpellings = [] {
 
 }  // namespace
 
+// Scans the next token into La and counts the bytes passed over; returns
+// where the scan log stood before.
+size_t TOp4Parser::ScanCounted() {
+  const size_t logBegin = ScanLogSize();
+  const int32_t from = Pos;
+  Get(Sym);
+  const int64_t scanned = int64_t{Pos} - from;
+  ScannedBytes += scanned;
+  CountTrialWork(scanned);
+  return logBegin;
+}
+
 // Consumes La; the next token is read back from the kept tokens when a
 // rewind has brought the parse back over them, and scanned otherwise.
 void TOp4Parser::GetSym() {
@@ -135,13 +147,7 @@ void TOp4Parser::GetSym() {
   } else {
     // No token is kept before the first trial, nor after the kept ones are
     // dropped: only the count of bytes, and no act of a directive, stays.
-    const size_t logBegin = ScanLogSize();
-    const int32_t from = Pos;
-    Get(Sym);
-    const int64_t scanned = int64_t{Pos} - from;
-    ScannedBytes += scanned;
-    CountTrialWork(scanned);
-    CutScanLog(logBegin);
+    CutScanLog(ScanCounted());
   }
   Hash += TokenCrc;
   ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
@@ -152,12 +158,7 @@ void TOp4Parser::GetSym() {
 // it when a rewind may come back to it.
 void TOp4Parser::ScanToken() {
   const bool quiet = CommentCount() == 0 && !CommentFlag;
-  const size_t logBegin = ScanLogSize();
-  const int32_t from = Pos;
-  Get(Sym);
-  const int64_t scanned = int64_t{Pos} - from;
-  ScannedBytes += scanned;
-  CountTrialWork(scanned);
+  const size_t logBegin = ScanCounted();
   KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag, logBegin);
 }
 

@@ -402,6 +402,7 @@ class TOp4Parser : public TOp4Scanner {
   void RestoreTop();
   bool ReadScannedToken();
   void ScanToken();
+  size_t ScanCounted();
   void KeepScannedToken(bool quiet, size_t logBegin);
   void StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin) const;
   uint32_t LaRegister();
