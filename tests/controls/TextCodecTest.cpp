@@ -79,7 +79,9 @@ TEST(TextCodec, SavesRefuseCharactersTheCodePageLacks) {
   for (const auto& c : cases) {
     std::string bytes;
     EXPECT_EQ(TTextCodec(c.codePage).TryEncode(c.text, bytes), c.refused) << c.codePage;
-    if (!c.refused) EXPECT_EQ(bytes, c.bytes) << c.codePage;
+    if (!c.refused) {
+      EXPECT_EQ(bytes, c.bytes) << c.codePage;
+    }
   }
   try {
     TTextCodec("CP1252").EncodeForSave(QString::fromUtf8("a := 'Ж';"), 4, "/src/unit1.pas");
