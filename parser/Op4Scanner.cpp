@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -66,23 +67,23 @@ constexpr bool InClass(char c, uint8_t cls) { return (kCharClass[static_cast<uns
 
 // The kind of each start state that stops after its first character
 // whatever follows; 0 for the others.
-constexpr std::array<int32_t, 44> kSingleCharKind = [] {
-  std::array<int32_t, 44> k{};
-  k[1] = tkLBrack;
-  k[2] = tkRBrack;
-  k[23] = tkLParen;
-  k[24] = tkRParen;
-  k[25] = tkSemicolon;
-  k[27] = tkComma;
-  k[28] = tkEqual;
-  k[29] = tkPlus;
-  k[30] = tkColon;
-  k[32] = tkCaret;
-  k[38] = tkMinus;
-  k[39] = tkStar;
-  k[40] = tkSlash;
-  k[41] = tkAt;
-  k[43] = tkNoSym;
+constexpr std::array<int32_t, stNoSym + 1> kSingleCharKind = [] {
+  std::array<int32_t, stNoSym + 1> k{};
+  k[stLBrack] = tkLBrack;
+  k[stRBrack] = tkRBrack;
+  k[stLParen] = tkLParen;
+  k[stRParen] = tkRParen;
+  k[stSemicolon] = tkSemicolon;
+  k[stComma] = tkComma;
+  k[stEqual] = tkEqual;
+  k[stPlus] = tkPlus;
+  k[stColon] = tkColon;
+  k[stCaret] = tkCaret;
+  k[stMinus] = tkMinus;
+  k[stStar] = tkStar;
+  k[stSlash] = tkSlash;
+  k[stAt] = tkAt;
+  k[stNoSym] = tkNoSym;
   return k;
 }();
 
@@ -205,21 +206,18 @@ const TCharMap TOp4Scanner::kCharMap = [] {
 
 const std::array<uint8_t, 256> TOp4Scanner::StartState = [] {
   std::array<uint8_t, 256> s{};
-  s.fill(43);
-  s[0] = 42;
-  for (int c = 'A'; c <= 'Z'; ++c) s[c] = 3;
-  s['_'] = 3;
-  for (int c = '0'; c <= '9'; ++c) s[c] = 15;
-  s['$'] = 4;
-  s['#'] = 11;
-  s['\''] = 10;
-  const char* punctuation = "();.,=+:";
-  for (int i = 0; punctuation[i]; ++i) s[static_cast<unsigned char>(punctuation[i])] = static_cast<uint8_t>(23 + i);
-  const char* operators = "^><-*/@";
-  const uint8_t operatorStates[] = {32, 33, 34, 38, 39, 40, 41};
-  for (int i = 0; operators[i]; ++i) s[static_cast<unsigned char>(operators[i])] = operatorStates[i];
-  s['['] = 1;
-  s[']'] = 2;
+  s.fill(stNoSym);
+  s[0] = stEnd;
+  for (int c = 'A'; c <= 'Z'; ++c) s[c] = stIdent;
+  s['_'] = stIdent;
+  for (int c = '0'; c <= '9'; ++c) s[c] = stDigits;
+  const std::pair<char, TScanState> others[] = {
+      {'$', stHexStart}, {'#', stCharStart}, {'\'', stString},  {'(', stLParen},
+      {')', stRParen},   {';', stSemicolon}, {'.', stPeriod},    {',', stComma},
+      {'=', stEqual},    {'+', stPlus},      {':', stColon},     {'^', stCaret},
+      {'>', stGreater},  {'<', stLess},      {'-', stMinus},     {'*', stStar},
+      {'/', stSlash},    {'@', stAt},        {'[', stLBrack},    {']', stRBrack}};
+  for (const auto& [c, state] : others) s[static_cast<unsigned char>(c)] = state;
   return s;
 }();
 
@@ -341,7 +339,7 @@ void TOp4Scanner::Get(int32_t& kind) {
   const int state = StartState[static_cast<unsigned char>(c.ch)];
   // The commonest tokens, identifiers and single characters, take the same
   // steps here as in Scan, with the cursor kept in locals.
-  if (state == 3) {
+  if (state == stIdent) {
     c.PassOver<kIdentPart>();
     c.StoreTo(*this);
     La.Len = Pos - TokenStart;
@@ -362,7 +360,7 @@ void TOp4Scanner::Get(int32_t& kind) {
 // moves to another state or stops with a kind, Ch then being the first
 // character after the token.
 int32_t TOp4Scanner::Scan(int state) {
-  if (state == 42 && Pos >= BufLen) {
+  if (state == stEnd && Pos >= BufLen) {
     // At the physical end the step past it reads #0 again: take it without
     // moving, since the position after a text of 2^31 - 1 bytes has no value.
     PrevCh = Ch;
@@ -375,22 +373,22 @@ int32_t TOp4Scanner::Scan(int state) {
     NextCh();
     ++La.Len;
     switch (state) {
-      case 1: return tkLBrack;
-      case 2: return tkRBrack;
-      case 3: {
+      case stLBrack: return tkLBrack;
+      case stRBrack: return tkRBrack;
+      case stIdent: {
         const int32_t first = Pos;
         TCursor::PassOver<kIdentPart>(*this);
         La.Len += Pos - first;
         return CheckKeyword();
       }
-      case 4:
+      case stHexStart:
         if (!IsHexDigit(Ch)) return tkNoSym;
-        state = 5;
+        state = stHexDigits;
         continue;
-      case 5:
+      case stHexDigits:
         if (IsHexDigit(Ch)) continue;
         return tkInteger;
-      case 6:
+      case stIntegerBeforeRange:
         // Digits followed by "..": unread the dots and the character after
         // them (which may have ended a line), keep the integer alone.
         Pos = Pos - Apx - 1;
@@ -399,19 +397,19 @@ int32_t TOp4Scanner::Scan(int state) {
         NextCh();
         La.Len -= Apx;
         return tkInteger;
-      case 7:
-        if (IsDigit(Ch)) state = 9;
-        else if (Ch == '+' || Ch == '-') state = 8;
+      case stExponentStart:
+        if (IsDigit(Ch)) state = stExponentDigits;
+        else if (Ch == '+' || Ch == '-') state = stExponentSign;
         else return tkNoSym;
         continue;
-      case 8:
+      case stExponentSign:
         if (!IsDigit(Ch)) return tkNoSym;
-        state = 9;
+        state = stExponentDigits;
         continue;
-      case 9:
+      case stExponentDigits:
         if (IsDigit(Ch)) continue;
         return tkReal;
-      case 10:
+      case stString:
         // Only the physical end ends an open string: NUL and Ctrl-Z are
         // ordinary characters inside it.
         while (Ch != '\'' && Pos < BufLen) {
@@ -420,103 +418,103 @@ int32_t TOp4Scanner::Scan(int state) {
           La.Len += Pos - from;
         }
         if (Ch != '\'') return tkString;
-        state = 16;
+        state = stStringQuote;
         continue;
-      case 11:
-        if (IsDigit(Ch)) state = 12;
-        else if (Ch == '$') state = 13;
+      case stCharStart:
+        if (IsDigit(Ch)) state = stCharDecimal;
+        else if (Ch == '$') state = stCharHexStart;
         else return tkNoSym;
         continue;
-      case 12:
+      case stCharDecimal:
         if (IsDigit(Ch)) continue;
         return tkChar;
-      case 13:
+      case stCharHexStart:
         if (!IsHexDigit(Ch)) return tkNoSym;
-        state = 14;
+        state = stCharHex;
         continue;
-      case 14:
+      case stCharHex:
         if (IsHexDigit(Ch)) continue;
         return tkChar;
-      case 15:
-      case 17:
+      case stDigits:
+      case stMoreDigits:
         if (IsDigit(Ch)) {
-          state = 17;
+          state = stMoreDigits;
         } else if (Ch == '.') {
-          state = 18;
+          state = stDigitsPoint;
           ++Apx;
         } else if (Ch == 'E') {
-          state = 7;
+          state = stExponentStart;
         } else {
           return tkInteger;
         }
         continue;
-      case 18:
+      case stDigitsPoint:
         if (IsDigit(Ch)) {
-          state = 19;
+          state = stFraction;
           Apx = 0;
         } else if (Ch == '.') {
-          state = 6;
+          state = stIntegerBeforeRange;
           ++Apx;
           rangeLine = Line;
           rangeLineStart = LineStart;
         } else if (Ch == 'E') {
-          state = 20;
+          state = stFractionExponentStart;
           Apx = 0;
         } else {
           return tkReal;
         }
         continue;
-      case 19:
+      case stFraction:
         if (IsDigit(Ch)) continue;
         if (Ch != 'E') return tkReal;
-        state = 20;
+        state = stFractionExponentStart;
         continue;
-      case 20:
-        if (IsDigit(Ch)) state = 21;
-        else if (Ch == '+' || Ch == '-') state = 22;
+      case stFractionExponentStart:
+        if (IsDigit(Ch)) state = stFractionExponentDigits;
+        else if (Ch == '+' || Ch == '-') state = stFractionExponentSign;
         else return tkNoSym;
         continue;
-      case 21:
+      case stFractionExponentDigits:
         if (IsDigit(Ch)) continue;
         return tkReal;
-      case 22:
+      case stFractionExponentSign:
         if (!IsDigit(Ch)) return tkNoSym;
-        state = 21;
+        state = stFractionExponentDigits;
         continue;
-      case 16:
+      case stStringQuote:
         if (Ch != '\'') return tkString;
-        state = 10;  // a doubled quote is one quote inside the string
+        state = stString;  // a doubled quote is one quote inside the string
         continue;
-      case 23: return tkLParen;
-      case 24: return tkRParen;
-      case 25: return tkSemicolon;
-      case 26:
+      case stLParen: return tkLParen;
+      case stRParen: return tkRParen;
+      case stSemicolon: return tkSemicolon;
+      case stPeriod:
         if (Ch != '.') return tkPeriod;
-        state = 31;
+        state = stDotDot;
         continue;
-      case 27: return tkComma;
-      case 28: return tkEqual;
-      case 29: return tkPlus;
-      case 30: return tkColon;
-      case 31: return tkDotDot;
-      case 32: return tkCaret;
-      case 33:
+      case stComma: return tkComma;
+      case stEqual: return tkEqual;
+      case stPlus: return tkPlus;
+      case stColon: return tkColon;
+      case stDotDot: return tkDotDot;
+      case stCaret: return tkCaret;
+      case stGreater:
         if (Ch != '=') return tkGreater;
-        state = 36;
+        state = stGreaterEqual;
         continue;
-      case 34:
-        if (Ch == '=') state = 35;
-        else if (Ch == '>') state = 37;
+      case stLess:
+        if (Ch == '=') state = stLessEqual;
+        else if (Ch == '>') state = stNotEqual;
         else return tkLess;
         continue;
-      case 35: return tkLessEqual;
-      case 36: return tkGreaterEqual;
-      case 37: return tkNotEqual;
-      case 38: return tkMinus;
-      case 39: return tkStar;
-      case 40: return tkSlash;
-      case 41: return tkAt;
-      case 42:
+      case stLessEqual: return tkLessEqual;
+      case stGreaterEqual: return tkGreaterEqual;
+      case stNotEqual: return tkNotEqual;
+      case stMinus: return tkMinus;
+      case stStar: return tkStar;
+      case stSlash: return tkSlash;
+      case stAt: return tkAt;
+      case stEnd:
         // Stay on the end, so that every later Get gives tkEOF again.
         Ch = '\0';
         --Pos;

@@ -8,6 +8,21 @@
 #include "parser/CoCoScanner.h"
 #include "parser/TokenKinds.h"
 
+// The states of the token machine, numbered as the scanner's tables number
+// them: a token starts in the state its first character gives (StartState),
+// and each step reads one character more.
+enum TScanState : uint8_t {
+  stLBrack = 1, stRBrack = 2, stIdent = 3, stHexStart = 4, stHexDigits = 5,
+  stIntegerBeforeRange = 6, stExponentStart = 7, stExponentSign = 8, stExponentDigits = 9,
+  stString = 10, stCharStart = 11, stCharDecimal = 12, stCharHexStart = 13, stCharHex = 14,
+  stDigits = 15, stStringQuote = 16, stMoreDigits = 17, stDigitsPoint = 18, stFraction = 19,
+  stFractionExponentStart = 20, stFractionExponentDigits = 21, stFractionExponentSign = 22,
+  stLParen = 23, stRParen = 24, stSemicolon = 25, stPeriod = 26, stComma = 27, stEqual = 28,
+  stPlus = 29, stColon = 30, stDotDot = 31, stCaret = 32, stGreater = 33, stLess = 34,
+  stLessEqual = 35, stGreaterEqual = 36, stNotEqual = 37, stMinus = 38, stStar = 39, stSlash = 40,
+  stAt = 41, stEnd = 42, stNoSym = 43
+};
+
 class TOp4Scanner : public TCoCoScanner {
  public:
   // A byte reads upper-cased in ASCII; Ctrl-Z reads as the end of the text.
@@ -34,6 +49,6 @@ class TOp4Scanner : public TCoCoScanner {
 
  private:
   class TCursor;  // the cursor in locals while scanning (Op4Scanner.cpp)
-  int32_t Scan(int state);
+  int32_t Scan(int state);  // state: a TScanState
   void UndoLoneChar(char c, int32_t line, int32_t lineStart);
 };
