@@ -16,6 +16,17 @@
 
 namespace {
 
+// A token kind's name in the source ("tkIdent", "kwBegin").
+std::string KindName(int32_t kind) {
+  switch (kind) {
+#define QUARNEL_KIND_NAME(name, number, spelling) \
+  case number: return #name;
+    QUARNEL_TOKEN_KINDS(QUARNEL_KIND_NAME)
+#undef QUARNEL_KIND_NAME
+  }
+  return std::to_string(kind);
+}
+
 // Each token as "kind:text", blank-separated, up to and without tkEOF.
 std::string Tokens(const std::string& text) {
   TOp4Scanner s;
@@ -26,40 +37,41 @@ std::string Tokens(const std::string& text) {
     s.Get(kind);
     if (kind == tkEOF) break;
     if (!out.empty()) out += ' ';
-    out += std::to_string(kind) + ":" + std::string(s.GetString(s.La.Pos, s.La.Len));
+    out += KindName(kind) + ":" + std::string(s.GetString(s.La.Pos, s.La.Len));
   }
   return out;
 }
 
 TEST(Op4Scanner, TokenKindsAndTexts) {
   struct Case { std::string in, tokens; } cases[] = {
-      {"begin Begin BEGIN beginx", "19:begin 19:Begin 19:BEGIN 3:beginx"},
-      {"if then else while", "3:if 3:then 3:else 3:while"},
-      {"_x a_1 end_", "3:_x 3:a_1 3:end_"},
-      {"x:=1", "3:x 34:: 32:= 4:1"},
+      {"begin Begin BEGIN beginx", "kwBegin:begin kwBegin:Begin kwBegin:BEGIN tkIdent:beginx"},
+      {"if then else while", "tkIdent:if tkIdent:then tkIdent:else tkIdent:while"},
+      {"_x a_1 end_", "tkIdent:_x tkIdent:a_1 tkIdent:end_"},
+      {"x:=1", "tkIdent:x tkColon:: tkEqual:= tkInteger:1"},
       {"( ) ; . , = + : .. ^ > < <= >= <> - * / @ [ ]",
-       "9:( 10:) 11:; 12:. 21:, 32:= 33:+ 34:: 39:.. 49:^ 56:> 57:< 58:<= 59:>= 60:<> 62:- 65:* 66:/ "
-       "117:@ 1:[ 2:]"},
-      {"a..b", "3:a 39:.. 3:b"},
-      {"1..10", "4:1 39:.. 4:10"},
-      {"1.5", "5:1.5"},
-      {"1. )", "5:1. 10:)"},
-      {"1.E5 1e5 1E+5 2.5e-3", "5:1.E5 5:1e5 5:1E+5 5:2.5e-3"},
-      {"1.5.3", "5:1.5 12:. 4:3"},
-      {"$FF $1a", "4:$FF 4:$1a"},
-      {"$ x", "118:$ 3:x"},
-      {"#13 #$0D #$0d", "7:#13 7:#$0D 7:#$0d"},
-      {"# #$ #$G", "118:# 118:#$ 118:#$ 3:G"},
-      {"1Ex", "118:1E 3:x"},
-      {"1E+x 1.5e-", "118:1E+ 3:x 118:1.5e-"},
-      {"'it''s' x", "6:'it''s' 3:x"},
-      {"''", "6:''"},
-      {"'abc", "6:'abc"},
-      {"'a'#13#10'b'", "6:'a' 7:#13 7:#10 6:'b'"},
-      {"} \" \\", "118:} 118:\" 118:\\"},
-      {"a\xE9" "b", "3:a 118:\xE9 3:b"},
-      {"ImplementationS En", "3:ImplementationS 3:En"},
-      {"(a) / b", "9:( 3:a 10:) 66:/ 3:b"},
+       "tkLParen:( tkRParen:) tkSemicolon:; tkPeriod:. tkComma:, tkEqual:= tkPlus:+ tkColon:: "
+       "tkDotDot:.. tkCaret:^ tkGreater:> tkLess:< tkLessEqual:<= tkGreaterEqual:>= tkNotEqual:<> "
+       "tkMinus:- tkStar:* tkSlash:/ tkAt:@ tkLBrack:[ tkRBrack:]"},
+      {"a..b", "tkIdent:a tkDotDot:.. tkIdent:b"},
+      {"1..10", "tkInteger:1 tkDotDot:.. tkInteger:10"},
+      {"1.5", "tkReal:1.5"},
+      {"1. )", "tkReal:1. tkRParen:)"},
+      {"1.E5 1e5 1E+5 2.5e-3", "tkReal:1.E5 tkReal:1e5 tkReal:1E+5 tkReal:2.5e-3"},
+      {"1.5.3", "tkReal:1.5 tkPeriod:. tkInteger:3"},
+      {"$FF $1a", "tkInteger:$FF tkInteger:$1a"},
+      {"$ x", "tkNoSym:$ tkIdent:x"},
+      {"#13 #$0D #$0d", "tkChar:#13 tkChar:#$0D tkChar:#$0d"},
+      {"# #$ #$G", "tkNoSym:# tkNoSym:#$ tkNoSym:#$ tkIdent:G"},
+      {"1Ex", "tkNoSym:1E tkIdent:x"},
+      {"1E+x 1.5e-", "tkNoSym:1E+ tkIdent:x tkNoSym:1.5e-"},
+      {"'it''s' x", "tkString:'it''s' tkIdent:x"},
+      {"''", "tkString:''"},
+      {"'abc", "tkString:'abc"},
+      {"'a'#13#10'b'", "tkString:'a' tkChar:#13 tkChar:#10 tkString:'b'"},
+      {"} \" \\", "tkNoSym:} tkNoSym:\" tkNoSym:\\"},
+      {"a\xE9" "b", "tkIdent:a tkNoSym:\xE9 tkIdent:b"},
+      {"ImplementationS En", "tkIdent:ImplementationS tkIdent:En"},
+      {"(a) / b", "tkLParen:( tkIdent:a tkRParen:) tkSlash:/ tkIdent:b"},
   };
   for (const auto& c : cases) EXPECT_EQ(Tokens(c.in), c.tokens) << c.in;
 }
@@ -67,26 +79,26 @@ TEST(Op4Scanner, TokenKindsAndTexts) {
 TEST(Op4Scanner, EveryKeywordInAnyCase) {
   for (const auto& word : kKeywords.Words) {
     const std::string upper(word.Text);
-    EXPECT_EQ(Tokens(upper), std::to_string(word.Kind) + ":" + upper);
+    EXPECT_EQ(Tokens(upper), KindName(word.Kind) + ":" + upper);
     const std::string lower = ascii::Lower(upper);
-    EXPECT_EQ(Tokens(lower), std::to_string(word.Kind) + ":" + lower);
-    EXPECT_EQ(Tokens(upper + "1"), "3:" + upper + "1");
+    EXPECT_EQ(Tokens(lower), KindName(word.Kind) + ":" + lower);
+    EXPECT_EQ(Tokens(upper + "1"), "tkIdent:" + upper + "1");
   }
 }
 
 TEST(Op4Scanner, CommentForms) {
   struct Case { std::string in, tokens; } cases[] = {
-      {"a // x\r\nb", "3:a 3:b"},
-      {"a // x\nb", "3:a 3:b"},  // a line comment also ends at a lone LF
-      {"a // x", "3:a"},
-      {"a { x { y } b", "3:a 3:b"},
-      {"a (* x (* y *) b", "3:a 3:b"},
-      {"a (* x **) b", "3:a 3:b"},
-      {"a (*) b *) c", "3:a 3:c"},
-      {"a { open", "3:a"},
-      {"a (* open", "3:a"},
-      {"a ( b", "3:a 9:( 3:b"},
-      {"{}{x}(**)//\nb", "3:b"},
+      {"a // x\r\nb", "tkIdent:a tkIdent:b"},
+      {"a // x\nb", "tkIdent:a tkIdent:b"},  // a line comment also ends at a lone LF
+      {"a // x", "tkIdent:a"},
+      {"a { x { y } b", "tkIdent:a tkIdent:b"},
+      {"a (* x (* y *) b", "tkIdent:a tkIdent:b"},
+      {"a (* x **) b", "tkIdent:a tkIdent:b"},
+      {"a (*) b *) c", "tkIdent:a tkIdent:c"},
+      {"a { open", "tkIdent:a"},
+      {"a (* open", "tkIdent:a"},
+      {"a ( b", "tkIdent:a tkLParen:( tkIdent:b"},
+      {"{}{x}(**)//\nb", "tkIdent:b"},
   };
   for (const auto& c : cases) EXPECT_EQ(Tokens(c.in), c.tokens) << c.in;
 }
@@ -227,9 +239,9 @@ TEST(Op4Scanner, EndOfTextAtCtrlZOrNul) {
 
 TEST(Op4Scanner, NulAndCtrlZInsideAStringAreCharacters) {
   const std::string text("'a\0b\x1A' x", 8);
-  EXPECT_EQ(Tokens(text), "6:" + text.substr(0, 6) + " 3:x");
+  EXPECT_EQ(Tokens(text), "tkString:" + text.substr(0, 6) + " tkIdent:x");
   const std::string open("'a\0", 3);
-  EXPECT_EQ(Tokens(open), "6:" + open);
+  EXPECT_EQ(Tokens(open), "tkString:" + open);
 }
 
 TEST(Op4Scanner, GetStringIsCutAtTheEnd) {
