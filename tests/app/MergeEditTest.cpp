@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <functional>
 
 #include "app/BrevantApplication.h"
@@ -21,6 +22,7 @@
 #include "base/Exceptions.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
+#include "tests/CodePageGuard.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ProgressRecorder.h"
 #include "tests/app/SaveQuestions.h"
@@ -767,15 +769,9 @@ TEST_F(MergeWindowTest, AVersionIsSavedWhenTheSetupAnswerCannotBeStored) {
 // refuses every save of the text: nothing is written, an existing file
 // keeps its bytes.
 TEST_F(MergeWindowTest, ACharacterTheCodePageLacksRefusesEachSave) {
-  const char* old = std::getenv("QUARNEL_CODEPAGE");
-  const std::string saved = old ? old : "";
-  setenv("QUARNEL_CODEPAGE", "CP1252", 1);
+  std::optional<CodePageGuard> guard(std::in_place, "CP1252");
   TMergeEditForm& form = Window();
-  if (old) {
-    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
-  } else {
-    unsetenv("QUARNEL_CODEPAGE");
-  }
+  guard.reset();
   QTextCursor cursor(form.RichEdit1->document()->findBlockByNumber(2));
   cursor.movePosition(QTextCursor::EndOfBlock);
   cursor.insertText(QString::fromUtf8(" { \u0416 }"));
@@ -807,16 +803,10 @@ TEST_F(MergeWindowTest, ACharacterTheCodePageLacksRefusesEachSave) {
 // Paragraph and line separators of a UTF-8 text stay inside their line in
 // the window and in every save.
 TEST_F(MergeWindowTest, SeparatorsStayInsideTheirLine) {
-  const char* old = std::getenv("QUARNEL_CODEPAGE");
-  const std::string saved = old ? old : "";
-  setenv("QUARNEL_CODEPAGE", "UTF-8", 1);
+  std::optional<CodePageGuard> guard(std::in_place, "UTF-8");
   const std::string line = "s := 'a\xE2\x80\xA9" "b\xE2\x80\xA8" "c';";  // U+2029, U+2028
   TMergeEditForm* form = MergePanes(line + "\nend.\n", line + "\nend;\n");
-  if (old) {
-    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
-  } else {
-    unsetenv("QUARNEL_CODEPAGE");
-  }
+  guard.reset();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->LineCount(), 3);
   form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");

@@ -20,6 +20,7 @@
 #include <set>
 
 #include "base/Exceptions.h"
+#include "tests/CodePageGuard.h"
 #include "tests/TempFolder.h"
 
 namespace {
@@ -309,9 +310,7 @@ TEST_F(EditorFixture, LinesReadAndWriteTheText) {
 }
 
 TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
-  const char* old = std::getenv("QUARNEL_CODEPAGE");
-  const std::string saved = old ? old : "";
-  setenv("QUARNEL_CODEPAGE", "UTF-8", 1);
+  std::optional<CodePageGuard> guard(std::in_place, "UTF-8");
   const TempFolder dir;
   const std::string in = dir / "in.pas";
   const std::string out = dir / "out.pas";
@@ -334,11 +333,7 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
   }
   EXPECT_EQ(editor.Lines().Codec().CodePage(), "ISO-8859-1");
   EXPECT_EQ(editor.document()->findBlockByNumber(1).text(), QString::fromUtf8("// été ÿ"));
-  if (old) {
-    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
-  } else {
-    unsetenv("QUARNEL_CODEPAGE");
-  }
+  guard.reset();
 
   try {
     editor.Lines().LoadFromFile(dir / "missing.pas");
@@ -353,18 +348,12 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
 // typing would, and returns what a save writes.
 std::string SavedAfter(TSourceEditor& editor, const char* codePage, const std::string& bytes,
                        const std::function<void(QTextCursor&)>& edit) {
-  const char* old = std::getenv("QUARNEL_CODEPAGE");
-  const std::string saved = old ? old : "";
-  setenv("QUARNEL_CODEPAGE", codePage, 1);
+  std::optional<CodePageGuard> guard(std::in_place, codePage);
   const TempFolder dir;
   const std::string file = dir / "unit.pas";
   std::ofstream(file, std::ios::binary) << bytes;
   editor.Lines().LoadFromFile(file);
-  if (old) {
-    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
-  } else {
-    unsetenv("QUARNEL_CODEPAGE");
-  }
+  guard.reset();
   QTextCursor cursor(editor.document());
   if (edit) edit(cursor);
   editor.Lines().SaveToFile(file);
@@ -419,18 +408,12 @@ TEST_F(EditorFixture, SavesKeepTheBytesTheUserDidNotChange) {
 }
 
 TEST_F(EditorFixture, ACharacterTheCodePageLacksRefusesTheSave) {
-  const char* old = std::getenv("QUARNEL_CODEPAGE");
-  const std::string saved = old ? old : "";
-  setenv("QUARNEL_CODEPAGE", "CP1252", 1);
+  std::optional<CodePageGuard> guard(std::in_place, "CP1252");
   const TempFolder dir;
   const std::string file = dir / "unit1.pas";
   std::ofstream(file, std::ios::binary) << "unit unit1;\r\nconst S = 'caf\xE9';\r\n";
   editor.Lines().LoadFromFile(file);
-  if (old) {
-    setenv("QUARNEL_CODEPAGE", saved.c_str(), 1);
-  } else {
-    unsetenv("QUARNEL_CODEPAGE");
-  }
+  guard.reset();
   QTextCursor cursor(editor.document()->findBlockByNumber(1));
   cursor.insertText(QString::fromUtf8("{Ж}"));
   try {

@@ -8,27 +8,10 @@
 #include <optional>
 
 #include "base/Exceptions.h"
+#include "tests/CodePageGuard.h"
 
 namespace {
 
-// Sets QUARNEL_CODEPAGE for one test and puts the old value back.
-class CodePageGuard {
- public:
-  explicit CodePageGuard(const char* codePage) {
-    if (const char* old = std::getenv("QUARNEL_CODEPAGE")) old_ = old;
-    setenv("QUARNEL_CODEPAGE", codePage, 1);
-  }
-  ~CodePageGuard() {
-    if (old_) {
-      setenv("QUARNEL_CODEPAGE", old_->c_str(), 1);
-    } else {
-      unsetenv("QUARNEL_CODEPAGE");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 TEST(TextCodec, ChoosesTheAnsiCodePageOrLatin1) {
   struct Case {
