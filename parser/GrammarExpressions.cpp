@@ -55,14 +55,28 @@ void TOp4Parser::Factor() {
     Expect(tkRParen);
   };
   if (InSymSet(ssIdentLike, Sym)) {
+    // Both alternatives start with the same identifier and differ only after
+    // a "." (Designator takes every further name, TypeId one): without one
+    // they parse the same tokens, so only a qualified name needs the trial,
+    // which may then start after the common first token.
+    const int32_t trial = TrialForToken(tpFactor, SymSets[ssIdentLike], Sym);
+    Ident();
+    if (Sym != tkPeriod) {
+      oneArgument();
+      return;
+    }
     TryAlternatives(
-        TrialForToken(tpFactor, SymSets[ssIdentLike], Sym), TWinner::Keep,
+        trial, TWinner::Keep,
         [&] {
-          Designator();
+          while (Sym == tkPeriod) {
+            GetSym();
+            Ident();
+          }
           oneArgument();
         },
         [&] {
-          TypeId();
+          GetSym();
+          Ident();
           oneArgument();
         });
     return;
