@@ -21,6 +21,30 @@ std::string NormalizeSpaces(std::string_view s) {
   return result;
 }
 
+bool FoldedNameOrder(const std::vector<std::string_view>& names, std::vector<uint32_t>& order) {
+  size_t total = 0;
+  for (const std::string_view name : names) total += name.size();
+  std::string folded;
+  folded.reserve(total);
+  for (const std::string_view name : names)
+    for (const char c : name) folded += ascii::ToUpper(c);
+  // Byte order of the folded keys (unsigned, a prefix first) is the order
+  // of ascii::Compare.
+  std::vector<std::string_view> keys;
+  keys.reserve(names.size());
+  size_t at = 0;
+  for (const std::string_view name : names) {
+    keys.emplace_back(folded.data() + at, name.size());
+    at += name.size();
+  }
+  order.resize(names.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+  for (size_t i = 1; i < order.size(); ++i)
+    if (keys[order[i - 1]] == keys[order[i]]) return false;
+  return true;
+}
+
 size_t TPasSrc::FoldedHash::operator()(std::string_view name) const {
   size_t h = 14695981039346656037ull;  // FNV-1a over the upper-cased bytes
   for (const char c : name) h = (h ^ ascii::kUpper[static_cast<unsigned char>(c)]) * 1099511628211ull;

@@ -74,9 +74,29 @@ std::pair<std::vector<T*>, std::vector<T*>> IntersectIds(const TAid<T>& a, const
   return result;
 }
 
-// Sorts in place into name order with the shared index quicksort.
+// The order that sorts Names by their upper-cased bytes, with each name
+// folded once rather than at every comparison; false when two names compare
+// equal, whose order a sort may choose.
+bool FoldedNameOrder(const std::vector<std::string_view>& names, std::vector<uint32_t>& order);
+
+// Sorts in place into name order. Distinct names have one order, whatever
+// the sort, so they are sorted by folded keys; a list with equal names (the
+// add operations never make one, a loaded stream may hold one) keeps the
+// order the shared index quicksort gives them.
 template <class T>
 void SortIds(TAid<T>& list) {
+  if (list.size() < 2) return;
+  std::vector<std::string_view> names;
+  names.reserve(list.size());
+  for (const auto& rec : list) names.push_back(rec->Name);
+  std::vector<uint32_t> order;
+  if (FoldedNameOrder(names, order)) {
+    TAid<T> sorted;
+    sorted.reserve(list.size());
+    for (const uint32_t i : order) sorted.push_back(std::move(list[i]));
+    list.swap(sorted);
+    return;
+  }
   QuickSortIndex(
       &list,
       [](void* data, int i, int j) { std::swap((*static_cast<TAid<T>*>(data))[i], (*static_cast<TAid<T>*>(data))[j]); },

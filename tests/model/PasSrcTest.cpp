@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::vector<std::string> Names(const auto& list) {
@@ -157,6 +159,32 @@ TEST(PasSrc, SortOrdersEveryList) {
   EXPECT_EQ(Names(b->Fields), (std::vector<std::string>{"a", "M", "Z"}));
   EXPECT_EQ(Names(b->Methods), (std::vector<std::string>{"add", "Zap"}));
   EXPECT_EQ(Names(b->Properties), (std::vector<std::string>{"X", "Y"}));
+}
+
+// Bytes compare unsigned after folding a to z only, a prefix first; names
+// that compare equal (a loaded stream may hold them) still end up in order.
+TEST(PasSrc, SortIdsOrdersByFoldedBytes) {
+  struct Case {
+    std::vector<std::string> in;
+    std::vector<std::string> out;
+  } cases[] = {
+      {{"b\xE9", "B", "a", "\xC0x", "_x", "Zz"}, {"a", "B", "b\xE9", "Zz", "_x", "\xC0x"}},
+      {{"ab", "a", "AB1", ""}, {"", "a", "ab", "AB1"}},
+      {{"beta", "Alpha", "BETA", "alpha", "Gamma"}, {}},
+      {{"x"}, {"x"}},
+  };
+  for (const auto& c : cases) {
+    TAid<TidType> list;
+    for (const auto& name : c.in) list.push_back(std::make_unique<TidType>(name, 1, 1, 0));
+    SortIds(list);
+    const std::vector<std::string> sorted = Names(list);
+    if (!c.out.empty()) {
+      EXPECT_EQ(sorted, c.out) << c.in.front();
+      continue;
+    }
+    for (size_t i = 1; i < sorted.size(); ++i) EXPECT_LE(ascii::Compare(sorted[i - 1], sorted[i]), 0) << i;
+    EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), c.in.begin(), c.in.end()));
+  }
 }
 
 TEST(PasSrc, ManyDeclarationsStayUniqueAndFindable) {
