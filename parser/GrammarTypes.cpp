@@ -9,6 +9,41 @@ namespace {
 
 constexpr TSymSet kStructWords{kwArray, kwRecord, kwSet};
 
+// What may follow a name that starts a subrange: more of its qualified name,
+// a call's argument, an operator, or the "..".
+constexpr TSymSet kSubrangeGoesOn =
+    SymSets[ssMulOp] + SymSets[ssRelOp] + TSymSet{tkPeriod, tkLParen, tkDotDot, tkPlus, tkMinus, kwOr, kwXor};
+
+// Whether the type at an identifier is that name alone, which is then
+// consumed. Trial point Trial tries a subrange first, which fails right
+// after a name that nothing in kSubrangeGoesOn follows, and then takes the
+// name; a look at the token after it, in a trial of the same point, spares
+// the parse that fails.
+bool TakeLoneTypeName(TOp4Parser& parser, int32_t trial) {
+  if (!parser.TryBegin(trial)) return false;
+  parser.Ident();
+  if (!parser.Failing() && !kSubrangeGoesOn.Contains(parser.Sym)) {
+    parser.TryKeep();
+    return true;
+  }
+  parser.TryEnd();
+  return false;
+}
+
+// Whether the "(" at La opens a record constant: "(" Ident ":" is none of
+// the other alternatives of the typed constant, which fail at the ":".
+bool RecordConstAhead(TOp4Parser& parser) {
+  if (!parser.TryBegin(tpTypedConst)) return false;
+  parser.GetSym();
+  bool record = false;
+  if (InSymSet(ssIdentLike, parser.Sym)) {
+    parser.Ident();
+    record = parser.Sym == tkColon;
+  }
+  parser.TryEnd();
+  return record && !parser.Failing();
+}
+
 }  // namespace
 
 // Type = SimpleType | StringType | StructType | PointerType | ProcedureType | ClassRefType
@@ -44,9 +79,10 @@ void TOp4Parser::Type() {
 // else a type name.
 void TOp4Parser::SimpleType() {
   if (InSymSet(ssIdentLike, Sym)) {
+    const int32_t trial = TrialForToken(tpSimpleType, SymSets[ssIdentLike], Sym);
+    if (TakeLoneTypeName(*this, trial)) return;
     TryAlternatives(
-        TrialForToken(tpSimpleType, SymSets[ssIdentLike], Sym), TWinner::Keep, [&] { OrdinalType(); },
-        [&] { QualTypeId(); });
+        trial, TWinner::Keep, [&] { OrdinalType(); }, [&] { QualTypeId(); });
   } else if (InSymSet(ssExprStart, Sym)) {
     OrdinalType();
   } else {
@@ -328,6 +364,10 @@ void TOp4Parser::RecordVariant() {
 void TOp4Parser::TypedConst() {
   const TNesting nesting(*this);
   if (Sym == tkLParen) {
+    if (RecordConstAhead(*this)) {
+      RecordConst();
+      return;
+    }
     TryAlternatives(
         tpTypedConst, TWinner::Keep, [&] { Expr(); }, [&] { ArrayConst(); }, [&] { RecordConst(); });
   } else if (InSymSet(ssExprStart, Sym)) {
