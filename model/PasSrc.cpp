@@ -5,43 +5,65 @@
 
 std::string NormalizeSpaces(std::string_view s) {
   auto blank = [](char c) { return c >= 1 && c <= 32; };
-  std::string result(s.size(), '\0');  // never longer than the text
-  size_t length = 0;
-  bool pendingBlank = false;
-  for (const char c : s) {
-    if (blank(c)) {
-      pendingBlank = length != 0;
-      continue;
-    }
-    if (pendingBlank) result[length++] = ' ';
-    pendingBlank = false;
-    result[length++] = c;
+  std::string result;
+  result.reserve(s.size());  // never longer than the text
+  // Whole words are appended at once, a blank before each but the first.
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  for (;;) {
+    while (p != end && blank(*p)) ++p;
+    if (p == end) break;
+    const char* word = p;
+    while (p != end && !blank(*p)) ++p;
+    if (!result.empty()) result += ' ';
+    result.append(word, p);
   }
-  result.resize(length);
   return result;
 }
+
+namespace {
+
+// A folded name as the sort compares it: its first eight bytes as one
+// number (zero-padded, the first byte highest) decide most comparisons
+// without reading the name.
+struct TFoldedKey {
+  uint64_t Head;
+  std::string_view Name;
+  uint32_t Index;
+};
+
+uint64_t HeadOf(std::string_view folded) {
+  uint64_t head = 0;
+  for (size_t i = 0; i < 8; ++i)
+    head = head << 8 | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+  return head;
+}
+
+}  // namespace
 
 bool FoldedNameOrder(const std::vector<std::string_view>& names, std::vector<uint32_t>& order) {
   size_t total = 0;
   for (const std::string_view name : names) total += name.size();
-  std::string folded;
-  folded.reserve(total);
-  for (const std::string_view name : names)
-    for (const char c : name) folded += ascii::ToUpper(c);
-  // Byte order of the folded keys (unsigned, a prefix first) is the order
-  // of ascii::Compare.
-  std::vector<std::string_view> keys;
+  std::string folded(total, '\0');
+  std::vector<TFoldedKey> keys;
   keys.reserve(names.size());
   size_t at = 0;
   for (const std::string_view name : names) {
-    keys.emplace_back(folded.data() + at, name.size());
+    for (size_t i = 0; i < name.size(); ++i) folded[at + i] = ascii::ToUpper(name[i]);
+    const std::string_view key(folded.data() + at, name.size());
+    keys.push_back({HeadOf(key), key, static_cast<uint32_t>(keys.size())});
     at += name.size();
   }
-  order.resize(names.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-  for (size_t i = 1; i < order.size(); ++i)
-    if (keys[order[i - 1]] == keys[order[i]]) return false;
+  // Byte order of the folded names (unsigned, a prefix first) is the order
+  // of ascii::Compare; equal heads leave it to the whole names.
+  std::sort(keys.begin(), keys.end(), [](const TFoldedKey& a, const TFoldedKey& b) {
+    return a.Head != b.Head ? a.Head < b.Head : a.Name < b.Name;
+  });
+  order.resize(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0 && keys[i - 1].Name == keys[i].Name) return false;
+    order[i] = keys[i].Index;
+  }
   return true;
 }
 
