@@ -114,27 +114,27 @@ void TPasSrc::Sort() {
   Sorted = true;
 }
 
-void TPasSrc::AddType(const std::string& name, const std::string& text, int32_t crc,
+void TPasSrc::AddType(std::string_view name, std::string_view text, int32_t crc,
                       int32_t startLine, int32_t endLine) {
-  auto rec = std::make_unique<TidType>(name, startLine, endLine, crc);
+  auto rec = std::make_unique<TidType>(std::string(name), startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
   typeIndex_.Add(Types, std::move(rec));
 }
 
 // A forward declaration and the full one share a record: the first name as
 // written, the later kind, ancestors and start line.
-TidClass* TPasSrc::AddClass(const std::string& kind, const std::string& name,
-                            const std::string& ancestors, int32_t startLine) {
+TidClass* TPasSrc::AddClass(std::string_view kind, std::string_view name,
+                            std::string_view ancestors, int32_t startLine) {
   TidClass* cls = classIndex_.Find(Classes, name);
-  if (!cls) cls = classIndex_.Add(Classes, std::make_unique<TidClass>(name, startLine, 0, 0));
+  if (!cls) cls = classIndex_.Add(Classes, std::make_unique<TidClass>(std::string(name), startLine, 0, 0));
   cls->StartLine = startLine;
   cls->Kind = kind;
   cls->Ancestors = ancestors;
   return cls;
 }
 
-void TPasSrc::AddFields(TRecordedClass* recorded, const TStrA& names, const std::string& /*visibility*/,
-                        const std::string& text, int32_t crc, int32_t startLine,
+void TPasSrc::AddFields(TRecordedClass* recorded, const TStrA& names, std::string_view /*visibility*/,
+                        std::string_view text, int32_t crc, int32_t startLine,
                         int32_t endLine) {
   TidClass* const cls = static_cast<TidClass*>(recorded);
   if (!cls) return;
@@ -146,22 +146,22 @@ void TPasSrc::AddFields(TRecordedClass* recorded, const TStrA& names, const std:
   }
 }
 
-void TPasSrc::AddMethod(TRecordedClass* recorded, const std::string& /*visibility*/, const std::string& name,
-                        const std::string& text, int32_t crc, int32_t startLine,
+void TPasSrc::AddMethod(TRecordedClass* recorded, std::string_view /*visibility*/, std::string_view name,
+                        std::string_view text, int32_t crc, int32_t startLine,
                         int32_t endLine) {
   TidClass* const cls = static_cast<TidClass*>(recorded);
   if (!cls) return;
-  auto rec = std::make_unique<TidProc>(name, startLine, endLine, crc);
+  auto rec = std::make_unique<TidProc>(std::string(name), startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
   memberIndex_[cls].Methods.Add(cls->Methods, std::move(rec));
 }
 
-void TPasSrc::AddProperty(TRecordedClass* recorded, const std::string& /*visibility*/,
-                          const std::string& name, const std::string& text, int32_t crc,
+void TPasSrc::AddProperty(TRecordedClass* recorded, std::string_view /*visibility*/,
+                          std::string_view name, std::string_view text, int32_t crc,
                           int32_t startLine, int32_t endLine) {
   TidClass* const cls = static_cast<TidClass*>(recorded);
   if (!cls) return;
-  auto rec = std::make_unique<TidProp>(name, startLine, endLine, crc);
+  auto rec = std::make_unique<TidProp>(std::string(name), startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
   memberIndex_[cls].Properties.Add(cls->Properties, std::move(rec));
 }
@@ -177,28 +177,28 @@ void TPasSrc::SetStatementPart(TStatementPart part, int32_t startLine, int32_t e
   record.Crc = crc;
 }
 
-void TPasSrc::AddRoutine(const std::string& name, const std::string& text, int32_t crc,
+void TPasSrc::AddRoutine(std::string_view name, std::string_view text, int32_t crc,
                          int32_t startLine, int32_t endLine) {
-  auto rec = std::make_unique<TidProc>(name, startLine, endLine, crc);
+  auto rec = std::make_unique<TidProc>(std::string(name), startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
   routineIndex_.Add(Routines, std::move(rec));
 }
 
 // Attaches a body to its routine or method, making the routine from the
 // body's heading when nothing declared it; the last body of a name wins.
-void TPasSrc::AddImplementation(const std::string& name, bool isQualified,
-                                const std::string& text, int32_t headCrc, int32_t bodyCrc,
+void TPasSrc::AddImplementation(std::string_view name, bool isQualified,
+                                std::string_view text, int32_t headCrc, int32_t bodyCrc,
                                 int32_t startLine, int32_t headEndLine, int32_t bodyEndLine) {
-  auto makeHeading = [&](const std::string& procName) {
-    auto rec = std::make_unique<TidProc>(procName, startLine, headEndLine, headCrc);
+  auto makeHeading = [&](std::string_view procName) {
+    auto rec = std::make_unique<TidProc>(std::string(procName), startLine, headEndLine, headCrc);
     rec->Text = NormalizeSpaces(text);
     return rec;
   };
   TidProc* proc = nullptr;
   if (isQualified) {
-    TidClass* cls = classIndex_.Find(Classes, TextBefore(name, "."));
+    TidClass* cls = classIndex_.Find(Classes, TextBefore(std::string(name), "."));
     if (!cls) return;
-    const std::string methodName = TextAfter(name, ".");
+    const std::string methodName = TextAfter(std::string(name), ".");
     NameIndex<TidProc>& methods = memberIndex_[cls].Methods;
     proc = methods.Find(cls->Methods, methodName);
     if (!proc) proc = methods.Add(cls->Methods, makeHeading(methodName));
@@ -209,19 +209,19 @@ void TPasSrc::AddImplementation(const std::string& name, bool isQualified,
   proc->Impl = std::make_unique<TidName>("implementation", startLine, bodyEndLine, bodyCrc);
 }
 
-void TPasSrc::AddConst(const std::string& name, const std::string& text, int32_t crc,
+void TPasSrc::AddConst(std::string_view name, std::string_view text, int32_t crc,
                        int32_t valueCrc, int32_t startLine, int32_t endLine) {
-  auto rec = std::make_unique<TidVar>(name, startLine, endLine, crc);
+  auto rec = std::make_unique<TidVar>(std::string(name), startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
   rec->ValueCrc = valueCrc;
   constIndex_.Add(Consts, std::move(rec));
 }
 
-void TPasSrc::AddVars(const TStrA& names, const std::string& text, int32_t crc,
+void TPasSrc::AddVars(const TStrA& names, std::string_view text, int32_t crc,
                       int32_t valueCrc, int32_t startLine, int32_t endLine) {
   const std::string normalized = NormalizeSpaces(text);
-  for (const std::string& name : names) {
-    auto rec = std::make_unique<TidVar>(name, startLine, endLine, crc);
+  for (std::string_view name : names) {
+    auto rec = std::make_unique<TidVar>(std::string(name), startLine, endLine, crc);
     rec->Text = normalized;
     rec->ValueCrc = valueCrc;
     varIndex_.Add(Vars, std::move(rec));

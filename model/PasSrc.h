@@ -134,27 +134,27 @@ class TPasSrc : public TidName, public TDeclarationSink {
 
   void Sort();
 
-  void SetModuleName(const std::string& name) override { Name = name; }
+  void SetModuleName(std::string_view name) override { Name = name; }
   void SetModuleCrc(int32_t crc) override { Crc = crc; }
-  void AddType(const std::string& name, const std::string& text, int32_t crc,
+  void AddType(std::string_view name, std::string_view text, int32_t crc,
                int32_t startLine, int32_t endLine) override;
-  TidClass* AddClass(const std::string& kind, const std::string& name,
-                     const std::string& ancestors, int32_t startLine) override;
+  TidClass* AddClass(std::string_view kind, std::string_view name,
+                     std::string_view ancestors, int32_t startLine) override;
   void EndClass(TRecordedClass* cls, int32_t endLine) override;
-  void AddFields(TRecordedClass* cls, const TStrA& names, const std::string& visibility,
-                 const std::string& text, int32_t crc, int32_t startLine, int32_t endLine) override;
-  void AddMethod(TRecordedClass* cls, const std::string& visibility, const std::string& name,
-                 const std::string& text, int32_t crc, int32_t startLine, int32_t endLine) override;
-  void AddProperty(TRecordedClass* cls, const std::string& visibility, const std::string& name,
-                   const std::string& text, int32_t crc, int32_t startLine, int32_t endLine) override;
-  void AddRoutine(const std::string& name, const std::string& text, int32_t crc,
+  void AddFields(TRecordedClass* cls, const TStrA& names, std::string_view visibility,
+                 std::string_view text, int32_t crc, int32_t startLine, int32_t endLine) override;
+  void AddMethod(TRecordedClass* cls, std::string_view visibility, std::string_view name,
+                 std::string_view text, int32_t crc, int32_t startLine, int32_t endLine) override;
+  void AddProperty(TRecordedClass* cls, std::string_view visibility, std::string_view name,
+                   std::string_view text, int32_t crc, int32_t startLine, int32_t endLine) override;
+  void AddRoutine(std::string_view name, std::string_view text, int32_t crc,
                   int32_t startLine, int32_t endLine) override;
-  void AddImplementation(const std::string& name, bool isQualified, const std::string& text,
+  void AddImplementation(std::string_view name, bool isQualified, std::string_view text,
                          int32_t headCrc, int32_t bodyCrc, int32_t startLine,
                          int32_t headEndLine, int32_t bodyEndLine) override;
-  void AddConst(const std::string& name, const std::string& text, int32_t crc,
+  void AddConst(std::string_view name, std::string_view text, int32_t crc,
                 int32_t valueCrc, int32_t startLine, int32_t endLine) override;
-  void AddVars(const TStrA& names, const std::string& text, int32_t crc, int32_t valueCrc,
+  void AddVars(const TStrA& names, std::string_view text, int32_t crc, int32_t valueCrc,
                int32_t startLine, int32_t endLine) override;
   void SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine, int32_t crc) override;
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A list of names, as the parser hands over those of one declaration.
@@ -24,30 +25,30 @@ enum class TStatementPart { Initialization, Finalization };
 class TDeclarationSink {
  public:
   // The module's name, and the checksum of all its tokens.
-  virtual void SetModuleName(const std::string& name) = 0;
+  virtual void SetModuleName(std::string_view name) = 0;
   virtual void SetModuleCrc(int32_t crc) = 0;
 
-  virtual void AddType(const std::string& name, const std::string& text, int32_t crc,
+  virtual void AddType(std::string_view name, std::string_view text, int32_t crc,
                        int32_t startLine, int32_t endLine) = 0;
-  virtual TRecordedClass* AddClass(const std::string& kind, const std::string& name,
-                                   const std::string& ancestors, int32_t startLine) = 0;
+  virtual TRecordedClass* AddClass(std::string_view kind, std::string_view name,
+                                   std::string_view ancestors, int32_t startLine) = 0;
   // The line of the class type's last token, once its members are read.
   virtual void EndClass(TRecordedClass* cls, int32_t endLine) = 0;
   virtual void AddFields(TRecordedClass* cls, const TStrA& names,
-                         const std::string& visibility, const std::string& text, int32_t crc,
+                         std::string_view visibility, std::string_view text, int32_t crc,
                          int32_t startLine, int32_t endLine) = 0;
-  virtual void AddMethod(TRecordedClass* cls, const std::string& visibility, const std::string& name,
-                         const std::string& text, int32_t crc, int32_t startLine, int32_t endLine) = 0;
-  virtual void AddProperty(TRecordedClass* cls, const std::string& visibility, const std::string& name,
-                           const std::string& text, int32_t crc, int32_t startLine, int32_t endLine) = 0;
-  virtual void AddRoutine(const std::string& name, const std::string& text, int32_t crc,
+  virtual void AddMethod(TRecordedClass* cls, std::string_view visibility, std::string_view name,
+                         std::string_view text, int32_t crc, int32_t startLine, int32_t endLine) = 0;
+  virtual void AddProperty(TRecordedClass* cls, std::string_view visibility, std::string_view name,
+                           std::string_view text, int32_t crc, int32_t startLine, int32_t endLine) = 0;
+  virtual void AddRoutine(std::string_view name, std::string_view text, int32_t crc,
                           int32_t startLine, int32_t endLine) = 0;
-  virtual void AddImplementation(const std::string& name, bool isQualified, const std::string& text,
+  virtual void AddImplementation(std::string_view name, bool isQualified, std::string_view text,
                                  int32_t headCrc, int32_t bodyCrc, int32_t startLine,
                                  int32_t headEndLine, int32_t bodyEndLine) = 0;
-  virtual void AddConst(const std::string& name, const std::string& text, int32_t crc,
+  virtual void AddConst(std::string_view name, std::string_view text, int32_t crc,
                         int32_t valueCrc, int32_t startLine, int32_t endLine) = 0;
-  virtual void AddVars(const TStrA& names, const std::string& text, int32_t crc,
+  virtual void AddVars(const TStrA& names, std::string_view text, int32_t crc,
                        int32_t valueCrc, int32_t startLine, int32_t endLine) = 0;
   // A statement part: its lines and the checksum of its statements.
   virtual void SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine,

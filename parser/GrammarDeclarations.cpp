@@ -67,8 +67,8 @@ void TOp4Parser::ConstSection(TTwin twin) {
 void TOp4Parser::ConstDecl(TTwin twin) {
   const int32_t startLine = La.Line;
   Ident();
-  const std::string name = Recording(twin) ? TokenText() : std::string();
-  std::string text;
+  const std::string_view name = Recording(twin) ? GetTokenText() : std::string_view();
+  std::string_view text;
   int32_t crc = 0;
   uint32_t valueStart = Hash;
   if (Sym == tkEqual) {
@@ -104,7 +104,7 @@ void TOp4Parser::ResStringSection() {
 void TOp4Parser::ResStringDecl() {
   const int32_t startLine = La.Line;
   Ident();
-  const std::string name = Recording() ? TokenText() : std::string();
+  const std::string_view name = Recording() ? GetTokenText() : std::string_view();
   Expect(tkEqual);
   const uint32_t valueStart = Hash;
   StringLiteral();
@@ -178,7 +178,7 @@ void TOp4Parser::VarDecl(TTwin twin) {
   Expect(tkColon);
   const TMark type = Mark();
   Type();
-  const std::string text = Recording(twin) ? TextSince(type) : std::string();
+  const std::string_view text = Recording(twin) ? TextSince(type) : std::string_view();
   const int32_t crc = CrcSince(type);
   const uint32_t valueStart = Hash;
   if (Sym == tkEqual) {

@@ -83,7 +83,7 @@ void RoutineEnding(TOp4Parser& p, TTwin twin, const TImplHeading& heading, int32
     p.Expect(tkSemicolon);
   }
   const bool recording = p.Recording(twin);
-  const std::string text = recording ? p.TextSince(heading.Start) : std::string();
+  const std::string_view text = recording ? p.TextSince(heading.Start) : std::string_view();
   const int32_t headCrc = p.CrcSince(heading.HeadHash);
   const uint32_t bodyHash = p.Hash;
   if (p.Sym == kwForward || p.Sym == kwExternal) {

@@ -299,7 +299,7 @@ void TOp4Parser::FinishWholeTextChecksum() {
   if (Recording()) Sink->SetModuleCrc(static_cast<int32_t>(Hash));
 }
 
-std::string TOp4Parser::TextSince(const TMark& mark) const {
+std::string_view TOp4Parser::TextSince(const TMark& mark) const {
   const int64_t length = int64_t{T.Pos} + T.Len - mark.Pos;  // past the end only for the end-of-text token
-  return std::string(GetString(mark.Pos, static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX))));
+  return GetString(mark.Pos, static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX)));
 }

@@ -251,8 +251,8 @@ class TOp4Parser : public TOp4Scanner {
   }
   // The source from the mark to the end of the last consumed token, as
   // written (comments and line breaks included); empty when nothing was
-  // consumed since.
-  std::string TextSince(const TMark& mark) const;
+  // consumed since. It views the parsed text, which outlives the parse.
+  std::string_view TextSince(const TMark& mark) const;
   // The token checksum of the tokens consumed since Hash was StartHash.
   int32_t CrcSince(uint32_t startHash) const { return static_cast<int32_t>(Hash - startHash); }
   int32_t CrcSince(const TMark& mark) const { return CrcSince(mark.Hash); }
