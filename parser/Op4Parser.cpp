@@ -143,7 +143,7 @@ void TOp4Parser::GetSym() {
   if (Failing()) return;
   TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
   if (LaMark.Index >= 0) {
-    if (!ReadScannedToken()) ScanToken();
+    StepOverKeptToken();
   } else {
     // No token is kept before the first trial, nor after the kept ones are
     // dropped: only the count of bytes, and no act of a directive, stays.
@@ -152,6 +152,12 @@ void TOp4Parser::GetSym() {
   Hash += TokenCrc;
   ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
   if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
+}
+
+// Reads the next token back, or scans and keeps it. Out of line: most
+// tokens are consumed with nothing kept, and that path stays small.
+[[gnu::noinline]] void TOp4Parser::StepOverKeptToken() {
+  if (!ReadScannedToken()) ScanToken();
 }
 
 // Scans the next token into La, counting the bytes passed over, and keeps

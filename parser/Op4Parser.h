@@ -400,6 +400,7 @@ class TOp4Parser : public TOp4Scanner {
   void StopParse();
   void KeepStopped();
   void RestoreTop();
+  void StepOverKeptToken();
   bool ReadScannedToken();
   void ScanToken();
   size_t ScanCounted();
