@@ -67,35 +67,72 @@ bool FoldedNameOrder(const std::vector<std::string_view>& names, std::vector<uin
   return true;
 }
 
-size_t TPasSrc::FoldedHash::operator()(std::string_view name) const {
+template <class T>
+size_t TPasSrc::NameIndex<T>::HashOf(std::string_view name) {
   size_t h = 14695981039346656037ull;  // FNV-1a over the upper-cased bytes
   for (const char c : name) h = (h ^ ascii::kUpper[static_cast<unsigned char>(c)]) * 1099511628211ull;
   return h;
 }
 
 template <class T>
+T* TPasSrc::NameIndex<T>::Lookup(std::string_view name, size_t hash) const {
+  if (slots_.empty()) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (!slot.Rec) return nullptr;
+    if (slot.Hash == hash && ascii::Equal(slot.Rec->Name, name)) return slot.Rec;
+  }
+}
+
+template <class T>
+void TPasSrc::NameIndex<T>::Place(size_t hash, T* rec) {
+  if (2 * (used_ + 1) > slots_.size()) {
+    std::vector<Slot> old(std::max<size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    used_ = 0;
+    for (const Slot& slot : old)
+      if (slot.Rec) Place(slot.Hash, slot.Rec);
+  }
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i].Rec) i = (i + 1) & mask;
+  slots_[i] = {hash, rec};
+  ++used_;
+}
+
+template <class T>
+void TPasSrc::NameIndex<T>::Insert(T* rec) {
+  const size_t hash = HashOf(rec->Name);
+  if (!Lookup(rec->Name, hash)) Place(hash, rec);
+}
+
+template <class T>
 void TPasSrc::NameIndex<T>::CatchUp(const TAid<T>& list) {
   if (list.size() < indexed_) {
-    byName_.clear();
+    slots_.clear();
+    used_ = 0;
     indexed_ = 0;
   }
-  for (; indexed_ < list.size(); ++indexed_)
-    byName_.emplace(list[indexed_]->Name, list[indexed_].get());
+  for (; indexed_ < list.size(); ++indexed_) Insert(list[indexed_].get());
 }
 
 template <class T>
 T* TPasSrc::NameIndex<T>::Find(const TAid<T>& list, std::string_view name) {
   CatchUp(list);
-  const auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+  return Lookup(name, HashOf(name));
 }
 
 template <class T>
 T* TPasSrc::NameIndex<T>::Add(TAid<T>& list, std::unique_ptr<T> rec) {
-  if (T* found = Find(list, rec->Name)) return found;
-  list.push_back(std::move(rec));
   CatchUp(list);
-  return list.back().get();
+  const size_t hash = HashOf(rec->Name);
+  if (T* found = Lookup(rec->Name, hash)) return found;
+  T* const added = rec.get();
+  list.push_back(std::move(rec));
+  Place(hash, added);
+  indexed_ = list.size();
+  return added;
 }
 
 TPasSrc::TPasSrc() = default;

@@ -161,17 +161,11 @@ class TPasSrc : public TidName, public TDeclarationSink {
   void Transfer(TRecordStream& io) override;
 
  private:
-  // Names compared as the lists compare them: letter case of a to z aside.
-  struct FoldedHash {
-    size_t operator()(std::string_view name) const;
-  };
-  struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return ascii::Equal(a, b); }
-  };
-
   // Names already in a top-level list, so that adding to a large unit does
-  // not search its list from the end every time. The keys view the records'
-  // own names, which never change once a record is in a list.
+  // not search its list from the end every time. An open-addressing table
+  // of the records (a record's name never changes once it is in a list),
+  // which spares a node allocation per name; names compare as the lists
+  // compare them, letter case of a to z aside.
   template <class T>
   class NameIndex {
    public:
@@ -179,8 +173,17 @@ class TPasSrc : public TidName, public TDeclarationSink {
     T* Add(TAid<T>& list, std::unique_ptr<T> rec);
 
    private:
+    struct Slot {
+      size_t Hash = 0;
+      T* Rec = nullptr;  // empty slot when null
+    };
+    static size_t HashOf(std::string_view name);
+    T* Lookup(std::string_view name, size_t hash) const;
+    void Place(size_t hash, T* rec);  // into an empty slot, growing the table first when needed
+    void Insert(T* rec);  // unless its name is there: the first record of a name wins
     void CatchUp(const TAid<T>& list);
-    std::unordered_map<std::string_view, T*, FoldedHash, FoldedEqual> byName_;
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    size_t used_ = 0;
     size_t indexed_ = 0;
   };
 
