@@ -201,7 +201,7 @@ void TOp4Parser::StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin
 // they did (their acts are repeated).
 bool TOp4Parser::ReadScannedToken() {
   const int32_t next = LaMark.Index + 1;
-  if (LaMark.Index < 0 || next >= static_cast<int32_t>(Scanned.size())) return false;
+  if (LaMark.Index < 0 || next >= static_cast<int32_t>(ScannedCount)) return false;
   TScannedToken& s = Scanned[next];
   if (!s.Quiet || CommentCount() != 0 || CommentFlag) return false;
   if (s.LogBegin != s.LogEnd && !ReplayScanLog(s)) return false;
@@ -221,7 +221,7 @@ void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
     return;
   }
   const size_t next = static_cast<size_t>(LaMark.Index) + 1;
-  if (next < Scanned.size()) {
+  if (next < ScannedCount) {
     // Scanned again where a kept token was: when the directives now took
     // another branch, the kept tokens after it no longer follow.
     TScanCursor now;
@@ -229,9 +229,9 @@ void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
     TScannedToken& kept = Scanned[next];
     const bool same = kept.Token == La && kept.Kind == Sym && static_cast<const TScanCursor&>(kept) == now;
     StoreScannerState(kept, quiet, logBegin);
-    if (!same) Scanned.resize(next + 1);
+    if (!same) ScannedCount = next + 1;
   } else if (TrialDepth > 0 && next < kMaxScannedTokens) {
-    StoreScannerState(Scanned.emplace_back(), quiet, logBegin);
+    StoreScannerState(AppendScannedToken(), quiet, logBegin);
   } else {
     ForgetScannedTokens();
     return;
@@ -239,8 +239,13 @@ void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
   LaMark.Index = static_cast<int32_t>(next);
 }
 
+TOp4Parser::TScannedToken& TOp4Parser::AppendScannedToken() {
+  if (ScannedCount == Scanned.size()) Scanned.emplace_back();
+  return Scanned[ScannedCount++];
+}
+
 void TOp4Parser::ForgetScannedTokens() {
-  Scanned.clear();
+  ScannedCount = 0;
   CutScanLog(0);
   LaMark.Index = -1;
   ++LaMark.Generation;

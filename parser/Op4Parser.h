@@ -136,7 +136,11 @@ class TOp4Parser : public TOp4Scanner {
   // tokens are dropped and scanned again after a rewind, which keeps the
   // memory small.
   static constexpr size_t kMaxScannedTokens = 4096;
+  // The kept tokens are Scanned[0, ScannedCount); the entries after them
+  // are spare, filled again when tokens are kept, so that keeping one costs
+  // no construction.
   std::vector<TScannedToken> Scanned;
+  size_t ScannedCount = 0;
   TScanMark LaMark;
   std::vector<TScanMark> TrialMarks;  // beside TrialStack, one per open trial
   size_t ScanLogLength = 0;           // the size of the subclass's scan log (ScanLogSize)
@@ -405,6 +409,7 @@ class TOp4Parser : public TOp4Scanner {
   void ScanToken();
   size_t ScanCounted();
   void KeepScannedToken(bool quiet, size_t logBegin);
+  TScannedToken& AppendScannedToken();
   void StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin) const;
   uint32_t LaRegister();
   void ModuleHeading(int32_t keyword);

@@ -35,7 +35,7 @@ bool TOp4Parser::TryBegin(int32_t trial) {
     }
   if (LaMark.Index < 0) {  // keep the tokens from here on, La first
     ForgetScannedTokens();
-    StoreScannerState(Scanned.emplace_back(), false, ScanLogSize());
+    StoreScannerState(AppendScannedToken(), false, ScanLogSize());
     LaMark.Index = 0;
   }
   TrialMarks.push_back(LaMark);
