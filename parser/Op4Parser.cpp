@@ -239,11 +239,6 @@ void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
   LaMark.Index = static_cast<int32_t>(next);
 }
 
-TOp4Parser::TScannedToken& TOp4Parser::AppendScannedToken() {
-  if (ScannedCount == Scanned.size()) Scanned.emplace_back();
-  return Scanned[ScannedCount++];
-}
-
 void TOp4Parser::ForgetScannedTokens() {
   ScannedCount = 0;
   CutScanLog(0);

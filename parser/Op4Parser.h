@@ -404,12 +404,16 @@ class TOp4Parser : public TOp4Scanner {
   void StopParse();
   void KeepStopped();
   void RestoreTop();
+  bool KeptTokensReachable() const;
   void StepOverKeptToken();
   bool ReadScannedToken();
   void ScanToken();
   size_t ScanCounted();
   void KeepScannedToken(bool quiet, size_t logBegin);
-  TScannedToken& AppendScannedToken();
+  TScannedToken& AppendScannedToken() {
+    if (ScannedCount == Scanned.size()) [[unlikely]] Scanned.emplace_back();
+    return Scanned[ScannedCount++];
+  }
   void StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin) const;
   uint32_t LaRegister();
   void ModuleHeading(int32_t keyword);
