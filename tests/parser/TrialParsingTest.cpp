@@ -62,6 +62,11 @@ class TToyParser : public TOp4Parser {
   void SkipAll() {
     while (Sym > tkEOF) GetSym();
   }
+
+  // Consumes Count tokens of the kind.
+  void ExpectMany(int32_t kind, int count) {
+    for (int i = 0; i < count; ++i) Expect(kind);
+  }
 };
 
 std::string Repeat(const std::string& s, int n) {
@@ -311,6 +316,31 @@ TEST(TrialParsing, NestingPastTheBoundOutsideATrialStopsTheParse) {
       EXPECT_TRUE(p.Failing()) << depth;
     }
   }
+}
+
+// Inside a trial whose rewind scans again (its kept tokens were dropped
+// after a long stretch), an inner trial that is kept leaves nothing a
+// rewind could read back, so its tokens go; the outer rewind then scans
+// the text again to the same end as a parse without trials. Comments stand
+// between the tokens so that the comment lists are compared too.
+TEST(TrialParsing, TokensNoRewindCanReachAreDropped) {
+  const std::string text = "a " + Repeat("b {c} ", 5000) + "d (*e*) f g ;";
+  TToyParser tried(text);
+  const int32_t chosen = tried.TryAlternatives(
+      9, TOp4Parser::TWinner::Keep,
+      [&] {
+        tried.ExpectMany(tkIdent, 5001);
+        tried.TryOption(10, TOp4Parser::TWinner::Keep, [&] { tried.ExpectMany(tkIdent, 2); });
+        EXPECT_LT(tried.LaMark.Index, 0);
+        tried.Expect(tkComma);
+      },
+      [&] { tried.ExpectMany(tkIdent, 5004); });
+  EXPECT_EQ(chosen, 2);
+  TToyParser plain(text);
+  plain.ExpectMany(tkIdent, 5004);
+  EXPECT_EQ(tried.SaveState(), plain.SaveState());
+  EXPECT_EQ(tried.GetComments(), plain.GetComments());
+  EXPECT_EQ(tried.Sym, tkSemicolon);
 }
 
 TEST(TrialParsing, TrialWorkPastTheBudgetStopsTheParse) {
