@@ -48,6 +48,12 @@ TEST(GrammarExpressions, WhereAnExpressionEnds) {
       {"2 * -1;", {"2 * -1", {erFactor}}},
       {");", {"", {erFactor}}},
       {"A.;", {"A.", {erIdent}}},
+      // A qualified name: every further name is the designator's; where one
+      // is missing, the type name of at most two is taken instead.
+      {"A.B.C(X) - 1;", {"A.B.C(X) - 1", {}}},
+      {"A.B.;", {"A.B", {}}},
+      {"A.B.C.);", {"A.B", {}}},
+      {"A.B(1, 2);", {"A.B(1", {tkRParen}}},
   };
   for (const auto& c : cases) EXPECT_EQ(RunProduction(&TOp4Parser::Expr, c.in), c.expected) << c.in;
 }

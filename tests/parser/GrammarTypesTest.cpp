@@ -39,6 +39,15 @@ TEST(GrammarTypes, TypeNamesSubrangesAndEnumerations) {
       {Type, "(Red = 1, Green = 2);", {"(Red", {tkRParen}}},
       {Type, "Read;", {"Read", {}}},
       {Type, "= 1;", {"", {erType}}},
+      // A name starts a subrange when an operator, a call or ".." follows
+      // it; the subrange is taken only when it reaches its "..".
+      {Type, "N * 2..M;", {"N * 2..M", {}}},
+      {Type, "N + 1..M - 1;", {"N + 1..M - 1", {}}},
+      {Type, "N = 1..M;", {"N = 1..M", {}}},
+      {Type, "Integer = 5;", {"Integer", {}}},
+      {Type, "Integer in X);", {"Integer", {}}},
+      {Type, "TEnum(0)..High(TEnum);", {"TEnum(0)..High(TEnum)", {}}},
+      {Type, "Integer);", {"Integer", {}}},
   });
 }
 
@@ -123,6 +132,11 @@ TEST(GrammarTypes, TypedConstantsAreExpressionsArraysOrRecords) {
       {TypedConst, "((A: 1), (A: 2));", {"((A: 1), (A: 2))", {}}},
       {TypedConst, "(A: (1, 2); B: (C: nil));", {"(A: (1, 2); B: (C: nil))", {}}},
       {TypedConst, "(A: 1; B: 2;);", {"(A: 1; B: 2;)", {erIdent}}},
+      // A name then ":" after "(" makes a record constant, whatever follows.
+      {TypedConst, "(A: 1, 2);", {"(A: 1", {tkRParen}}},
+      {TypedConst, "(A.B: 1);", {"(A", {tkColon}}},
+      {TypedConst, "(A, B: 1);", {"(A", {tkColon}}},
+      {TypedConst, "(A);", {"(A)", {}}},
       {TypedConst, ";", {"", {erTypedConst}}},
   });
 }
