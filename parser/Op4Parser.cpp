@@ -230,13 +230,22 @@ void TOp4Parser::KeepScannedToken(bool quiet, size_t logBegin) {
     const bool same = kept.Token == La && kept.Kind == Sym && static_cast<const TScanCursor&>(kept) == now;
     StoreScannerState(kept, quiet, logBegin);
     if (!same) ScannedCount = next + 1;
-  } else if (TrialDepth > 0 && next < kMaxScannedTokens) {
+  } else if (TrialDepth > 0 && next < kMaxScannedTokens && RewindMayReadBack()) {
     StoreScannerState(AppendScannedToken(), quiet, logBegin);
   } else {
     ForgetScannedTokens();
     return;
   }
   LaMark.Index = static_cast<int32_t>(next);
+}
+
+// Whether the innermost open trial rewinds into the kept tokens. Trials
+// open in text order and the kept tokens only ever start again later, so
+// when it does not, no open trial does: its rewind scans again, and keeping
+// more tokens (say, of a long table parsed inside it) is only cost.
+bool TOp4Parser::RewindMayReadBack() const {
+  const TScanMark& innermost = TrialMarks.back();
+  return innermost.Generation == LaMark.Generation && innermost.Index >= 0;
 }
 
 void TOp4Parser::ForgetScannedTokens() {

@@ -404,7 +404,7 @@ class TOp4Parser : public TOp4Scanner {
   void StopParse();
   void KeepStopped();
   void RestoreTop();
-  bool KeptTokensReachable() const;
+  bool RewindMayReadBack() const;
   void StepOverKeptToken();
   bool ReadScannedToken();
   void ScanToken();

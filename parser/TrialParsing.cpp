@@ -88,18 +88,6 @@ void TOp4Parser::TryKeep() {
   TrialStack.pop_back();
   TrialMarks.pop_back();
   --TrialDepth;
-  if (TrialDepth > 0 && LaMark.Index >= 0 && !KeptTokensReachable()) ForgetScannedTokens();
-}
-
-// Whether a rewind may still read the kept tokens: an open trial rewinds
-// into them, or La has kept tokens ahead of it. Marks stand in the order
-// the trials opened, so the innermost one is the latest; when it lies in
-// an earlier set of kept tokens, every open trial's rewind scans again, and
-// keeping more tokens (say, of a long table inside one) is only cost.
-bool TOp4Parser::KeptTokensReachable() const {
-  if (static_cast<size_t>(LaMark.Index) + 1 < ScannedCount) return true;
-  const TScanMark& innermost = TrialMarks.back();
-  return innermost.Generation == LaMark.Generation && innermost.Index >= 0;
 }
 
 int32_t TOp4Parser::TryState() const {

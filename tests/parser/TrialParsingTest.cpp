@@ -319,9 +319,10 @@ TEST(TrialParsing, NestingPastTheBoundOutsideATrialStopsTheParse) {
 }
 
 // Inside a trial whose rewind scans again (its kept tokens were dropped
-// after a long stretch), an inner trial that is kept leaves nothing a
-// rewind could read back, so its tokens go; the outer rewind then scans
-// the text again to the same end as a parse without trials. Comments stand
+// after a long stretch), the tokens kept for an inner trial go once it is
+// closed and passed, since no rewind could read them back; the outer
+// rewind then scans the text again to the same end as a parse without
+// trials. Comments stand
 // between the tokens so that the comment lists are compared too.
 TEST(TrialParsing, TokensNoRewindCanReachAreDropped) {
   const std::string text = "a " + Repeat("b {c} ", 5000) + "d (*e*) f g ;";
@@ -331,6 +332,7 @@ TEST(TrialParsing, TokensNoRewindCanReachAreDropped) {
       [&] {
         tried.ExpectMany(tkIdent, 5001);
         tried.TryOption(10, TOp4Parser::TWinner::Keep, [&] { tried.ExpectMany(tkIdent, 2); });
+        tried.Expect(tkIdent);
         EXPECT_LT(tried.LaMark.Index, 0);
         tried.Expect(tkComma);
       },
