@@ -3,18 +3,39 @@
 
 #include "support/StreamHelpers.h"
 
+namespace {
+
+bool Blank(char c) { return c >= 1 && c <= 32; }
+
+// Whether NormalizeSpaces would return the text unchanged: no blank at
+// either end, and each blank between words a single space. Most texts of
+// declarations are written so.
+bool AlreadyNormal(std::string_view s) {
+  if (s.empty()) return true;
+  if (Blank(s.front()) || Blank(s.back())) return false;
+  bool afterBlank = false;
+  for (const char c : s) {
+    const bool blank = Blank(c);
+    if (blank && (c != ' ' || afterBlank)) return false;
+    afterBlank = blank;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string NormalizeSpaces(std::string_view s) {
-  auto blank = [](char c) { return c >= 1 && c <= 32; };
+  if (AlreadyNormal(s)) return std::string(s);
   std::string result;
   result.reserve(s.size());  // never longer than the text
   // Whole words are appended at once, a blank before each but the first.
   const char* p = s.data();
   const char* const end = p + s.size();
   for (;;) {
-    while (p != end && blank(*p)) ++p;
+    while (p != end && Blank(*p)) ++p;
     if (p == end) break;
     const char* word = p;
-    while (p != end && !blank(*p)) ++p;
+    while (p != end && !Blank(*p)) ++p;
     if (!result.empty()) result += ' ';
     result.append(word, p);
   }

@@ -22,6 +22,11 @@ TEST(PasSrc, NormalizeSpaces) {
       {"a\x01\x1F" "b", "a b"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
       {"x\x7F" "y", "x\x7Fy"},
+      {"procedure Run(A: Integer);", "procedure Run(A: Integer);"},
+      {"a\tb", "a b"},
+      {"a \nb", "a b"},
+      {"a b ", "a b"},
+      {" a b", "a b"},
   };
   for (const auto& c : cases) EXPECT_EQ(NormalizeSpaces(c.in), c.out) << c.in;
 }
