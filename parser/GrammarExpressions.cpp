@@ -59,14 +59,14 @@ void TOp4Parser::Factor() {
     // a "." (Designator takes every further name, TypeId one): without one
     // they parse the same tokens, so only a qualified name needs the trial,
     // which may then start after the common first token.
-    const int32_t trial = TrialForToken(tpFactor, SymSets[ssIdentLike], Sym);
+    const int32_t first = Sym;
     Ident();
     if (Sym != tkPeriod) {
       oneArgument();
       return;
     }
     TryAlternatives(
-        trial, TWinner::Keep,
+        TrialForToken(tpFactor, SymSets[ssIdentLike], first), TWinner::Keep,
         [&] {
           while (Sym == tkPeriod) {
             GetSym();
