@@ -1,5 +1,7 @@
 // The numbered token kinds of Object Pascal and the keyword table. One list
 // defines them; the enum, the spellings and the keyword lookup derive from it.
+// parser/PascalWords.h names these keywords among the other words of Pascal
+// that the source panes and the RTF converter set apart.
 #pragma once
 
 #include <array>
