@@ -21,6 +21,7 @@
 #include "base/Exceptions.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ShownFolder.h"
+#include "tests/app/WindowParts.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -154,7 +155,7 @@ class ReportWindow : public StartedLibrary {
  protected:
   void SetUp() override {
     StartedLibrary::SetUp();
-    report_.DialogStartFolder = [this] { return form_ ? form_->NewPane->DefPath : std::string(); };
+    report_.DialogStartFolder = [this] { return form_ ? NewPane(*form_)->DefPath : std::string(); };
   }
   void TearDown() override {
     form_.reset();
@@ -166,7 +167,7 @@ class ReportWindow : public StartedLibrary {
 
 TEST_F(ReportWindow, SaveProposesDiffReportTxtInTheNewFilesFolderAndWritesCrLf) {
   form_ = std::make_unique<TMainForm>();
-  form_->NewPane->DefPath = folder_.Path();
+  NewPane(*form_)->DefPath = folder_.Path();
   TDiffRptForm& report = report_;
   EXPECT_EQ(report.Caption(), "Diff Report");
   EXPECT_TRUE(report.Lines().empty());
@@ -207,7 +208,7 @@ TEST_F(ReportWindow, SaveStartsInTheCurrentFolderWhileNoFolderIsKept) {
       {"a relative folder", "..", folder_.Path()},
   };
   for (const auto& c : cases) {
-    form_->NewPane->DefPath = c.defPathNew;
+    NewPane(*form_)->DefPath = c.defPathNew;
     std::string started;
     ModalAnswer<QFileDialog> answer([&started](QFileDialog& dialog) {
       started = ShownFolder(dialog);
@@ -264,9 +265,9 @@ TEST_F(DialogFrames, DialogsHaveNoMinimiseOrMaximiseButton) {
       {"setup", &setup},
       {"merge setup", &mergeSetup},
       {"about", &about},
-      {"find", merge->FindDialog1},
+      {"find", FindDialog(*merge)},
       {"report save", report.SaveDialog1},
-      {"merge save", merge->SaveDialog2},
+      {"merge save", VersionSaveDialog(*merge)},
   };
   for (const auto& [name, dialog] : dialogs) expectDialogFrame(*dialog, name);
 
@@ -275,7 +276,7 @@ TEST_F(DialogFrames, DialogsHaveNoMinimiseOrMaximiseButton) {
     expectDialogFrame(dialog, "save as");
     dialog.reject();
   });
-  main.Savefirstfile1->trigger();
+  SaveOldAsItem(main)->trigger();
   EXPECT_TRUE(answer.Answered());
 
   // A dialog opened from the main window is that window's dialog.
@@ -288,7 +289,7 @@ TEST_F(DialogFrames, DialogsHaveNoMinimiseOrMaximiseButton) {
     EXPECT_EQ(dialog.windowHandle()->transientParent(), main.windowHandle());
     dialog.reject();
   });
-  main.Setup1->trigger();
+  SetupItem(main)->trigger();
   EXPECT_TRUE(owned.Answered());
 }
 
