@@ -110,6 +110,11 @@ TFindDialog::TFindDialog(QWidget* parent)
       FindButton(new QPushButton(QStringLiteral("&Find Next"), this)),
       CancelButton(new QPushButton(QStringLiteral("Cancel"), this)) {
   setWindowTitle(QStringLiteral("Find"));
+  FindEdit->setObjectName(QStringLiteral("FindEdit"));
+  WholeWordBox->setObjectName(QStringLiteral("WholeWordBox"));
+  MatchCaseBox->setObjectName(QStringLiteral("MatchCaseBox"));
+  FindButton->setObjectName(QStringLiteral("FindButton"));
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
   SetDialogFrame(*this);
   setModal(false);
   FindButton->setDefault(true);

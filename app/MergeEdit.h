@@ -42,6 +42,8 @@ class TFindDialog : public QDialog {
   // Fired by "Find Next".
   std::function<void()> OnFind;
 
+ private:
+  // Each carries its name as its object name, which the tests know.
   QLineEdit* FindEdit;
   QCheckBox* WholeWordBox;
   QCheckBox* MatchCaseBox;

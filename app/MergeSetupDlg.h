@@ -18,7 +18,12 @@ class TMergeSetupDlgForm : public TAdvDialog {
  public:
   explicit TMergeSetupDlgForm(QWidget* parent = nullptr);
 
-  // Each carries its component name as its object name (in brackets).
+ private:
+  // Fills the components from the stored answer and reads the new one.
+  friend bool ExecuteMergeSetupDlg(const std::string& caption, std::string& prefix, std::string* storeError);
+
+  // Each carries its component name as its object name (in brackets),
+  // which the tests know.
   QLabel* QuestionLabel;        // [Label1]
   QRadioButton* RemoveButton;   // [RadioButton1] "Remove"
   QRadioButton* CommentButton;  // [RadioButton2] "Comment //"

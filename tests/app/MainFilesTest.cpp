@@ -446,11 +446,11 @@ TEST_F(MainFilesTest, SplitModePutsThePanesSideBySideAndBack) {
 
 TEST_F(MainFilesTest, FirstRunKeepsTheDesignAndStoresTheLayoutOnClosing) {
   TMainForm& form = StartShown();
-  const std::string navigatorFolder = navigator_->DirectoryListBox1->Directory();
+  const std::string navigatorFolder = DirectoryListBox1(*navigator_)->Directory();
   EXPECT_EQ(OldPane(form)->DefPath, "");
   EXPECT_EQ(NewPane(form)->DefPath, "");
   EXPECT_FALSE(SplitModeButton(form)->isChecked());
-  EXPECT_EQ(navigator_->DirectoryListBox1->Directory(), navigatorFolder);
+  EXPECT_EQ(DirectoryListBox1(*navigator_)->Directory(), navigatorFolder);
 
   OldPane(form)->DefPath = folder_ / "old";
   NewPane(form)->DefPath = folder_.Path();
@@ -491,8 +491,8 @@ TEST_F(MainFilesTest, StoredLayoutValuesComeBackWhenTheWindowIsFirstShown) {
     EXPECT_EQ(OldPane(form)->width(), c.fits ? c.splitPos : page / 2) << c.name;
     EXPECT_EQ(OldPane(form)->DefPath, folder_.Path()) << c.name;
     EXPECT_EQ(NewPane(form)->DefPath, ExePath) << c.name << ": a folder that is gone";
-    EXPECT_EQ(navigator_->DirectoryListBox1->Directory(), folder_.Path()) << c.name;
-    EXPECT_EQ(navigator_->DirectoryListBox2->Directory(), RemoveBackslash(ExePath)) << c.name;
+    EXPECT_EQ(DirectoryListBox1(*navigator_)->Directory(), folder_.Path()) << c.name;
+    EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), RemoveBackslash(ExePath)) << c.name;
     navigator_.reset();
     report_.reset();
     form_.reset();
@@ -520,8 +520,9 @@ TEST_F(MainFilesTest, StoredLayoutExtremesAreClamped) {
     Pages(form)->setCurrentWidget(SourcePage(form));
     navigator_->show();
     QCoreApplication::processEvents();
-    for (const QWidget* widget : {static_cast<QWidget*>(&form), static_cast<QWidget*>(TreePanel(form)),
-                                  static_cast<QWidget*>(OldPane(form)), static_cast<QWidget*>(navigator_->Panel5)}) {
+    for (const QWidget* widget :
+         {static_cast<QWidget*>(&form), static_cast<QWidget*>(TreePanel(form)), static_cast<QWidget*>(OldPane(form)),
+          static_cast<QWidget*>(FolderPanel(*navigator_))}) {
       EXPECT_GE(widget->width(), 0) << c.name;
       EXPECT_LE(widget->width(), kMaxScreenCoordinate) << c.name;
       EXPECT_GE(widget->height(), 0) << c.name;
@@ -560,8 +561,8 @@ TEST_F(MainFilesTest, FoldersAreStoredAbsoluteAndARelativeOneIsReadFromTheCurren
   TMainForm& form = StartShown();
   EXPECT_EQ(OldPane(form)->DefPath, crlf);
   EXPECT_EQ(NewPane(form)->DefPath, crlf);
-  EXPECT_EQ(navigator_->DirectoryListBox2->Directory(), crlf);
-  EXPECT_EQ(navigator_->DirectoryListBox2->Items().back().Path.rfind(crlf, 0), 0u) << "rows of the absolute folder";
+  EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), crlf);
+  EXPECT_EQ(DirectoryListBox2(*navigator_)->Items().back().Path.rfind(crlf, 0), 0u) << "rows of the absolute folder";
   EXPECT_TRUE(errors_.isEmpty());
 }
 
@@ -597,8 +598,8 @@ class NavigatorTest : public MainFilesTest {
 
   TNavigatorForm& Open(const std::string& left, const std::string& right) {
     Start();
-    navigator_->DirectoryListBox1->SetDirectory(left);
-    navigator_->DirectoryListBox2->SetDirectory(right);
+    DirectoryListBox1(*navigator_)->SetDirectory(left);
+    DirectoryListBox2(*navigator_)->SetDirectory(right);
     navigator_->show();
     QCoreApplication::processEvents();
     return *navigator_;
@@ -610,10 +611,10 @@ class NavigatorTest : public MainFilesTest {
     std::vector<std::string> items;
     for (int i = 0; i < list.Count(); ++i) {
       const QPixmap* glyph = list.Glyph(i);
-      const char* mark = glyph == &navigator_->Image1   ? "+"
-                         : glyph == &navigator_->Image3 ? "+-"
-                         : glyph == &navigator_->Image4 ? "="
-                                                        : "?";
+      const char* mark = glyph == &navigator_->GlyphOf(TNamesake::nsNone)        ? "+"
+                         : glyph == &navigator_->GlyphOf(TNamesake::nsDiffers)   ? "+-"
+                         : glyph == &navigator_->GlyphOf(TNamesake::nsIdentical) ? "="
+                                                                                 : "?";
       items.push_back(list.Item(i) + " " + mark);
     }
     return items;
@@ -641,45 +642,45 @@ class NavigatorTest : public MainFilesTest {
 
 TEST_F(NavigatorTest, EveryFileShowsHowItStandsAgainstItsNamesake) {
   TNavigatorForm& navigator = Open(Left(), Right());
-  EXPECT_EQ(Glyphs(*navigator.FileListBox1), (std::vector<std::string>{"changed.pas +-", "empty.pas =",
-                                                                       "left.pas +", "longer.pas +-", "same.pas ="}));
-  EXPECT_EQ(Glyphs(*navigator.FileListBox2), (std::vector<std::string>{"changed.pas +-", "empty.pas =",
-                                                                       "longer.pas +-", "right.dpr +", "same.pas ="}));
+  EXPECT_EQ(Glyphs(*FileListBox1(navigator)),
+            (std::vector<std::string>{"changed.pas +-", "empty.pas =", "left.pas +", "longer.pas +-", "same.pas ="}));
+  EXPECT_EQ(Glyphs(*FileListBox2(navigator)),
+            (std::vector<std::string>{"changed.pas +-", "empty.pas =", "longer.pas +-", "right.dpr +", "same.pas ="}));
 
   // "All files" re-reads the left list only; the glyphs of both lists are
   // recomputed.
   WriteFileText(Right() + "/left.pas", kOldUnit);
   WriteFileText(Left() + "/right.dpr", kNewUnit);
-  navigator.FilterComboBox1->setCurrentIndex(2);
-  EXPECT_EQ(navigator.FileListBox1->Mask(), "*.*");
-  EXPECT_EQ(Glyphs(*navigator.FileListBox1),
+  FilterComboBox1(navigator)->setCurrentIndex(2);
+  EXPECT_EQ(FileListBox1(navigator)->Mask(), "*.*");
+  EXPECT_EQ(Glyphs(*FileListBox1(navigator)),
             (std::vector<std::string>{"backup.~pa +", "changed.pas +-", "empty.pas =", "left.pas =", "longer.pas +-",
                                       "right.dpr =", "same.pas ="}));
-  EXPECT_EQ(Glyphs(*navigator.FileListBox2), (std::vector<std::string>{"changed.pas +-", "empty.pas =",
-                                                                       "longer.pas +-", "right.dpr =", "same.pas ="}));
+  EXPECT_EQ(Glyphs(*FileListBox2(navigator)),
+            (std::vector<std::string>{"changed.pas +-", "empty.pas =", "longer.pas +-", "right.dpr =", "same.pas ="}));
 }
 
 TEST_F(NavigatorTest, AClickSelectsTheNamesakeOnTheOtherSide) {
   TNavigatorForm& navigator = Open(Left(), Right());
-  Click(*navigator.FileListBox1, "changed.pas");
-  EXPECT_EQ(navigator.FileListBox2->FileName(), Right() + "/changed.pas");
-  Click(*navigator.FileListBox1, "left.pas");
-  EXPECT_EQ(navigator.FileListBox2->FileName(), "") << "no namesake: no selection";
-  Click(*navigator.FileListBox2, "same.pas");
-  EXPECT_EQ(navigator.FileListBox1->FileName(), Left() + "/same.pas");
+  Click(*FileListBox1(navigator), "changed.pas");
+  EXPECT_EQ(FileListBox2(navigator)->FileName(), Right() + "/changed.pas");
+  Click(*FileListBox1(navigator), "left.pas");
+  EXPECT_EQ(FileListBox2(navigator)->FileName(), "") << "no namesake: no selection";
+  Click(*FileListBox2(navigator), "same.pas");
+  EXPECT_EQ(FileListBox1(navigator)->FileName(), Left() + "/same.pas");
 
-  navigator.SpeedButton2->click();  // the left folder becomes the right one
-  EXPECT_EQ(navigator.DirectoryListBox1->Directory(), Right());
-  EXPECT_EQ(navigator.FileListBox1->Directory(), Right());
-  for (const std::string& item : Glyphs(*navigator.FileListBox1)) EXPECT_TRUE(item.ends_with(" =")) << item;
-  Click(*navigator.FileListBox1, "same.pas");
-  Click(*navigator.FileListBox2, "longer.pas");
-  EXPECT_EQ(navigator.FileListBox1->FileName(), Right() + "/same.pas") << "the same folder: no namesake selection";
+  Part<QToolButton>(navigator, "SpeedButton2")->click();  // the left folder becomes the right one
+  EXPECT_EQ(DirectoryListBox1(navigator)->Directory(), Right());
+  EXPECT_EQ(FileListBox1(navigator)->Directory(), Right());
+  for (const std::string& item : Glyphs(*FileListBox1(navigator))) EXPECT_TRUE(item.ends_with(" =")) << item;
+  Click(*FileListBox1(navigator), "same.pas");
+  Click(*FileListBox2(navigator), "longer.pas");
+  EXPECT_EQ(FileListBox1(navigator)->FileName(), Right() + "/same.pas") << "the same folder: no namesake selection";
 }
 
 TEST_F(NavigatorTest, ADoubleClickOpensThePairInTheMainWindow) {
   TNavigatorForm& navigator = Open(Left(), Right());
-  DoubleClick(*navigator.FileListBox1, "changed.pas");
+  DoubleClick(*FileListBox1(navigator), "changed.pas");
   TMainForm& form = *form_;
   EXPECT_EQ(OldPane(form)->FileName, Left() + "/changed.pas");
   EXPECT_EQ(NewPane(form)->FileName, Right() + "/changed.pas");
@@ -693,7 +694,7 @@ TEST_F(NavigatorTest, ADoubleClickOpensThePairInTheMainWindow) {
   EXPECT_FALSE(form.Busy);
 
   // Only one side exists: that pane is loaded, the tree is cleared, no Diff.
-  DoubleClick(*navigator.FileListBox1, "left.pas");
+  DoubleClick(*FileListBox1(navigator), "left.pas");
   EXPECT_EQ(OldPane(form)->FileName, Left() + "/left.pas");
   EXPECT_EQ(NewPane(form)->FileName, Right() + "/changed.pas");
   EXPECT_EQ(form.Comparison().Tree(), nullptr);
@@ -712,14 +713,14 @@ TEST_F(NavigatorTest, FoldersDifferingInLetterCaseAreTwoAndFileNamesakesIgnoreCa
   WriteFileText(upper + "/Unit1.pas", kOldUnit);
   WriteFileText(lower + "/UNIT1.PAS", kOldUnit);
   TNavigatorForm& navigator = Open(upper, lower);
-  EXPECT_EQ(Glyphs(*navigator.FileListBox1), (std::vector<std::string>{"same.pas +-", "Unit1.pas ="}));
-  EXPECT_EQ(Glyphs(*navigator.FileListBox2), (std::vector<std::string>{"same.pas +-", "UNIT1.PAS ="}));
+  EXPECT_EQ(Glyphs(*FileListBox1(navigator)), (std::vector<std::string>{"same.pas +-", "Unit1.pas ="}));
+  EXPECT_EQ(Glyphs(*FileListBox2(navigator)), (std::vector<std::string>{"same.pas +-", "UNIT1.PAS ="}));
 
-  Click(*navigator.FileListBox1, "same.pas");
-  EXPECT_EQ(navigator.FileListBox2->FileName(), lower + "/same.pas");
-  Click(*navigator.FileListBox2, "UNIT1.PAS");
-  EXPECT_EQ(navigator.FileListBox1->FileName(), upper + "/Unit1.pas");
-  DoubleClick(*navigator.FileListBox1, "same.pas");
+  Click(*FileListBox1(navigator), "same.pas");
+  EXPECT_EQ(FileListBox2(navigator)->FileName(), lower + "/same.pas");
+  Click(*FileListBox2(navigator), "UNIT1.PAS");
+  EXPECT_EQ(FileListBox1(navigator)->FileName(), upper + "/Unit1.pas");
+  DoubleClick(*FileListBox1(navigator), "same.pas");
   EXPECT_EQ(OldPane(*form_)->FileName, upper + "/same.pas");
   EXPECT_EQ(NewPane(*form_)->FileName, lower + "/same.pas");
   EXPECT_NE(form_->Comparison().Tree(), nullptr) << "the pair is compared";
@@ -727,11 +728,11 @@ TEST_F(NavigatorTest, FoldersDifferingInLetterCaseAreTwoAndFileNamesakesIgnoreCa
 
 TEST_F(NavigatorTest, ADoubleClickOverAChangedPaneAsksFirst) {
   TNavigatorForm& navigator = Open(Left(), Right());
-  DoubleClick(*navigator.FileListBox1, "changed.pas");
+  DoubleClick(*FileListBox1(navigator), "changed.pas");
   TMainForm& form = *form_;
   Edit(*OldEditor(form), "{ edited }");
   saves_->Answers = {TSaveAnswer::saCancel};
-  DoubleClick(*navigator.FileListBox1, "longer.pas");
+  DoubleClick(*FileListBox1(navigator), "longer.pas");
   ASSERT_EQ(saves_->Asked.size(), 1);
   EXPECT_TRUE(saves_->Asked[0].contains("old pane"));
   EXPECT_EQ(OldPane(form)->FileName, Left() + "/changed.pas") << "cancelled: nothing loaded";
@@ -739,7 +740,7 @@ TEST_F(NavigatorTest, ADoubleClickOverAChangedPaneAsksFirst) {
   EXPECT_TRUE(OldEditor(form)->Modified());
 
   saves_->Answers = {TSaveAnswer::saDiscard};
-  DoubleClick(*navigator.FileListBox1, "longer.pas");
+  DoubleClick(*FileListBox1(navigator), "longer.pas");
   EXPECT_EQ(saves_->Asked.size(), 2);
   EXPECT_EQ(OldPane(form)->FileName, Left() + "/longer.pas");
   EXPECT_EQ(NewPane(form)->FileName, Right() + "/longer.pas");
@@ -751,15 +752,15 @@ TEST_F(NavigatorTest, ColumnsShareTheWidthAndThePanelHeightIsKept) {
   navigator.resize(navigator.minimumWidth(), 320);
   QCoreApplication::processEvents();
   const int column = NavigatorColumnWidth(navigator.width());
-  EXPECT_EQ(navigator.DirectoryListBox1->width(), column);
-  EXPECT_EQ(navigator.FileListBox1->width(), column);
-  EXPECT_EQ(navigator.DirectoryListBox2->width(), navigator.width() - 11 - column);
-  EXPECT_EQ(navigator.DriveComboBox2->x(), navigator.DirectoryListBox2->x());
-  EXPECT_EQ(navigator.FilterComboBox2->x(), navigator.DirectoryListBox2->x());
-  EXPECT_EQ(navigator.SpeedButton1->x(), navigator.DirectoryListBox2->x());
-  EXPECT_EQ(navigator.Label2->x(), navigator.DirectoryListBox2->x() + 40);
+  EXPECT_EQ(DirectoryListBox1(navigator)->width(), column);
+  EXPECT_EQ(FileListBox1(navigator)->width(), column);
+  EXPECT_EQ(DirectoryListBox2(navigator)->width(), navigator.width() - 11 - column);
+  EXPECT_EQ(DriveComboBox2(navigator)->x(), DirectoryListBox2(navigator)->x());
+  EXPECT_EQ(FilterComboBox2(navigator)->x(), DirectoryListBox2(navigator)->x());
+  EXPECT_EQ(Part<QToolButton>(navigator, "SpeedButton1")->x(), DirectoryListBox2(navigator)->x());
+  EXPECT_EQ(Part<QLabel>(navigator, "Label2")->x(), DirectoryListBox2(navigator)->x() + 40);
 
-  navigator.Splitter1->setSizes({90, 200});
+  FolderSplitter(navigator)->setSizes({90, 200});
   navigator.close();
   EXPECT_FALSE(navigator.isVisible()) << "closing hides it";
   navigator_.reset();
@@ -770,7 +771,7 @@ TEST_F(NavigatorTest, ColumnsShareTheWidthAndThePanelHeightIsKept) {
   navigator_ = std::make_unique<TNavigatorForm>();
   navigator_->show();
   QCoreApplication::processEvents();
-  EXPECT_EQ(navigator_->Panel5->height(), 90);
+  EXPECT_EQ(FolderPanel(*navigator_)->height(), 90);
 }
 
 }  // namespace

@@ -415,9 +415,9 @@ TEST_F(MainFormTest, AFontThatIsNotInstalledShowsAsTheFixedFontAndKeepsItsName) 
 
   // Setup confirmed without picking another face stores the name again.
   ModalAnswer<TSetupForm> answer([&fixed](TSetupForm& dialog) {
-    EXPECT_EQ(dialog.FontComboBox1->FontName(), fixed);
-    dialog.UpDown1->setValue(13);
-    dialog.BitBtn1->click();
+    EXPECT_EQ(FontComboBox1(dialog)->FontName(), fixed);
+    UpDown1(dialog)->setValue(13);
+    OkButton(dialog)->click();
   });
   SetupItem(form)->trigger();
   ASSERT_TRUE(answer.Answered());
@@ -443,10 +443,10 @@ TEST_F(MainFormTest, StoredSymbolsDecideTheConditionalParts) {
 TEST_F(MainFormTest, SetupStoresWhatTheDialogReturns) {
   TMainForm& form = Start({});
   ModalAnswer<TSetupForm> answer([](TSetupForm& dialog) {
-    dialog.Memo1->setPlainText("DEBUG\nLINUX\n");
-    dialog.Memo2->clear();
-    dialog.UpDown1->setValue(14);
-    dialog.BitBtn1->click();
+    Memo1(dialog)->setPlainText("DEBUG\nLINUX\n");
+    Memo2(dialog)->clear();
+    UpDown1(dialog)->setValue(14);
+    OkButton(dialog)->click();
   });
   SetupItem(form)->trigger();
   ASSERT_TRUE(answer.Answered());

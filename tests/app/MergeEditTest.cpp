@@ -117,16 +117,16 @@ class SetupAnswer {
  public:
   explicit SetupAnswer(std::optional<QString> comment, bool ok = true)
       : answer_([this, comment, ok](TMergeSetupDlgForm& dialog) {
-          Question = dialog.QuestionLabel->text();
-          WasComment = dialog.CommentButton->isChecked();
-          WasText = dialog.CommentEdit->text();
+          Question = QuestionLabel(dialog)->text();
+          WasComment = CommentButton(dialog)->isChecked();
+          WasText = CommentEdit(dialog)->text();
           if (comment) {
-            dialog.CommentButton->setChecked(true);
-            dialog.CommentEdit->setText(*comment);
+            CommentButton(dialog)->setChecked(true);
+            CommentEdit(dialog)->setText(*comment);
           } else {
-            dialog.RemoveButton->setChecked(true);
+            RemoveButton(dialog)->setChecked(true);
           }
-          (ok ? dialog.OkButton : dialog.CancelButton)->click();
+          (ok ? OkButton(dialog) : CancelButton(dialog))->click();
         }) {}
   bool Answered() const { return answer_.Answered(); }
   QString Question;
@@ -500,9 +500,9 @@ TEST_F(MergeWindowTest, FindSelectsTheNextMatchOrSaysThereIsNone) {
   };
   for (const auto& c : cases) {
     PutCaret(form, c.fromLine, 0);
-    FindDialog(form)->FindEdit->setText(QString::fromLatin1(c.text));
-    FindDialog(form)->MatchCaseBox->setChecked(c.matchCase);
-    FindDialog(form)->WholeWordBox->setChecked(c.wholeWord);
+    Part<QLineEdit>(form, "FindEdit")->setText(QString::fromLatin1(c.text));
+    Part<QCheckBox>(form, "MatchCaseBox")->setChecked(c.matchCase);
+    Part<QCheckBox>(form, "WholeWordBox")->setChecked(c.wholeWord);
     QString message;
     ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
       message = box.windowTitle() + ": " + box.text();
@@ -510,7 +510,7 @@ TEST_F(MergeWindowTest, FindSelectsTheNextMatchOrSaysThereIsNone) {
       EXPECT_EQ(box.parentWidget(), FindDialog(form));
       box.accept();
     });
-    FindDialog(form)->FindButton->click();
+    Part<QPushButton>(form, "FindButton")->click();
     if (c.foundLine) {
       const QTextCursor cursor = MergeEditor(form)->textCursor();
       EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.text).toLower()) << c.text;

@@ -5,9 +5,15 @@
 #pragma once
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QObject>
 #include <QSplitter>
 #include <QStatusBar>
@@ -22,6 +28,10 @@
 #include "app/MergeEdit.h"
 #include "app/SourcePane.h"
 #include "controls/EditButton.h"
+#include "controls/ExtEdit.h"
+#include "controls/FileListBox.h"
+#include "controls/FolderControls.h"
+#include "controls/PageControl.h"
 #include "controls/PaneSplitter.h"
 #include "controls/Progress.h"
 #include "controls/SourceEditor.h"
@@ -103,3 +113,35 @@ inline QAction* PasteItem(const QObject& w) { return Part<QAction>(w, "Paste1");
 inline QAction* FindItem(const QObject& w) { return Part<QAction>(w, "Find1"); }
 inline TFindDialog* FindDialog(const QObject& w) { return Part<TFindDialog>(w, "FindDialog1"); }
 inline QFileDialog* VersionSaveDialog(const QObject& w) { return Part<QFileDialog>(w, "SaveDialog2"); }
+
+// --- The navigator's parts ---
+
+inline TDirectoryListBox* DirectoryListBox1(const QObject& w) {
+  return Part<TDirectoryListBox>(w, "DirectoryListBox1");
+}
+inline TDirectoryListBox* DirectoryListBox2(const QObject& w) {
+  return Part<TDirectoryListBox>(w, "DirectoryListBox2");
+}
+inline TDrawFileListBox* FileListBox1(const QObject& w) { return Part<TDrawFileListBox>(w, "FileListBox1"); }
+inline TDrawFileListBox* FileListBox2(const QObject& w) { return Part<TDrawFileListBox>(w, "FileListBox2"); }
+inline TFilterComboBox* FilterComboBox1(const QObject& w) { return Part<TFilterComboBox>(w, "FilterComboBox1"); }
+inline TFilterComboBox* FilterComboBox2(const QObject& w) { return Part<TFilterComboBox>(w, "FilterComboBox2"); }
+inline TDriveComboBox* DriveComboBox2(const QObject& w) { return Part<TDriveComboBox>(w, "DriveComboBox2"); }
+inline QSplitter* FolderSplitter(const QObject& w) { return Part<QSplitter>(w, "Splitter1"); }
+inline QWidget* FolderPanel(const QObject& w) { return Part<QWidget>(w, "Panel5"); }
+
+// --- The dialogs' parts ---
+
+inline QPushButton* OkButton(const QObject& w) { return Part<QPushButton>(w, "BitBtn1"); }
+inline QPushButton* CancelButton(const QObject& w) { return Part<QPushButton>(w, "BitBtn2"); }
+inline TPageControl* PageControl1(const QObject& w) { return Part<TPageControl>(w, "PageControl1"); }
+inline QPlainTextEdit* Memo1(const QObject& w) { return Part<QPlainTextEdit>(w, "Memo1"); }
+inline QPlainTextEdit* Memo2(const QObject& w) { return Part<QPlainTextEdit>(w, "Memo2"); }
+inline QPlainTextEdit* Memo3(const QObject& w) { return Part<QPlainTextEdit>(w, "Memo3"); }
+inline TFontComboBox* FontComboBox1(const QObject& w) { return Part<TFontComboBox>(w, "FontComboBox1"); }
+inline QSpinBox* UpDown1(const QObject& w) { return Part<QSpinBox>(w, "UpDown1"); }
+inline QComboBox* CSetCombo(const QObject& w) { return Part<QComboBox>(w, "CSetCombo"); }
+inline QLabel* QuestionLabel(const QObject& w) { return Part<QLabel>(w, "Label1"); }
+inline QRadioButton* RemoveButton(const QObject& w) { return Part<QRadioButton>(w, "RadioButton1"); }
+inline QRadioButton* CommentButton(const QObject& w) { return Part<QRadioButton>(w, "RadioButton2"); }
+inline QLineEdit* CommentEdit(const QObject& w) { return Part<QLineEdit>(w, "Edit1"); }
