@@ -18,6 +18,7 @@
 #include "app/BrevantApplication.h"
 #include "app/Main.h"
 #include "app/MergeSetupDlg.h"
+#include "app/MergeWindows.h"
 #include "app/Windows.h"
 #include "app/core/MergeDocument.h"
 #include "base/Exceptions.h"
@@ -647,6 +648,59 @@ TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
     EXPECT_TRUE(changed.isNull());
     EXPECT_TRUE(unchanged.isNull());
   }
+}
+
+// Stands in for the merge windows the main window is given: records what
+// it is asked and answers the question before closing with MayClose.
+class RecordedMergeWindows : public TMergeWindows {
+ public:
+  void OpenDocument(const std::string& document, const std::function<void()>& shown) override {
+    Documents.push_back(document);
+    shown();
+  }
+  void OpenWorkspace(const std::string& fileName) override { Workspaces.push_back(fileName); }
+  bool MayCloseAll() override {
+    ++Asked;
+    return MayClose;
+  }
+
+  std::vector<std::string> Documents;
+  std::vector<std::string> Workspaces;
+  int Asked = 0;
+  bool MayClose = false;
+};
+
+TEST_F(MergeWindowTest, TheMainWindowHandsMergeWindowsOnlyToWhatItIsGiven) {
+  auto owned = std::make_unique<RecordedMergeWindows>();
+  RecordedMergeWindows& windows = *owned;
+  main_->MergeWindows = std::move(owned);
+  OldEditor(*main_)->Lines().SetText(kOldText);
+  NewEditor(*main_)->Lines().SetText(kNewText);
+  {
+    ProgressRecorder progress(*Progress(*main_));
+    MergeButton(*main_)->click();
+    EXPECT_EQ(progress.Texts.back(), "Merging ... / Merge done. Loading ...") << "after the window is shown";
+  }
+  ASSERT_EQ(windows.Documents.size(), 1u);
+  EXPECT_EQ(windows.Documents[0], MergedDocument());
+  EXPECT_FALSE(Progress(*main_)->IsOpen());
+  WriteFileText(folder_ / "work.rtf", MergedDocument());
+  {
+    FileDialogAnswer file("work.rtf");
+    OpenWorkspaceItem(*main_)->trigger();
+    ASSERT_TRUE(file.Answered());
+  }
+  EXPECT_EQ(windows.Workspaces, std::vector<std::string>{folder_ / "work.rtf"});
+  EXPECT_TRUE(MergeWindows().empty()) << "the main window makes no window itself";
+
+  main_->show();
+  main_->close();
+  EXPECT_EQ(windows.Asked, 1);
+  EXPECT_TRUE(main_->isVisible()) << "a merge window that may not close keeps the main window open";
+  windows.MayClose = true;
+  main_->close();
+  EXPECT_EQ(windows.Asked, 2);
+  EXPECT_FALSE(main_->isVisible());
 }
 
 TEST_F(MergeWindowTest, FailuresLeaveFilesAndWindowAsTheyWere) {
