@@ -670,7 +670,7 @@ class RecordedMergeWindows : public TMergeWindows {
   bool MayClose = false;
 };
 
-TEST_F(MergeWindowTest, TheMainWindowHandsMergeWindowsOnlyToWhatItIsGiven) {
+TEST_F(MergeWindowTest, MergeCommandsAndClosingGoThroughTheMergeWindowsGiven) {
   auto owned = std::make_unique<RecordedMergeWindows>();
   RecordedMergeWindows& windows = *owned;
   main_->MergeWindows = std::move(owned);
