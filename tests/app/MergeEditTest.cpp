@@ -93,6 +93,9 @@ class FileDialogAnswer {
           auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
           Proposed = edit ? edit->text() : QString();
           if (name.empty() || !edit) return dialog.reject();
+          // A row still selected from the dialog's last use would win over
+          // the typed name once the folder's listing arrives.
+          dialog.selectFile(QString::fromStdString(name));
           edit->setText(QString::fromStdString(name));
           static_cast<QDialog&>(dialog).accept();
         }) {
