@@ -23,6 +23,7 @@
 #include "base/Finally.h"
 #include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/controls/TypeFileName.h"
 #include "tests/app/ShownFolder.h"
 #include "tests/app/SaveQuestions.h"
 #include "tests/app/WindowParts.h"
@@ -72,11 +73,7 @@ class MainFilesTest : public StartedLibrary {
   }
 
   // Types Name into the dialog's name field, as the user would.
-  static void Type(QFileDialog& dialog, const QString& name) {
-    if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView")))
-      list->selectionModel()->clear();
-    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-  }
+  static void Type(QFileDialog& dialog, const QString& name) { ASSERT_TRUE(TypeFileName(dialog, name)); }
   static std::string Folder(const QFileDialog& dialog) { return ShownFolder(dialog); }
   // Runs Command, which opens a file dialog, and chooses Name in Folder.
   static void Choose(const std::function<void()>& command, const std::string& folder, const QString& name,

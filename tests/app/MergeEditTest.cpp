@@ -26,6 +26,7 @@
 #include "support/Startup.h"
 #include "tests/CodePageGuard.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/controls/TypeFileName.h"
 #include "tests/app/ProgressRecorder.h"
 #include "tests/app/SaveQuestions.h"
 #include "tests/app/ShownFolder.h"
@@ -92,11 +93,7 @@ class FileDialogAnswer {
           Folder = ShownFolder(dialog);
           auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
           Proposed = edit ? edit->text() : QString();
-          if (name.empty() || !edit) return dialog.reject();
-          // A row still selected from the dialog's last use would win over
-          // the typed name once the folder's listing arrives.
-          dialog.selectFile(QString::fromStdString(name));
-          edit->setText(QString::fromStdString(name));
+          if (name.empty() || !TypeFileName(dialog, QString::fromStdString(name))) return dialog.reject();
           static_cast<QDialog&>(dialog).accept();
         }) {
     if (replace)
