@@ -115,6 +115,11 @@ struct TKeywordTable {
 
   std::array<token_kinds_detail::TSpelling, kCount> Words{};  // in kind order
   std::array<uint8_t, 1 << kSlotBits> KindBySlot{};            // the keyword's kind, or 0
+  // For a comparison sixteen bytes at a time: each keyword's spelling in
+  // small letters, zero-padded, as two words whose low-order byte comes
+  // first; and by length, the masks that keep a word's bytes.
+  std::array<std::array<uint64_t, 2>, kTokenKindCount> FoldedByKind{};
+  std::array<std::array<uint64_t, 2>, kMaxLength + 1> MaskByLength{};
   bool Perfect = true;                                          // no two words share a slot
 };
 
@@ -128,7 +133,11 @@ inline constexpr TKeywordTable kKeywords = [] {
     const uint32_t slot = TKeywordTable::Slot(s.Text[0], s.Text[length / 2], s.Text[length - 1], length);
     if (t.KindBySlot[slot] != 0 || length > TKeywordTable::kMaxLength) t.Perfect = false;
     t.KindBySlot[slot] = static_cast<uint8_t>(s.Kind);
+    for (int32_t i = 0; i < length && i < 16; ++i)
+      t.FoldedByKind[s.Kind][i / 8] |= uint64_t{static_cast<unsigned char>(s.Text[i] | 0x20)} << (i % 8 * 8);
   }
+  for (int32_t length = 0; length <= TKeywordTable::kMaxLength; ++length)
+    for (int32_t i = 0; i < length; ++i) t.MaskByLength[length][i / 8] |= uint64_t{0xFF} << (i % 8 * 8);
   return t;
 }();
 

@@ -72,6 +72,16 @@ TEST(Op4Scanner, TokenKindsAndTexts) {
       {"a\xE9" "b", "tkIdent:a tkNoSym:\xE9 tkIdent:b"},
       {"ImplementationS En", "tkIdent:ImplementationS tkIdent:En"},
       {"(a) / b", "tkLParen:( tkIdent:a tkRParen:) tkSlash:/ tkIdent:b"},
+      {"a.b<c>d<>e<=f>=g<<>>",
+       "tkIdent:a tkPeriod:. tkIdent:b tkLess:< tkIdent:c tkGreater:> tkIdent:d tkNotEqual:<> tkIdent:e "
+       "tkLessEqual:<= tkIdent:f tkGreaterEqual:>= tkIdent:g tkLess:< tkNotEqual:<> tkGreater:>"},
+      {"12", "tkInteger:12"},
+      {"12e", "tkNoSym:12e"},
+      {"7.", "tkReal:7."},
+      {"'x'", "tkString:'x'"},
+      {"'x'''", "tkString:'x'''"},
+      {"'x''", "tkString:'x''"},
+      {"'a\r\nb'", "tkString:'a\r\nb'"},
   };
   for (const auto& c : cases) EXPECT_EQ(Tokens(c.in), c.tokens) << c.in;
 }
@@ -132,6 +142,11 @@ TEST(Op4Scanner, LinesAndColumns) {
       {"a(\r\nb", 2, 2},
       {"'a\r\nb' c", 2, 5},
       {"{\n\n} c", 3, 3},
+      {"a.\nb", 2, 1},
+      {"1\r\nb", 2, 2},
+      {"'a'\nb", 2, 1},
+      {"<\r\n>", 2, 2},
+      {"x \t\f\v y", 1, 8},
   };
   for (const auto& c : cases) {
     TOp4Scanner s;
