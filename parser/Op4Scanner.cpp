@@ -87,36 +87,41 @@ constexpr std::array<int32_t, stNoSym + 1> kSingleCharKind = [] {
   return k;
 }();
 
+// The sixteen bytes at P as two words, the first byte in the low-order
+// byte of the first.
+inline std::array<uint64_t, 2> LoadWords(const unsigned char* p) {
+  std::array<uint64_t, 2> w;
+  std::memcpy(w.data(), p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) {
+    w[0] = __builtin_bswap64(w[0]);
+    w[1] = __builtin_bswap64(w[1]);
+  }
+  return w;
+}
+
 // The keyword kind of the identifier of Length bytes at Word, or tkIdent;
 // Available bytes from Word on lie inside the text. Inlined into the
 // scanning loop, where it runs once per identifier.
 [[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length, int32_t available) {
   if (length < 2 || length > TKeywordTable::kMaxLength) return tkIdent;
-  // Clearing the bit 0x20 makes a letter a capital. A keyword in any case
-  // has letters alone, so it lands in its slot; another word landing there
-  // with digits or "_" is told apart by the comparison.
-  auto capital = [word](int32_t i) { return static_cast<unsigned char>(word[i] & 0xDF); };
-  const int32_t kind =
-      kKeywords.KindBySlot[TKeywordTable::Slot(capital(0), capital(length / 2), capital(length - 1), length)];
-  if (kind == 0) return tkIdent;
-  if constexpr (std::endian::native == std::endian::little) {
-    if (available >= 16) {
-      // Sixteen bytes at once: setting the bit 0x20 makes a capital small
-      // and turns no digit or "_" into a letter, and the bytes past the
-      // word are cleared, as the spelling is padded with zeros.
-      constexpr uint64_t kFold = 0x2020202020202020;
-      uint64_t w[2];
-      std::memcpy(w, word, sizeof w);
-      const auto& mask = kKeywords.MaskByLength[length];
-      const auto& folded = kKeywords.FoldedByKind[kind];
-      return ((w[0] | kFold) & mask[0]) == folded[0] && ((w[1] | kFold) & mask[1]) == folded[1] ? kind : tkIdent;
-    }
+  std::array<uint64_t, 2> w;
+  if (available >= 16) {
+    w = LoadWords(word);
+  } else {
+    unsigned char copy[16] = {};
+    std::memcpy(copy, word, static_cast<size_t>(length));
+    w = LoadWords(copy);
   }
-  const std::string_view spelling = TokenSpelling(kind);
-  if (static_cast<int32_t>(spelling.size()) != length) return tkIdent;
-  for (int32_t i = 0; i < length; ++i)
-    if (ascii::kUpper[word[i]] != static_cast<unsigned char>(spelling[i])) return tkIdent;
-  return kind;
+  // Setting the bit 0x20 makes a capital small and turns no digit or "_"
+  // into a letter; the bytes past the word are cleared, as the spellings
+  // are padded with zeros.
+  constexpr uint64_t kFold = 0x2020202020202020;
+  const auto& mask = kKeywords.MaskByLength[length];
+  const uint64_t head = (w[0] | kFold) & mask[0];
+  const uint64_t tail = (w[1] | kFold) & mask[1];
+  const int32_t kind = kKeywords.KindBySlot[TKeywordTable::Slot(head, length)];
+  const auto& folded = kKeywords.FoldedByKind[kind];  // zeros for kind 0
+  return kind != 0 && head == folded[0] && tail == folded[1] ? kind : tkIdent;
 }
 
 // The scanning state in which a token starts, by its first character.
