@@ -120,8 +120,11 @@ inline std::array<uint64_t, 2> LoadWords(const unsigned char* p) {
   const uint64_t head = (w[0] | kFold) & mask[0];
   const uint64_t tail = (w[1] | kFold) & mask[1];
   const int32_t kind = kKeywords.KindBySlot[TKeywordTable::Slot(head, length)];
-  const auto& folded = kKeywords.FoldedByKind[kind];  // zeros for kind 0
-  return kind != 0 && head == folded[0] && tail == folded[1] ? kind : tkIdent;
+  // Kind 0 has zeros, which no word matches. Computed without a branch: a
+  // keyword is no rarer than another identifier, so one would be guessed wrong.
+  const auto& folded = kKeywords.FoldedByKind[kind];
+  const bool match = ((head ^ folded[0]) | (tail ^ folded[1])) == 0;
+  return match ? kind : tkIdent;
 }
 
 // The scanning state in which a token starts, by its first character.
