@@ -212,11 +212,47 @@ uint64_t Suspects(uint64_t w) {
   }
 }
 
-// The first position from Pos on (Len at most) where eight bytes are not
-// all vouched for by the word test. Out of line: short runs never come here,
-// and the hot scanning loop keeps its registers.
+#ifdef __SSE2__
+// A bit for each of the sixteen bytes at P that may lie outside class Cls,
+// as Suspects has it, but exact for every byte.
+template <uint8_t Cls>
+uint32_t Suspects16(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto equal = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  // Unsigned: a byte is below 32 when its maximum with 31 is 31.
+  const __m128i below32 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(31)), _mm_set1_epi8(31));
+  __m128i suspects;
+  if constexpr (Cls == kBlank) {
+    suspects = _mm_xor_si128(equal(' '), _mm_set1_epi8(-1));
+  } else if constexpr (Cls == kLineText) {
+    suspects = below32;
+  } else if constexpr (Cls == kBraceText) {
+    suspects = _mm_or_si128(below32, equal('}'));
+  } else if constexpr (Cls == kStarText) {
+    suspects = _mm_or_si128(below32, equal('*'));
+  } else if constexpr (Cls == kBranchText) {
+    suspects = _mm_or_si128(below32, equal('{'));
+  } else {
+    static_assert(Cls == kStringText);
+    suspects = _mm_or_si128(below32, equal('\''));
+  }
+  return static_cast<uint32_t>(_mm_movemask_epi8(suspects));
+}
+#endif
+
+// The first position from Pos on (Len at most) where a byte is not vouched
+// for by the word test: sixteen bytes a step where the processor can, else
+// eight. Out of line: short runs never come here, and the hot scanning loop
+// keeps its registers.
 template <uint8_t Cls>
 [[gnu::noinline]] int32_t PassWords(const unsigned char* text, int32_t pos, int32_t len) {
+#ifdef __SSE2__
+  while (len - pos >= 16) {
+    const uint32_t suspects = Suspects16<Cls>(text + pos);
+    if (suspects != 0) return pos + std::countr_zero(suspects);
+    pos += 16;
+  }
+#endif
   while (len - pos >= 8) {
     uint64_t word;
     std::memcpy(&word, text + pos, sizeof word);

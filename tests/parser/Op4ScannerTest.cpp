@@ -160,15 +160,16 @@ TEST(Op4Scanner, LinesAndColumns) {
   }
 }
 
-// Blanks, comments and strings long enough to be read eight bytes at a
-// time, with a line end, a tab or a Ctrl-Z at every offset within the
-// first eight: the token after them stands where reading one character at
-// a time puts it, and a Ctrl-Z ends the text outside a string only.
+// Blanks, comments and strings long enough to be read sixteen or eight
+// bytes at a time, with a line end, a tab or a Ctrl-Z at every offset
+// within the first forty: the token after them stands where reading one
+// character at a time puts it, and a Ctrl-Z ends the text outside a string
+// only.
 TEST(Op4Scanner, LongRunsEndAtEveryOffset) {
   struct Form { std::string open, close; char fill; } forms[] = {
       {"", "", ' '}, {"{", "}", 'x'}, {"(*", "*)", 'x'}, {"'", "'", 'x'}};
   for (const Form& form : forms) {
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < 40; ++k) {
       for (const std::string breaker : {"\r\n", "\n", "\t", "\x1A"}) {
         const std::string head = "a " + form.open + std::string(k, form.fill);
         const std::string text = head + breaker + std::string(20, form.fill) + form.close + "z";
