@@ -3,6 +3,7 @@
 #include "parser/Op4Scanner.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -365,6 +366,20 @@ inline int32_t ShortTokenEnd(uint8_t lead, const unsigned char* text, int32_t po
   return kind == tkPeriod || kind == tkLess || kind == tkGreater ? pos + 1 : pos + 2;
 }
 
+// Stores a token's place with one wide store where the processor has one.
+// The next token copies it whole (T = La), and a wide load of fields just
+// stored one by one waits until the stores have left the processor; a
+// load of the wide store, whole or a field, is served at once.
+inline void StoreTokenPos(TTokenPos& to, int32_t line, int32_t col, int32_t len, int32_t pos) {
+#ifdef __SSE2__
+  static_assert(sizeof(TTokenPos) == 16 && offsetof(TTokenPos, Line) == 0 && offsetof(TTokenPos, Col) == 4 &&
+                offsetof(TTokenPos, Len) == 8 && offsetof(TTokenPos, Pos) == 12);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&to), _mm_set_epi32(pos, len, col, line));
+#else
+  to = TTokenPos{line, col, len, pos};
+#endif
+}
+
 }  // namespace
 
 const TCharMap TOp4Scanner::kCharMap = [] {
@@ -514,13 +529,10 @@ void TOp4Scanner::Get(int32_t& kind) {
     return GetAny(kind);
   }
   T = La;
-  La.Line = Line;
   // Within the text a column is positive and below 2^32: the unsigned
   // difference is exact.
   const uint32_t column = static_cast<uint32_t>(start) - static_cast<uint32_t>(LineStart);
-  La.Col = column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column);
-  La.Len = pos - start;
-  La.Pos = start;
+  StoreTokenPos(La, Line, column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column), pos - start, start);
   Apx = 0;
   TokenStart = start;
   // As NextCh from the token's last character, which is no line end.
