@@ -106,21 +106,48 @@ size_t TOp4Parser::ScanCounted() {
   return logBegin;
 }
 
+// The register of La's text upper-cased in ASCII, without final inversion.
+[[gnu::always_inline]] inline uint32_t TOp4Parser::LaRegister() const {
+  const TKnownSpelling known = Sym >= 0 && Sym < kTokenKindCount ? kKnownSpellings[Sym] : TKnownSpelling{};
+  return known.Length != 0 && La.Len == known.Length ? known.Register
+                                                     : UpperRegister(GetString(La.Pos, La.Len), Buf + BufLen);
+}
+
+// LaRegister of a kept La, computed once: a rewind may consume it again.
+uint32_t TOp4Parser::KeptLaRegister() {
+  TScannedToken& kept = Scanned[LaMark.Index];
+  if (!kept.HasRegister) {
+    kept.Register = LaRegister();
+    kept.HasRegister = true;
+  }
+  return kept.Register;
+}
+
+// Adds the consumed token to the checksum and the counts.
+[[gnu::always_inline]] inline void TOp4Parser::CountConsumed() {
+  Hash += TokenCrc;
+  ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
+  if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
+}
+
 // Consumes La; the next token is read back from the kept tokens when a
 // rewind has brought the parse back over them, and scanned otherwise.
 void TOp4Parser::GetSym() {
   if (Failing()) return;
+  if (LaMark.Index >= 0) return GetKeptSym();
+  // No token is kept before the first trial, nor after the kept ones are
+  // dropped: only the count of bytes, and no act of a directive, stays.
+  // Apart from the kept tokens, this plain step needs few registers.
   TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
-  if (LaMark.Index >= 0) {
-    if (!ReadScannedToken()) ScanToken();
-  } else {
-    // No token is kept before the first trial, nor after the kept ones are
-    // dropped: only the count of bytes, and no act of a directive, stays.
-    CutScanLog(ScanCounted());
-  }
-  Hash += TokenCrc;
-  ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
-  if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
+  CutScanLog(ScanCounted());
+  CountConsumed();
+}
+
+// GetSym where La is a kept token: the next one may be read back.
+void TOp4Parser::GetKeptSym() {
+  TokenCrc = KeptLaRegister();
+  if (!ReadScannedToken()) ScanToken();
+  CountConsumed();
 }
 
 // Scans the next token into La, counting the bytes passed over, and keeps
@@ -129,20 +156,6 @@ void TOp4Parser::ScanToken() {
   const bool quiet = CommentCount() == 0 && !CommentFlag;
   const size_t logBegin = ScanCounted();
   KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag, logBegin);
-}
-
-// The register of La's text upper-cased in ASCII, without final inversion.
-uint32_t TOp4Parser::LaRegister() {
-  TScannedToken* kept = LaMark.Index >= 0 ? &Scanned[LaMark.Index] : nullptr;
-  if (kept && kept->HasRegister) return kept->Register;
-  const TKnownSpelling known = Sym >= 0 && Sym < kTokenKindCount ? kKnownSpellings[Sym] : TKnownSpelling{};
-  const uint32_t reg = known.Length != 0 && La.Len == known.Length ? known.Register
-                                                                   : UpperRegister(GetString(La.Pos, La.Len), Buf + BufLen);
-  if (kept) {
-    kept->HasRegister = true;
-    kept->Register = reg;
-  }
-  return reg;
 }
 
 // Filled in place: a copy assembled elsewhere would be stored and loaded
