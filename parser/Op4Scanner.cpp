@@ -348,7 +348,7 @@ inline int32_t ShortTokenEnd(uint8_t lead, const unsigned char* text, int32_t po
   if (lead == kLeadQuote) {
     const int32_t end = RunEnd<kStringText>(text, pos + 1, len);
     // A doubled quote, a line end or the end of the text: the machine.
-    if (end + 1 >= len || text[end] != '\'' || text[end + 1] == '\'') return -1;
+    if (end >= len - 1 || text[end] != '\'' || text[end + 1] == '\'') return -1;
     kind = tkString;
     return end + 1;
   }
