@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <bit>
 #include <cstring>
 
-#include "base/AsciiCase.h"
 #include "support/Crc1632.h"
 
 void TOp4Parser::Parse(const char* buffer, int32_t length) {

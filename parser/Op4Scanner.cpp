@@ -297,10 +297,11 @@ inline int32_t BlankRunEnd(const unsigned char* text, int32_t pos, int32_t len) 
 }
 
 // The first position from Pos on (Len at most) whose byte is not in Cls.
-// Runs of blanks, comment text and string text are vouched for eight bytes
-// at a time after their first two bytes. Identifiers are tested sixteen
-// bytes at a time where the processor can (one test finds the end of most
-// of them, without a branch per byte); elsewhere a byte is looked at alone.
+// Runs of blanks, comment text and string text are vouched for sixteen or
+// eight bytes at a time after their first two bytes. Identifiers are tested
+// sixteen bytes at a time where the processor can (one test finds the end
+// of most of them, without a branch per byte); elsewhere a byte is looked
+// at alone.
 // Inlined, since it runs once or twice for every token.
 template <uint8_t Cls>
 [[gnu::always_inline]] inline int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
@@ -391,7 +392,6 @@ const TCharMap TOp4Scanner::kCharMap = [] {
 const std::array<uint8_t, 256> TOp4Scanner::StartState = MakeStartState();
 
 TOp4Scanner::TOp4Scanner() : TCoCoScanner(kCharMap) {}
-
 
 // The scanner's cursor held in locals while a token, blanks or a comment
 // are scanned: a store to one of the scanner's character fields may alias
@@ -491,9 +491,10 @@ class TOp4Scanner::TCursor {
 // The common tokens: blanks and line ends before them, then an identifier,
 // a token of one or two characters, an integer or a simple string. The
 // cursor stays in registers (the line count in the scanner, as line ends
-// are few) and nothing is called on the way; anything else (a comment, a
-// real number, a string over lines, the end) is handed to GetAny from
-// where the blanks ended, a state it could have reached itself.
+// are few) and nothing but a long string's run is called on the way.
+// Anything else (a comment, a real number, a string over lines, the end)
+// is handed to GetAny from where the blanks ended, a state it could have
+// reached itself.
 void TOp4Scanner::Get(int32_t& kind) {
   const auto* text = reinterpret_cast<const unsigned char*>(Buf);
   const int32_t len = BufLen;
