@@ -400,12 +400,15 @@ class TOp4Parser : public TOp4Scanner {
   void StopParse();
   void KeepStopped();
   void RestoreTop();
+  [[gnu::noinline]] void GetKeptSym();
+  void CountConsumed();
   bool ReadScannedToken();
   void ScanToken();
   size_t ScanCounted();
   void KeepScannedToken(bool quiet, size_t logBegin);
   void StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin) const;
-  uint32_t LaRegister();
+  uint32_t LaRegister() const;
+  uint32_t KeptLaRegister();
   void ModuleHeading(int32_t keyword);
   void StatementPart(TStatementPart part);
   void FinishWholeTextChecksum();
