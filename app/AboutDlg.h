@@ -19,14 +19,16 @@ class TAboutForm : public TAdvDialog {
   // Opens the home page.
   void Label2Click();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Each carries its name as its object name, which the tests know.
   QLabel* Image1;
   QLabel* Label1;    // the legal notice
   QLabel* Label2;    // the home page, clickable
   QLabel* VerLabel;  // the file version
   QPushButton* BitBtn1;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Shows the about box modally.

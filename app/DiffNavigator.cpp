@@ -114,9 +114,9 @@ TNavigatorForm::TNavigatorForm(QWidget* parent)
   column->setSpacing(0);
   CreateBars();
   CreateColumns();
-  column->addWidget(Panel1);
-  column->addWidget(Splitter1, 1);
-  column->addWidget(Panel2);
+  column->addWidget(TopBar);
+  column->addWidget(FolderSplitter, 1);
+  column->addWidget(BottomBar);
   setCentralWidget(central);
 
   for (TDrawFileListBox* list : {FileListBox1, FileListBox2}) {
@@ -153,28 +153,27 @@ TNavigatorForm::TNavigatorForm(QWidget* parent)
 }
 
 void TNavigatorForm::CreateBars() {
-  Panel1 = Named(new QWidget, "Panel1");
-  Panel1->setFixedHeight(35);
-  Label1 = Named(new QLabel(QStringLiteral("Old files"), Panel1), "Label1");
-  Label1->move(48, 2);
-  Label2 = Named(new QLabel(QStringLiteral("New files"), Panel1), "Label2");
+  TopBar = Named(new QWidget, "Panel1");
+  TopBar->setFixedHeight(35);
+  OldFilesLabel = Named(new QLabel(QStringLiteral("Old files"), TopBar), "Label1");
+  OldFilesLabel->move(48, 2);
+  Label2 = Named(new QLabel(QStringLiteral("New files"), TopBar), "Label2");
   Label2->move(176, 2);
-  SpeedButton3 = SmallButton(Panel1, "SpeedButton3", QStringLiteral("Refresh contents"),
-                             QStyle::SP_BrowserReload, 5);
-  SpeedButton2 = SmallButton(Panel1, "SpeedButton2", QStringLiteral("Set left folder eq right"),
-                             QStyle::SP_ArrowLeft, 115);
-  SpeedButton1 = SmallButton(Panel1, "SpeedButton1", QStringLiteral("Set right folder eq left"),
-                             QStyle::SP_ArrowRight, 136);
-  DriveComboBox1 = Named(new TDriveComboBox(Panel1), "DriveComboBox1");
+  SpeedButton3 = SmallButton(TopBar, "SpeedButton3", QStringLiteral("Refresh contents"), QStyle::SP_BrowserReload, 5);
+  SpeedButton2 =
+      SmallButton(TopBar, "SpeedButton2", QStringLiteral("Set left folder eq right"), QStyle::SP_ArrowLeft, 115);
+  SpeedButton1 =
+      SmallButton(TopBar, "SpeedButton1", QStringLiteral("Set right folder eq left"), QStyle::SP_ArrowRight, 136);
+  DriveComboBox1 = Named(new TDriveComboBox(TopBar), "DriveComboBox1");
   DriveComboBox1->setGeometry(4, 16, kColumnWidth, 19);
-  DriveComboBox2 = Named(new TDriveComboBox(Panel1), "DriveComboBox2");
+  DriveComboBox2 = Named(new TDriveComboBox(TopBar), "DriveComboBox2");
   DriveComboBox2->setGeometry(136, 16, kColumnWidth, 19);
 
-  Panel2 = Named(new QWidget, "Panel2");
-  Panel2->setFixedHeight(25);
-  FilterComboBox1 = Named(new TFilterComboBox(Panel2), "FilterComboBox1");
+  BottomBar = Named(new QWidget, "Panel2");
+  BottomBar->setFixedHeight(25);
+  FilterComboBox1 = Named(new TFilterComboBox(BottomBar), "FilterComboBox1");
   FilterComboBox1->setGeometry(4, 2, kColumnWidth, 21);
-  FilterComboBox2 = Named(new TFilterComboBox(Panel2), "FilterComboBox2");
+  FilterComboBox2 = Named(new TFilterComboBox(BottomBar), "FilterComboBox2");
   FilterComboBox2->setGeometry(136, 2, kColumnWidth, 21);
 }
 
@@ -184,17 +183,17 @@ void TNavigatorForm::CreateColumns() {
   FileListBox1 = Named(new TDrawFileListBox, "FileListBox1");
   FileListBox2 = Named(new TDrawFileListBox, "FileListBox2");
   Panel5 = ColumnPanel("Panel5", DirectoryListBox1, DirectoryListBox2);
-  Panel3 = ColumnPanel("Panel3", FileListBox1, FileListBox2);
-  Splitter1 = Named(new QSplitter(Qt::Vertical), "Splitter1");
-  Splitter1->setHandleWidth(4);
-  Splitter1->setChildrenCollapsible(false);
-  Splitter1->addWidget(Panel5);
-  Splitter1->addWidget(Panel3);
+  FilePanel = ColumnPanel("Panel3", FileListBox1, FileListBox2);
+  FolderSplitter = Named(new QSplitter(Qt::Vertical), "Splitter1");
+  FolderSplitter->setHandleWidth(4);
+  FolderSplitter->setChildrenCollapsible(false);
+  FolderSplitter->addWidget(Panel5);
+  FolderSplitter->addWidget(FilePanel);
   // The folder panel keeps its height; the file panel takes what the window
   // gains.
-  Splitter1->setStretchFactor(0, 0);
-  Splitter1->setStretchFactor(1, 1);
-  Splitter1->setSizes({kFolderPanelHeight, 399 - 35 - 25 - kFolderPanelHeight});
+  FolderSplitter->setStretchFactor(0, 0);
+  FolderSplitter->setStretchFactor(1, 1);
+  FolderSplitter->setSizes({kFolderPanelHeight, 399 - 35 - 25 - kFolderPanelHeight});
 }
 
 void TNavigatorForm::SetFolders(const std::string& oldFolder, const std::string& newFolder) {
@@ -293,5 +292,5 @@ void TNavigatorForm::FormSavePlacement(const std::string& key) {
 void TNavigatorForm::FormRestorePlacement(const std::string& key) {
   if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return;
   Finally close([] { AppRegistry->CloseKey(); });
-  SetFirstPaneSize(*Splitter1, ClampScreenSize(AppRegistry->ReadIntegerDef("PanelHeight", Panel5->height())));
+  SetFirstPaneSize(*FolderSplitter, ClampScreenSize(AppRegistry->ReadIntegerDef("PanelHeight", Panel5->height())));
 }

@@ -54,22 +54,30 @@ class TNavigatorForm : public TAdvForm {
   // The glyph a file's standing shows; Image2 is not used.
   const QPixmap& GlyphOf(TNamesake standing) const;
 
-  QWidget* Panel1;  // the top bar
-  QLabel* Label1;   // "Old files"
-  QLabel* Label2;   // "New files"
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // --- Components ---
+  // Each carries its component name as its object name (in brackets where
+  // that name differs), which the tests know.
+
+  QWidget* TopBar;            // [Panel1]
+  QLabel* OldFilesLabel;      // [Label1] "Old files"
+  QLabel* Label2;             // "New files"
   QToolButton* SpeedButton3;  // Refresh contents
   QToolButton* SpeedButton2;  // Set left folder eq right
   QToolButton* SpeedButton1;  // Set right folder eq left
   TDriveComboBox* DriveComboBox1;
   TDriveComboBox* DriveComboBox2;
-  QSplitter* Splitter1;
-  QWidget* Panel5;  // the folder panel
+  QSplitter* FolderSplitter;  // [Splitter1] between the folder and the file panel
+  QWidget* Panel5;            // the folder panel
   TDirectoryListBox* DirectoryListBox1;
   TDirectoryListBox* DirectoryListBox2;
-  QWidget* Panel3;  // the file panel
+  QWidget* FilePanel;  // [Panel3]
   TDrawFileListBox* FileListBox1;
   TDrawFileListBox* FileListBox2;
-  QWidget* Panel2;  // the bottom bar
+  QWidget* BottomBar;  // [Panel2]
   TFilterComboBox* FilterComboBox1;
   TFilterComboBox* FilterComboBox2;
   QPixmap Image1;  // no namesake: a cyan plus
@@ -77,10 +85,6 @@ class TNavigatorForm : public TAdvForm {
   QPixmap Image3;  // a namesake that differs: a cyan plus above a red minus
   QPixmap Image4;  // an identical namesake: a plain white document
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
   void CreateBars();
   void CreateColumns();
   void SetGlyphs(TDrawFileListBox& list, const std::string& otherFolder, TNamesakeCache& cache);

@@ -34,6 +34,8 @@ class TDiffRptForm : public TAdvForm {
   // folder); the current folder while it is empty or not given.
   std::function<std::string()> DialogStartFolder;
 
+ private:
+  // Each carries its name as its object name, which the tests know.
   QAction* Save1;
   QPlainTextEdit* DiffMemo;
   QFileDialog* SaveDialog1;

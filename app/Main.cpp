@@ -30,27 +30,26 @@ constexpr int kBookmarkCount = 10;
 }  // namespace
 
 TMainForm::TMainForm(const std::vector<std::string>& params, QWidget* parent)
-    : TAdvForm(parent), ImageList1(DiffImages()), ProgressDialog1(new TProgressDialog(this)) {
+    : TAdvForm(parent), DiffGlyphs(DiffImages()), Progress(new TProgressDialog(this)) {
   setObjectName(QStringLiteral("MainForm"));
   CreateComponents();
 
   connect(DiffTreeView, &QTreeWidget::currentItemChanged, this, [this] { DiffTreeViewChange(); });
-  connect(DiffTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    PopupMenu1->exec(DiffTreeView->viewport()->mapToGlobal(pos));
-  });
-  RAHLEditor1->OnGetLineAttr = [this](TSourceEditor&, const QString&, int index, TLineAttrs& attrs) {
+  connect(DiffTreeView, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { TreePopup->exec(DiffTreeView->viewport()->mapToGlobal(pos)); });
+  OldPane->Editor->OnGetLineAttr = [this](TSourceEditor&, const QString&, int index, TLineAttrs& attrs) {
     RAHLEditor1GetLineAttr(index, attrs);
   };
-  RAHLEditor2->OnGetLineAttr = [this](TSourceEditor&, const QString&, int index, TLineAttrs& attrs) {
+  NewPane->Editor->OnGetLineAttr = [this](TSourceEditor&, const QString&, int index, TLineAttrs& attrs) {
     RAHLEditor2GetLineAttr(index, attrs);
   };
-  RAHLEditor3->OnGetLineAttr = [this](TSourceEditor&, const QString& line, int index, TLineAttrs& attrs) {
+  DiffViewEditor->OnGetLineAttr = [this](TSourceEditor&, const QString& line, int index, TLineAttrs& attrs) {
     RAHLEditor3GetLineAttr(line, index, attrs);
   };
-  RAHLEditor1->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor1PaintGutter(canvas); };
-  RAHLEditor2->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor2PaintGutter(canvas); };
-  RAHLEditor3->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor3PaintGutter(canvas); };
-  Splitter2->OnCanResize = [this](const QSize& newSize, const QSize& oldSize, int firstSize) {
+  OldPane->Editor->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor1PaintGutter(canvas); };
+  NewPane->Editor->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor2PaintGutter(canvas); };
+  DiffViewEditor->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor3PaintGutter(canvas); };
+  PaneSplitter->OnCanResize = [this](const QSize& newSize, const QSize& oldSize, int firstSize) {
     return Panel2CanResize(newSize, oldSize, firstSize);
   };
   ConnectFileCommands();
@@ -72,17 +71,17 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate(const std::vector<std::string>& params) {
   Defines = DefaultDefines();
   Extensions = DefaultExtensions();
-  FontName = RAHLEditor1->FontName();
-  FontSize = RAHLEditor1->FontSize();
-  FontCharset = RAHLEditor1->FontCharset();
+  FontName = OldPane->Editor->FontName();
+  FontSize = OldPane->Editor->FontSize();
+  FontCharset = OldPane->Editor->FontCharset();
   ReadSettings();
   ApplyFont();
   ApplyExtensions();
 
   comparison_.ClearRanges();
   DiffTreeView->clear();
-  FilenameEditOld->SetFileName("");
-  FilenameEditNew->SetFileName("");
+  OldPane->FileEdit->SetFileName("");
+  NewPane->FileEdit->SetFileName("");
   SetCaption(QStringLiteral("Brevant"));
 
   const TCommandLineFiles files = CommandLineFiles(params, FileExists);
@@ -119,15 +118,16 @@ void TMainForm::ReadSettings() {
 
 void TMainForm::ApplyFont() {
   // The Diff View keeps its own font.
-  for (TSourceEditor* pane : {RAHLEditor1, RAHLEditor2}) pane->SetEditorFont(FontName, FontSize, FontCharset & 0xFF);
+  for (TSourceEditor* pane : {OldPane->Editor, NewPane->Editor})
+    pane->SetEditorFont(FontName, FontSize, FontCharset & 0xFF);
 }
 
 void TMainForm::ApplyExtensions() {
-  DialogFilter = JoinExtensions(Extensions);
-  const QString filter = TTextCodec::Ansi().Decode(DialogFilter);
-  FilenameEditOld->SetFilter(filter);
-  FilenameEditNew->SetFilter(filter);
-  SaveDialog1.Filter = filter;
+  dialogFilter_ = JoinExtensions(Extensions);
+  const QString filter = TTextCodec::Ansi().Decode(dialogFilter_);
+  OldPane->FileEdit->SetFilter(filter);
+  NewPane->FileEdit->SetFilter(filter);
+  SaveAsDialog.Filter = filter;
 }
 
 void TMainForm::LoadPane(TSourceEditor& pane, const std::string& fileName) {
@@ -165,37 +165,37 @@ void TMainForm::Button1Click() { RunComparison(); }
 void TMainForm::RunComparison() {
   comparison_.ClearRanges();
   ShowSelection();
-  ProgressDialog1->SetCaption(QStringLiteral("Differencing ..."));
-  ProgressDialog1->SetText(QStringLiteral("Prepare ..."));
-  ProgressDialog1->Show();
+  Progress->SetCaption(QStringLiteral("Differencing ..."));
+  Progress->SetText(QStringLiteral("Prepare ..."));
+  Progress->Show();
   Finally done([this] {
     Busy = false;
-    ProgressDialog1->Hide();
+    Progress->Hide();
   });
   Busy = true;
   FreeDiff();
 
-  const std::string oldText = RAHLEditor1->Lines().Text();
-  const std::string newText = RAHLEditor2->Lines().Text();
+  const std::string oldText = OldPane->Editor->Lines().Text();
+  const std::string newText = NewPane->Editor->Lines().Text();
   comparison_.Run(oldText, newText, &Defines, [this](TComparisonStep step) {
     switch (step) {
       case TComparisonStep::csParseOld:
-        ProgressDialog1->SetText(QStringLiteral("Parse ") + FilenameEditOld->text());
+        Progress->SetText(QStringLiteral("Parse ") + OldPane->FileEdit->text());
         break;
       case TComparisonStep::csParseNew:
-        ProgressDialog1->SetText(QStringLiteral("Parse ") + FilenameEditNew->text());
+        Progress->SetText(QStringLiteral("Parse ") + NewPane->FileEdit->text());
         break;
       case TComparisonStep::csFindDifferences:
-        ProgressDialog1->SetText(QStringLiteral("Find differences ..."));
+        Progress->SetText(QStringLiteral("Find differences ..."));
         break;
     }
   });
-  ProgressDialog1->SetText(QStringLiteral("Loading ..."));
+  Progress->SetText(QStringLiteral("Loading ..."));
   FillDiffTree();
   if (ReportWindow) WriteReport();
 
   if (comparison_.Tree()->Items.Count() == 0) {
-    ProgressDialog1->Hide();
+    Progress->Hide();
     QMessageBox::information(this, QStringLiteral("Information"),
                              QStringLiteral("The compared files syntactically are equivalent."));
   }
@@ -229,7 +229,7 @@ void TMainForm::AddDiffNodes(QTreeWidgetItem* parent, const TQuarnelList& list) 
     auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(DiffTreeView);
     node->setText(0, codec.Decode(item->Caption));
     node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
-    node->setIcon(0, QIcon(ImageList1[static_cast<size_t>(DiffKindImage(item->Kind))]));
+    node->setIcon(0, QIcon(DiffGlyphs[static_cast<size_t>(DiffKindImage(item->Kind))]));
     if (item->Items.Count() > 0) AddDiffNodes(node, item->Items);
   }
 }
@@ -252,16 +252,16 @@ void TMainForm::ShowSelection() {
   // The caret goes first, so that keeping it in view cannot move the top row.
   const int32_t oldFirst = comparison_.OldRange.First;
   if (oldFirst >= 0) {
-    RAHLEditor1->SetCaret(0, oldFirst);
-    RAHLEditor1->SetLeftTop(0, oldFirst);
+    OldPane->Editor->SetCaret(0, oldFirst);
+    OldPane->Editor->SetLeftTop(0, oldFirst);
   }
-  RAHLEditor1->Invalidate();
+  OldPane->Editor->Invalidate();
   const int32_t newFirst = comparison_.NewRange.First;
   if (newFirst >= 0) {
-    RAHLEditor2->SetCaret(0, newFirst);
-    RAHLEditor2->SetLeftTop(0, newFirst);
+    NewPane->Editor->SetCaret(0, newFirst);
+    NewPane->Editor->SetLeftTop(0, newFirst);
   }
-  RAHLEditor2->Invalidate();
+  NewPane->Editor->Invalidate();
 }
 
 void TMainForm::Expand1Click() { DiffTreeView->expandAll(); }
@@ -318,17 +318,16 @@ void TMainForm::PaintPaneGutter(const TSourceEditor& pane, const TLineRange& ran
       canvas.setPen(Qt::blue);
       canvas.drawText(QRect(2, y, glyphX + 16, rowHeight), Qt::AlignLeft | Qt::AlignTop, QString::number(b));
     }
-    if (ChangedLineGlyph(line, range, lines))
-      canvas.drawPixmap(glyphX, y, ImageList1[static_cast<size_t>(glyph)]);
+    if (ChangedLineGlyph(line, range, lines)) canvas.drawPixmap(glyphX, y, DiffGlyphs[static_cast<size_t>(glyph)]);
   }
 }
 
 void TMainForm::RAHLEditor1PaintGutter(QPainter& canvas) const {
-  PaintPaneGutter(*RAHLEditor1, comparison_.OldRange, comparison_.OldLines, diDeleted, canvas);
+  PaintPaneGutter(*OldPane->Editor, comparison_.OldRange, comparison_.OldLines, diDeleted, canvas);
 }
 
 void TMainForm::RAHLEditor2PaintGutter(QPainter& canvas) const {
-  PaintPaneGutter(*RAHLEditor2, comparison_.NewRange, comparison_.NewLines, diAdded, canvas);
+  PaintPaneGutter(*NewPane->Editor, comparison_.NewRange, comparison_.NewLines, diAdded, canvas);
 }
 
 // --- The Diff View ---
@@ -337,18 +336,18 @@ void TMainForm::BuildDiffView() {
   auto lineOf = [](const TSourceEditor* pane) {
     return [pane](int32_t index) { return pane->Lines().Get(index); };
   };
-  comparison_.BuildLineMaps(RAHLEditor1->Lines().Count(), lineOf(RAHLEditor1), RAHLEditor2->Lines().Count(),
-                            lineOf(RAHLEditor2));
-  TEditorLines& view = RAHLEditor3->Lines();
+  comparison_.BuildLineMaps(OldPane->Editor->Lines().Count(), lineOf(OldPane->Editor), NewPane->Editor->Lines().Count(),
+                            lineOf(NewPane->Editor));
+  TEditorLines& view = DiffViewEditor->Lines();
   view.BeginUpdate();
   {
     Finally endUpdate([&view] { view.EndUpdate(); });
     view.Clear();
     for (const TLineMapRec& entry : comparison_.DiffMap)
-      view.Add(entry.Kind == lmFirst ? RAHLEditor1->Lines().Get(entry.Index)
-                                     : RAHLEditor2->Lines().Get(entry.Index));
+      view.Add(entry.Kind == lmFirst ? OldPane->Editor->Lines().Get(entry.Index)
+                                     : NewPane->Editor->Lines().Get(entry.Index));
   }
-  RAHLEditor3->SetLeftTop(0, 0);
+  DiffViewEditor->SetLeftTop(0, 0);
   SpeedButton10Click();
 }
 
@@ -362,30 +361,31 @@ void TMainForm::RAHLEditor3GetLineAttr(const QString& line, int index, TLineAttr
 }
 
 void TMainForm::RAHLEditor3PaintGutter(QPainter& canvas) const {
-  const int rowHeight = RAHLEditor3->RowHeight();
-  for (int r = 0; r < RAHLEditor3->VisibleRowCount(); ++r) {
-    const int e = RAHLEditor3->TopRow() + r;
+  const int rowHeight = DiffViewEditor->RowHeight();
+  for (int r = 0; r < DiffViewEditor->VisibleRowCount(); ++r) {
+    const int e = DiffViewEditor->TopRow() + r;
     if (e < 0 || e >= static_cast<int>(comparison_.DiffMap.size())) continue;
     const uint8_t kind = comparison_.DiffMap[static_cast<size_t>(e)].Kind;
     if (kind == lmBoth) continue;
-    canvas.drawPixmap(0, r * rowHeight, ImageList1[kind == lmFirst ? diDeleted : diAdded]);
+    canvas.drawPixmap(0, r * rowHeight, DiffGlyphs[kind == lmFirst ? diDeleted : diAdded]);
   }
 }
 
 void TMainForm::SpeedButton10Click() {
   if (comparison_.DiffMap.empty()) return;
-  RAHLEditor3->SetLeftTop(0, NextDifferenceRow(comparison_.DiffMap, RAHLEditor3->TopRow(), RAHLEditor3->Lines().Count()));
+  DiffViewEditor->SetLeftTop(
+      0, NextDifferenceRow(comparison_.DiffMap, DiffViewEditor->TopRow(), DiffViewEditor->Lines().Count()));
 }
 
 void TMainForm::SpeedButton9Click() {
   if (comparison_.DiffMap.empty()) return;
-  if (const std::optional<int32_t> row = PriorDifferenceRow(comparison_.DiffMap, RAHLEditor3->TopRow()))
-    RAHLEditor3->SetLeftTop(0, *row);
+  if (const std::optional<int32_t> row = PriorDifferenceRow(comparison_.DiffMap, DiffViewEditor->TopRow()))
+    DiffViewEditor->SetLeftTop(0, *row);
 }
 
 std::optional<int> TMainForm::Panel2CanResize(const QSize& newSize, const QSize& oldSize,
                                               int oldPanelSize) const {
-  if (Splitter2->orientation() == Qt::Horizontal)
+  if (PaneSplitter->orientation() == Qt::Horizontal)
     return SplitProportion(newSize.width(), oldPanelSize, oldSize.width());
   return SplitProportion(newSize.height(), oldPanelSize, oldSize.height());
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/MainGlyphs.h"
+#include "app/MergeWindows.h"
 #include "app/SourcePane.h"
 #include "app/core/Comparison.h"
 #include "app/core/DiffTool.h"
@@ -140,6 +141,9 @@ class TMainForm : public TAdvForm {
   // restored from the settings.
   QPointer<QWidget> NavigatorWindow;
   std::function<void(const std::string& oldFolder, const std::string& newFolder)> OnDefaultFolders;
+  // Makes the merge windows of the merge commands and is asked before the
+  // window closes; without it the merge commands do nothing.
+  std::unique_ptr<TMergeWindows> MergeWindows;
 
   // --- Fields ---
 
@@ -153,67 +157,7 @@ class TMainForm : public TAdvForm {
   int FontSize = 10;
   int FontCharset = 1;
   // What the file dialogs take as their filter (ApplyExtensions).
-  std::string DialogFilter;
-
-  // --- Components ---
-
-  QWidget* Panel1;  // the tool buttons
-  QToolButton* SpeedButton3;  // Expand
-  QToolButton* SpeedButton4;  // Collapse
-  QToolButton* SpeedButton5;  // Diff
-  QToolButton* SpeedButton6;  // Show Diff report
-  QToolButton* SpeedButton7;  // Edit merged text
-  QToolButton* SpeedButton8;  // Navigator
-  QToolButton* AlButton;      // Split mode
-  QSplitter* Splitter1;
-  QWidget* Panel3;
-  QTreeWidget* DiffTreeView;
-  QWidget* Panel2;
-  QTabWidget* PageControl1;
-  QWidget* TabSheet1;  // Source View
-  TPaneSplitter* Splitter2;
-  // The two source panes; the fields below name their parts.
-  TSourcePane* OldPane;
-  TSourcePane* NewPane;
-  QWidget* PanelOld;
-  QLabel* Label1;
-  QToolButton* SpeedButton1;   // Enable Edit
-  QToolButton* SpeedButton11;  // Reload
-  QToolButton* SpeedButton13;  // Save changes
-  TFilenameEditDlg* FilenameEditOld;
-  TSourceEditor* RAHLEditor1;
-  QStatusBar* StatusBar1;
-  QWidget* PanelNew;
-  QLabel* Label2;
-  QToolButton* SpeedButton2;
-  QToolButton* SpeedButton12;
-  QToolButton* SpeedButton14;
-  TFilenameEditDlg* FilenameEditNew;
-  TSourceEditor* RAHLEditor2;
-  QStatusBar* StatusBar2;
-  QWidget* TabSheet2;  // Diff View
-  QToolButton* SpeedButton9;   // Prior difference
-  QToolButton* SpeedButton10;  // Next difference
-  TSourceEditor* RAHLEditor3;
-  TImageList ImageList1;
-  // The dialog of the save-as commands.
-  TFileDialog SaveDialog1{TFileDialogKind::dkSave};
-
-  QAction* Openfirst1;
-  QAction* Opensecondfilenew1;
-  QAction* Openmergedworkspace1;
-  QAction* Savefirstfile1;
-  QAction* Savesecondfileas1;
-  QAction* Setup1;
-  QAction* Exit1;
-  QAction* Diff1;
-  QAction* Makediffreport1;
-  QAction* Editmergedtext1;
-  QAction* Expand1;
-  QAction* Collapse1;
-  QMenu* PopupMenu2;  // of the old pane
-  QMenu* PopupMenu3;  // of the new pane
-  TProgressDialog* ProgressDialog1;
+  const std::string& DialogFilter() const { return dialogFilter_; }
 
  private:
   // --- Steps of the commands ---
@@ -272,16 +216,61 @@ class TMainForm : public TAdvForm {
   // The file dialogs' filter from Extensions.
   void ApplyExtensions();
 
-  // Components nothing outside the window uses.
-  QWidget* Panel4;
-  QWidget* Panel7;
-  QWidget* Panel6;
-  QAction* ShowNavigator1;
-  QAction* Contents1;
-  QAction* HomePage1;
-  QAction* About1;
-  QMenu* PopupMenu1;  // of the tree
-  QFileDialog* OpenDialog1 = nullptr;  // the merge workspace; made when first needed
+  std::string dialogFilter_;
+
+  // --- Components ---
+  // Each carries its component name as its object name (in brackets where
+  // that name differs), which the settings and the tests know.
+
+  QWidget* ToolBar;              // [Panel1]
+  QToolButton* ExpandButton;     // [SpeedButton3]
+  QToolButton* CollapseButton;   // [SpeedButton4]
+  QToolButton* DiffButton;       // [SpeedButton5]
+  QToolButton* ReportButton;     // [SpeedButton6] "Show Diff report..."
+  QToolButton* MergeButton;      // [SpeedButton7] "Edit merged text"
+  QToolButton* NavigatorButton;  // [SpeedButton8]
+  QToolButton* SplitModeButton;  // [AlButton] down: the panes side by side
+  QSplitter* TreeSplitter;       // [Splitter1]
+  QWidget* TreePanel;            // [Panel3]
+  QTreeWidget* DiffTreeView;
+  QWidget* PagesPanel;          // [Panel2]
+  QTabWidget* Pages;            // [PageControl1]
+  QWidget* SourcePage;          // [TabSheet1] "Source View"
+  TPaneSplitter* PaneSplitter;  // [Splitter2]
+  // The two source panes [PanelOld, PanelNew] with their parts: header,
+  // buttons, file-name edit [FilenameEditOld, FilenameEditNew], editor
+  // [RAHLEditor1, RAHLEditor2], status bar and popup.
+  TSourcePane* OldPane;
+  TSourcePane* NewPane;
+  QWidget* DiffPage;                   // [TabSheet2] "Diff View"
+  QWidget* DiffViewBar;                // [Panel6]
+  QToolButton* PriorDifferenceButton;  // [SpeedButton9]
+  QToolButton* NextDifferenceButton;   // [SpeedButton10]
+  TSourceEditor* DiffViewEditor;       // [RAHLEditor3]
+  TImageList DiffGlyphs;               // [ImageList1]
+  // The dialog of the save-as commands [SaveDialog1].
+  TFileDialog SaveAsDialog{TFileDialogKind::dkSave};
+  // The merge workspace's [OpenDialog1]; made when first needed.
+  QFileDialog* WorkspaceDialog = nullptr;
+
+  QAction* NavigatorItem;      // [ShowNavigator1]
+  QAction* OpenOldItem;        // [Openfirst1]
+  QAction* OpenNewItem;        // [Opensecondfilenew1]
+  QAction* OpenWorkspaceItem;  // [Openmergedworkspace1]
+  QAction* SaveOldAsItem;      // [Savefirstfile1]
+  QAction* SaveNewAsItem;      // [Savesecondfileas1]
+  QAction* SetupItem;          // [Setup1]
+  QAction* ExitItem;           // [Exit1]
+  QAction* DiffItem;           // [Diff1]
+  QAction* ReportItem;         // [Makediffreport1]
+  QAction* MergeItem;          // [Editmergedtext1]
+  QAction* ContentsItem;       // [Contents1]
+  QAction* HomePageItem;       // [HomePage1]
+  QAction* AboutItem;          // [About1]
+  QMenu* TreePopup;            // [PopupMenu1]
+  QAction* ExpandItem;         // [Expand1]
+  QAction* CollapseItem;       // [Collapse1]
+  TProgressDialog* Progress;   // [ProgressDialog1]
 
   // --- Building ---
 
@@ -311,7 +300,7 @@ class TMainForm : public TAdvForm {
   void ConnectFileCommands();
   // The source pane a widget belongs to, if any.
   std::optional<TPaneSide> PaneOf(const QWidget* widget) const;
-  // The size of the pages of PageControl1.
+  // The size of the pages.
   QSize SourcePageSize() const;
 
  protected:

@@ -9,7 +9,7 @@
 
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
-#include "app/MergeEdit.h"
+#include "app/MergeWindows.h"
 #include "controls/Placement.h"
 #include "controls/xGraph.h"
 #include "support/ExTools.h"
@@ -34,15 +34,15 @@ void TMainForm::ConnectFileCommands() {
   OnSavePlacement = [this](QWidget&, const std::string& key) { FormSavePlacement(key); };
   OnRestorePlacement = [this](QWidget&, const std::string& key) { FormRestorePlacement(key); };
 
-  SaveDialog1.Title = QStringLiteral("Save as...");
-  SaveDialog1.DefaultExt = "pas";
-  SaveDialog1.Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
+  SaveAsDialog.Title = QStringLiteral("Save as...");
+  SaveAsDialog.DefaultExt = "pas";
+  SaveAsDialog.Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
 
-  connect(Openfirst1, &QAction::triggered, this, Command([this] { Openfirst1Click(); }));
-  connect(Opensecondfilenew1, &QAction::triggered, this, Command([this] { Opensecondfilenew1Click(); }));
-  connect(Savefirstfile1, &QAction::triggered, this, Command([this] { Savefirstfile1Click(); }));
-  connect(Savesecondfileas1, &QAction::triggered, this, Command([this] { Savesecondfileas1Click(); }));
-  connect(AlButton, &QToolButton::clicked, this, Command([this] { AlButtonClick(); }));
+  connect(OpenOldItem, &QAction::triggered, this, Command([this] { Openfirst1Click(); }));
+  connect(OpenNewItem, &QAction::triggered, this, Command([this] { Opensecondfilenew1Click(); }));
+  connect(SaveOldAsItem, &QAction::triggered, this, Command([this] { Savefirstfile1Click(); }));
+  connect(SaveNewAsItem, &QAction::triggered, this, Command([this] { Savesecondfileas1Click(); }));
+  connect(SplitModeButton, &QToolButton::clicked, this, Command([this] { AlButtonClick(); }));
 
   for (const TPaneSide side : {TPaneSide::psOld, TPaneSide::psNew}) {
     TSourcePane& s = Side(side);
@@ -68,10 +68,10 @@ void TMainForm::ConnectFileCommands() {
             Command([this, side] { EnableEditItemClick(side); }));
     connect(s.EnableEdit, &QToolButton::clicked, this, Command([this, side] { EnableEditButtonClick(side); }));
   }
-  connect(SpeedButton11, &QToolButton::clicked, this, Command([this] { SpeedButton11Click(); }));
-  connect(SpeedButton12, &QToolButton::clicked, this, Command([this] { SpeedButton12Click(); }));
-  connect(SpeedButton13, &QToolButton::clicked, this, Command([this] { SpeedButton13Click(); }));
-  connect(SpeedButton14, &QToolButton::clicked, this, Command([this] { SpeedButton14Click(); }));
+  connect(OldPane->Reload, &QToolButton::clicked, this, Command([this] { SpeedButton11Click(); }));
+  connect(NewPane->Reload, &QToolButton::clicked, this, Command([this] { SpeedButton12Click(); }));
+  connect(OldPane->Save, &QToolButton::clicked, this, Command([this] { SpeedButton13Click(); }));
+  connect(NewPane->Save, &QToolButton::clicked, this, Command([this] { SpeedButton14Click(); }));
 }
 
 TSourcePane& TMainForm::Side(TPaneSide side) { return side == TPaneSide::psOld ? *OldPane : *NewPane; }
@@ -174,8 +174,8 @@ void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
 
 std::optional<TPaneSide> TMainForm::PaneOf(const QWidget* widget) const {
   for (; widget != nullptr; widget = widget->parentWidget()) {
-    if (widget == RAHLEditor1) return TPaneSide::psOld;
-    if (widget == RAHLEditor2) return TPaneSide::psNew;
+    if (widget == OldPane->Editor) return TPaneSide::psOld;
+    if (widget == NewPane->Editor) return TPaneSide::psNew;
   }
   return std::nullopt;
 }
@@ -185,10 +185,10 @@ std::optional<TPaneSide> TMainForm::PaneOf(const QWidget* widget) const {
 void TMainForm::SaveFileAs(TPaneSide side) {
   TSourcePane& s = Side(side);
   const std::string current = s.FileEdit->FileName();
-  SaveDialog1.FileName = ExtractFileName(current);
-  SaveDialog1.SetInitialDir(ExtractFilePath(current));
-  if (!SaveDialog1.Execute(this)) return;
-  const std::string name = SaveDialog1.FileName;
+  SaveAsDialog.FileName = ExtractFileName(current);
+  SaveAsDialog.SetInitialDir(ExtractFilePath(current));
+  if (!SaveAsDialog.Execute(this)) return;
+  const std::string name = SaveAsDialog.FileName;
   // The side takes the new name only once the file holds the pane's text.
   s.Editor->Lines().SaveToFile(name);
   s.FileName = name;
@@ -232,15 +232,7 @@ bool TMainForm::MayReplacePanes(std::initializer_list<TPaneSide> sides) {
 
 bool TMainForm::MayClose() {
   if (!MayReplacePanes({TPaneSide::psOld, TPaneSide::psNew})) return false;
-  const std::vector<TMergeEditForm*> windows = OpenMergeWindows();
-  for (TMergeEditForm* window : windows)
-    if (!window->MayDropChanges()) return false;
-  // Every question is answered: only now are the merge windows given up.
-  for (TMergeEditForm* window : windows) {
-    window->DiscardChanges();
-    window->close();
-  }
-  return true;
+  return !MergeWindows || MergeWindows->MayCloseAll();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -278,22 +270,22 @@ void TMainForm::PaneChangeStatus(TPaneSide side) {
 // --- Layout ---
 
 void TMainForm::AlButtonClick() {
-  const bool sideBySide = AlButton->isChecked();
-  Splitter2->setOrientation(sideBySide ? Qt::Horizontal : Qt::Vertical);
-  Splitter2->SetFirstSize(sideBySide ? Panel2->width() / 2 : Panel2->height() / 2);
+  const bool sideBySide = SplitModeButton->isChecked();
+  PaneSplitter->setOrientation(sideBySide ? Qt::Horizontal : Qt::Vertical);
+  PaneSplitter->SetFirstSize(sideBySide ? PagesPanel->width() / 2 : PagesPanel->height() / 2);
 }
 
 QSize TMainForm::SourcePageSize() const {
   // Only the page shown is laid out; every page gets its size.
-  return PageControl1->currentWidget()->size();
+  return Pages->currentWidget()->size();
 }
 
 void TMainForm::FormSavePlacement(const std::string& key) {
   if (!AppRegistry || !AppRegistry->OpenAppKey(key, true)) return;
   Finally close([] { AppRegistry->CloseKey(); });
-  AppRegistry->WriteInteger("TreeWidth", Panel3->width());
-  AppRegistry->WriteBool("Align", AlButton->isChecked());
-  AppRegistry->WriteInteger("SplitPos", Splitter2->FirstSize());
+  AppRegistry->WriteInteger("TreeWidth", TreePanel->width());
+  AppRegistry->WriteBool("Align", SplitModeButton->isChecked());
+  AppRegistry->WriteInteger("SplitPos", PaneSplitter->FirstSize());
   AppRegistry->WriteString("DefPathNew", StoredDefaultFolder(NewPane->DefPath));
   AppRegistry->WriteString("DefPathOld", StoredDefaultFolder(OldPane->DefPath));
 }
@@ -302,14 +294,14 @@ void TMainForm::FormRestorePlacement(const std::string& key) {
   if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return;
   Finally close([] { AppRegistry->CloseKey(); });
   // Stored sizes are clamped to the screen's range before any arithmetic.
-  SetFirstPaneSize(*Splitter1, ClampScreenSize(AppRegistry->ReadIntegerDef("TreeWidth", Panel3->width())));
+  SetFirstPaneSize(*TreeSplitter, ClampScreenSize(AppRegistry->ReadIntegerDef("TreeWidth", TreePanel->width())));
 
-  AlButton->setChecked(AppRegistry->ReadBoolDef("Align", false));
+  SplitModeButton->setChecked(AppRegistry->ReadBoolDef("Align", false));
   AlButtonClick();
   const QSize page = SourcePageSize();
-  const int pageSize = AlButton->isChecked() ? page.width() : page.height();
-  const int splitPos = ClampScreenSize(AppRegistry->ReadIntegerDef("SplitPos", Splitter2->FirstSize()));
-  Splitter2->SetFirstSize(RestoredSplitPos(splitPos, pageSize));
+  const int pageSize = SplitModeButton->isChecked() ? page.width() : page.height();
+  const int splitPos = ClampScreenSize(AppRegistry->ReadIntegerDef("SplitPos", PaneSplitter->FirstSize()));
+  PaneSplitter->SetFirstSize(RestoredSplitPos(splitPos, pageSize));
 
   NewPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathNew", ""), ExePath, DirectoryExists);
   OldPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathOld", ""), ExePath, DirectoryExists);

@@ -57,15 +57,15 @@ void TMainForm::CreateComponents() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   CreateToolBar();
-  column->addWidget(Panel1);
+  column->addWidget(ToolBar);
 
-  Splitter1 = new QSplitter(Qt::Horizontal, central);
-  Splitter1->setObjectName(QStringLiteral("Splitter1"));
-  Splitter1->setHandleWidth(3);
-  Splitter1->setChildrenCollapsible(false);
+  TreeSplitter = new QSplitter(Qt::Horizontal, central);
+  TreeSplitter->setObjectName(QStringLiteral("Splitter1"));
+  TreeSplitter->setHandleWidth(3);
+  TreeSplitter->setChildrenCollapsible(false);
   QVBoxLayout* treeLayout = nullptr;
-  Panel3 = Panel("Panel3", Splitter1, 3, treeLayout);
-  DiffTreeView = new TDiffTree(Panel3);
+  TreePanel = Panel("Panel3", TreeSplitter, 3, treeLayout);
+  DiffTreeView = new TDiffTree(TreePanel);
   DiffTreeView->setObjectName(QStringLiteral("DiffTreeView"));
   DiffTreeView->setHeaderHidden(true);
   // Long captions scroll sideways rather than being cut short.
@@ -77,108 +77,90 @@ void TMainForm::CreateComponents() {
   DiffTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
   treeLayout->addWidget(DiffTreeView);
   QVBoxLayout* pageLayout = nullptr;
-  Panel2 = Panel("Panel2", Splitter1, 0, pageLayout);
-  PageControl1 = new QTabWidget(Panel2);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  pageLayout->addWidget(PageControl1);
-  PageControl1->addTab(CreateSourcePage(), QStringLiteral("Source View"));
-  PageControl1->addTab(CreateDiffPage(), QStringLiteral("Diff View"));
-  PageControl1->setCurrentWidget(TabSheet2);
+  PagesPanel = Panel("Panel2", TreeSplitter, 0, pageLayout);
+  Pages = new QTabWidget(PagesPanel);
+  Pages->setObjectName(QStringLiteral("PageControl1"));
+  pageLayout->addWidget(Pages);
+  Pages->addTab(CreateSourcePage(), QStringLiteral("Source View"));
+  Pages->addTab(CreateDiffPage(), QStringLiteral("Diff View"));
+  Pages->setCurrentWidget(DiffPage);
   // The tree keeps its width; the pages take what the window gains.
-  Splitter1->setStretchFactor(0, 0);
-  Splitter1->setStretchFactor(1, 1);
-  Splitter1->setSizes({165, 567});
-  column->addWidget(Splitter1, 1);
+  TreeSplitter->setStretchFactor(0, 0);
+  TreeSplitter->setStretchFactor(1, 1);
+  TreeSplitter->setSizes({165, 567});
+  column->addWidget(TreeSplitter, 1);
   setCentralWidget(central);
 
   CreateMenus();
-  ProgressDialog1->setObjectName(QStringLiteral("ProgressDialog1"));
-  ProgressDialog1->SetCaption(QStringLiteral("Make Diff"));
-  ProgressDialog1->SetButtonCaption(QStringLiteral("Abort"));
-  ProgressDialog1->SetMeterVisible(false);
-  ProgressDialog1->SetButtonEnabled(false);
+  Progress->setObjectName(QStringLiteral("ProgressDialog1"));
+  Progress->SetCaption(QStringLiteral("Make Diff"));
+  Progress->SetButtonCaption(QStringLiteral("Abort"));
+  Progress->SetMeterVisible(false);
+  Progress->SetButtonEnabled(false);
 }
 
 void TMainForm::CreateToolBar() {
   QHBoxLayout* row = nullptr;
-  Panel1 = Panel("Panel1", this, 2, row);
-  Panel1->setFixedHeight(26);
-  SpeedButton3 = ToolButton(Panel1, "SpeedButton3", QStringLiteral("Expand"), TToolGlyph::Expand);
-  SpeedButton4 = ToolButton(Panel1, "SpeedButton4", QStringLiteral("Collapse"), TToolGlyph::Collapse);
-  SpeedButton5 = ToolButton(Panel1, "SpeedButton5", QStringLiteral("Diff"), TToolGlyph::Diff);
-  SpeedButton6 = ToolButton(Panel1, "SpeedButton6", QStringLiteral("Show Diff report..."), TToolGlyph::Report);
-  SpeedButton7 = ToolButton(Panel1, "SpeedButton7", QStringLiteral("Edit merged text"), TToolGlyph::Merge);
-  SpeedButton8 = ToolButton(Panel1, "SpeedButton8", QStringLiteral("Navigator"), TToolGlyph::Navigator);
-  AlButton = ToolButton(Panel1, "AlButton", QStringLiteral("Split mode"), TToolGlyph::Split);
-  AlButton->setCheckable(true);
+  ToolBar = Panel("Panel1", this, 2, row);
+  ToolBar->setFixedHeight(26);
+  ExpandButton = ToolButton(ToolBar, "SpeedButton3", QStringLiteral("Expand"), TToolGlyph::Expand);
+  CollapseButton = ToolButton(ToolBar, "SpeedButton4", QStringLiteral("Collapse"), TToolGlyph::Collapse);
+  DiffButton = ToolButton(ToolBar, "SpeedButton5", QStringLiteral("Diff"), TToolGlyph::Diff);
+  ReportButton = ToolButton(ToolBar, "SpeedButton6", QStringLiteral("Show Diff report..."), TToolGlyph::Report);
+  MergeButton = ToolButton(ToolBar, "SpeedButton7", QStringLiteral("Edit merged text"), TToolGlyph::Merge);
+  NavigatorButton = ToolButton(ToolBar, "SpeedButton8", QStringLiteral("Navigator"), TToolGlyph::Navigator);
+  SplitModeButton = ToolButton(ToolBar, "AlButton", QStringLiteral("Split mode"), TToolGlyph::Split);
+  SplitModeButton->setCheckable(true);
   row->addStretch();
 
-  connect(SpeedButton3, &QToolButton::clicked, this, Command([this] { Expand1Click(); }));
-  connect(SpeedButton4, &QToolButton::clicked, this, Command([this] { Collapse1Click(); }));
-  connect(SpeedButton5, &QToolButton::clicked, this, Command([this] { Button1Click(); }));
-  connect(SpeedButton6, &QToolButton::clicked, this, Command([this] { Makediffreport1Click(); }));
-  connect(SpeedButton7, &QToolButton::clicked, this, Command([this] { Editmergedtext1Click(); }));
-  connect(SpeedButton8, &QToolButton::clicked, this, Command([this] { ShowNavigator1Click(); }));
+  connect(ExpandButton, &QToolButton::clicked, this, Command([this] { Expand1Click(); }));
+  connect(CollapseButton, &QToolButton::clicked, this, Command([this] { Collapse1Click(); }));
+  connect(DiffButton, &QToolButton::clicked, this, Command([this] { Button1Click(); }));
+  connect(ReportButton, &QToolButton::clicked, this, Command([this] { Makediffreport1Click(); }));
+  connect(MergeButton, &QToolButton::clicked, this, Command([this] { Editmergedtext1Click(); }));
+  connect(NavigatorButton, &QToolButton::clicked, this, Command([this] { ShowNavigator1Click(); }));
 }
 
 QWidget* TMainForm::CreateSourcePage() {
   QVBoxLayout* column = nullptr;
-  TabSheet1 = Panel("TabSheet1", nullptr, 0, column);
-  Splitter2 = new TPaneSplitter(Qt::Vertical, TabSheet1);
-  Splitter2->setObjectName(QStringLiteral("Splitter2"));
-  Splitter2->setHandleWidth(4);
-  Splitter2->setChildrenCollapsible(false);
+  SourcePage = Panel("TabSheet1", nullptr, 0, column);
+  PaneSplitter = new TPaneSplitter(Qt::Vertical, SourcePage);
+  PaneSplitter->setObjectName(QStringLiteral("Splitter2"));
+  PaneSplitter->setHandleWidth(4);
+  PaneSplitter->setChildrenCollapsible(false);
 
   OldPane = new TSourcePane({"PanelOld", "Panel4", "Label1", "SpeedButton1", "SpeedButton11", "SpeedButton13",
                              "FilenameEditOld", "RAHLEditor1", "StatusBar1"},
                             QStringLiteral("Old File"));
-  PanelOld = OldPane;
-  Panel4 = OldPane->Header;
-  Label1 = OldPane->Label;
-  SpeedButton1 = OldPane->EnableEdit;
-  SpeedButton11 = OldPane->Reload;
-  SpeedButton13 = OldPane->Save;
-  FilenameEditOld = OldPane->FileEdit;
-  RAHLEditor1 = OldPane->Editor;
-  StatusBar1 = OldPane->StatusBar;
 
   NewPane = new TSourcePane({"PanelNew", "Panel7", "Label2", "SpeedButton2", "SpeedButton12", "SpeedButton14",
                              "FilenameEditNew", "RAHLEditor2", "StatusBar2"},
                             QStringLiteral("New File"));
-  PanelNew = NewPane;
-  Panel7 = NewPane->Header;
-  Label2 = NewPane->Label;
-  SpeedButton2 = NewPane->EnableEdit;
-  SpeedButton12 = NewPane->Reload;
-  SpeedButton14 = NewPane->Save;
-  FilenameEditNew = NewPane->FileEdit;
-  RAHLEditor2 = NewPane->Editor;
-  StatusBar2 = NewPane->StatusBar;
 
-  Splitter2->addWidget(PanelOld);
-  Splitter2->addWidget(PanelNew);
-  Splitter2->setSizes({225, 225});
-  column->addWidget(Splitter2);
-  return TabSheet1;
+  PaneSplitter->addWidget(OldPane);
+  PaneSplitter->addWidget(NewPane);
+  PaneSplitter->setSizes({225, 225});
+  column->addWidget(PaneSplitter);
+  return SourcePage;
 }
 
 QWidget* TMainForm::CreateDiffPage() {
   QVBoxLayout* column = nullptr;
-  TabSheet2 = Panel("TabSheet2", nullptr, 0, column);
+  DiffPage = Panel("TabSheet2", nullptr, 0, column);
   QHBoxLayout* row = nullptr;
-  Panel6 = Panel("Panel6", TabSheet2, 2, row);
-  Panel6->setFixedHeight(26);
-  SpeedButton9 = ToolButton(Panel6, "SpeedButton9", QStringLiteral("Prior difference"),
-                            TToolGlyph::PriorDifference);
-  SpeedButton10 = ToolButton(Panel6, "SpeedButton10", QStringLiteral("Next difference"),
-                             TToolGlyph::NextDifference);
+  DiffViewBar = Panel("Panel6", DiffPage, 2, row);
+  DiffViewBar->setFixedHeight(26);
+  PriorDifferenceButton =
+      ToolButton(DiffViewBar, "SpeedButton9", QStringLiteral("Prior difference"), TToolGlyph::PriorDifference);
+  NextDifferenceButton =
+      ToolButton(DiffViewBar, "SpeedButton10", QStringLiteral("Next difference"), TToolGlyph::NextDifference);
   row->addStretch();
-  column->addWidget(Panel6);
-  RAHLEditor3 = TSourcePane::NewEditor("RAHLEditor3", TabSheet2, kDiffViewGutterWidth);
-  column->addWidget(RAHLEditor3, 1);
-  connect(SpeedButton9, &QToolButton::clicked, this, Command([this] { SpeedButton9Click(); }));
-  connect(SpeedButton10, &QToolButton::clicked, this, Command([this] { SpeedButton10Click(); }));
-  return TabSheet2;
+  column->addWidget(DiffViewBar);
+  DiffViewEditor = TSourcePane::NewEditor("RAHLEditor3", DiffPage, kDiffViewGutterWidth);
+  column->addWidget(DiffViewEditor, 1);
+  connect(PriorDifferenceButton, &QToolButton::clicked, this, Command([this] { SpeedButton9Click(); }));
+  connect(NextDifferenceButton, &QToolButton::clicked, this, Command([this] { SpeedButton10Click(); }));
+  return DiffPage;
 }
 
 QMenu* TMainForm::CreatePanePopup(const char* name, int pane) {
@@ -205,57 +187,53 @@ void TMainForm::CreateMenus() {
 
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("File1"));
-  ShowNavigator1 = add(file, "ShowNavigator1", QStringLiteral("Show &Navigator"));
+  NavigatorItem = add(file, "ShowNavigator1", QStringLiteral("Show &Navigator"));
   file->addSeparator();
-  Openfirst1 = add(file, "Openfirst1", QStringLiteral("Open first file (old)"));
-  Opensecondfilenew1 = add(file, "Opensecondfilenew1", QStringLiteral("Open second file (new)"));
-  Openmergedworkspace1 =
-      add(file, "Openmergedworkspace1", QStringLiteral("&Open merged workspace"));
+  OpenOldItem = add(file, "Openfirst1", QStringLiteral("Open first file (old)"));
+  OpenNewItem = add(file, "Opensecondfilenew1", QStringLiteral("Open second file (new)"));
+  OpenWorkspaceItem = add(file, "Openmergedworkspace1", QStringLiteral("&Open merged workspace"));
   file->addSeparator();
-  Savefirstfile1 = add(file, "Savefirstfile1", QStringLiteral("Save first file as..."));
-  Savesecondfileas1 = add(file, "Savesecondfileas1", QStringLiteral("Save second file as..."));
+  SaveOldAsItem = add(file, "Savefirstfile1", QStringLiteral("Save first file as..."));
+  SaveNewAsItem = add(file, "Savesecondfileas1", QStringLiteral("Save second file as..."));
   file->addSeparator();
-  Setup1 = add(file, "Setup1", QStringLiteral("Setup"));
+  SetupItem = add(file, "Setup1", QStringLiteral("Setup"));
   file->addSeparator();
-  Exit1 = add(file, "Exit1", QStringLiteral("E&xit"));
+  ExitItem = add(file, "Exit1", QStringLiteral("E&xit"));
 
   QMenu* diff = bar->addMenu(QStringLiteral("&Diff"));
   diff->setObjectName(QStringLiteral("Diff2"));
-  Diff1 = add(diff, "Diff1", QStringLiteral("&Diff"));
-  Makediffreport1 = add(diff, "Makediffreport1", QStringLiteral("Show diff &report..."));
+  DiffItem = add(diff, "Diff1", QStringLiteral("&Diff"));
+  ReportItem = add(diff, "Makediffreport1", QStringLiteral("Show diff &report..."));
   diff->addSeparator();
-  Editmergedtext1 = add(diff, "Editmergedtext1", QStringLiteral("Edit &merged text..."));
+  MergeItem = add(diff, "Editmergedtext1", QStringLiteral("Edit &merged text..."));
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("Help1"));
-  Contents1 = add(help, "Contents1", QStringLiteral("Contents"));
-  HomePage1 = add(help, "HomePage1", QStringLiteral("Home Page"));
+  ContentsItem = add(help, "Contents1", QStringLiteral("Contents"));
+  HomePageItem = add(help, "HomePage1", QStringLiteral("Home Page"));
   help->addSeparator();
-  About1 = add(help, "About1", QStringLiteral("&About"));
+  AboutItem = add(help, "About1", QStringLiteral("&About"));
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  Expand1 = add(PopupMenu1, "Expand1", QStringLiteral("Expand"));
-  Collapse1 = add(PopupMenu1, "Collapse1", QStringLiteral("Collapse"));
-  OldPane->Popup = PopupMenu2 = CreatePanePopup("PopupMenu2", 1);
-  NewPane->Popup = PopupMenu3 = CreatePanePopup("PopupMenu3", 2);
-  connect(RAHLEditor1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    PopupMenu2->exec(RAHLEditor1->viewport()->mapToGlobal(pos));
-  });
-  connect(RAHLEditor2, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    PopupMenu3->exec(RAHLEditor2->viewport()->mapToGlobal(pos));
-  });
+  TreePopup = new QMenu(this);
+  TreePopup->setObjectName(QStringLiteral("PopupMenu1"));
+  ExpandItem = add(TreePopup, "Expand1", QStringLiteral("Expand"));
+  CollapseItem = add(TreePopup, "Collapse1", QStringLiteral("Collapse"));
+  OldPane->Popup = CreatePanePopup("PopupMenu2", 1);
+  NewPane->Popup = CreatePanePopup("PopupMenu3", 2);
+  for (TSourcePane* pane : {OldPane, NewPane})
+    connect(pane->Editor, &QWidget::customContextMenuRequested, this,
+            [pane](const QPoint& pos) { pane->Popup->exec(pane->Editor->viewport()->mapToGlobal(pos)); });
 
-  connect(ShowNavigator1, &QAction::triggered, this, Command([this] { ShowNavigator1Click(); }));
-  connect(Setup1, &QAction::triggered, this, Command([this] { Setup1Click(); }));
-  connect(Exit1, &QAction::triggered, this, Command([this] { Exit1Click(); }));
-  connect(Diff1, &QAction::triggered, this, Command([this] { Button1Click(); }));
-  connect(Makediffreport1, &QAction::triggered, this, Command([this] { Makediffreport1Click(); }));
-  connect(Editmergedtext1, &QAction::triggered, this, Command([this] { Editmergedtext1Click(); }));
-  connect(Openmergedworkspace1, &QAction::triggered, this, Command([this] { Openmergeworkspace1Click(); }));
-  connect(Contents1, &QAction::triggered, this, Command([this] { Contents1Click(); }));
-  connect(HomePage1, &QAction::triggered, this, Command([this] { HomePage1Click(); }));
-  connect(About1, &QAction::triggered, this, Command([this] { About1Click(); }));
-  connect(Expand1, &QAction::triggered, this, Command([this] { Expand1Click(); }));
-  connect(Collapse1, &QAction::triggered, this, Command([this] { Collapse1Click(); }));
+  connect(NavigatorItem, &QAction::triggered, this, Command([this] { ShowNavigator1Click(); }));
+  connect(SetupItem, &QAction::triggered, this, Command([this] { Setup1Click(); }));
+  connect(ExitItem, &QAction::triggered, this, Command([this] { Exit1Click(); }));
+  connect(DiffItem, &QAction::triggered, this, Command([this] { Button1Click(); }));
+  connect(ReportItem, &QAction::triggered, this, Command([this] { Makediffreport1Click(); }));
+  connect(MergeItem, &QAction::triggered, this, Command([this] { Editmergedtext1Click(); }));
+  connect(OpenWorkspaceItem, &QAction::triggered, this, Command([this] { Openmergeworkspace1Click(); }));
+  connect(ContentsItem, &QAction::triggered, this, Command([this] { Contents1Click(); }));
+  connect(HomePageItem, &QAction::triggered, this, Command([this] { HomePage1Click(); }));
+  connect(AboutItem, &QAction::triggered, this, Command([this] { About1Click(); }));
+  connect(ExpandItem, &QAction::triggered, this, Command([this] { Expand1Click(); }));
+  connect(CollapseItem, &QAction::triggered, this, Command([this] { Collapse1Click(); }));
 }

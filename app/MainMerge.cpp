@@ -1,11 +1,11 @@
 // The main window's merge commands: merging the two panes into a new merge
-// window, and opening a saved merge workspace in one.
+// window, and opening a saved merge workspace in one. The windows come from
+// MergeWindows (app/MergeWindows.h).
 #include <QFileDialog>
 
-#include <memory>
-
 #include "app/Main.h"
-#include "app/MergeEdit.h"
+#include "app/MergeWindows.h"
+#include "app/WorkspaceDialogs.h"
 #include "app/core/MergeDocument.h"
 #include "base/Finally.h"
 
@@ -30,35 +30,30 @@ std::function<std::string()> TMainForm::NewFolderSource() {
 }
 
 void TMainForm::Editmergedtext1Click() {
-  ProgressDialog1->SetCaption(QStringLiteral("Merging ..."));
-  ProgressDialog1->SetText(QStringLiteral("Prepare for merge ..."));
-  ProgressDialog1->Show();
-  Finally hide([this] { ProgressDialog1->Hide(); });
+  if (!MergeWindows) return;
+  Progress->SetCaption(QStringLiteral("Merging ..."));
+  Progress->SetText(QStringLiteral("Prepare for merge ..."));
+  Progress->Show();
+  Finally hide([this] { Progress->Hide(); });
   TTextLines document;
-  const bool built = BuildMergeDocument(
-      PaneLines(*RAHLEditor1), PaneLines(*RAHLEditor2), comparison_.MergeMap, document,
-      [this](const std::string& text) { ProgressDialog1->SetText(QString::fromStdString(text)); });
+  const bool built =
+      BuildMergeDocument(PaneLines(*OldPane->Editor), PaneLines(*NewPane->Editor), comparison_.MergeMap, document,
+                         [this](const std::string& text) { Progress->SetText(QString::fromStdString(text)); });
   if (!built) return;
-  // Made once the document is built, so that a conversion that fails
-  // leaves no hidden window behind.
-  auto* form = new TMergeEditForm();
-  form->DialogStartFolder = NewFolderSource();
-  ProgressDialog1->Hide();
-  form->show();
-  form->raise();
-  form->activateWindow();
-  ProgressDialog1->SetText(QStringLiteral("Merge done. Loading ..."));
-  ProgressDialog1->Show();
-  form->LoadText(MergeDocumentText(document));
+  const std::string text = MergeDocumentText(document);
+  // The merge window comes up while no progress window disables it; the
+  // progress window shows again while the document loads.
+  Progress->Hide();
+  MergeWindows->OpenDocument(text, [this] {
+    Progress->SetText(QStringLiteral("Merge done. Loading ..."));
+    Progress->Show();
+  });
 }
 
 void TMainForm::Openmergeworkspace1Click() {
-  if (OpenDialog1 == nullptr) OpenDialog1 = NewWorkspaceOpenDialog(this);
-  const std::optional<std::string> fileName = ExecFileDialog(*OpenDialog1, NewPane->DefPath);
+  if (!MergeWindows) return;
+  if (WorkspaceDialog == nullptr) WorkspaceDialog = NewWorkspaceOpenDialog(this);
+  const std::optional<std::string> fileName = ExecFileDialog(*WorkspaceDialog, NewPane->DefPath);
   if (!fileName) return;
-  // A file that cannot be read leaves no window behind.
-  auto form = std::make_unique<TMergeEditForm>();
-  form->DialogStartFolder = NewFolderSource();
-  form->LoadFromFile(*fileName);
-  form.release()->show();
+  MergeWindows->OpenWorkspace(*fileName);
 }

@@ -19,6 +19,7 @@
 #include "app/Command.h"
 #include "app/MainGlyphs.h"
 #include "app/MergeSetupDlg.h"
+#include "app/WorkspaceDialogs.h"
 #include "controls/FileDialog.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplaceFile.h"
@@ -30,8 +31,6 @@ namespace {
 
 constexpr char kOldLinesQuestion[] = "Old lines (marked as Red) must be";
 constexpr char kNewLinesQuestion[] = "New lines (marked as Blue) must be";
-
-QString FileNameText(const std::string& fileName) { return QFile::decodeName(QByteArray::fromStdString(fileName)); }
 
 std::optional<uint32_t> ColorOf(const QTextCharFormat& format) {
   if (!format.hasProperty(QTextFormat::ForegroundBrush) || format.foreground().style() == Qt::NoBrush)
@@ -92,21 +91,6 @@ std::optional<std::string> AnsiChar(char32_t c) {
   return bytes;
 }
 
-QFileDialog* NewFileDialog(QWidget* parent, const char* name, const QString& title, const QStringList& filters,
-                           const QString& suffix, bool save) {
-  auto* dialog = new QFileDialog(parent);
-  dialog->setObjectName(QLatin1String(name));
-  dialog->setWindowTitle(title);
-  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog->setNameFilters(filters);
-  dialog->setDefaultSuffix(suffix);
-  // The same dialog on every desktop, so the settings above always hold.
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  SetDialogFrame(*dialog);
-  return dialog;
-}
-
 }  // namespace
 
 std::vector<TMergeEditForm*> OpenMergeWindows() {
@@ -114,20 +98,6 @@ std::vector<TMergeEditForm*> OpenMergeWindows() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* form = qobject_cast<TMergeEditForm*>(widget)) windows.push_back(form);
   return windows;
-}
-
-QFileDialog* NewWorkspaceOpenDialog(QWidget* parent) {
-  return NewFileDialog(parent, "OpenDialog1", QStringLiteral("Open merge workspace"),
-                       {QStringLiteral("Rich Text (*.rtf)"), QStringLiteral("All files (*)")},
-                       QStringLiteral("rtf"), false);
-}
-
-std::optional<std::string> ExecFileDialog(QFileDialog& dialog, const std::string& folder,
-                                          const std::string& proposal) {
-  dialog.setDirectory(DialogFolder(folder));
-  if (!proposal.empty()) dialog.selectFile(FileNameText(proposal));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
 // --- TFindDialog ---
@@ -140,6 +110,11 @@ TFindDialog::TFindDialog(QWidget* parent)
       FindButton(new QPushButton(QStringLiteral("&Find Next"), this)),
       CancelButton(new QPushButton(QStringLiteral("Cancel"), this)) {
   setWindowTitle(QStringLiteral("Find"));
+  FindEdit->setObjectName(QStringLiteral("FindEdit"));
+  WholeWordBox->setObjectName(QStringLiteral("WholeWordBox"));
+  MatchCaseBox->setObjectName(QStringLiteral("MatchCaseBox"));
+  FindButton->setObjectName(QStringLiteral("FindButton"));
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
   SetDialogFrame(*this);
   setModal(false);
   FindButton->setDefault(true);
@@ -160,18 +135,18 @@ TFindDialog::TFindDialog(QWidget* parent)
 
 TMergeEditForm::TMergeEditForm(QWidget* parent)
     : TAdvForm(parent),
-      RichEdit1(new QTextEdit(this)),
-      StatusBar1(new QStatusBar(this)),
-      StatusPanel(new QLabel(StatusBar1)),
-      FindDialog1(new TFindDialog(this)),
-      SaveDialog1(NewFileDialog(this, "SaveDialog1", QStringLiteral("Save merge workspace as..."),
-                                {QStringLiteral("Rich Text (*.rtf)"), QStringLiteral("Delphi source (*.pas)"),
-                                 QStringLiteral("All files (*)")},
-                                QStringLiteral("pas"), true)),
-      SaveDialog2(NewFileDialog(this, "SaveDialog2", QStringLiteral("Save merged text as..."),
-                                {QStringLiteral("Delphi source (*.pas)"), QStringLiteral("All files (*)")},
-                                QStringLiteral("pas"), true)),
-      OpenDialog1(NewWorkspaceOpenDialog(this)) {
+      Editor(new QTextEdit(this)),
+      StatusBar(new QStatusBar(this)),
+      StatusPanel(new QLabel(StatusBar)),
+      FindDialog(new TFindDialog(this)),
+      WorkspaceSaveDialog(NewFileDialog(this, "SaveDialog1", QStringLiteral("Save merge workspace as..."),
+                                        {QStringLiteral("Rich Text (*.rtf)"), QStringLiteral("Delphi source (*.pas)"),
+                                         QStringLiteral("All files (*)")},
+                                        QStringLiteral("pas"), true)),
+      VersionSaveDialog(NewFileDialog(this, "SaveDialog2", QStringLiteral("Save merged text as..."),
+                                      {QStringLiteral("Delphi source (*.pas)"), QStringLiteral("All files (*)")},
+                                      QStringLiteral("pas"), true)),
+      WorkspaceOpenDialog(NewWorkspaceOpenDialog(this)) {
   setObjectName(QStringLiteral("MergeEditForm"));
   SetCaption(QStringLiteral("Edit merged text"));
   resize(542, 375);
@@ -187,71 +162,77 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   CreateToolBar();
-  column->addWidget(Panel1);
-  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-  RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
-  RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  RichEdit1->setTabChangesFocus(false);
+  column->addWidget(ToolBar);
+  Editor->setObjectName(QStringLiteral("RichEdit1"));
+  Editor->setLineWrapMode(QTextEdit::NoWrap);
+  Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Editor->setTabChangesFocus(false);
   QFont font(QStringLiteral("Courier New"), 10);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  RichEdit1->document()->setDefaultFont(font);
-  column->addWidget(RichEdit1, 1);
+  Editor->document()->setDefaultFont(font);
+  column->addWidget(Editor, 1);
   setCentralWidget(central);
 
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setSizeGripEnabled(true);
+  StatusBar->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar->setSizeGripEnabled(true);
+  StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
   StatusPanel->setMinimumWidth(50);
-  StatusBar1->addWidget(StatusPanel, 1);
-  setStatusBar(StatusBar1);
+  StatusBar->addWidget(StatusPanel, 1);
+  setStatusBar(StatusBar);
   CreateMenus();
 
-  FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
-  FindDialog1->OnFind = [this] { FindDialog1Find(); };
-  connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, [this] { UpdateStatus(); });
-  connect(RichEdit1, &QTextEdit::selectionChanged, this, [this] { UpdateStatus(); });
+  FindDialog->setObjectName(QStringLiteral("FindDialog1"));
+  FindDialog->OnFind = [this] { FindDialog1Find(); };
+  connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { UpdateStatus(); });
+  connect(Editor, &QTextEdit::selectionChanged, this, [this] { UpdateStatus(); });
   UpdateStatus();
 }
 
 void TMergeEditForm::CreateToolBar() {
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFixedHeight(26);
-  auto* row = new QHBoxLayout(Panel1);
+  ToolBar = new QWidget(this);
+  ToolBar->setObjectName(QStringLiteral("Panel1"));
+  ToolBar->setFixedHeight(26);
+  auto* row = new QHBoxLayout(ToolBar);
   row->setContentsMargins(2, 2, 2, 2);
   row->setSpacing(0);
-  SpeedButton1 = ToolButton(Panel1, "SpeedButton1", QStringLiteral("Prior difference"), TToolGlyph::PriorDifference);
-  SpeedButton2 = ToolButton(Panel1, "SpeedButton2", QStringLiteral("Next difference"), TToolGlyph::NextDifference);
+  PriorBlockButton =
+      ToolButton(ToolBar, "SpeedButton1", QStringLiteral("Prior difference"), TToolGlyph::PriorDifference);
+  NextBlockButton = ToolButton(ToolBar, "SpeedButton2", QStringLiteral("Next difference"), TToolGlyph::NextDifference);
   row->addSpacing(6);
-  SpeedButton3 = ToolButton(Panel1, "SpeedButton3", QStringLiteral("Mark as unchanged"), TToolGlyph::MarkUnchanged);
-  SpeedButton5 = ToolButton(Panel1, "SpeedButton5", QStringLiteral("Mark as removed"), TToolGlyph::MarkRemoved);
-  SpeedButton6 = ToolButton(Panel1, "SpeedButton6", QStringLiteral("Mark as inserted"), TToolGlyph::MarkInserted);
+  MarkUnchangedButton =
+      ToolButton(ToolBar, "SpeedButton3", QStringLiteral("Mark as unchanged"), TToolGlyph::MarkUnchanged);
+  MarkRemovedButton = ToolButton(ToolBar, "SpeedButton5", QStringLiteral("Mark as removed"), TToolGlyph::MarkRemoved);
+  MarkInsertedButton =
+      ToolButton(ToolBar, "SpeedButton6", QStringLiteral("Mark as inserted"), TToolGlyph::MarkInserted);
   row->addSpacing(6);
-  SpeedButton7 = ToolButton(Panel1, "SpeedButton7", QStringLiteral("Save new version (without Red)"),
-                            TToolGlyph::SaveNewVersion);
-  SpeedButton8 = ToolButton(Panel1, "SpeedButton8", QStringLiteral("Save old version (without Blue)"),
-                            TToolGlyph::SaveOldVersion);
-  SpeedButton10 = ToolButton(Panel1, "SpeedButton10", QStringLiteral("Save merged version ($IFDEF)"),
-                             TToolGlyph::SaveMergedVersion);
+  SaveNewButton =
+      ToolButton(ToolBar, "SpeedButton7", QStringLiteral("Save new version (without Red)"), TToolGlyph::SaveNewVersion);
+  SaveOldButton = ToolButton(ToolBar, "SpeedButton8", QStringLiteral("Save old version (without Blue)"),
+                             TToolGlyph::SaveOldVersion);
+  SaveMergedButton = ToolButton(ToolBar, "SpeedButton10", QStringLiteral("Save merged version ($IFDEF)"),
+                                TToolGlyph::SaveMergedVersion);
   row->addSpacing(6);
-  SpeedButton4 = ToolButton(Panel1, "SpeedButton4", QStringLiteral("Save merge workspace"), TToolGlyph::Save);
-  SpeedButton9 = ToolButton(Panel1, "SpeedButton9", QStringLiteral("Open merge workspace"), TToolGlyph::OpenWorkspace);
+  SaveWorkspaceButton = ToolButton(ToolBar, "SpeedButton4", QStringLiteral("Save merge workspace"), TToolGlyph::Save);
+  OpenWorkspaceButton =
+      ToolButton(ToolBar, "SpeedButton9", QStringLiteral("Open merge workspace"), TToolGlyph::OpenWorkspace);
   row->addStretch();
 
-  connect(SpeedButton1, &QToolButton::clicked, this, Command([this] { SpeedButton1Click(); }));
-  connect(SpeedButton2, &QToolButton::clicked, this, Command([this] { SpeedButton2Click(); }));
+  connect(PriorBlockButton, &QToolButton::clicked, this, Command([this] { SpeedButton1Click(); }));
+  connect(NextBlockButton, &QToolButton::clicked, this, Command([this] { SpeedButton2Click(); }));
   // The tags of the mark buttons index the mark colours.
-  const std::pair<QToolButton*, int> marks[] = {{SpeedButton3, 0}, {SpeedButton6, 1}, {SpeedButton5, 2}};
+  const std::pair<QToolButton*, int> marks[] = {
+      {MarkUnchangedButton, 0}, {MarkInsertedButton, 1}, {MarkRemovedButton, 2}};
   for (const auto& [button, tag] : marks) {
     button->setProperty("Tag", tag);
     connect(button, &QToolButton::clicked, this, Command([this, tag = tag] { SpeedButton3Click(tag); }));
   }
-  connect(SpeedButton7, &QToolButton::clicked, this, Command([this] { SavewithoutRed1Click(); }));
-  connect(SpeedButton8, &QToolButton::clicked, this, Command([this] { SavewithoutBlue1Click(); }));
-  connect(SpeedButton10, &QToolButton::clicked, this, Command([this] { SpeedButton10Click(); }));
-  connect(SpeedButton4, &QToolButton::clicked, this, Command([this] { Save1Click(); }));
-  connect(SpeedButton9, &QToolButton::clicked, this, Command([this] { Openmergedworkspace1Click(); }));
+  connect(SaveNewButton, &QToolButton::clicked, this, Command([this] { SavewithoutRed1Click(); }));
+  connect(SaveOldButton, &QToolButton::clicked, this, Command([this] { SavewithoutBlue1Click(); }));
+  connect(SaveMergedButton, &QToolButton::clicked, this, Command([this] { SpeedButton10Click(); }));
+  connect(SaveWorkspaceButton, &QToolButton::clicked, this, Command([this] { Save1Click(); }));
+  connect(OpenWorkspaceButton, &QToolButton::clicked, this, Command([this] { Openmergedworkspace1Click(); }));
 }
 
 void TMergeEditForm::CreateMenus() {
@@ -267,29 +248,30 @@ void TMergeEditForm::CreateMenus() {
   };
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("File1"));
-  Openmergedworkspace1 = add(file, "Openmergedworkspace1", QStringLiteral("&Open merge workspace"),
-                             QKeySequence(Qt::CTRL | Qt::Key_O), &TMergeEditForm::Openmergedworkspace1Click);
-  Save1 = add(file, "Save1", QStringLiteral("&Save merge workspace"), QKeySequence(Qt::CTRL | Qt::Key_S),
-              &TMergeEditForm::Save1Click);
+  OpenWorkspaceItem = add(file, "Openmergedworkspace1", QStringLiteral("&Open merge workspace"),
+                          QKeySequence(Qt::CTRL | Qt::Key_O), &TMergeEditForm::Openmergedworkspace1Click);
+  SaveWorkspaceItem = add(file, "Save1", QStringLiteral("&Save merge workspace"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                          &TMergeEditForm::Save1Click);
   file->addSeparator();
-  SavewithoutRed1 = add(file, "SavewithoutRed1", QStringLiteral("Save new version (without &Red)"), {},
-                        &TMergeEditForm::SavewithoutRed1Click);
-  SavewithoutBlue1 = add(file, "SavewithoutBlue1", QStringLiteral("Save old version (without &Blue)"), {},
-                         &TMergeEditForm::SavewithoutBlue1Click);
-  SavemergedversionIFDEF1 = add(file, "SavemergedversionIFDEF1", QStringLiteral("Save &merged version ($IFDEF)"),
-                                {}, &TMergeEditForm::SpeedButton10Click);
+  SaveNewItem = add(file, "SavewithoutRed1", QStringLiteral("Save new version (without &Red)"), {},
+                    &TMergeEditForm::SavewithoutRed1Click);
+  SaveOldItem = add(file, "SavewithoutBlue1", QStringLiteral("Save old version (without &Blue)"), {},
+                    &TMergeEditForm::SavewithoutBlue1Click);
+  SaveMergedItem = add(file, "SavemergedversionIFDEF1", QStringLiteral("Save &merged version ($IFDEF)"), {},
+                       &TMergeEditForm::SpeedButton10Click);
 
-  Edit1 = bar->addMenu(QStringLiteral("&Edit"));
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Cut1 = add(Edit1, "Cut1", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), &TMergeEditForm::Cut1Click);
-  Copy1 = add(Edit1, "Copy1", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
-              &TMergeEditForm::Copy1Click);
-  Paste1 = add(Edit1, "Paste1", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
-               &TMergeEditForm::Paste1Click);
-  Edit1->addSeparator();
-  Find1 = add(Edit1, "Find1", QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F),
-              &TMergeEditForm::Find1Click);
-  connect(Edit1, &QMenu::aboutToShow, this, [this] { Edit1Click(); });
+  EditMenu = bar->addMenu(QStringLiteral("&Edit"));
+  EditMenu->setObjectName(QStringLiteral("Edit1"));
+  CutItem =
+      add(EditMenu, "Cut1", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), &TMergeEditForm::Cut1Click);
+  CopyItem =
+      add(EditMenu, "Copy1", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &TMergeEditForm::Copy1Click);
+  PasteItem = add(EditMenu, "Paste1", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                  &TMergeEditForm::Paste1Click);
+  EditMenu->addSeparator();
+  FindItem =
+      add(EditMenu, "Find1", QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F), &TMergeEditForm::Find1Click);
+  connect(EditMenu, &QMenu::aboutToShow, this, [this] { Edit1Click(); });
 }
 
 // --- The document ---
@@ -302,7 +284,7 @@ void TMergeEditForm::LoadText(std::string_view text) {
   codec_ = TTextCodec::For(bytes, decoded);
   standIns_.Clear();
 
-  QTextDocument* document = RichEdit1->document();
+  QTextDocument* document = Editor->document();
   // Loading is not a change the user can undo.
   document->setUndoRedoEnabled(false);
   Finally undo([document] { document->setUndoRedoEnabled(true); });
@@ -318,7 +300,7 @@ void TMergeEditForm::LoadText(std::string_view text) {
     }
   }
   cursor.endEditBlock();
-  RichEdit1->moveCursor(QTextCursor::Start);
+  Editor->moveCursor(QTextCursor::Start);
   document->setModified(false);
 }
 
@@ -335,7 +317,7 @@ TRtfLines TMergeEditForm::DocumentLines(const std::string* savingTo) const {
     return savingTo ? codec_.EncodeForSave(original, static_cast<int>(lines.size()) - 1, *savingTo)
                     : codec_.Encode(original);
   };
-  for (QTextBlock block = RichEdit1->document()->begin(); block.isValid(); block = block.next()) {
+  for (QTextBlock block = Editor->document()->begin(); block.isValid(); block = block.next()) {
     TRtfLine* line = &lines.emplace_back();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
@@ -356,20 +338,20 @@ TRtfLines TMergeEditForm::DocumentLines(const std::string* savingTo) const {
 
 std::vector<TMergeLineState> TMergeEditForm::LineStates() const {
   std::vector<TMergeLineState> states;
-  for (QTextBlock block = RichEdit1->document()->begin(); block.isValid(); block = block.next())
+  for (QTextBlock block = Editor->document()->begin(); block.isValid(); block = block.next())
     states.push_back(LineStateOf(FirstColor(block)));
   return states;
 }
 
-int TMergeEditForm::LineCount() const { return RichEdit1->document()->blockCount(); }
+int TMergeEditForm::LineCount() const { return Editor->document()->blockCount(); }
 
 int TMergeEditForm::CurrentLine() const {
-  return RichEdit1->document()->findBlock(RichEdit1->textCursor().selectionStart()).blockNumber();
+  return Editor->document()->findBlock(Editor->textCursor().selectionStart()).blockNumber();
 }
 
 void TMergeEditForm::MoveCaretToLine(int line) {
-  RichEdit1->setTextCursor(QTextCursor(RichEdit1->document()->findBlockByNumber(line)));
-  RichEdit1->ensureCursorVisible();
+  Editor->setTextCursor(QTextCursor(Editor->document()->findBlockByNumber(line)));
+  Editor->ensureCursorVisible();
 }
 
 // --- Marking and moving between the blocks ---
@@ -377,7 +359,7 @@ void TMergeEditForm::MoveCaretToLine(int line) {
 void TMergeEditForm::SpeedButton3Click(int tag) {
   QTextCharFormat colour;
   colour.setForeground(QColor(static_cast<QRgb>(kMarkColors.at(static_cast<size_t>(tag)))));
-  QTextCursor cursor = RichEdit1->textCursor();
+  QTextCursor cursor = Editor->textCursor();
   const int start = cursor.selectionStart();
   if (!cursor.hasSelection()) {
     const QTextBlock line = cursor.block();
@@ -388,18 +370,18 @@ void TMergeEditForm::SpeedButton3Click(int tag) {
   }
   ColourSelection(cursor, colour);
   cursor.setPosition(start);
-  RichEdit1->setTextCursor(cursor);
+  Editor->setTextCursor(cursor);
 }
 
 void TMergeEditForm::SpeedButton2Click() {
-  RichEdit1->setUpdatesEnabled(false);
-  Finally unlock([this] { RichEdit1->setUpdatesEnabled(true); });
+  Editor->setUpdatesEnabled(false);
+  Finally unlock([this] { Editor->setUpdatesEnabled(true); });
   MoveCaretToLine(NextBlockLine(LineStates(), CurrentLine()));
 }
 
 void TMergeEditForm::SpeedButton1Click() {
-  RichEdit1->setUpdatesEnabled(false);
-  Finally unlock([this] { RichEdit1->setUpdatesEnabled(true); });
+  Editor->setUpdatesEnabled(false);
+  Finally unlock([this] { Editor->setUpdatesEnabled(true); });
   MoveCaretToLine(PriorBlockLine(LineStates(), CurrentLine()));
 }
 
@@ -410,13 +392,13 @@ void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
-  const int start = RichEdit1->textCursor().selectionStart();
-  RichEdit1->setUpdatesEnabled(false);
+  const int start = Editor->textCursor().selectionStart();
+  Editor->setUpdatesEnabled(false);
   Finally restore([this, start] {
-    QTextCursor cursor = RichEdit1->textCursor();
+    QTextCursor cursor = Editor->textCursor();
     cursor.setPosition(start);
-    RichEdit1->setTextCursor(cursor);
-    RichEdit1->setUpdatesEnabled(true);
+    Editor->setTextCursor(cursor);
+    Editor->setUpdatesEnabled(true);
   });
   save();
 }
@@ -434,17 +416,17 @@ void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
 void TMergeEditForm::Save1Click() { SaveWorkspaceAsked(); }
 
 bool TMergeEditForm::SaveWorkspaceAsked() {
-  const std::optional<std::string> chosen = ExecFileDialog(*SaveDialog1, StartFolder(), workspaceProposal_);
+  const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceSaveDialog, StartFolder(), workspaceProposal_);
   if (!chosen) return false;
   const TWorkspaceFile file = WorkspaceFileOf(*chosen);
   SaveWorkspace(file.FileName, file.RichText);
   workspaceProposal_ = file.Proposal;
   // The workspace holds all there is to keep: the window's changes are saved.
-  RichEdit1->document()->setModified(false);
+  Editor->document()->setModified(false);
   return true;
 }
 
-bool TMergeEditForm::Modified() const { return RichEdit1->document()->isModified() && !discarded_; }
+bool TMergeEditForm::Modified() const { return Editor->document()->isModified() && !discarded_; }
 
 bool TMergeEditForm::MayDropChanges() {
   if (!Modified()) return true;
@@ -467,12 +449,12 @@ void TMergeEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMergeEditForm::Openmergedworkspace1Click() {
-  const std::optional<std::string> chosen = ExecFileDialog(*OpenDialog1, StartFolder());
+  const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceOpenDialog, StartFolder());
   if (chosen && MayDropChanges()) LoadFromFile(*chosen);
 }
 
 void TMergeEditForm::SaveVersionAsked(const std::string& question, TMergeLineState omitted) {
-  const std::optional<std::string> fileName = ExecFileDialog(*SaveDialog2, StartFolder());
+  const std::optional<std::string> fileName = ExecFileDialog(*VersionSaveDialog, StartFolder());
   if (!fileName) return;
   std::string prefix, storeError;
   if (!ExecuteMergeSetupDlg(question, prefix, &storeError)) return;
@@ -496,49 +478,49 @@ void TMergeEditForm::SavewithoutRed1Click() { SaveVersionAsked(kOldLinesQuestion
 void TMergeEditForm::SavewithoutBlue1Click() { SaveVersionAsked(kNewLinesQuestion, TMergeLineState::mlsNew); }
 
 void TMergeEditForm::SpeedButton10Click() {
-  if (const std::optional<std::string> fileName = ExecFileDialog(*SaveDialog2, StartFolder()))
+  if (const std::optional<std::string> fileName = ExecFileDialog(*VersionSaveDialog, StartFolder()))
     SaveMergedVersion(*fileName);
 }
 
 // --- Editing, finding and the status line ---
 
-void TMergeEditForm::Cut1Click() { RichEdit1->cut(); }
+void TMergeEditForm::Cut1Click() { Editor->cut(); }
 
-void TMergeEditForm::Copy1Click() { RichEdit1->copy(); }
+void TMergeEditForm::Copy1Click() { Editor->copy(); }
 
-void TMergeEditForm::Paste1Click() { RichEdit1->paste(); }
+void TMergeEditForm::Paste1Click() { Editor->paste(); }
 
 void TMergeEditForm::Edit1Click() { UpdateStatus(); }
 
 void TMergeEditForm::Find1Click() {
-  FindDialog1->show();
-  FindDialog1->raise();
-  FindDialog1->activateWindow();
+  FindDialog->show();
+  FindDialog->raise();
+  FindDialog->activateWindow();
 }
 
 void TMergeEditForm::FindDialog1Find() {
   QTextDocument::FindFlags flags;
-  if (FindDialog1->MatchCase()) flags |= QTextDocument::FindCaseSensitively;
-  if (FindDialog1->WholeWord()) flags |= QTextDocument::FindWholeWords;
-  const QString text = FindDialog1->FindText();
-  const QTextCursor found = RichEdit1->document()->find(text, RichEdit1->textCursor().selectionEnd(), flags);
+  if (FindDialog->MatchCase()) flags |= QTextDocument::FindCaseSensitively;
+  if (FindDialog->WholeWord()) flags |= QTextDocument::FindWholeWords;
+  const QString text = FindDialog->FindText();
+  const QTextCursor found = Editor->document()->find(text, Editor->textCursor().selectionEnd(), flags);
   if (!found.isNull()) {
-    RichEdit1->setTextCursor(found);
+    Editor->setTextCursor(found);
     UpdateStatus();
     return;
   }
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Message"),
-                  QStringLiteral("Text <%1> not found").arg(text), QMessageBox::Ok, FindDialog1);
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Message"), QStringLiteral("Text <%1> not found").arg(text),
+                  QMessageBox::Ok, FindDialog);
   box.exec();
 }
 
 void TMergeEditForm::UpdateStatus() {
-  const QTextCursor cursor = RichEdit1->textCursor();
+  const QTextCursor cursor = Editor->textCursor();
   const int start = cursor.selectionStart();
-  const QTextBlock line = RichEdit1->document()->findBlock(start);
+  const QTextBlock line = Editor->document()->findBlock(start);
   StatusPanel->setText(QString::fromStdString(MergeStatusText(line.blockNumber() + 1, start - line.position() + 1)));
-  Cut1->setEnabled(cursor.hasSelection());
-  Copy1->setEnabled(cursor.hasSelection());
+  CutItem->setEnabled(cursor.hasSelection());
+  CopyItem->setEnabled(cursor.hasSelection());
   const QMimeData* clipboard = QApplication::clipboard()->mimeData();
-  Paste1->setEnabled(clipboard != nullptr && clipboard->hasText());
+  PasteItem->setEnabled(clipboard != nullptr && clipboard->hasText());
 }

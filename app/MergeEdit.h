@@ -19,7 +19,6 @@
 #include <QToolButton>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +42,8 @@ class TFindDialog : public QDialog {
   // Fired by "Find Next".
   std::function<void()> OnFind;
 
+ private:
+  // Each carries its name as its object name, which the tests know.
   QLineEdit* FindEdit;
   QCheckBox* WholeWordBox;
   QCheckBox* MatchCaseBox;
@@ -125,42 +126,45 @@ class TMergeEditForm : public TAdvForm {
   void SaveVersion(const std::string& fileName, TMergeLineState omitted, const std::string& prefix);
   void SaveMergedVersion(const std::string& fileName);
 
-  // --- Components ---
-
-  QWidget* Panel1;
-  QToolButton* SpeedButton1;   // Prior difference
-  QToolButton* SpeedButton2;   // Next difference
-  QToolButton* SpeedButton3;   // Mark as unchanged (tag 0)
-  QToolButton* SpeedButton5;   // Mark as removed (tag 2)
-  QToolButton* SpeedButton6;   // Mark as inserted (tag 1)
-  QToolButton* SpeedButton7;   // Save new version
-  QToolButton* SpeedButton8;   // Save old version
-  QToolButton* SpeedButton10;  // Save merged version
-  QToolButton* SpeedButton4;   // Save merge workspace
-  QToolButton* SpeedButton9;   // Open merge workspace
-  QTextEdit* RichEdit1;
-  QStatusBar* StatusBar1;
-  QLabel* StatusPanel;  // the status bar's one panel
-  QAction* Openmergedworkspace1;
-  QAction* Save1;
-  QAction* SavewithoutRed1;
-  QAction* SavewithoutBlue1;
-  QAction* SavemergedversionIFDEF1;
-  QMenu* Edit1;
-  QAction* Cut1;
-  QAction* Copy1;
-  QAction* Paste1;
-  QAction* Find1;
-  TFindDialog* FindDialog1;
-  QFileDialog* SaveDialog1;  // the workspace
-  QFileDialog* SaveDialog2;  // the three versions
-  QFileDialog* OpenDialog1;
-
  private:
+  // --- Components ---
+  // Each carries its component name as its object name (in brackets),
+  // which the tests know.
+
+  QWidget* ToolBar;                  // [Panel1]
+  QToolButton* PriorBlockButton;     // [SpeedButton1] "Prior difference"
+  QToolButton* NextBlockButton;      // [SpeedButton2] "Next difference"
+  QToolButton* MarkUnchangedButton;  // [SpeedButton3] tag 0
+  QToolButton* MarkRemovedButton;    // [SpeedButton5] tag 2
+  QToolButton* MarkInsertedButton;   // [SpeedButton6] tag 1
+  QToolButton* SaveNewButton;        // [SpeedButton7] "Save new version (without Red)"
+  QToolButton* SaveOldButton;        // [SpeedButton8] "Save old version (without Blue)"
+  QToolButton* SaveMergedButton;     // [SpeedButton10] "Save merged version ($IFDEF)"
+  QToolButton* SaveWorkspaceButton;  // [SpeedButton4]
+  QToolButton* OpenWorkspaceButton;  // [SpeedButton9]
+  QTextEdit* Editor;                 // [RichEdit1]
+  QStatusBar* StatusBar;             // [StatusBar1]
+  QLabel* StatusPanel;               // the status bar's one panel
+  QAction* OpenWorkspaceItem;        // [Openmergedworkspace1]
+  QAction* SaveWorkspaceItem;        // [Save1]
+  QAction* SaveNewItem;              // [SavewithoutRed1]
+  QAction* SaveOldItem;              // [SavewithoutBlue1]
+  QAction* SaveMergedItem;           // [SavemergedversionIFDEF1]
+  QMenu* EditMenu;                   // [Edit1]
+  QAction* CutItem;                  // [Cut1]
+  QAction* CopyItem;                 // [Copy1]
+  QAction* PasteItem;                // [Paste1]
+  QAction* FindItem;                 // [Find1]
+  TFindDialog* FindDialog;           // [FindDialog1]
+  QFileDialog* WorkspaceSaveDialog;  // [SaveDialog1]
+  QFileDialog* VersionSaveDialog;    // [SaveDialog2] the three versions
+  QFileDialog* WorkspaceOpenDialog;  // [OpenDialog1]
+
   std::string StartFolder() const { return DialogStartFolder ? DialogStartFolder() : std::string(); }
   void CreateToolBar();
   void CreateMenus();
-  // Asks SaveDialog2 for a file, then the merge setup dialog for the prefix.
+  // Asks VersionSaveDialog for a file, then the merge setup dialog for the
+  // prefix.
   void SaveVersionAsked(const std::string& question, TMergeLineState omitted);
   // Runs Save with the window's updates locked, and puts the caret back at
   // the selection start afterwards, also when Save raises.
@@ -181,12 +185,3 @@ class TMergeEditForm : public TAdvForm {
 
 // The merge windows there are.
 std::vector<TMergeEditForm*> OpenMergeWindows();
-
-// A dialog for opening a merge workspace, as the main window and the merge
-// window both have one.
-QFileDialog* NewWorkspaceOpenDialog(QWidget* parent);
-// Runs a file dialog from Folder (the current folder while that is empty),
-// proposing Proposal when it is not empty; the chosen file's name, or
-// nothing when the dialog was cancelled.
-std::optional<std::string> ExecFileDialog(QFileDialog& dialog, const std::string& folder,
-                                          const std::string& proposal = "");

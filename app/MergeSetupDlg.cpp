@@ -29,55 +29,55 @@ void StoreAnswer(const std::string& caption, const std::string& prefix) {
 
 TMergeSetupDlgForm::TMergeSetupDlgForm(QWidget* parent)
     : TAdvDialog(parent),
-      Label1(new QLabel(this)),
-      RadioButton1(new QRadioButton(QStringLiteral("Remove"), this)),
-      RadioButton2(new QRadioButton(QStringLiteral("Comment //"), this)),
-      Edit1(new QLineEdit(this)),
-      BitBtn1(new QPushButton(QStringLiteral("OK"), this)),
-      BitBtn2(new QPushButton(QStringLiteral("Cancel"), this)) {
+      QuestionLabel(new QLabel(this)),
+      RemoveButton(new QRadioButton(QStringLiteral("Remove"), this)),
+      CommentButton(new QRadioButton(QStringLiteral("Comment //"), this)),
+      CommentEdit(new QLineEdit(this)),
+      OkButton(new QPushButton(QStringLiteral("OK"), this)),
+      CancelButton(new QPushButton(QStringLiteral("Cancel"), this)) {
   setObjectName(QStringLiteral("MergeSetupDlgForm"));
   SetPlacementOptions(0);
   SetCaption(QStringLiteral("Merge Setup"));
   setFixedSize(285, 123);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-  RadioButton1->setChecked(true);
-  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn1->setDefault(true);
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  QuestionLabel->setObjectName(QStringLiteral("Label1"));
+  RemoveButton->setObjectName(QStringLiteral("RadioButton1"));
+  RemoveButton->setChecked(true);
+  CommentButton->setObjectName(QStringLiteral("RadioButton2"));
+  CommentEdit->setObjectName(QStringLiteral("Edit1"));
+  OkButton->setObjectName(QStringLiteral("BitBtn1"));
+  OkButton->setDefault(true);
+  CancelButton->setObjectName(QStringLiteral("BitBtn2"));
+  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(Label1, 0, 0, 1, 2);
-  grid->addWidget(RadioButton1, 1, 0, 1, 2);
-  grid->addWidget(RadioButton2, 2, 0);
-  grid->addWidget(Edit1, 2, 1);
+  grid->addWidget(QuestionLabel, 0, 0, 1, 2);
+  grid->addWidget(RemoveButton, 1, 0, 1, 2);
+  grid->addWidget(CommentButton, 2, 0);
+  grid->addWidget(CommentEdit, 2, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
   grid->addLayout(buttons, 3, 0, 1, 2);
 }
 
 bool ExecuteMergeSetupDlg(const std::string& caption, std::string& prefix, std::string* storeError) {
   const auto dialog = std::make_unique<TMergeSetupDlgForm>();
   const TTextCodec codec = TTextCodec::Ansi();
-  dialog->Label1->setText(codec.Decode(caption));
+  dialog->QuestionLabel->setText(codec.Decode(caption));
   if (AppRegistry && AppRegistry->OpenKey(caption, false)) {
     Finally close([] { AppRegistry->CloseKey(); });
     const std::string stored = AppRegistry->ReadStringDef(kCommentValue, "");
     if (stored.empty()) {
-      dialog->RadioButton1->setChecked(true);
+      dialog->RemoveButton->setChecked(true);
     } else {
-      dialog->RadioButton2->setChecked(true);
-      dialog->Edit1->setText(codec.Decode(CopyFrom(stored, 3)));  // without the "//"
+      dialog->CommentButton->setChecked(true);
+      dialog->CommentEdit->setText(codec.Decode(CopyFrom(stored, 3)));  // without the "//"
     }
   }
   if (dialog->exec() != QDialog::Accepted) return false;
-  prefix = dialog->RadioButton1->isChecked() ? "" : "//" + codec.Encode(dialog->Edit1->text());
+  prefix = dialog->RemoveButton->isChecked() ? "" : "//" + codec.Encode(dialog->CommentEdit->text());
   try {
     StoreAnswer(caption, prefix);
   } catch (const std::exception& e) {

@@ -18,12 +18,18 @@ class TMergeSetupDlgForm : public TAdvDialog {
  public:
   explicit TMergeSetupDlgForm(QWidget* parent = nullptr);
 
-  QLabel* Label1;  // the question
-  QRadioButton* RadioButton1;  // Remove
-  QRadioButton* RadioButton2;  // Comment //
-  QLineEdit* Edit1;  // what follows "//"
-  QPushButton* BitBtn1;  // OK
-  QPushButton* BitBtn2;  // Cancel
+ private:
+  // Fills the components from the stored answer and reads the new one.
+  friend bool ExecuteMergeSetupDlg(const std::string& caption, std::string& prefix, std::string* storeError);
+
+  // Each carries its component name as its object name (in brackets),
+  // which the tests know.
+  QLabel* QuestionLabel;        // [Label1]
+  QRadioButton* RemoveButton;   // [RadioButton1] "Remove"
+  QRadioButton* CommentButton;  // [RadioButton2] "Comment //"
+  QLineEdit* CommentEdit;       // [Edit1] what follows "//"
+  QPushButton* OkButton;        // [BitBtn1]
+  QPushButton* CancelButton;    // [BitBtn2]
 };
 
 // Asks Caption. The dialog opens with the answer last given to the same

@@ -38,6 +38,12 @@ class TSetupForm : public TAdvDialog {
   std::optional<int> SelectedCharset() const;
   void SelectCharset(int code);
 
+ private:
+  // Fills the components from the values and reads them back.
+  friend bool ExecuteSetupDlg(TStringList& defines, TStringList& extensions, QString& fontName, int& fontSize,
+                              int& charset);
+
+  // Each carries its name as its object name, which the tests know.
   TPageControl* PageControl1;  // tabs on several rows when they do not fit
   QPlainTextEdit* Memo1;  // one compiler definition per line
   QPlainTextEdit* Memo2;  // one filter line per line
@@ -48,7 +54,6 @@ class TSetupForm : public TAdvDialog {
   QPushButton* BitBtn1;   // OK
   QPushButton* BitBtn2;   // Cancel
 
- private:
   QWidget* FontPage();
 };
 

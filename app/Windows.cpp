@@ -2,9 +2,60 @@
 
 #include <QPointer>
 
+#include <memory>
+
 #include "app/DiffNavigator.h"
 #include "app/DiffRpt.h"
 #include "app/Main.h"
+#include "app/MergeEdit.h"
+#include "app/MergeWindows.h"
+
+namespace {
+
+// Merge windows of their own: each frees itself when it is closed, and
+// the application's top-level windows are the list of those open.
+class TTopLevelMergeWindows : public TMergeWindows {
+ public:
+  explicit TTopLevelMergeWindows(std::function<std::string()> startFolder) : startFolder_(std::move(startFolder)) {}
+
+  void OpenDocument(const std::string& document, const std::function<void()>& shown) override {
+    auto* form = NewWindow().release();
+    form->show();
+    form->raise();
+    form->activateWindow();
+    if (shown) shown();
+    form->LoadText(document);
+  }
+
+  void OpenWorkspace(const std::string& fileName) override {
+    std::unique_ptr<TMergeEditForm> form = NewWindow();
+    form->LoadFromFile(fileName);
+    form.release()->show();
+  }
+
+  bool MayCloseAll() override {
+    const std::vector<TMergeEditForm*> windows = OpenMergeWindows();
+    for (TMergeEditForm* window : windows)
+      if (!window->MayDropChanges()) return false;
+    // Every question is answered: only now are the merge windows given up.
+    for (TMergeEditForm* window : windows) {
+      window->DiscardChanges();
+      window->close();
+    }
+    return true;
+  }
+
+ private:
+  std::unique_ptr<TMergeEditForm> NewWindow() const {
+    auto form = std::make_unique<TMergeEditForm>();
+    form->DialogStartFolder = startFolder_;
+    return form;
+  }
+
+  std::function<std::string()> startFolder_;
+};
+
+}  // namespace
 
 void ConnectReportWindow(TMainForm& main, TDiffRptForm& report) {
   main.ReportWindow = &report;
@@ -26,7 +77,12 @@ void ConnectNavigator(TMainForm& main, TNavigatorForm& navigator) {
   };
 }
 
+void ConnectMergeWindows(TMainForm& main) {
+  main.MergeWindows = std::make_unique<TTopLevelMergeWindows>(main.NewFolderSource());
+}
+
 void ConnectWindows(TMainForm& main, TDiffRptForm& report, TNavigatorForm& navigator) {
   ConnectReportWindow(main, report);
   ConnectNavigator(main, navigator);
+  ConnectMergeWindows(main);
 }

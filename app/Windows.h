@@ -2,8 +2,9 @@
 // navigator windows, writes each Diff's report into the one and its
 // restored folders into the other; the navigator hands its pairs to the main
 // window and stays above it; the report window's save dialog starts in the
-// main window's new-side folder. The windows themselves know nothing of
-// each other's state.
+// main window's new-side folder; the main window opens and closes merge
+// windows through what ConnectMergeWindows gives it. The windows themselves
+// know nothing of each other's state.
 #pragma once
 
 class TDiffRptForm;
@@ -12,5 +13,8 @@ class TNavigatorForm;
 
 void ConnectReportWindow(TMainForm& main, TDiffRptForm& report);
 void ConnectNavigator(TMainForm& main, TNavigatorForm& navigator);
-// Both of the above.
+// Merge windows made on the main window's request: each one's file dialogs
+// start in the main window's new-side folder.
+void ConnectMergeWindows(TMainForm& main);
+// All of the above.
 void ConnectWindows(TMainForm& main, TDiffRptForm& report, TNavigatorForm& navigator);

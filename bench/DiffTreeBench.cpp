@@ -17,6 +17,8 @@
 
 #include "app/Main.h"
 #include "app/MergeEdit.h"
+#include "app/Windows.h"
+#include "tests/app/WindowParts.h"
 
 namespace {
 
@@ -90,8 +92,9 @@ class DiffTreeFixture : public benchmark::Fixture {
       return;
     }
     form_ = std::make_unique<TMainForm>();
-    form_->RAHLEditor1->Lines().SetText(oldText);
-    form_->RAHLEditor2->Lines().SetText(newText);
+    ConnectMergeWindows(*form_);
+    OldEditor(*form_)->Lines().SetText(oldText);
+    NewEditor(*form_)->Lines().SetText(newText);
   }
   void TearDown(benchmark::State&) override { form_.reset(); }
 
@@ -102,9 +105,9 @@ class DiffTreeFixture : public benchmark::Fixture {
 BENCHMARK_DEFINE_F(DiffTreeFixture, DiffToFilledTree)(benchmark::State& state) {
   if (!form_) return;
   for (auto _ : state) form_->Button1Click();
-  state.counters["lines"] = form_->RAHLEditor1->Lines().Count();
+  state.counters["lines"] = OldEditor(*form_)->Lines().Count();
   int nodes = 0;
-  for (QTreeWidgetItemIterator it(form_->DiffTreeView); *it; ++it) ++nodes;
+  for (QTreeWidgetItemIterator it(DiffTreeView(*form_)); *it; ++it) ++nodes;
   state.counters["nodes"] = nodes;
 }
 BENCHMARK_REGISTER_F(DiffTreeFixture, DiffToFilledTree)->Unit(benchmark::kMillisecond);
@@ -112,11 +115,11 @@ BENCHMARK_REGISTER_F(DiffTreeFixture, DiffToFilledTree)->Unit(benchmark::kMillis
 BENCHMARK_DEFINE_F(DiffTreeFixture, SelectChangedNode)(benchmark::State& state) {
   if (!form_) return;
   form_->Button1Click();
-  QTreeWidgetItem* group = form_->DiffTreeView->topLevelItem(0);
+  QTreeWidgetItem* group = DiffTreeView(*form_)->topLevelItem(0);
   QTreeWidgetItem* node = group->child(group->childCount() - 1);
   for (auto _ : state) {
-    form_->DiffTreeView->setCurrentItem(group);
-    form_->DiffTreeView->setCurrentItem(node);
+    DiffTreeView(*form_)->setCurrentItem(group);
+    DiffTreeView(*form_)->setCurrentItem(node);
   }
 }
 BENCHMARK_REGISTER_F(DiffTreeFixture, SelectChangedNode)->Unit(benchmark::kMicrosecond);

@@ -6,28 +6,14 @@
 #include <array>
 #include <string_view>
 
+#include "base/AsciiCase.h"
+#include "parser/PascalWords.h"
+
 namespace {
 
-// Sorted, lower case: the reserved words a pane shows bold.
-constexpr std::array<std::string_view, 65> kReservedWords = {
-    "and",          "array",          "as",         "asm",
-    "begin",        "case",           "class",      "const",
-    "constructor",  "destructor",     "dispinterface", "div",
-    "do",           "downto",         "else",       "end",
-    "except",       "exports",        "file",       "finalization",
-    "finally",      "for",            "function",   "goto",
-    "if",           "implementation", "in",         "inherited",
-    "initialization", "inline",       "interface",  "is",
-    "label",        "library",        "mod",        "nil",
-    "not",          "object",         "of",         "or",
-    "out",          "packed",         "procedure",  "program",
-    "property",     "raise",          "record",     "repeat",
-    "resourcestring", "set",          "shl",        "shr",
-    "string",       "then",           "threadvar",  "to",
-    "try",          "type",           "unit",       "until",
-    "uses",         "var",            "while",      "with",
-    "xor",
-};
+// Sorted, in capitals: the reserved words a pane shows bold.
+constexpr auto kBoldWords = WordsIn<wsBold>();
+static_assert(kBoldWords.size() == 65);
 
 bool IsLetter(QChar c) {
   const char16_t u = c.unicode();
@@ -186,17 +172,12 @@ TLineState ColourPascalLine(QStringView line, TLineState state, std::vector<TCol
 bool IsPascalReservedWord(QStringView word) {
   constexpr size_t kLongest = 16;
   if (word.size() > static_cast<qsizetype>(kLongest)) return false;
-  char lower[kLongest];
+  char upper[kLongest];
   for (qsizetype i = 0; i < word.size(); ++i) {
     const char16_t u = word[i].unicode();
     if (u > 127) return false;
-    lower[i] = static_cast<char>(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u);
+    upper[i] = ascii::ToUpper(static_cast<char>(u));
   }
-  static const auto sorted = [] {
-    auto words = kReservedWords;
-    std::sort(words.begin(), words.end());
-    return words;
-  }();
-  return std::binary_search(sorted.begin(), sorted.end(),
-                            std::string_view(lower, static_cast<size_t>(word.size())));
+  return std::binary_search(kBoldWords.begin(), kBoldWords.end(),
+                            std::string_view(upper, static_cast<size_t>(word.size())));
 }

@@ -13,9 +13,6 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -217,10 +214,7 @@ void TEditorLines::LoadFromFile(const std::string& fileName) {
 void TEditorLines::SaveToFile(const std::string& fileName) {
   // A name that cannot take a file, or a file the user may not write, is
   // refused before anything is written.
-  struct stat st {};
-  if (fileName.empty() ||
-      (::stat(fileName.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ::access(fileName.c_str(), W_OK) != 0)))
-    throw EFCreateError("Cannot create file " + fileName);
+  if (!CanReplaceFile(fileName)) throw EFCreateError("Cannot create file " + fileName);
   TLineEndedText saved;
   saved.Bom = read_.Bom;
   ForEachLine([&](const QString& line) {

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <bit>
 #include <cstring>
 
-#include "base/AsciiCase.h"
 #include "support/Crc1632.h"
 
 void TOp4Parser::Parse(const char* buffer, int32_t length) {
@@ -41,27 +39,12 @@ void TOp4Parser::Start(const char* buffer, int32_t length) {
 
 namespace {
 
-// Crc32Table extended to eight bytes a step: Slices[k][b] is the register
-// change of byte b followed by k zero bytes.
-const std::array<std::array<uint32_t, 256>, 8> kSlices = [] {
-  std::array<std::array<uint32_t, 256>, 8> t{};
-  t[0] = Crc32Table;
-  for (int k = 1; k < 8; ++k)
-    for (int b = 0; b < 256; ++b) t[k][b] = (t[k - 1][b] >> 8) ^ Crc32Table[t[k - 1][b] & 0xFF];
-  return t;
-}();
-
-uint32_t Upper(char c) { return ascii::kUpper[static_cast<unsigned char>(c)]; }
-
-// The eight bytes at P as one word, the first in the low-order byte, with
+// The word W (eight bytes of text, the first in the low-order byte) with
 // a to z upper-cased: each of them (a 7-bit byte at least "a" and at most
 // "z") loses the bit 0x20.
-uint64_t UpperWord(const char* p) {
+uint64_t UpperWord(uint64_t w) {
   constexpr uint64_t kEachByte = 0x0101010101010101;
   constexpr uint64_t kLow7 = 0x7F * kEachByte;
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
   const uint64_t low = w & kLow7;
   const uint64_t atLeastA = low + (0x80 - 'a') * kEachByte;
   const uint64_t aboveZ = low + (0x7F - 'z') * kEachByte;
@@ -69,41 +52,24 @@ uint64_t UpperWord(const char* p) {
   return w ^ (lowerCase >> 2);
 }
 
-// The register of a text upper-cased in ASCII, without final inversion;
-// eight bytes a step, then four, then the rest, which gives the same
-// register as one byte a step.
-uint32_t UpperRegister(std::string_view text) {
+// The register of a text upper-cased in ASCII, without final inversion,
+// eight bytes a step. The bytes up to Readable may be read past the text:
+// the last step then loads a whole word without a branch per length.
+uint32_t UpperRegister(std::string_view text, const char* readable) {
   uint32_t crc = 0xFFFFFFFF;
   const char* p = text.data();
   size_t n = text.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    const uint64_t x = UpperWord(p) ^ crc;
-    crc = kSlices[7][x & 0xFF] ^ kSlices[6][(x >> 8) & 0xFF] ^ kSlices[5][(x >> 16) & 0xFF] ^
-          kSlices[4][(x >> 24) & 0xFF] ^ kSlices[3][(x >> 32) & 0xFF] ^ kSlices[2][(x >> 40) & 0xFF] ^
-          kSlices[1][(x >> 48) & 0xFF] ^ kSlices[0][x >> 56];
+  for (; n > 8; p += 8, n -= 8) crc = Crc32UpdateWord(crc, UpperWord(LoadLittleWord(p)), 8);
+  if (n == 0) return crc;
+  uint64_t last = 0;
+  if (readable - p >= 8) {
+    last = LoadLittleWord(p);
+  } else {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, p, n);
+    last = LoadLittleWord(bytes);
   }
-  if (n >= 4) {
-    crc ^= Upper(p[0]) | Upper(p[1]) << 8 | Upper(p[2]) << 16 | Upper(p[3]) << 24;
-    crc = kSlices[3][crc & 0xFF] ^ kSlices[2][(crc >> 8) & 0xFF] ^ kSlices[1][(crc >> 16) & 0xFF] ^
-          kSlices[0][crc >> 24];
-    p += 4;
-    n -= 4;
-  }
-  // The last one to three bytes in one step as well: byte i of the n is
-  // followed by n - 1 - i more.
-  uint32_t x = crc;
-  switch (n) {
-    case 3:
-      x ^= Upper(p[0]) | Upper(p[1]) << 8 | Upper(p[2]) << 16;
-      return (crc >> 24) ^ kSlices[2][x & 0xFF] ^ kSlices[1][(x >> 8) & 0xFF] ^ kSlices[0][(x >> 16) & 0xFF];
-    case 2:
-      x ^= Upper(p[0]) | Upper(p[1]) << 8;
-      return (crc >> 16) ^ kSlices[1][x & 0xFF] ^ kSlices[0][(x >> 8) & 0xFF];
-    case 1:
-      return (crc >> 8) ^ kSlices[0][(x ^ Upper(p[0])) & 0xFF];
-    default:
-      return crc;
-  }
+  return Crc32UpdateWord(crc, UpperWord(last), static_cast<int>(n));
 }
 
 // The text of a keyword or symbol token upper-cased is its spelling, so its
@@ -118,7 +84,8 @@ const std::array<TKnownSpelling, kTokenKindCount> kKnownSpellings = [] {
   std::array<TKnownSpelling, kTokenKindCount> r{};
   for (int32_t kind = 0; kind < kTokenKindCount; ++kind) {
     const std::string_view spelling = TokenSpelling(kind);
-    if (!spelling.empty()) r[kind] = {UpperRegister(spelling), static_cast<int32_t>(spelling.size())};
+    if (!spelling.empty())
+      r[kind] = {UpperRegister(spelling, spelling.data() + spelling.size()), static_cast<int32_t>(spelling.size())};
   }
   return r;
 }();
@@ -137,27 +104,48 @@ size_t TOp4Parser::ScanCounted() {
   return logBegin;
 }
 
-// Consumes La; the next token is read back from the kept tokens when a
-// rewind has brought the parse back over them, and scanned otherwise.
-void TOp4Parser::GetSym() {
-  if (Failing()) return;
-  TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
-  if (LaMark.Index >= 0) {
-    StepOverKeptToken();
-  } else {
-    // No token is kept before the first trial, nor after the kept ones are
-    // dropped: only the count of bytes, and no act of a directive, stays.
-    CutScanLog(ScanCounted());
+// The register of La's text upper-cased in ASCII, without final inversion.
+[[gnu::always_inline]] inline uint32_t TOp4Parser::LaRegister() const {
+  const TKnownSpelling known = Sym >= 0 && Sym < kTokenKindCount ? kKnownSpellings[Sym] : TKnownSpelling{};
+  return known.Length != 0 && La.Len == known.Length ? known.Register
+                                                     : UpperRegister(GetString(La.Pos, La.Len), Buf + BufLen);
+}
+
+// LaRegister of a kept La, computed once: a rewind may consume it again.
+uint32_t TOp4Parser::KeptLaRegister() {
+  TScannedToken& kept = Scanned[LaMark.Index];
+  if (!kept.HasRegister) {
+    kept.Register = LaRegister();
+    kept.HasRegister = true;
   }
+  return kept.Register;
+}
+
+// Adds the consumed token to the checksum and the counts.
+[[gnu::always_inline]] inline void TOp4Parser::CountConsumed() {
   Hash += TokenCrc;
   ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
   if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
 }
 
-// Reads the next token back, or scans and keeps it. Out of line: most
-// tokens are consumed with nothing kept, and that path stays small.
-[[gnu::noinline]] void TOp4Parser::StepOverKeptToken() {
+// Consumes La; the next token is read back from the kept tokens when a
+// rewind has brought the parse back over them, and scanned otherwise.
+void TOp4Parser::GetSym() {
+  if (Failing()) return;
+  if (LaMark.Index >= 0) return GetKeptSym();
+  // No token is kept before the first trial, nor after the kept ones are
+  // dropped: only the count of bytes, and no act of a directive, stays.
+  // Apart from the kept tokens, this plain step needs few registers.
+  TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
+  CutScanLog(ScanCounted());
+  CountConsumed();
+}
+
+// GetSym where La is a kept token: the next one may be read back.
+void TOp4Parser::GetKeptSym() {
+  TokenCrc = KeptLaRegister();
   if (!ReadScannedToken()) ScanToken();
+  CountConsumed();
 }
 
 // Scans the next token into La, counting the bytes passed over, and keeps
@@ -166,20 +154,6 @@ void TOp4Parser::ScanToken() {
   const bool quiet = CommentCount() == 0 && !CommentFlag;
   const size_t logBegin = ScanCounted();
   KeepScannedToken(quiet && CommentCount() == 0 && !CommentFlag, logBegin);
-}
-
-// The register of La's text upper-cased in ASCII, without final inversion.
-uint32_t TOp4Parser::LaRegister() {
-  TScannedToken* kept = LaMark.Index >= 0 ? &Scanned[LaMark.Index] : nullptr;
-  if (kept && kept->HasRegister) return kept->Register;
-  const TKnownSpelling known = Sym >= 0 && Sym < kTokenKindCount ? kKnownSpellings[Sym] : TKnownSpelling{};
-  const uint32_t reg = known.Length != 0 && La.Len == known.Length ? known.Register
-                                                                   : UpperRegister(GetString(La.Pos, La.Len));
-  if (kept) {
-    kept->HasRegister = true;
-    kept->Register = reg;
-  }
-  return reg;
 }
 
 // Filled in place: a copy assembled elsewhere would be stored and loaded

@@ -405,7 +405,8 @@ class TOp4Parser : public TOp4Scanner {
   void KeepStopped();
   void RestoreTop();
   bool RewindMayReadBack() const;
-  void StepOverKeptToken();
+  [[gnu::noinline]] void GetKeptSym();
+  void CountConsumed();
   bool ReadScannedToken();
   void ScanToken();
   size_t ScanCounted();
@@ -415,7 +416,8 @@ class TOp4Parser : public TOp4Scanner {
     return Scanned[ScannedCount++];
   }
   void StoreScannerState(TScannedToken& s, bool quiet, size_t logBegin) const;
-  uint32_t LaRegister();
+  uint32_t LaRegister() const;
+  uint32_t KeptLaRegister();
   void ModuleHeading(int32_t keyword);
   void StatementPart(TStatementPart part);
   void FinishWholeTextChecksum();

@@ -3,6 +3,7 @@
 #include "parser/Op4Scanner.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -87,20 +88,96 @@ constexpr std::array<int32_t, stNoSym + 1> kSingleCharKind = [] {
   return k;
 }();
 
-// The keyword kind of the identifier of Length bytes at Word, or tkIdent.
-// Inlined into the scanning loop, where it runs once per identifier.
-[[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length) {
-  if (length < 2 || length > TKeywordTable::kMaxLength) return tkIdent;
-  auto upper = [word](int32_t i) { return ascii::kUpper[word[i]]; };
-  const int32_t kind =
-      kKeywords.KindBySlot[TKeywordTable::Slot(upper(0), upper(length / 2), upper(length - 1), length)];
-  if (kind == 0) return tkIdent;
-  const std::string_view spelling = TokenSpelling(kind);
-  if (static_cast<int32_t>(spelling.size()) != length) return tkIdent;
-  for (int32_t i = 0; i < length; ++i)
-    if (upper(i) != static_cast<unsigned char>(spelling[i])) return tkIdent;
-  return kind;
+// The sixteen bytes at P as two words, the first byte in the low-order
+// byte of the first.
+inline std::array<uint64_t, 2> LoadWords(const unsigned char* p) {
+  std::array<uint64_t, 2> w;
+  std::memcpy(w.data(), p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) {
+    w[0] = __builtin_bswap64(w[0]);
+    w[1] = __builtin_bswap64(w[1]);
+  }
+  return w;
 }
+
+// The keyword kind of the identifier of Length bytes at Word, or tkIdent;
+// Available bytes from Word on lie inside the text. Inlined into the
+// scanning loop, where it runs once per identifier.
+[[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length, int32_t available) {
+  if (length < 2 || length > TKeywordTable::kMaxLength) return tkIdent;
+  std::array<uint64_t, 2> w;
+  if (available >= 16) {
+    w = LoadWords(word);
+  } else {
+    unsigned char copy[16] = {};
+    std::memcpy(copy, word, static_cast<size_t>(length));
+    w = LoadWords(copy);
+  }
+  // Setting the bit 0x20 makes a capital small and turns no digit or "_"
+  // into a letter; the bytes past the word are cleared, as the spellings
+  // are padded with zeros.
+  constexpr uint64_t kFold = 0x2020202020202020;
+  const auto& mask = kKeywords.MaskByLength[length];
+  const uint64_t head = (w[0] | kFold) & mask[0];
+  const uint64_t tail = (w[1] | kFold) & mask[1];
+  const int32_t kind = kKeywords.KindBySlot[TKeywordTable::Slot(head, length)];
+  // Kind 0 has zeros, which no word matches. Computed without a branch: a
+  // keyword is no rarer than another identifier, so one would be guessed wrong.
+  const auto& folded = kKeywords.FoldedByKind[kind];
+  const bool match = ((head ^ folded[0]) | (tail ^ folded[1])) == 0;
+  return match ? kind : tkIdent;
+}
+
+// The scanning state in which a token starts, by its first character.
+constexpr std::array<uint8_t, 256> MakeStartState() {
+  std::array<uint8_t, 256> s{};
+  s.fill(stNoSym);
+  s[0] = stEnd;
+  for (int c = 'A'; c <= 'Z'; ++c) s[c] = stIdent;
+  s['_'] = stIdent;
+  for (int c = '0'; c <= '9'; ++c) s[c] = stDigits;
+  const std::pair<char, TScanState> others[] = {
+      {'$', stHexStart}, {'#', stCharStart}, {'\'', stString},  {'(', stLParen},
+      {')', stRParen},   {';', stSemicolon}, {'.', stPeriod},    {',', stComma},
+      {'=', stEqual},    {'+', stPlus},      {':', stColon},     {'^', stCaret},
+      {'>', stGreater},  {'<', stLess},      {'-', stMinus},     {'*', stStar},
+      {'/', stSlash},    {'@', stAt},        {'[', stLBrack},    {']', stRBrack}};
+  for (const auto& [c, state] : others) s[static_cast<unsigned char>(c)] = state;
+  return s;
+}
+
+// What Get does at a character (a byte, or the character it reads as):
+// the kind of a token that is an identifier (tkIdent) or this character
+// alone; pass over a blank or a line end; look whether "/" or "(" opens a
+// comment; scan a short token of another kind; or leave all to GetAny.
+enum TLead : uint8_t {
+  kLeadAny = 0,
+  kLeadBlank = 128,
+  kLeadLineEnd,
+  kLeadMayOpen,  // "/" or "("
+  kLeadDigit,    // an integer, unless a fraction or an exponent follows
+  kLeadQuote,    // a string on one line without a doubled quote
+  kLeadPair,     // ".", "<" or ">", which a second character may join
+};
+
+constexpr std::array<uint8_t, 256> kLead = [] {
+  constexpr std::array<uint8_t, 256> start = MakeStartState();
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    const char c = ReadByte(b);
+    const int state = start[static_cast<unsigned char>(c)];
+    if (InClass(c, kBlank)) t[b] = kLeadBlank;
+    else if (c == '\r' || c == '\n') t[b] = kLeadLineEnd;
+    else if (c == '/' || c == '(') t[b] = kLeadMayOpen;
+    else if (c == '{') t[b] = kLeadAny;
+    else if (IsDigit(c)) t[b] = kLeadDigit;
+    else if (c == '\'') t[b] = kLeadQuote;
+    else if (c == '.' || c == '<' || c == '>') t[b] = kLeadPair;
+    else if (state == stIdent) t[b] = tkIdent;
+    else t[b] = static_cast<uint8_t>(kSingleCharKind[state]);
+  }
+  return t;
+}();
 
 constexpr uint64_t kEachByte = 0x0101010101010101;
 constexpr uint64_t kHighBits = 0x8080808080808080;
@@ -136,11 +213,47 @@ uint64_t Suspects(uint64_t w) {
   }
 }
 
-// The first position from Pos on (Len at most) where eight bytes are not
-// all vouched for by the word test. Out of line: short runs never come here,
-// and the hot scanning loop keeps its registers.
+#ifdef __SSE2__
+// A bit for each of the sixteen bytes at P that may lie outside class Cls,
+// as Suspects has it, but exact for every byte.
+template <uint8_t Cls>
+uint32_t Suspects16(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto equal = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  // Unsigned: a byte is below 32 when its maximum with 31 is 31.
+  const __m128i below32 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(31)), _mm_set1_epi8(31));
+  __m128i suspects;
+  if constexpr (Cls == kBlank) {
+    suspects = _mm_xor_si128(equal(' '), _mm_set1_epi8(-1));
+  } else if constexpr (Cls == kLineText) {
+    suspects = below32;
+  } else if constexpr (Cls == kBraceText) {
+    suspects = _mm_or_si128(below32, equal('}'));
+  } else if constexpr (Cls == kStarText) {
+    suspects = _mm_or_si128(below32, equal('*'));
+  } else if constexpr (Cls == kBranchText) {
+    suspects = _mm_or_si128(below32, equal('{'));
+  } else {
+    static_assert(Cls == kStringText);
+    suspects = _mm_or_si128(below32, equal('\''));
+  }
+  return static_cast<uint32_t>(_mm_movemask_epi8(suspects));
+}
+#endif
+
+// The first position from Pos on (Len at most) where a byte is not vouched
+// for by the word test: sixteen bytes a step where the processor can, else
+// eight. Out of line: short runs never come here, and the hot scanning loop
+// keeps its registers.
 template <uint8_t Cls>
 [[gnu::noinline]] int32_t PassWords(const unsigned char* text, int32_t pos, int32_t len) {
+#ifdef __SSE2__
+  while (len - pos >= 16) {
+    const uint32_t suspects = Suspects16<Cls>(text + pos);
+    if (suspects != 0) return pos + std::countr_zero(suspects);
+    pos += 16;
+  }
+#endif
   while (len - pos >= 8) {
     uint64_t word;
     std::memcpy(&word, text + pos, sizeof word);
@@ -168,11 +281,27 @@ inline uint32_t IdentBytes(const unsigned char* p) {
 }
 #endif
 
+// The first position from Pos on (Len at most) that holds no blank; tabs
+// and the rarer blanks end a step of sixteen and are looked at alone.
+inline int32_t BlankRunEnd(const unsigned char* text, int32_t pos, int32_t len) {
+#ifdef __SSE2__
+  while (len - pos >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+    const uint32_t others = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFF;
+    if (others != 0) return pos + std::countr_zero(others);
+    pos += 16;
+  }
+#endif
+  while (pos < len && InClass(static_cast<char>(text[pos]), kBlank)) ++pos;
+  return pos;
+}
+
 // The first position from Pos on (Len at most) whose byte is not in Cls.
-// Runs of blanks, comment text and string text are vouched for eight bytes
-// at a time after their first two bytes. Identifiers are tested sixteen
-// bytes at a time where the processor can (one test finds the end of most
-// of them, without a branch per byte); elsewhere a byte is looked at alone.
+// Runs of blanks, comment text and string text are vouched for sixteen or
+// eight bytes at a time after their first two bytes. Identifiers are tested
+// sixteen bytes at a time where the processor can (one test finds the end
+// of most of them, without a branch per byte); elsewhere a byte is looked
+// at alone.
 // Inlined, since it runs once or twice for every token.
 template <uint8_t Cls>
 [[gnu::always_inline]] inline int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
@@ -196,6 +325,62 @@ template <uint8_t Cls>
   }
 }
 
+// The lead of "/" or "(" at Pos: kLeadAny when it opens a comment ("//",
+// "(*"), else the kind of the token it is alone.
+inline uint8_t MayOpenLead(const unsigned char* text, int32_t pos, int32_t len) {
+  const unsigned char next = pos + 1 < len ? text[pos + 1] : 0;
+  if (text[pos] == '/') return next == '/' ? uint8_t{kLeadAny} : uint8_t{tkSlash};
+  return next == '*' ? uint8_t{kLeadAny} : uint8_t{tkLParen};
+}
+
+// The end of the token at Pos that Lead (kLeadDigit, kLeadQuote or
+// kLeadPair) announces, and its Kind, where it takes the steps of the
+// token machine in one go; -1 where the machine is needed.
+inline int32_t ShortTokenEnd(uint8_t lead, const unsigned char* text, int32_t pos, int32_t len, int32_t& kind) {
+  if (lead == kLeadDigit) {
+    int32_t end = pos + 1;
+    while (end < len && IsDigit(static_cast<char>(text[end]))) ++end;
+    const char next = end < len ? ReadByte(text[end]) : '\0';
+    if (next == '.' || next == 'E') return -1;
+    kind = tkInteger;
+    return end;
+  }
+  const unsigned char next = pos + 1 < len ? text[pos + 1] : 0;
+  if (lead == kLeadQuote) {
+    const int32_t end = RunEnd<kStringText>(text, pos + 1, len);
+    // A doubled quote, a line end or the end of the text: the machine.
+    if (end >= len - 1 || text[end] != '\'' || text[end + 1] == '\'') return -1;
+    kind = tkString;
+    return end + 1;
+  }
+  switch (text[pos]) {
+    case '.':
+      kind = next == '.' ? tkDotDot : tkPeriod;
+      break;
+    case '<':
+      kind = next == '=' ? tkLessEqual : next == '>' ? tkNotEqual : tkLess;
+      break;
+    default:
+      kind = next == '=' ? tkGreaterEqual : tkGreater;
+      break;
+  }
+  return kind == tkPeriod || kind == tkLess || kind == tkGreater ? pos + 1 : pos + 2;
+}
+
+// Stores a token's place with one wide store where the processor has one.
+// The next token copies it whole (T = La), and a wide load of fields just
+// stored one by one waits until the stores have left the processor; a
+// load of the wide store, whole or a field, is served at once.
+inline void StoreTokenPos(TTokenPos& to, int32_t line, int32_t col, int32_t len, int32_t pos) {
+#ifdef __SSE2__
+  static_assert(sizeof(TTokenPos) == 16 && offsetof(TTokenPos, Line) == 0 && offsetof(TTokenPos, Col) == 4 &&
+                offsetof(TTokenPos, Len) == 8 && offsetof(TTokenPos, Pos) == 12);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&to), _mm_set_epi32(pos, len, col, line));
+#else
+  to = TTokenPos{line, col, len, pos};
+#endif
+}
+
 }  // namespace
 
 const TCharMap TOp4Scanner::kCharMap = [] {
@@ -204,22 +389,7 @@ const TCharMap TOp4Scanner::kCharMap = [] {
   return map;
 }();
 
-const std::array<uint8_t, 256> TOp4Scanner::StartState = [] {
-  std::array<uint8_t, 256> s{};
-  s.fill(stNoSym);
-  s[0] = stEnd;
-  for (int c = 'A'; c <= 'Z'; ++c) s[c] = stIdent;
-  s['_'] = stIdent;
-  for (int c = '0'; c <= '9'; ++c) s[c] = stDigits;
-  const std::pair<char, TScanState> others[] = {
-      {'$', stHexStart}, {'#', stCharStart}, {'\'', stString},  {'(', stLParen},
-      {')', stRParen},   {';', stSemicolon}, {'.', stPeriod},    {',', stComma},
-      {'=', stEqual},    {'+', stPlus},      {':', stColon},     {'^', stCaret},
-      {'>', stGreater},  {'<', stLess},      {'-', stMinus},     {'*', stStar},
-      {'/', stSlash},    {'@', stAt},        {'[', stLBrack},    {']', stRBrack}};
-  for (const auto& [c, state] : others) s[static_cast<unsigned char>(c)] = state;
-  return s;
-}();
+const std::array<uint8_t, 256> TOp4Scanner::StartState = MakeStartState();
 
 TOp4Scanner::TOp4Scanner() : TCoCoScanner(kCharMap) {}
 
@@ -318,7 +488,66 @@ class TOp4Scanner::TCursor {
   int32_t len_;
 };
 
+// The common tokens: blanks and line ends before them, then an identifier,
+// a token of one or two characters, an integer or a simple string. The
+// cursor stays in registers (the line count in the scanner, as line ends
+// are few) and nothing but a long string's run is called on the way.
+// Anything else (a comment, a real number, a string over lines, the end)
+// is handed to GetAny from where the blanks ended, a state it could have
+// reached itself.
 void TOp4Scanner::Get(int32_t& kind) {
+  const auto* text = reinterpret_cast<const unsigned char*>(Buf);
+  const int32_t len = BufLen;
+  const int32_t from = Pos;
+  int32_t pos = from;
+  unsigned char b = static_cast<unsigned char>(Ch);
+  uint8_t lead = kLead[b];
+  while (lead == kLeadBlank || lead == kLeadLineEnd) {
+    const unsigned char before = b;
+    pos = lead == kLeadBlank ? BlankRunEnd(text, pos + 1, len) : pos + 1;
+    // As NextCh onto the character after the blanks or the line end.
+    b = pos < len ? text[pos] : 0;
+    if (b == CR || (b == LF && before != CR)) {
+      Line += Line < INT32_MAX;
+      LineStart = pos;
+    }
+    lead = kLead[b];
+  }
+  if (lead == kLeadMayOpen) lead = MayOpenLead(text, pos, len);
+  const int32_t start = pos;
+  if (lead == tkIdent) {
+    pos = RunEnd<kIdentPart>(text, pos + 1, len);
+    kind = KeywordKind(text + start, pos - start, len - start);
+  } else if (lead != kLeadAny && lead < kLeadBlank) {
+    ++pos;
+    kind = lead;
+  } else if (lead == kLeadAny || (pos = ShortTokenEnd(lead, text, start, len, kind)) < 0) {
+    if (start != from) {
+      Pos = start;
+      PrevCh = kCharMap[text[start - 1]];
+      Ch = kCharMap[b];
+    }
+    return GetAny(kind);
+  }
+  T = La;
+  // Within the text a column is positive and below 2^32: the unsigned
+  // difference is exact.
+  const uint32_t column = static_cast<uint32_t>(start) - static_cast<uint32_t>(LineStart);
+  StoreTokenPos(La, Line, column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column), pos - start, start);
+  Apx = 0;
+  TokenStart = start;
+  // As NextCh from the token's last character, which is no line end.
+  const unsigned char after = pos < len ? text[pos] : 0;
+  if (after == CR || after == LF) {
+    Line += Line < INT32_MAX;
+    LineStart = pos;
+  }
+  Pos = pos;
+  PrevCh = kCharMap[text[pos - 1]];
+  Ch = kCharMap[after];
+}
+
+void TOp4Scanner::GetAny(int32_t& kind) {
   TCursor c(*this);
   while (kMayPrecedeToken[static_cast<unsigned char>(c.ch)]) {
     c.PassOverText<kBlank>();
@@ -343,7 +572,7 @@ void TOp4Scanner::Get(int32_t& kind) {
     c.PassOver<kIdentPart>();
     c.StoreTo(*this);
     La.Len = Pos - TokenStart;
-    kind = KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len);
+    kind = KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len, BufLen - TokenStart);
   } else if (const int32_t single = kSingleCharKind[state]; single != 0) {
     c.Next();
     c.StoreTo(*this);
@@ -527,7 +756,7 @@ int32_t TOp4Scanner::Scan(int state) {
 void TOp4Scanner::AdvanceToBrace() { TCursor::PassOverText<kBranchText>(*this); }
 
 int32_t TOp4Scanner::CheckKeyword() const {
-  return KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len);
+  return KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len, BufLen - TokenStart);
 }
 
 // A "/" or "(" that opens no comment: back onto it, the line count as it was.

@@ -49,6 +49,9 @@ class TOp4Scanner : public TCoCoScanner {
 
  private:
   class TCursor;  // the cursor in locals while scanning (Op4Scanner.cpp)
+  // Get for every case: comments, and the tokens that take more than one
+  // look at their characters. Get itself handles the common ones.
+  [[gnu::noinline]] void GetAny(int32_t& kind);
   int32_t Scan(int state);  // state: a TScanState
   void UndoLoneChar(char c, int32_t line, int32_t lineStart);
 };

@@ -1,5 +1,7 @@
 // The numbered token kinds of Object Pascal and the keyword table. One list
 // defines them; the enum, the spellings and the keyword lookup derive from it.
+// parser/PascalWords.h names these keywords among the other words of Pascal
+// that the source panes and the RTF converter set apart.
 #pragma once
 
 #include <array>
@@ -91,8 +93,8 @@ constexpr std::string_view TokenSpelling(int32_t kind) {
 }
 
 // The keyword table, with a perfect hash for the lookup: a word's length and
-// its first, middle and last letters select one of 512 slots, and no two
-// keywords share one, so a scanned word is compared with one keyword at most.
+// its first eight letters select one of 512 slots, and no two keywords share
+// one, so a scanned word is compared with one keyword at most.
 struct TKeywordTable {
   static constexpr int32_t kCount = [] {
     int32_t n = 0;
@@ -102,19 +104,22 @@ struct TKeywordTable {
   static constexpr int32_t kMaxLength = 14;  // IMPLEMENTATION, INITIALIZATION, RESOURCESTRING
   static constexpr int kSlotBits = 9;
   // An odd multiplier under which the 91 keywords fall into distinct slots.
-  static constexpr uint32_t kMultiplier = 0xAC02B4EB;
+  static constexpr uint64_t kMultiplier = 0x9D8920982D3FE297;
 
-  // The slot of a word of Length letters (in capitals) with these letters
-  // at its start, at Length / 2 and at its end.
-  static constexpr uint32_t Slot(unsigned char first, unsigned char middle, unsigned char last,
-                                 int32_t length) {
-    const uint32_t key = uint32_t{first} << 24 | uint32_t{middle} << 16 | uint32_t{last} << 8 |
-                         static_cast<uint32_t>(length);
-    return (key * kMultiplier) >> (32 - kSlotBits);
+  // The slot of a word of Length letters whose first eight (or fewer),
+  // in small letters and zero-padded, are the bytes of Head, the first in
+  // the low-order byte.
+  static constexpr uint32_t Slot(uint64_t head, int32_t length) {
+    return static_cast<uint32_t>(((head ^ static_cast<uint64_t>(length)) * kMultiplier) >> (64 - kSlotBits));
   }
 
   std::array<token_kinds_detail::TSpelling, kCount> Words{};  // in kind order
   std::array<uint8_t, 1 << kSlotBits> KindBySlot{};            // the keyword's kind, or 0
+  // For a comparison sixteen bytes at a time: each keyword's spelling in
+  // small letters, zero-padded, as two words whose low-order byte comes
+  // first; and by length, the masks that keep a word's bytes.
+  std::array<std::array<uint64_t, 2>, kTokenKindCount> FoldedByKind{};
+  std::array<std::array<uint64_t, 2>, kMaxLength + 1> MaskByLength{};
   bool Perfect = true;                                          // no two words share a slot
 };
 
@@ -125,10 +130,14 @@ inline constexpr TKeywordTable kKeywords = [] {
     if (!token_kinds_detail::IsWord(s.Text)) continue;
     t.Words[n++] = s;
     const auto length = static_cast<int32_t>(s.Text.size());
-    const uint32_t slot = TKeywordTable::Slot(s.Text[0], s.Text[length / 2], s.Text[length - 1], length);
+    for (int32_t i = 0; i < length && i < 16; ++i)
+      t.FoldedByKind[s.Kind][i / 8] |= uint64_t{static_cast<unsigned char>(s.Text[i] | 0x20)} << (i % 8 * 8);
+    const uint32_t slot = TKeywordTable::Slot(t.FoldedByKind[s.Kind][0], length);
     if (t.KindBySlot[slot] != 0 || length > TKeywordTable::kMaxLength) t.Perfect = false;
     t.KindBySlot[slot] = static_cast<uint8_t>(s.Kind);
   }
+  for (int32_t length = 0; length <= TKeywordTable::kMaxLength; ++length)
+    for (int32_t i = 0; i < length; ++i) t.MaskByLength[length][i / 8] |= uint64_t{0xFF} << (i % 8 * 8);
   return t;
 }();
 

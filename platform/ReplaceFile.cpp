@@ -122,6 +122,13 @@ std::string FolderOf(const std::string& fileName) {
   return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
+bool CanReplaceFile(const std::string& fileName) {
+  if (fileName.empty()) return false;
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0) return true;
+  return S_ISREG(st.st_mode) && ::access(fileName.c_str(), W_OK) == 0;
+}
+
 void ReplaceFileContent(const std::string& name, std::string_view content, TNewFileAccess access) {
   const std::string fileName = ResolvedFileName(name);
   struct stat old {};

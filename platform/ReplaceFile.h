@@ -19,6 +19,12 @@ enum class TNewFileAccess { Private, Ordinary };
 void ReplaceFileContent(const std::string& fileName, std::string_view content,
                         TNewFileAccess access = TNewFileAccess::Ordinary);
 
+// Whether a save may go to FileName: not for an empty name, nor for an
+// existing name that is no regular file (a folder, a device) or that the
+// user may not write. A name that is not there yet passes, as does one the
+// system cannot look up; ReplaceFileContent then tells what goes wrong.
+bool CanReplaceFile(const std::string& fileName);
+
 // Whether Name, a name in the folder of FileName, is one of the temporary
 // files made for FileName ("registry.reg.Ab12Cd.tmp" for "registry.reg").
 // Each is locked (flock) by its writer until the rename.

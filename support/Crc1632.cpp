@@ -1,9 +1,11 @@
-// The CRC-32 table and the mapped-file checksum.
+// The CRC-32 tables and the mapped-file checksum.
 #include "support/Crc1632.h"
 
 #include "platform/MappedFile.h"
 
-const std::array<uint32_t, 256> Crc32Table = {
+namespace {
+
+constexpr std::array<uint32_t, 256> kTable = {
     0x00000000, 0x77073096, 0xEE0E612C, 0x990951BA, 0x076DC419, 0x706AF48F,
     0xE963A535, 0x9E6495A3, 0x0EDB8832, 0x79DCB8A4, 0xE0D5E91E, 0x97D2D988,
     0x09B64C2B, 0x7EB17CBD, 0xE7B82D07, 0x90BF1D91, 0x1DB71064, 0x6AB020F2,
@@ -48,6 +50,21 @@ const std::array<uint32_t, 256> Crc32Table = {
     0x54DE5729, 0x23D967BF, 0xB3667A2E, 0xC4614AB8, 0x5D681B02, 0x2A6F2B94,
     0xB40BBE37, 0xC30C8EA1, 0x5A05DF1B, 0x2D02EF8D,
 };
+
+// Each slice from the one before: one more zero byte after the byte.
+constexpr std::array<std::array<uint32_t, 256>, 8> kSlices = [] {
+  std::array<std::array<uint32_t, 256>, 8> t{};
+  t[0] = kTable;
+  for (int k = 1; k < 8; ++k)
+    for (int b = 0; b < 256; ++b) t[k][b] = (t[k - 1][b] >> 8) ^ kTable[t[k - 1][b] & 0xFF];
+  return t;
+}();
+
+}  // namespace
+
+// Constant data, ready before any dynamic initialisation that uses them.
+const std::array<uint32_t, 256> Crc32Table = kTable;
+const std::array<std::array<uint32_t, 256>, 8> Crc32Slices = kSlices;
 
 void ProcessFileMapped(const std::string& fileName, uint32_t& acc, TProcessMappedCallback callback) {
   if (!callback) return;

@@ -10,48 +10,25 @@
 #include "base/AsciiCase.h"
 #include "support/Classes2.h"
 #include "base/Exceptions.h"
+#include "parser/PascalWords.h"
 
 namespace {
 
-constexpr std::string_view kReservedWords[] = {
-    "ABSOLUTE", "ABSTRACT", "AND", "ARRAY", "AS", "ASM", "ASSEMBLER", "AUTOMATED", "BEGIN",
-    "CASE", "CDECL", "CLASS", "CONST", "CONSTRUCTOR", "DEFAULT", "DESTRUCTOR", "DISPID",
-    "DISPINTERFACE", "DIV", "DO", "DOWNTO", "DYNAMIC", "ELSE", "END", "EXCEPT", "EXPORT",
-    "EXPORTS", "EXTERNAL", "FAR", "FILE", "FINALIZATION", "FINALLY", "FOR", "FORWARD",
-    "FUNCTION", "GOTO", "IF", "IMPLEMENTATION", "IN", "INDEX", "INHERITED", "INITIALIZATION",
-    "INLINE", "INTERFACE", "IS", "LABEL", "LIBRARY", "MESSAGE", "MOD", "NAME", "NEAR", "NIL",
-    "NODEFAULT", "NOT", "OBJECT", "OF", "OR", "OUT", "OVERRIDE", "PACKED", "PASCAL", "PRIVATE",
-    "PROCEDURE", "PROGRAM", "PROPERTY", "PROTECTED", "PUBLIC", "PUBLISHED", "RAISE", "READ",
-    "READONLY", "RECORD", "REGISTER", "REPEAT", "RESIDENT", "RESOURCESTRING", "SAFECALL", "SET",
-    "SHL", "SHR", "STDCALL", "STORED", "STRING", "STRINGRESOURCE", "THEN", "THREADVAR", "TO",
-    "TRY", "TYPE", "UNIT", "UNTIL", "USES", "VAR", "VIRTUAL", "WHILE", "WITH", "WRITE",
-    "WRITEONLY", "XOR"};
-
+// The converter's word lists, each sorted and in capitals.
+constexpr auto kReservedWords = WordsIn<wsRtfReserved>();
 // Plain outside property declarations, reserved inside them.
-constexpr std::string_view kDirectiveWords[] = {
-    "AUTOMATED", "INDEX", "NAME", "NODEFAULT", "READ", "READONLY", "RESIDENT", "STORED",
-    "STRINGRESOURCE", "WRITE", "WRITEONLY"};
-
+constexpr auto kDirectiveWords = WordsIn<wsRtfDirective>();
 // Directive words that stay plain even inside a property declaration.
-constexpr std::string_view kNeverReserved[] = {"NAME", "RESIDENT", "STRINGRESOURCE"};
+constexpr auto kNeverReserved = WordsIn<wsRtfAlwaysPlain>();
+constexpr auto kPropertyEndWords = WordsIn<wsRtfEndsProperty>();
 
-constexpr std::string_view kPropertyEndWords[] = {
-    "END", "FUNCTION", "PRIVATE", "PROCEDURE", "PROTECTED", "PUBLIC", "PUBLISHED"};
-
-static_assert(std::size(kReservedWords) == 99);
-static_assert(std::ranges::is_sorted(kReservedWords));
-static_assert(std::ranges::is_sorted(kDirectiveWords));
-static_assert(std::ranges::is_sorted(kNeverReserved));
-static_assert(std::ranges::is_sorted(kPropertyEndWords));
-static_assert(std::ranges::all_of(kDirectiveWords, [](std::string_view w) {
-  return std::ranges::binary_search(kReservedWords, w);
-}));
-static_assert(std::ranges::all_of(kPropertyEndWords, [](std::string_view w) {
-  return std::ranges::binary_search(kReservedWords, w);
-}));
+static_assert(kReservedWords.size() == 99);
+static_assert(kDirectiveWords.size() == 11);
+static_assert(kNeverReserved.size() == 3);
+static_assert(kPropertyEndWords.size() == 7);
 
 template <size_t N>
-bool InTable(const std::string_view (&table)[N], std::string_view upperWord) {
+bool InTable(const std::array<std::string_view, N>& table, std::string_view upperWord) {
   return std::ranges::binary_search(table, upperWord);
 }
 

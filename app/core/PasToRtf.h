@@ -1,7 +1,8 @@
 // Object Pascal text turned into syntax-styled RTF, one RTF text line per
 // source line, so that the merge document can pick the RTF line of any
-// source line by its number. The converter has its own small scanner and
-// word tables, independent of the declaration parser.
+// source line by its number. The converter has its own small scanner,
+// independent of the declaration parser; only its word lists come from the
+// table of Pascal words the parser's scanner shares.
 #pragma once
 
 #include <array>

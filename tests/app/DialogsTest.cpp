@@ -21,6 +21,7 @@
 #include "base/Exceptions.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ShownFolder.h"
+#include "tests/app/WindowParts.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -47,23 +48,23 @@ TEST(SetupDialog, ShowsTheValuesAndReturnsThemOnOk) {
   values.Charset = 186;
   const bool ok = RunSetup(values, [](TSetupForm& dialog) {
     EXPECT_EQ(dialog.Caption(), "Setup");
-    EXPECT_EQ(dialog.Memo1->toPlainText(), "VER130\nWIN32\n");
-    EXPECT_EQ(dialog.Memo2->toPlainText(), "Units|*.pas\n\nAll|*.*\n");
-    EXPECT_EQ(dialog.FontComboBox1->FontName(), "DejaVu Sans Mono");
-    EXPECT_EQ(dialog.UpDown1->value(), 12);
-    EXPECT_EQ(dialog.CSetCombo->currentText(), "BALTIC");
-    EXPECT_EQ(dialog.CSetCombo->count(), 19);
+    EXPECT_EQ(Memo1(dialog)->toPlainText(), "VER130\nWIN32\n");
+    EXPECT_EQ(Memo2(dialog)->toPlainText(), "Units|*.pas\n\nAll|*.*\n");
+    EXPECT_EQ(FontComboBox1(dialog)->FontName(), "DejaVu Sans Mono");
+    EXPECT_EQ(UpDown1(dialog)->value(), 12);
+    EXPECT_EQ(CSetCombo(dialog)->currentText(), "BALTIC");
+    EXPECT_EQ(CSetCombo(dialog)->count(), 19);
     // Only fixed-pitch faces are offered.
-    for (int i = 0; i < dialog.FontComboBox1->count(); ++i)
-      EXPECT_TRUE(QFontDatabase::isFixedPitch(dialog.FontComboBox1->itemText(i)))
-          << dialog.FontComboBox1->itemText(i).toStdString();
+    for (int i = 0; i < FontComboBox1(dialog)->count(); ++i)
+      EXPECT_TRUE(QFontDatabase::isFixedPitch(FontComboBox1(dialog)->itemText(i)))
+          << FontComboBox1(dialog)->itemText(i).toStdString();
     // The sample follows the size.
-    dialog.UpDown1->setValue(16);
-    EXPECT_EQ(dialog.Memo3->font().pointSize(), 16);
-    EXPECT_EQ(dialog.Memo3->toPlainText(), "This is the sample text");
-    dialog.Memo1->setPlainText("A\n\nB");
-    dialog.CSetCombo->setCurrentText("RUSSIAN");
-    dialog.BitBtn1->click();
+    UpDown1(dialog)->setValue(16);
+    EXPECT_EQ(Memo3(dialog)->font().pointSize(), 16);
+    EXPECT_EQ(Memo3(dialog)->toPlainText(), "This is the sample text");
+    Memo1(dialog)->setPlainText("A\n\nB");
+    CSetCombo(dialog)->setCurrentText("RUSSIAN");
+    OkButton(dialog)->click();
   });
   EXPECT_TRUE(ok);
   EXPECT_EQ(values.Defines, (TStringList{"A", "", "B"}));  // empty lines included
@@ -83,24 +84,24 @@ TEST(SetupDialog, EveryPageTabStaysVisibleWithALargeFont) {
     dialog.setFont(font);
     dialog.show();
     QCoreApplication::processEvents();
-    TMultiRowTabBar& bar = *dialog.PageControl1->TabBar();
+    TMultiRowTabBar& bar = *PageControl1(dialog)->TabBar();
     const QRect header(bar.mapTo(&dialog, QPoint(0, 0)), bar.size());
     EXPECT_TRUE(dialog.rect().contains(header)) << points;
     ASSERT_EQ(bar.Count(), 3);
     for (int i = 0; i < bar.Count(); ++i)
       EXPECT_TRUE(bar.rect().contains(bar.TabRect(i))) << bar.TabText(i).toStdString() << " at " << points;
     QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, bar.TabRect(2).center());
-    EXPECT_EQ(dialog.PageControl1->currentWidget()->findChild<TFontComboBox*>(), dialog.FontComboBox1) << points;
+    EXPECT_EQ(PageControl1(dialog)->currentWidget()->findChild<TFontComboBox*>(), FontComboBox1(dialog)) << points;
   }
 }
 
 TEST(SetupDialog, CancelChangesNothing) {
   SetupValues values;
   const bool ok = RunSetup(values, [](TSetupForm& dialog) {
-    dialog.Memo1->clear();
-    dialog.UpDown1->setValue(7);
-    dialog.CSetCombo->setCurrentText("OEM");
-    dialog.BitBtn2->click();
+    Memo1(dialog)->clear();
+    UpDown1(dialog)->setValue(7);
+    CSetCombo(dialog)->setCurrentText("OEM");
+    CancelButton(dialog)->click();
   });
   EXPECT_FALSE(ok);
   const SetupValues unchanged;
@@ -116,15 +117,15 @@ TEST(SetupDialog, UnknownCharsetAndFontAreKeptAndEmptyPagesGiveEmptyLists) {
   values.Charset = 3;  // no such item
   values.FontName = QStringLiteral("No Such Face");
   const bool ok = RunSetup(values, [](TSetupForm& dialog) {
-    EXPECT_EQ(dialog.CSetCombo->currentIndex(), -1);
+    EXPECT_EQ(CSetCombo(dialog)->currentIndex(), -1);
     // The face that is not installed shows as the fixed-width font.
     const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
-    EXPECT_EQ(dialog.FontComboBox1->FontName(), fixed);
-    EXPECT_NE(dialog.FontComboBox1->currentIndex(), -1);
-    EXPECT_EQ(QFontInfo(dialog.Memo3->font()).family(), fixed);
-    dialog.Memo1->clear();
-    dialog.Memo2->clear();
-    dialog.BitBtn1->click();
+    EXPECT_EQ(FontComboBox1(dialog)->FontName(), fixed);
+    EXPECT_NE(FontComboBox1(dialog)->currentIndex(), -1);
+    EXPECT_EQ(QFontInfo(Memo3(dialog)->font()).family(), fixed);
+    Memo1(dialog)->clear();
+    Memo2(dialog)->clear();
+    OkButton(dialog)->click();
   });
   EXPECT_TRUE(ok);
   EXPECT_EQ(values.Charset, 3);
@@ -140,10 +141,10 @@ TEST(SetupDialog, AFacePickedInPlaceOfAMissingOneIsTaken) {
   const bool ok = RunSetup(values, [&picked](TSetupForm& dialog) {
     // Another fixed-pitch face than the one shown, or the shown one itself
     // when it is the only one.
-    const int other = dialog.FontComboBox1->currentIndex() == 0 ? dialog.FontComboBox1->count() - 1 : 0;
-    dialog.FontComboBox1->setCurrentIndex(other);
-    picked = dialog.FontComboBox1->FontName();
-    dialog.BitBtn1->click();
+    const int other = FontComboBox1(dialog)->currentIndex() == 0 ? FontComboBox1(dialog)->count() - 1 : 0;
+    FontComboBox1(dialog)->setCurrentIndex(other);
+    picked = FontComboBox1(dialog)->FontName();
+    OkButton(dialog)->click();
   });
   EXPECT_TRUE(ok);
   const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
@@ -154,7 +155,7 @@ class ReportWindow : public StartedLibrary {
  protected:
   void SetUp() override {
     StartedLibrary::SetUp();
-    report_.DialogStartFolder = [this] { return form_ ? form_->NewPane->DefPath : std::string(); };
+    report_.DialogStartFolder = [this] { return form_ ? NewPane(*form_)->DefPath : std::string(); };
   }
   void TearDown() override {
     form_.reset();
@@ -166,14 +167,14 @@ class ReportWindow : public StartedLibrary {
 
 TEST_F(ReportWindow, SaveProposesDiffReportTxtInTheNewFilesFolderAndWritesCrLf) {
   form_ = std::make_unique<TMainForm>();
-  form_->NewPane->DefPath = folder_.Path();
+  NewPane(*form_)->DefPath = folder_.Path();
   TDiffRptForm& report = report_;
   EXPECT_EQ(report.Caption(), "Diff Report");
   EXPECT_TRUE(report.Lines().empty());
   report.SetLines({"Diff report for", "  a.pas", "", "* TPoint"});
   // The user's edits are saved too: typing on the empty last line.
-  report.DiffMemo->moveCursor(QTextCursor::End);
-  report.DiffMemo->insertPlainText("edited");
+  Part<QPlainTextEdit>(report, "DiffMemo")->moveCursor(QTextCursor::End);
+  Part<QPlainTextEdit>(report, "DiffMemo")->insertPlainText("edited");
 
   const std::string target = folder_ / "saved.txt";
   ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
@@ -188,7 +189,7 @@ TEST_F(ReportWindow, SaveProposesDiffReportTxtInTheNewFilesFolderAndWritesCrLf) 
     name->setText("saved.txt");
     static_cast<QDialog&>(dialog).accept();
   });
-  report.Save1->trigger();
+  Part<QAction>(report, "Save1")->trigger();
   EXPECT_TRUE(answer.Answered());
   EXPECT_EQ(ReadFileText(target), "Diff report for\r\n  a.pas\r\n\r\n* TPoint\r\nedited\r\n");
 }
@@ -207,13 +208,13 @@ TEST_F(ReportWindow, SaveStartsInTheCurrentFolderWhileNoFolderIsKept) {
       {"a relative folder", "..", folder_.Path()},
   };
   for (const auto& c : cases) {
-    form_->NewPane->DefPath = c.defPathNew;
+    NewPane(*form_)->DefPath = c.defPathNew;
     std::string started;
     ModalAnswer<QFileDialog> answer([&started](QFileDialog& dialog) {
       started = ShownFolder(dialog);
       dialog.reject();
     });
-    report_.Save1->trigger();
+    Part<QAction>(report_, "Save1")->trigger();
     EXPECT_TRUE(answer.Answered()) << c.name;
     EXPECT_EQ(started, c.started) << c.name;
   }
@@ -264,9 +265,9 @@ TEST_F(DialogFrames, DialogsHaveNoMinimiseOrMaximiseButton) {
       {"setup", &setup},
       {"merge setup", &mergeSetup},
       {"about", &about},
-      {"find", merge->FindDialog1},
-      {"report save", report.SaveDialog1},
-      {"merge save", merge->SaveDialog2},
+      {"find", FindDialog(*merge)},
+      {"report save", Part<QFileDialog>(report, "SaveDialog1")},
+      {"merge save", VersionSaveDialog(*merge)},
   };
   for (const auto& [name, dialog] : dialogs) expectDialogFrame(*dialog, name);
 
@@ -275,7 +276,7 @@ TEST_F(DialogFrames, DialogsHaveNoMinimiseOrMaximiseButton) {
     expectDialogFrame(dialog, "save as");
     dialog.reject();
   });
-  main.Savefirstfile1->trigger();
+  SaveOldAsItem(main)->trigger();
   EXPECT_TRUE(answer.Answered());
 
   // A dialog opened from the main window is that window's dialog.
@@ -288,7 +289,7 @@ TEST_F(DialogFrames, DialogsHaveNoMinimiseOrMaximiseButton) {
     EXPECT_EQ(dialog.windowHandle()->transientParent(), main.windowHandle());
     dialog.reject();
   });
-  main.Setup1->trigger();
+  SetupItem(main)->trigger();
   EXPECT_TRUE(owned.Answered());
 }
 
@@ -300,11 +301,11 @@ TEST_F(AboutBox, ShowsTheVersionBlocksNoticeAndVersion) {
     shown = true;
     EXPECT_EQ(about.Caption(), "About Brevant");
     EXPECT_EQ(about.size(), QSize(500, 256));
-    EXPECT_EQ(about.Label1->text().toStdString(), VersionInfo[4]);
-    EXPECT_EQ(about.VerLabel->text(), "1.9.0.0");
-    EXPECT_EQ(about.Label2->text(), HomePageAddress);
-    EXPECT_EQ(about.Image1->pixmap().size(), QSize(500, 256));
-    about.BitBtn1->click();
+    EXPECT_EQ(Part<QLabel>(about, "Label1")->text().toStdString(), VersionInfo[4]);
+    EXPECT_EQ(Part<QLabel>(about, "VerLabel")->text(), "1.9.0.0");
+    EXPECT_EQ(Part<QLabel>(about, "Label2")->text(), HomePageAddress);
+    EXPECT_EQ(Part<QLabel>(about, "Image1")->pixmap().size(), QSize(500, 256));
+    OkButton(about)->click();
   });
   ShowAboutBox();
   EXPECT_TRUE(shown);

@@ -23,8 +23,10 @@
 #include "base/Finally.h"
 #include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/controls/TypeFileName.h"
 #include "tests/app/ShownFolder.h"
 #include "tests/app/SaveQuestions.h"
+#include "tests/app/WindowParts.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -71,11 +73,7 @@ class MainFilesTest : public StartedLibrary {
   }
 
   // Types Name into the dialog's name field, as the user would.
-  static void Type(QFileDialog& dialog, const QString& name) {
-    if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView")))
-      list->selectionModel()->clear();
-    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-  }
+  static void Type(QFileDialog& dialog, const QString& name) { ASSERT_TRUE(TypeFileName(dialog, name)); }
   static std::string Folder(const QFileDialog& dialog) { return ShownFolder(dialog); }
   // Runs Command, which opens a file dialog, and chooses Name in Folder.
   static void Choose(const std::function<void()>& command, const std::string& folder, const QString& name,
@@ -134,54 +132,54 @@ TEST_F(MainFilesTest, BrowsingLoadsTheFileAndTheDefaultFolderFollowsOneBrowseBeh
   WriteFileText(b + "/second.pas", kNewUnit);
   TMainForm& form = StartWithBothUnits();
   ASSERT_NE(form.Comparison().Tree(), nullptr);
-  form.FilenameEditOld->SetFileName("");
-  form.OldPane->DefPath = a;
+  FilenameEditOld(form)->SetFileName("");
+  OldPane(form)->DefPath = a;
 
   std::string started;
-  Choose([&] { form.Openfirst1->trigger(); }, b, "second.pas", &started);
+  Choose([&] { OpenOldItem(form)->trigger(); }, b, "second.pas", &started);
   EXPECT_EQ(started, a) << "an empty initial folder became the default folder";
-  EXPECT_EQ(form.OldPane->FileName, b + "/second.pas");
-  EXPECT_EQ(form.FilenameEditOld->FileName(), b + "/second.pas");
-  EXPECT_EQ(form.RAHLEditor1->Lines().Get(4), "  Total = 1;");
-  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
+  EXPECT_EQ(OldPane(form)->FileName, b + "/second.pas");
+  EXPECT_EQ(FilenameEditOld(form)->FileName(), b + "/second.pas");
+  EXPECT_EQ(OldEditor(form)->Lines().Get(4), "  Total = 1;");
+  EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 0);
   EXPECT_EQ(form.Comparison().Tree(), nullptr) << "no Diff runs";
   EXPECT_NE(form.Comparison().OldSrc(), nullptr) << "the models stay until the next Diff";
   EXPECT_FALSE(form.Busy);
-  EXPECT_EQ(form.OldPane->DefPath, a) << "the folder the dialog started in";
+  EXPECT_EQ(OldPane(form)->DefPath, a) << "the folder the dialog started in";
 
-  Choose([&] { form.PopupMenu2->findChild<QAction*>("Open1")->trigger(); }, a, "first.pas", &started);
+  Choose([&] { OldPanePopup(form)->findChild<QAction*>("Open1")->trigger(); }, a, "first.pas", &started);
   EXPECT_EQ(started, b);
-  EXPECT_EQ(form.OldPane->FileName, a + "/first.pas");
-  EXPECT_EQ(form.OldPane->DefPath, b);
+  EXPECT_EQ(OldPane(form)->FileName, a + "/first.pas");
+  EXPECT_EQ(OldPane(form)->DefPath, b);
 
   // A confirmed name that does not exist loads nothing.
-  Choose([&] { form.Opensecondfilenew1->trigger(); }, a, "missing.pas");
-  EXPECT_EQ(form.NewPane->FileName, NewPath());
-  EXPECT_EQ(form.NewPane->DefPath, folder_.Path());
+  Choose([&] { OpenNewItem(form)->trigger(); }, a, "missing.pas");
+  EXPECT_EQ(NewPane(form)->FileName, NewPath());
+  EXPECT_EQ(NewPane(form)->DefPath, folder_.Path());
   EXPECT_TRUE(errors_.isEmpty());
 }
 
 TEST_F(MainFilesTest, SaveChangesKeepsEachVersionUnderTheNextFreeNumber) {
   TMainForm& form = StartWithBothUnits();
-  form.SpeedButton13->click();
+  OldSaveButton(form)->click();
   EXPECT_FALSE(std::filesystem::exists(OldPath() + ".000.bak")) << "an unchanged pane saves nothing";
 
-  form.SpeedButton1->click();  // Enable Edit
-  Edit(*form.RAHLEditor1, "{ one }");
-  ASSERT_TRUE(form.RAHLEditor1->Modified());
-  form.SpeedButton13->click();
+  OldEnableEditButton(form)->click();  // Enable Edit
+  Edit(*OldEditor(form), "{ one }");
+  ASSERT_TRUE(OldEditor(form)->Modified());
+  OldSaveButton(form)->click();
   EXPECT_EQ(ReadFileText(OldPath() + ".000.bak"), kOldUnit);
   EXPECT_EQ(ReadFileText(OldPath()), std::string("{ one }") + kOldUnit);
-  EXPECT_FALSE(form.RAHLEditor1->Modified());
-  EXPECT_EQ(StatusTexts(*form.StatusBar1).value(1), "");
+  EXPECT_FALSE(OldEditor(form)->Modified());
+  EXPECT_EQ(StatusTexts(*OldStatusBar(form)).value(1), "");
 
-  Edit(*form.RAHLEditor1, "{ two }");
-  form.PopupMenu2->findChild<QAction*>("Save1")->trigger();
+  Edit(*OldEditor(form), "{ two }");
+  OldPanePopup(form)->findChild<QAction*>("Save1")->trigger();
   EXPECT_EQ(ReadFileText(OldPath() + ".001.bak"), std::string("{ one }") + kOldUnit);
 
   std::filesystem::remove(OldPath() + ".000.bak");
-  Edit(*form.RAHLEditor1, "{ three }");
-  form.SpeedButton13->click();
+  Edit(*OldEditor(form), "{ three }");
+  OldSaveButton(form)->click();
   EXPECT_EQ(ReadFileText(OldPath() + ".000.bak"), std::string("{ two }{ one }") + kOldUnit) << "the gap is filled";
   EXPECT_FALSE(std::filesystem::exists(OldPath() + ".002.bak"));
   EXPECT_EQ(ReadFileText(NewPath()), kNewUnit) << "the other pane's file is untouched";
@@ -190,15 +188,15 @@ TEST_F(MainFilesTest, SaveChangesKeepsEachVersionUnderTheNextFreeNumber) {
 TEST_F(MainFilesTest, AFailedSaveIsShownAndKeepsThePaneChanged) {
   TMainForm& form = StartWithBothUnits();
   form.show();
-  form.SpeedButton2->click();
-  Edit(*form.RAHLEditor2, "{ edited }");
-  form.NewPane->FileName = folder_ / "gone/new.pas";
+  NewEnableEditButton(form)->click();
+  Edit(*NewEditor(form), "{ edited }");
+  NewPane(form)->FileName = folder_ / "gone/new.pas";
   // Through the real button: the error stops at the command's edge and
   // reaches the application object's message box from there.
-  form.SpeedButton14->click();
+  NewSaveButton(form)->click();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].contains(QString::fromStdString(folder_ / "gone/new.pas"))) << errors_[0].toStdString();
-  EXPECT_TRUE(form.RAHLEditor2->Modified());
+  EXPECT_TRUE(NewEditor(form)->Modified());
   EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
 }
 
@@ -215,20 +213,20 @@ TEST_F(MainFilesTest, CommandsThatWouldLoseAChangedPaneAskFirst) {
   } commands[] = {
       {"closing the window", [](TMainForm& form) { form.close(); },
        [](const TMainForm& form) { return !form.isVisible(); }},
-      {"Exit", [](TMainForm& form) { form.Exit1->trigger(); },
+      {"Exit", [](TMainForm& form) { ExitItem(form)->trigger(); },
        [](const TMainForm& form) { return !form.isVisible(); }},
-      {"Reload", [](TMainForm& form) { form.SpeedButton12->click(); },
-       [](const TMainForm& form) { return !form.RAHLEditor2->Modified(); }},
-      {"browsing", [this](TMainForm& form) {
-         Choose([&] { form.Opensecondfilenew1->trigger(); }, folder_.Path(), "old.pas");
+      {"Reload", [](TMainForm& form) { NewReloadButton(form)->click(); },
+       [](const TMainForm& form) { return !NewEditor(form)->Modified(); }},
+      {"browsing",
+       [this](TMainForm& form) { Choose([&] { OpenNewItem(form)->trigger(); }, folder_.Path(), "old.pas"); },
+       [this](const TMainForm& form) { return NewPane(form)->FileName == OldPath(); }},
+      {"a dropped file", [this](TMainForm& form) { Drop({OldPath()}, NewEditor(form)->viewport()); },
+       [this](const TMainForm& form) { return NewPane(form)->FileName == OldPath(); }},
+      {"a dropped pair",
+       [this](TMainForm& form) {
+         Drop({NewPath(), OldPath()}, DiffTreeView(form));
        },
-       [this](const TMainForm& form) { return form.NewPane->FileName == OldPath(); }},
-      {"a dropped file", [this](TMainForm& form) { Drop({OldPath()}, form.RAHLEditor2->viewport()); },
-       [this](const TMainForm& form) { return form.NewPane->FileName == OldPath(); }},
-      {"a dropped pair", [this](TMainForm& form) {
-         Drop({NewPath(), OldPath()}, form.DiffTreeView);
-       },
-       [this](const TMainForm& form) { return form.NewPane->FileName == OldPath(); }},
+       [this](const TMainForm& form) { return NewPane(form)->FileName == OldPath(); }},
   };
   for (const auto& command : commands) {
     for (const TSaveAnswer answer : {TSaveAnswer::saSave, TSaveAnswer::saDiscard, TSaveAnswer::saCancel}) {
@@ -238,9 +236,9 @@ TEST_F(MainFilesTest, CommandsThatWouldLoseAChangedPaneAskFirst) {
       TMainForm& form = StartWithBothUnits();
       form.resize(800, 600);
       form.show();
-      form.PageControl1->setCurrentWidget(form.TabSheet1);
+      Pages(form)->setCurrentWidget(SourcePage(form));
       QCoreApplication::processEvents();
-      Edit(*form.RAHLEditor2, "{ edited }");
+      Edit(*NewEditor(form), "{ edited }");
       saves_->Asked.clear();
       saves_->Answers = {answer};
 
@@ -252,10 +250,10 @@ TEST_F(MainFilesTest, CommandsThatWouldLoseAChangedPaneAskFirst) {
       EXPECT_EQ(std::filesystem::exists(NewPath() + ".000.bak"), answer == TSaveAnswer::saSave);
       EXPECT_EQ(command.done(form), answer != TSaveAnswer::saCancel);
       if (answer == TSaveAnswer::saCancel) {
-        EXPECT_TRUE(form.RAHLEditor2->Modified());
-        EXPECT_EQ(form.RAHLEditor2->Lines().Get(0), "{ edited }unit Shapes;");
-        EXPECT_EQ(form.NewPane->FileName, NewPath());
-        EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
+        EXPECT_TRUE(NewEditor(form)->Modified());
+        EXPECT_EQ(NewEditor(form)->Lines().Get(0), "{ edited }unit Shapes;");
+        EXPECT_EQ(NewPane(form)->FileName, NewPath());
+        EXPECT_EQ(FilenameEditNew(form)->FileName(), NewPath());
       }
       EXPECT_TRUE(errors_.isEmpty());
     }
@@ -270,48 +268,48 @@ TEST_F(MainFilesTest, OnlyChangedPanesAreAskedAboutAndACancelStopsTheQuestions) 
   EXPECT_FALSE(form.isVisible());
 
   form.show();
-  Edit(*form.RAHLEditor1, "{ a }");
-  Edit(*form.RAHLEditor2, "{ b }");
+  Edit(*OldEditor(form), "{ a }");
+  Edit(*NewEditor(form), "{ b }");
   saves_->Answers = {TSaveAnswer::saDiscard, TSaveAnswer::saCancel};
   form.close();
   ASSERT_EQ(saves_->Asked.size(), 2);
   EXPECT_TRUE(saves_->Asked[0].contains("old pane"));
   EXPECT_TRUE(saves_->Asked[1].contains("new pane"));
   EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(form.RAHLEditor1->Modified()) << "the discard was taken back with the cancel";
+  EXPECT_TRUE(OldEditor(form)->Modified()) << "the discard was taken back with the cancel";
 
   // A save that fails shows its error and keeps the window open.
   saves_->Asked.clear();
   saves_->Answers = {TSaveAnswer::saSave};
-  form.OldPane->FileName = folder_ / "gone/old.pas";
+  OldPane(form)->FileName = folder_ / "gone/old.pas";
   form.close();
   EXPECT_EQ(saves_->Asked.size(), 1);
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(form.RAHLEditor1->Modified());
+  EXPECT_TRUE(OldEditor(form)->Modified());
 }
 
 // The question itself: a message box with Save, Discard and Cancel.
 TEST_F(MainFilesTest, TheQuestionIsAMessageBoxWithSaveDiscardAndCancel) {
   TBrevantApplication::SetSaveQuestion(nullptr);
   TMainForm& form = StartWithBothUnits();
-  Edit(*form.RAHLEditor2, "{ edited }");
+  Edit(*NewEditor(form), "{ edited }");
   for (const auto button : {QMessageBox::Cancel, QMessageBox::Discard}) {
     ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
       EXPECT_TRUE(box.text().contains(QString::fromStdString(NewPath())));
       EXPECT_NE(box.button(QMessageBox::Save), nullptr);
       box.button(button)->click();
     });
-    form.SpeedButton12->click();
+    NewReloadButton(form)->click();
     EXPECT_TRUE(answer.Answered());
-    EXPECT_EQ(form.RAHLEditor2->Modified(), button == QMessageBox::Cancel);
+    EXPECT_EQ(NewEditor(form)->Modified(), button == QMessageBox::Cancel);
   }
 }
 
 TEST_F(MainFilesTest, SaveAsWritesThePaneUnderTheChosenName) {
   TMainForm& form = StartWithBothUnits();
-  form.SpeedButton2->click();
-  Edit(*form.RAHLEditor2, "{ edited }");
+  NewEnableEditButton(form)->click();
+  Edit(*NewEditor(form), "{ edited }");
   ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Save as...");
     EXPECT_EQ(Folder(dialog), folder_.Path());
@@ -320,108 +318,108 @@ TEST_F(MainFilesTest, SaveAsWritesThePaneUnderTheChosenName) {
     Type(dialog, "copy");  // the default extension is added
     static_cast<QDialog&>(dialog).accept();
   });
-  form.Savesecondfileas1->trigger();
+  SaveNewAsItem(form)->trigger();
   ASSERT_TRUE(answer.Answered());
   const std::string copy = folder_ / "copy.pas";
   EXPECT_EQ(ReadFileText(copy), std::string("{ edited }") + kNewUnit);
   EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
-  EXPECT_EQ(form.NewPane->FileName, copy);
-  EXPECT_EQ(form.FilenameEditNew->FileName(), copy);
-  EXPECT_FALSE(form.RAHLEditor2->Modified()) << "the pane's text is saved";
+  EXPECT_EQ(NewPane(form)->FileName, copy);
+  EXPECT_EQ(FilenameEditNew(form)->FileName(), copy);
+  EXPECT_FALSE(NewEditor(form)->Modified()) << "the pane's text is saved";
   EXPECT_FALSE(std::filesystem::exists(copy + ".000.bak")) << "no backup";
 }
 
 TEST_F(MainFilesTest, ReloadReadsTheFileAgainAndCompares) {
   TMainForm& form = StartWithBothUnits();
-  ASSERT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
+  ASSERT_EQ(DiffTreeView(form)->topLevelItemCount(), 1);
   WriteFileText(OldPath(), "unit Shapes;\ninterface\nimplementation\nend.\n");
-  form.SpeedButton11->click();
-  EXPECT_EQ(form.RAHLEditor1->Lines().Count(), 4);
-  ASSERT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
-  const QTreeWidgetItem* constants = form.DiffTreeView->topLevelItem(0);
+  OldReloadButton(form)->click();
+  EXPECT_EQ(OldEditor(form)->Lines().Count(), 4);
+  ASSERT_EQ(DiffTreeView(form)->topLevelItemCount(), 1);
+  const QTreeWidgetItem* constants = DiffTreeView(form)->topLevelItem(0);
   ASSERT_EQ(constants->childCount(), 2);
   for (int i = 0; i < 2; ++i)
     EXPECT_EQ(TMainForm::NodeItem(constants->child(i))->Kind, TDiffKind::dkAdded) << "both constants are new now";
 
-  form.OldPane->FileName = folder_ / "vanished.pas";
+  OldPane(form)->FileName = folder_ / "vanished.pas";
   EXPECT_THROW(form.SpeedButton11Click(), EFOpenError);
-  EXPECT_EQ(form.RAHLEditor1->Lines().Count(), 4);
+  EXPECT_EQ(OldEditor(form)->Lines().Count(), 4);
 }
 
 TEST_F(MainFilesTest, DroppedFilesGoIntoThePanes) {
   TMainForm& form = StartShown();
-  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  Pages(form)->setCurrentWidget(SourcePage(form));
   QCoreApplication::processEvents();
 
-  Drop({OldPath(), NewPath(), folder_ / "third.pas"}, form.DiffTreeView);
-  EXPECT_EQ(form.OldPane->FileName, OldPath());
-  EXPECT_EQ(form.NewPane->FileName, NewPath());
-  EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
+  Drop({OldPath(), NewPath(), folder_ / "third.pas"}, DiffTreeView(form));
+  EXPECT_EQ(OldPane(form)->FileName, OldPath());
+  EXPECT_EQ(NewPane(form)->FileName, NewPath());
+  EXPECT_EQ(FilenameEditNew(form)->FileName(), NewPath());
   ASSERT_NE(form.Comparison().Tree(), nullptr) << "two files are compared";
-  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
+  EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 1);
 
   form.Comparison().NewRange = {2, 2};
-  Drop({OldPath()}, form.RAHLEditor2->viewport());
-  EXPECT_EQ(form.NewPane->FileName, OldPath());
-  EXPECT_EQ(form.FilenameEditNew->FileName(), OldPath());
-  EXPECT_EQ(form.RAHLEditor2->Lines().Get(3), "  MaxShapes = 100;");
+  Drop({OldPath()}, NewEditor(form)->viewport());
+  EXPECT_EQ(NewPane(form)->FileName, OldPath());
+  EXPECT_EQ(FilenameEditNew(form)->FileName(), OldPath());
+  EXPECT_EQ(NewEditor(form)->Lines().Get(3), "  MaxShapes = 100;");
   EXPECT_EQ(form.NewRange(), (TLineRange{-1, -1}));
   EXPECT_EQ(form.Comparison().Tree(), nullptr) << "no Diff runs";
-  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
+  EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 0);
 
-  for (QWidget* elsewhere : {static_cast<QWidget*>(form.DiffTreeView), static_cast<QWidget*>(form.Panel1)}) {
+  for (QWidget* elsewhere : {static_cast<QWidget*>(DiffTreeView(form)), static_cast<QWidget*>(ToolBar(form))}) {
     Drop({NewPath()}, elsewhere);
-    EXPECT_EQ(form.NewPane->FileName, OldPath()) << elsewhere->objectName().toStdString();
-    EXPECT_EQ(form.OldPane->FileName, OldPath()) << elsewhere->objectName().toStdString();
+    EXPECT_EQ(NewPane(form)->FileName, OldPath()) << elsewhere->objectName().toStdString();
+    EXPECT_EQ(OldPane(form)->FileName, OldPath()) << elsewhere->objectName().toStdString();
   }
-  Drop({folder_ / "missing.pas"}, form.RAHLEditor1);
-  Drop({OldPath(), folder_ / "missing.pas"}, form.RAHLEditor1);
-  EXPECT_EQ(form.OldPane->FileName, OldPath());
-  EXPECT_EQ(form.NewPane->FileName, OldPath());
+  Drop({folder_ / "missing.pas"}, OldEditor(form));
+  Drop({OldPath(), folder_ / "missing.pas"}, OldEditor(form));
+  EXPECT_EQ(OldPane(form)->FileName, OldPath());
+  EXPECT_EQ(NewPane(form)->FileName, OldPath());
   EXPECT_TRUE(errors_.isEmpty());
 }
 
 TEST_F(MainFilesTest, EnableEditUndoRedoAndTheStatusBar) {
   TMainForm& form = StartWithBothUnits();
-  EXPECT_TRUE(form.RAHLEditor1->ReadOnly());
-  form.SpeedButton1->click();
-  EXPECT_FALSE(form.RAHLEditor1->ReadOnly());
-  QAction* item = form.PopupMenu2->findChild<QAction*>("EnableEdit1");
-  emit form.PopupMenu2->aboutToShow();
+  EXPECT_TRUE(OldEditor(form)->ReadOnly());
+  OldEnableEditButton(form)->click();
+  EXPECT_FALSE(OldEditor(form)->ReadOnly());
+  QAction* item = OldPanePopup(form)->findChild<QAction*>("EnableEdit1");
+  emit OldPanePopup(form)->aboutToShow();
   EXPECT_TRUE(item->isChecked());
 
   item->trigger();
-  EXPECT_TRUE(form.RAHLEditor1->ReadOnly());
-  EXPECT_FALSE(form.SpeedButton1->isChecked()) << "the button follows the popup";
-  emit form.PopupMenu2->aboutToShow();
+  EXPECT_TRUE(OldEditor(form)->ReadOnly());
+  EXPECT_FALSE(OldEnableEditButton(form)->isChecked()) << "the button follows the popup";
+  emit OldPanePopup(form)->aboutToShow();
   EXPECT_FALSE(item->isChecked());
   form.EnableEdit1Click();
-  EXPECT_FALSE(form.RAHLEditor1->ReadOnly());
-  EXPECT_TRUE(form.SpeedButton1->isChecked());
-  EXPECT_TRUE(form.RAHLEditor2->ReadOnly()) << "the other pane stays read-only";
+  EXPECT_FALSE(OldEditor(form)->ReadOnly());
+  EXPECT_TRUE(OldEnableEditButton(form)->isChecked());
+  EXPECT_TRUE(NewEditor(form)->ReadOnly()) << "the other pane stays read-only";
 
-  form.RAHLEditor1->SetCaret(4, 3);
-  EXPECT_EQ(StatusTexts(*form.StatusBar1), (QStringList{"4 : 5", ""}));
-  Edit(*form.RAHLEditor1, "X");
-  EXPECT_EQ(StatusTexts(*form.StatusBar1).value(1), "Modified");
-  EXPECT_EQ(StatusTexts(*form.StatusBar2).value(1), "");
+  OldEditor(form)->SetCaret(4, 3);
+  EXPECT_EQ(StatusTexts(*OldStatusBar(form)), (QStringList{"4 : 5", ""}));
+  Edit(*OldEditor(form), "X");
+  EXPECT_EQ(StatusTexts(*OldStatusBar(form)).value(1), "Modified");
+  EXPECT_EQ(StatusTexts(*NewStatusBar(form)).value(1), "");
 
-  form.PopupMenu2->findChild<QAction*>("Undo1")->trigger();
-  EXPECT_EQ(form.RAHLEditor1->Lines().Get(0), "unit Shapes;");
-  EXPECT_EQ(StatusTexts(*form.StatusBar1).value(1), "");
-  form.PopupMenu2->findChild<QAction*>("Redo1")->trigger();
-  EXPECT_EQ(form.RAHLEditor1->Lines().Get(0), "Xunit Shapes;");
+  OldPanePopup(form)->findChild<QAction*>("Undo1")->trigger();
+  EXPECT_EQ(OldEditor(form)->Lines().Get(0), "unit Shapes;");
+  EXPECT_EQ(StatusTexts(*OldStatusBar(form)).value(1), "");
+  OldPanePopup(form)->findChild<QAction*>("Redo1")->trigger();
+  EXPECT_EQ(OldEditor(form)->Lines().Get(0), "Xunit Shapes;");
 }
 
 TEST_F(MainFilesTest, TheStatusPanelShowsASixDigitPositionWhole) {
   TMainForm& form = StartShown();
-  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  Pages(form)->setCurrentWidget(SourcePage(form));
   std::string text;
   for (int i = 0; i < 150000; ++i) text += "x\n";
-  form.RAHLEditor1->Lines().SetText(text);
-  form.RAHLEditor1->SetCaret(0, 147716);
+  OldEditor(form)->Lines().SetText(text);
+  OldEditor(form)->SetCaret(0, 147716);
   QCoreApplication::processEvents();
-  const QLabel* panel = form.StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+  const QLabel* panel = OldStatusBar(form)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).value(0);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->text(), "147717 : 1");
   for (const QString& position : {panel->text(), QStringLiteral("999999 : 9999")})
@@ -430,31 +428,31 @@ TEST_F(MainFilesTest, TheStatusPanelShowsASixDigitPositionWhole) {
 
 TEST_F(MainFilesTest, SplitModePutsThePanesSideBySideAndBack) {
   TMainForm& form = StartShown();
-  EXPECT_EQ(form.Splitter2->orientation(), Qt::Vertical) << "stacked at first";
-  form.AlButton->click();
-  EXPECT_EQ(form.Splitter2->orientation(), Qt::Horizontal);
+  EXPECT_EQ(PaneSplitter(form)->orientation(), Qt::Vertical) << "stacked at first";
+  SplitModeButton(form)->click();
+  EXPECT_EQ(PaneSplitter(form)->orientation(), Qt::Horizontal);
   // The source page is hidden behind the Diff View: the size waits for it.
-  EXPECT_EQ(form.Splitter2->FirstSize(), form.Panel2->width() / 2);
-  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  EXPECT_EQ(PaneSplitter(form)->FirstSize(), PagesPanel(form)->width() / 2);
+  Pages(form)->setCurrentWidget(SourcePage(form));
   QCoreApplication::processEvents();
-  EXPECT_EQ(form.PanelOld->width(), form.Panel2->width() / 2);
-  form.AlButton->click();
-  EXPECT_EQ(form.Splitter2->orientation(), Qt::Vertical);
-  EXPECT_EQ(form.PanelOld->height(), form.Panel2->height() / 2);
+  EXPECT_EQ(OldPane(form)->width(), PagesPanel(form)->width() / 2);
+  SplitModeButton(form)->click();
+  EXPECT_EQ(PaneSplitter(form)->orientation(), Qt::Vertical);
+  EXPECT_EQ(OldPane(form)->height(), PagesPanel(form)->height() / 2);
 }
 
 TEST_F(MainFilesTest, FirstRunKeepsTheDesignAndStoresTheLayoutOnClosing) {
   TMainForm& form = StartShown();
-  const std::string navigatorFolder = navigator_->DirectoryListBox1->Directory();
-  EXPECT_EQ(form.OldPane->DefPath, "");
-  EXPECT_EQ(form.NewPane->DefPath, "");
-  EXPECT_FALSE(form.AlButton->isChecked());
-  EXPECT_EQ(navigator_->DirectoryListBox1->Directory(), navigatorFolder);
+  const std::string navigatorFolder = DirectoryListBox1(*navigator_)->Directory();
+  EXPECT_EQ(OldPane(form)->DefPath, "");
+  EXPECT_EQ(NewPane(form)->DefPath, "");
+  EXPECT_FALSE(SplitModeButton(form)->isChecked());
+  EXPECT_EQ(DirectoryListBox1(*navigator_)->Directory(), navigatorFolder);
 
-  form.OldPane->DefPath = folder_ / "old";
-  form.NewPane->DefPath = folder_.Path();
-  const int tree = form.Panel3->width();
-  const int split = form.Splitter2->FirstSize();
+  OldPane(form)->DefPath = folder_ / "old";
+  NewPane(form)->DefPath = folder_.Path();
+  const int tree = TreePanel(form)->width();
+  const int split = PaneSplitter(form)->FirstSize();
   form.close();
   ASSERT_TRUE(AppRegistry->OpenKey("TMainForm", false));
   Finally close([] { AppRegistry->CloseKey(); });
@@ -481,17 +479,17 @@ TEST_F(MainFilesTest, StoredLayoutValuesComeBackWhenTheWindowIsFirstShown) {
     AppRegistry->CloseKey();
 
     TMainForm& form = StartShown();
-    EXPECT_EQ(form.Panel3->width(), 200) << c.name;
-    EXPECT_TRUE(form.AlButton->isChecked()) << c.name;
-    EXPECT_EQ(form.Splitter2->orientation(), Qt::Horizontal) << c.name;
-    const int page = form.PageControl1->currentWidget()->width();
-    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    EXPECT_EQ(TreePanel(form)->width(), 200) << c.name;
+    EXPECT_TRUE(SplitModeButton(form)->isChecked()) << c.name;
+    EXPECT_EQ(PaneSplitter(form)->orientation(), Qt::Horizontal) << c.name;
+    const int page = Pages(form)->currentWidget()->width();
+    Pages(form)->setCurrentWidget(SourcePage(form));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.PanelOld->width(), c.fits ? c.splitPos : page / 2) << c.name;
-    EXPECT_EQ(form.OldPane->DefPath, folder_.Path()) << c.name;
-    EXPECT_EQ(form.NewPane->DefPath, ExePath) << c.name << ": a folder that is gone";
-    EXPECT_EQ(navigator_->DirectoryListBox1->Directory(), folder_.Path()) << c.name;
-    EXPECT_EQ(navigator_->DirectoryListBox2->Directory(), RemoveBackslash(ExePath)) << c.name;
+    EXPECT_EQ(OldPane(form)->width(), c.fits ? c.splitPos : page / 2) << c.name;
+    EXPECT_EQ(OldPane(form)->DefPath, folder_.Path()) << c.name;
+    EXPECT_EQ(NewPane(form)->DefPath, ExePath) << c.name << ": a folder that is gone";
+    EXPECT_EQ(DirectoryListBox1(*navigator_)->Directory(), folder_.Path()) << c.name;
+    EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), RemoveBackslash(ExePath)) << c.name;
     navigator_.reset();
     report_.reset();
     form_.reset();
@@ -516,11 +514,12 @@ TEST_F(MainFilesTest, StoredLayoutExtremesAreClamped) {
     AppRegistry->CloseKey();
 
     TMainForm& form = StartShown();
-    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    Pages(form)->setCurrentWidget(SourcePage(form));
     navigator_->show();
     QCoreApplication::processEvents();
-    for (const QWidget* widget : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Panel3),
-                                  static_cast<QWidget*>(form.PanelOld), static_cast<QWidget*>(navigator_->Panel5)}) {
+    for (const QWidget* widget :
+         {static_cast<QWidget*>(&form), static_cast<QWidget*>(TreePanel(form)), static_cast<QWidget*>(OldPane(form)),
+          static_cast<QWidget*>(FolderPanel(*navigator_))}) {
       EXPECT_GE(widget->width(), 0) << c.name;
       EXPECT_LE(widget->width(), kMaxScreenCoordinate) << c.name;
       EXPECT_GE(widget->height(), 0) << c.name;
@@ -545,7 +544,7 @@ TEST_F(MainFilesTest, FoldersAreStoredAbsoluteAndARelativeOneIsReadFromTheCurren
     ASSERT_NE(form.Comparison().Tree(), nullptr);
     form.show();
     std::string started;
-    Choose([&] { form.Openfirst1->trigger(); }, crlf, "unit.~pa", &started);
+    Choose([&] { OpenOldItem(form)->trigger(); }, crlf, "unit.~pa", &started);
     EXPECT_EQ(started, crlf);
     form.close();
     ASSERT_TRUE(AppRegistry->OpenKey("TMainForm", false));
@@ -557,10 +556,10 @@ TEST_F(MainFilesTest, FoldersAreStoredAbsoluteAndARelativeOneIsReadFromTheCurren
     form_.reset();
   }
   TMainForm& form = StartShown();
-  EXPECT_EQ(form.OldPane->DefPath, crlf);
-  EXPECT_EQ(form.NewPane->DefPath, crlf);
-  EXPECT_EQ(navigator_->DirectoryListBox2->Directory(), crlf);
-  EXPECT_EQ(navigator_->DirectoryListBox2->Items().back().Path.rfind(crlf, 0), 0u) << "rows of the absolute folder";
+  EXPECT_EQ(OldPane(form)->DefPath, crlf);
+  EXPECT_EQ(NewPane(form)->DefPath, crlf);
+  EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), crlf);
+  EXPECT_EQ(DirectoryListBox2(*navigator_)->Items().back().Path.rfind(crlf, 0), 0u) << "rows of the absolute folder";
   EXPECT_TRUE(errors_.isEmpty());
 }
 
@@ -596,8 +595,8 @@ class NavigatorTest : public MainFilesTest {
 
   TNavigatorForm& Open(const std::string& left, const std::string& right) {
     Start();
-    navigator_->DirectoryListBox1->SetDirectory(left);
-    navigator_->DirectoryListBox2->SetDirectory(right);
+    DirectoryListBox1(*navigator_)->SetDirectory(left);
+    DirectoryListBox2(*navigator_)->SetDirectory(right);
     navigator_->show();
     QCoreApplication::processEvents();
     return *navigator_;
@@ -609,10 +608,10 @@ class NavigatorTest : public MainFilesTest {
     std::vector<std::string> items;
     for (int i = 0; i < list.Count(); ++i) {
       const QPixmap* glyph = list.Glyph(i);
-      const char* mark = glyph == &navigator_->Image1   ? "+"
-                         : glyph == &navigator_->Image3 ? "+-"
-                         : glyph == &navigator_->Image4 ? "="
-                                                        : "?";
+      const char* mark = glyph == &navigator_->GlyphOf(TNamesake::nsNone)        ? "+"
+                         : glyph == &navigator_->GlyphOf(TNamesake::nsDiffers)   ? "+-"
+                         : glyph == &navigator_->GlyphOf(TNamesake::nsIdentical) ? "="
+                                                                                 : "?";
       items.push_back(list.Item(i) + " " + mark);
     }
     return items;
@@ -640,63 +639,63 @@ class NavigatorTest : public MainFilesTest {
 
 TEST_F(NavigatorTest, EveryFileShowsHowItStandsAgainstItsNamesake) {
   TNavigatorForm& navigator = Open(Left(), Right());
-  EXPECT_EQ(Glyphs(*navigator.FileListBox1), (std::vector<std::string>{"changed.pas +-", "empty.pas =",
-                                                                       "left.pas +", "longer.pas +-", "same.pas ="}));
-  EXPECT_EQ(Glyphs(*navigator.FileListBox2), (std::vector<std::string>{"changed.pas +-", "empty.pas =",
-                                                                       "longer.pas +-", "right.dpr +", "same.pas ="}));
+  EXPECT_EQ(Glyphs(*FileListBox1(navigator)),
+            (std::vector<std::string>{"changed.pas +-", "empty.pas =", "left.pas +", "longer.pas +-", "same.pas ="}));
+  EXPECT_EQ(Glyphs(*FileListBox2(navigator)),
+            (std::vector<std::string>{"changed.pas +-", "empty.pas =", "longer.pas +-", "right.dpr +", "same.pas ="}));
 
   // "All files" re-reads the left list only; the glyphs of both lists are
   // recomputed.
   WriteFileText(Right() + "/left.pas", kOldUnit);
   WriteFileText(Left() + "/right.dpr", kNewUnit);
-  navigator.FilterComboBox1->setCurrentIndex(2);
-  EXPECT_EQ(navigator.FileListBox1->Mask(), "*.*");
-  EXPECT_EQ(Glyphs(*navigator.FileListBox1),
+  FilterComboBox1(navigator)->setCurrentIndex(2);
+  EXPECT_EQ(FileListBox1(navigator)->Mask(), "*.*");
+  EXPECT_EQ(Glyphs(*FileListBox1(navigator)),
             (std::vector<std::string>{"backup.~pa +", "changed.pas +-", "empty.pas =", "left.pas =", "longer.pas +-",
                                       "right.dpr =", "same.pas ="}));
-  EXPECT_EQ(Glyphs(*navigator.FileListBox2), (std::vector<std::string>{"changed.pas +-", "empty.pas =",
-                                                                       "longer.pas +-", "right.dpr =", "same.pas ="}));
+  EXPECT_EQ(Glyphs(*FileListBox2(navigator)),
+            (std::vector<std::string>{"changed.pas +-", "empty.pas =", "longer.pas +-", "right.dpr =", "same.pas ="}));
 }
 
 TEST_F(NavigatorTest, AClickSelectsTheNamesakeOnTheOtherSide) {
   TNavigatorForm& navigator = Open(Left(), Right());
-  Click(*navigator.FileListBox1, "changed.pas");
-  EXPECT_EQ(navigator.FileListBox2->FileName(), Right() + "/changed.pas");
-  Click(*navigator.FileListBox1, "left.pas");
-  EXPECT_EQ(navigator.FileListBox2->FileName(), "") << "no namesake: no selection";
-  Click(*navigator.FileListBox2, "same.pas");
-  EXPECT_EQ(navigator.FileListBox1->FileName(), Left() + "/same.pas");
+  Click(*FileListBox1(navigator), "changed.pas");
+  EXPECT_EQ(FileListBox2(navigator)->FileName(), Right() + "/changed.pas");
+  Click(*FileListBox1(navigator), "left.pas");
+  EXPECT_EQ(FileListBox2(navigator)->FileName(), "") << "no namesake: no selection";
+  Click(*FileListBox2(navigator), "same.pas");
+  EXPECT_EQ(FileListBox1(navigator)->FileName(), Left() + "/same.pas");
 
-  navigator.SpeedButton2->click();  // the left folder becomes the right one
-  EXPECT_EQ(navigator.DirectoryListBox1->Directory(), Right());
-  EXPECT_EQ(navigator.FileListBox1->Directory(), Right());
-  for (const std::string& item : Glyphs(*navigator.FileListBox1)) EXPECT_TRUE(item.ends_with(" =")) << item;
-  Click(*navigator.FileListBox1, "same.pas");
-  Click(*navigator.FileListBox2, "longer.pas");
-  EXPECT_EQ(navigator.FileListBox1->FileName(), Right() + "/same.pas") << "the same folder: no namesake selection";
+  Part<QToolButton>(navigator, "SpeedButton2")->click();  // the left folder becomes the right one
+  EXPECT_EQ(DirectoryListBox1(navigator)->Directory(), Right());
+  EXPECT_EQ(FileListBox1(navigator)->Directory(), Right());
+  for (const std::string& item : Glyphs(*FileListBox1(navigator))) EXPECT_TRUE(item.ends_with(" =")) << item;
+  Click(*FileListBox1(navigator), "same.pas");
+  Click(*FileListBox2(navigator), "longer.pas");
+  EXPECT_EQ(FileListBox1(navigator)->FileName(), Right() + "/same.pas") << "the same folder: no namesake selection";
 }
 
 TEST_F(NavigatorTest, ADoubleClickOpensThePairInTheMainWindow) {
   TNavigatorForm& navigator = Open(Left(), Right());
-  DoubleClick(*navigator.FileListBox1, "changed.pas");
+  DoubleClick(*FileListBox1(navigator), "changed.pas");
   TMainForm& form = *form_;
-  EXPECT_EQ(form.OldPane->FileName, Left() + "/changed.pas");
-  EXPECT_EQ(form.NewPane->FileName, Right() + "/changed.pas");
-  EXPECT_EQ(form.FilenameEditOld->FileName(), Left() + "/changed.pas");
-  EXPECT_EQ(form.FilenameEditNew->FileName(), Right() + "/changed.pas");
-  EXPECT_EQ(form.OldPane->DefPath, Left());
-  EXPECT_EQ(form.NewPane->DefPath, Right());
-  EXPECT_EQ(form.RAHLEditor2->Lines().Get(3), "  MaxShapes = 300;");
+  EXPECT_EQ(OldPane(form)->FileName, Left() + "/changed.pas");
+  EXPECT_EQ(NewPane(form)->FileName, Right() + "/changed.pas");
+  EXPECT_EQ(FilenameEditOld(form)->FileName(), Left() + "/changed.pas");
+  EXPECT_EQ(FilenameEditNew(form)->FileName(), Right() + "/changed.pas");
+  EXPECT_EQ(OldPane(form)->DefPath, Left());
+  EXPECT_EQ(NewPane(form)->DefPath, Right());
+  EXPECT_EQ(NewEditor(form)->Lines().Get(3), "  MaxShapes = 300;");
   ASSERT_NE(form.Comparison().Tree(), nullptr) << "the pair is compared";
-  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 1);
+  EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 1);
   EXPECT_FALSE(form.Busy);
 
   // Only one side exists: that pane is loaded, the tree is cleared, no Diff.
-  DoubleClick(*navigator.FileListBox1, "left.pas");
-  EXPECT_EQ(form.OldPane->FileName, Left() + "/left.pas");
-  EXPECT_EQ(form.NewPane->FileName, Right() + "/changed.pas");
+  DoubleClick(*FileListBox1(navigator), "left.pas");
+  EXPECT_EQ(OldPane(form)->FileName, Left() + "/left.pas");
+  EXPECT_EQ(NewPane(form)->FileName, Right() + "/changed.pas");
   EXPECT_EQ(form.Comparison().Tree(), nullptr);
-  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
+  EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 0);
   EXPECT_FALSE(form.Busy);
   EXPECT_TRUE(errors_.isEmpty());
 }
@@ -711,37 +710,37 @@ TEST_F(NavigatorTest, FoldersDifferingInLetterCaseAreTwoAndFileNamesakesIgnoreCa
   WriteFileText(upper + "/Unit1.pas", kOldUnit);
   WriteFileText(lower + "/UNIT1.PAS", kOldUnit);
   TNavigatorForm& navigator = Open(upper, lower);
-  EXPECT_EQ(Glyphs(*navigator.FileListBox1), (std::vector<std::string>{"same.pas +-", "Unit1.pas ="}));
-  EXPECT_EQ(Glyphs(*navigator.FileListBox2), (std::vector<std::string>{"same.pas +-", "UNIT1.PAS ="}));
+  EXPECT_EQ(Glyphs(*FileListBox1(navigator)), (std::vector<std::string>{"same.pas +-", "Unit1.pas ="}));
+  EXPECT_EQ(Glyphs(*FileListBox2(navigator)), (std::vector<std::string>{"same.pas +-", "UNIT1.PAS ="}));
 
-  Click(*navigator.FileListBox1, "same.pas");
-  EXPECT_EQ(navigator.FileListBox2->FileName(), lower + "/same.pas");
-  Click(*navigator.FileListBox2, "UNIT1.PAS");
-  EXPECT_EQ(navigator.FileListBox1->FileName(), upper + "/Unit1.pas");
-  DoubleClick(*navigator.FileListBox1, "same.pas");
-  EXPECT_EQ(form_->OldPane->FileName, upper + "/same.pas");
-  EXPECT_EQ(form_->NewPane->FileName, lower + "/same.pas");
+  Click(*FileListBox1(navigator), "same.pas");
+  EXPECT_EQ(FileListBox2(navigator)->FileName(), lower + "/same.pas");
+  Click(*FileListBox2(navigator), "UNIT1.PAS");
+  EXPECT_EQ(FileListBox1(navigator)->FileName(), upper + "/Unit1.pas");
+  DoubleClick(*FileListBox1(navigator), "same.pas");
+  EXPECT_EQ(OldPane(*form_)->FileName, upper + "/same.pas");
+  EXPECT_EQ(NewPane(*form_)->FileName, lower + "/same.pas");
   EXPECT_NE(form_->Comparison().Tree(), nullptr) << "the pair is compared";
 }
 
 TEST_F(NavigatorTest, ADoubleClickOverAChangedPaneAsksFirst) {
   TNavigatorForm& navigator = Open(Left(), Right());
-  DoubleClick(*navigator.FileListBox1, "changed.pas");
+  DoubleClick(*FileListBox1(navigator), "changed.pas");
   TMainForm& form = *form_;
-  Edit(*form.RAHLEditor1, "{ edited }");
+  Edit(*OldEditor(form), "{ edited }");
   saves_->Answers = {TSaveAnswer::saCancel};
-  DoubleClick(*navigator.FileListBox1, "longer.pas");
+  DoubleClick(*FileListBox1(navigator), "longer.pas");
   ASSERT_EQ(saves_->Asked.size(), 1);
   EXPECT_TRUE(saves_->Asked[0].contains("old pane"));
-  EXPECT_EQ(form.OldPane->FileName, Left() + "/changed.pas") << "cancelled: nothing loaded";
-  EXPECT_EQ(form.NewPane->FileName, Right() + "/changed.pas");
-  EXPECT_TRUE(form.RAHLEditor1->Modified());
+  EXPECT_EQ(OldPane(form)->FileName, Left() + "/changed.pas") << "cancelled: nothing loaded";
+  EXPECT_EQ(NewPane(form)->FileName, Right() + "/changed.pas");
+  EXPECT_TRUE(OldEditor(form)->Modified());
 
   saves_->Answers = {TSaveAnswer::saDiscard};
-  DoubleClick(*navigator.FileListBox1, "longer.pas");
+  DoubleClick(*FileListBox1(navigator), "longer.pas");
   EXPECT_EQ(saves_->Asked.size(), 2);
-  EXPECT_EQ(form.OldPane->FileName, Left() + "/longer.pas");
-  EXPECT_EQ(form.NewPane->FileName, Right() + "/longer.pas");
+  EXPECT_EQ(OldPane(form)->FileName, Left() + "/longer.pas");
+  EXPECT_EQ(NewPane(form)->FileName, Right() + "/longer.pas");
   EXPECT_EQ(ReadFileText(Left() + "/changed.pas"), kOldUnit);
 }
 
@@ -750,15 +749,15 @@ TEST_F(NavigatorTest, ColumnsShareTheWidthAndThePanelHeightIsKept) {
   navigator.resize(navigator.minimumWidth(), 320);
   QCoreApplication::processEvents();
   const int column = NavigatorColumnWidth(navigator.width());
-  EXPECT_EQ(navigator.DirectoryListBox1->width(), column);
-  EXPECT_EQ(navigator.FileListBox1->width(), column);
-  EXPECT_EQ(navigator.DirectoryListBox2->width(), navigator.width() - 11 - column);
-  EXPECT_EQ(navigator.DriveComboBox2->x(), navigator.DirectoryListBox2->x());
-  EXPECT_EQ(navigator.FilterComboBox2->x(), navigator.DirectoryListBox2->x());
-  EXPECT_EQ(navigator.SpeedButton1->x(), navigator.DirectoryListBox2->x());
-  EXPECT_EQ(navigator.Label2->x(), navigator.DirectoryListBox2->x() + 40);
+  EXPECT_EQ(DirectoryListBox1(navigator)->width(), column);
+  EXPECT_EQ(FileListBox1(navigator)->width(), column);
+  EXPECT_EQ(DirectoryListBox2(navigator)->width(), navigator.width() - 11 - column);
+  EXPECT_EQ(DriveComboBox2(navigator)->x(), DirectoryListBox2(navigator)->x());
+  EXPECT_EQ(FilterComboBox2(navigator)->x(), DirectoryListBox2(navigator)->x());
+  EXPECT_EQ(Part<QToolButton>(navigator, "SpeedButton1")->x(), DirectoryListBox2(navigator)->x());
+  EXPECT_EQ(Part<QLabel>(navigator, "Label2")->x(), DirectoryListBox2(navigator)->x() + 40);
 
-  navigator.Splitter1->setSizes({90, 200});
+  FolderSplitter(navigator)->setSizes({90, 200});
   navigator.close();
   EXPECT_FALSE(navigator.isVisible()) << "closing hides it";
   navigator_.reset();
@@ -769,7 +768,7 @@ TEST_F(NavigatorTest, ColumnsShareTheWidthAndThePanelHeightIsKept) {
   navigator_ = std::make_unique<TNavigatorForm>();
   navigator_->show();
   QCoreApplication::processEvents();
-  EXPECT_EQ(navigator_->Panel5->height(), 90);
+  EXPECT_EQ(FolderPanel(*navigator_)->height(), 90);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "base/Finally.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ProgressRecorder.h"
+#include "tests/app/WindowParts.h"
 #include "tests/support/StartedLibrary.h"
 
 // Strings in failure messages as text.
@@ -206,15 +207,16 @@ class MainFormTest : public StartedLibrary {
                       std::to_string(ImageOf(*node)) + "]");
       for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), level + 1);
     };
-    for (int i = 0; i < form_->DiffTreeView->topLevelItemCount(); ++i)
-      walk(form_->DiffTreeView->topLevelItem(i), 0);
+    for (int i = 0; i < DiffTreeView(*form_)->topLevelItemCount(); ++i) walk(DiffTreeView(*form_)->topLevelItem(i), 0);
     return lines;
   }
 
   int ImageOf(const QTreeWidgetItem& node) const {
     const QImage icon = node.icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-    for (size_t i = 0; i < form_->ImageList1.size(); ++i)
-      if (form_->ImageList1[i].toImage().convertToFormat(QImage::Format_ARGB32) == icon) return static_cast<int>(i);
+    // The window's images are drawn by DiffImages.
+    const TImageList images = DiffImages();
+    for (size_t i = 0; i < images.size(); ++i)
+      if (images[i].toImage().convertToFormat(QImage::Format_ARGB32) == icon) return static_cast<int>(i);
     return -1;
   }
 
@@ -223,9 +225,9 @@ class MainFormTest : public StartedLibrary {
     QTreeWidgetItem* node = nullptr;
     for (const QString& caption : path) {
       QTreeWidgetItem* found = nullptr;
-      const int count = node ? node->childCount() : form_->DiffTreeView->topLevelItemCount();
+      const int count = node ? node->childCount() : DiffTreeView(*form_)->topLevelItemCount();
       for (int i = 0; i < count && !found; ++i) {
-        QTreeWidgetItem* child = node ? node->child(i) : form_->DiffTreeView->topLevelItem(i);
+        QTreeWidgetItem* child = node ? node->child(i) : DiffTreeView(*form_)->topLevelItem(i);
         if (child->text(0) == caption) found = child;
       }
       if (!found) ADD_FAILURE() << "no node " << path.join(" > ").toStdString();
@@ -235,7 +237,7 @@ class MainFormTest : public StartedLibrary {
     return node;
   }
 
-  void Select(const QStringList& path) { form_->DiffTreeView->setCurrentItem(Node(path)); }
+  void Select(const QStringList& path) { DiffTreeView(*form_)->setCurrentItem(Node(path)); }
 
   // The cells the pane paints for a line: its syntax colours, then its hook.
   static TLineAttrs Syntax(const TSourceEditor& pane, int index) {
@@ -272,8 +274,8 @@ class MainFormTest : public StartedLibrary {
 
   QStringList DiffViewLines() const {
     QStringList lines;
-    for (int i = 0; i < form_->RAHLEditor3->Lines().Count(); ++i)
-      lines << QString::fromStdString(form_->RAHLEditor3->Lines().Get(i)).trimmed();
+    for (int i = 0; i < DiffViewEditor(*form_)->Lines().Count(); ++i)
+      lines << QString::fromStdString(DiffViewEditor(*form_)->Lines().Get(i)).trimmed();
     return lines;
   }
 
@@ -285,16 +287,16 @@ class MainFormTest : public StartedLibrary {
 TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
   TMainForm& form = StartWithBothUnits();
   EXPECT_EQ(form.Caption(), "Brevant");
-  EXPECT_EQ(form.OldPane->FileName, OldPath());
-  EXPECT_EQ(form.NewPane->FileName, NewPath());
-  EXPECT_EQ(form.FilenameEditOld->FileName(), OldPath());
-  EXPECT_EQ(form.FilenameEditNew->FileName(), NewPath());
-  EXPECT_EQ(form.RAHLEditor1->Lines().Get(9), "  TColour = (clRed, clGreen);");
-  EXPECT_EQ(form.RAHLEditor2->Lines().Get(9), "  TColour = (clRed, clGreen, clBlue);");
-  EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
+  EXPECT_EQ(OldPane(form)->FileName, OldPath());
+  EXPECT_EQ(NewPane(form)->FileName, NewPath());
+  EXPECT_EQ(FilenameEditOld(form)->FileName(), OldPath());
+  EXPECT_EQ(FilenameEditNew(form)->FileName(), NewPath());
+  EXPECT_EQ(OldEditor(form)->Lines().Get(9), "  TColour = (clRed, clGreen);");
+  EXPECT_EQ(NewEditor(form)->Lines().Get(9), "  TColour = (clRed, clGreen, clBlue);");
+  EXPECT_EQ(Pages(form)->currentWidget(), DiffPage(form));
   ASSERT_NE(form.Comparison().Tree(), nullptr);
   EXPECT_FALSE(form.Busy);
-  EXPECT_FALSE(form.ProgressDialog1->IsOpen());
+  EXPECT_FALSE(Progress(form)->IsOpen());
 
   EXPECT_EQ(TreeLines(), (std::vector<std::string>{
                              "Type [3]",
@@ -324,9 +326,9 @@ TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
 TEST_F(MainFormTest, OneParameterComparesWithTheBackupCopy) {
   WriteFileText(folder_ / "new.~pa", kOldUnit);
   TMainForm& form = Start({NewPath(), folder_ / "missing.pas"});
-  EXPECT_EQ(form.OldPane->FileName, folder_ / "new.~pa");
-  EXPECT_EQ(form.RAHLEditor1->Lines().Get(9), "  TColour = (clRed, clGreen);");
-  EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 5);
+  EXPECT_EQ(OldPane(form)->FileName, folder_ / "new.~pa");
+  EXPECT_EQ(OldEditor(form)->Lines().Get(9), "  TColour = (clRed, clGreen);");
+  EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 5);
   EXPECT_EQ(errors_, QStringList{QString::fromStdString("Error: File " + folder_ / "missing.pas" + " not found")});
 }
 
@@ -350,14 +352,14 @@ TEST_F(MainFormTest, MissingCommandLineFilesAreNamedAndTheRestIsLoaded) {
     errors_.clear();
     TMainForm& form = Start(c.params);
     EXPECT_EQ(errors_, c.errors) << c.name;
-    EXPECT_EQ(form.OldPane->FileName, c.oldFile) << c.name;
-    EXPECT_EQ(form.NewPane->FileName, c.newFile) << c.name;
-    EXPECT_EQ(form.FilenameEditOld->FileName(), c.oldFile) << c.name;
-    EXPECT_EQ(form.FilenameEditNew->FileName(), c.newFile) << c.name;
-    EXPECT_EQ(form.RAHLEditor1->Lines().Count() > 0, !c.oldFile.empty()) << c.name;
-    EXPECT_EQ(form.RAHLEditor2->Lines().Count() > 0, !c.newFile.empty()) << c.name;
+    EXPECT_EQ(OldPane(form)->FileName, c.oldFile) << c.name;
+    EXPECT_EQ(NewPane(form)->FileName, c.newFile) << c.name;
+    EXPECT_EQ(FilenameEditOld(form)->FileName(), c.oldFile) << c.name;
+    EXPECT_EQ(FilenameEditNew(form)->FileName(), c.newFile) << c.name;
+    EXPECT_EQ(OldEditor(form)->Lines().Count() > 0, !c.oldFile.empty()) << c.name;
+    EXPECT_EQ(NewEditor(form)->Lines().Count() > 0, !c.newFile.empty()) << c.name;
     EXPECT_EQ(form.Comparison().Tree(), nullptr) << c.name;
-    EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0) << c.name;
+    EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 0) << c.name;
   }
 }
 
@@ -365,10 +367,10 @@ TEST_F(MainFormTest, FirstRunSettingsAreTheDefaults) {
   TMainForm& form = Start({});
   EXPECT_EQ(form.Defines, DefaultDefines());
   EXPECT_EQ(form.Extensions, DefaultExtensions());
-  EXPECT_EQ(form.DialogFilter, JoinExtensions(DefaultExtensions()));
+  EXPECT_EQ(form.DialogFilter(), JoinExtensions(DefaultExtensions()));
   EXPECT_EQ(form.FontName, "Courier New");
   EXPECT_EQ(form.FontSize, 10);
-  EXPECT_EQ(form.RAHLEditor1->FontName(), "Courier New");
+  EXPECT_EQ(OldEditor(form)->FontName(), "Courier New");
 }
 
 TEST_F(MainFormTest, StoredSettingsReplaceTheDefaults) {
@@ -382,15 +384,15 @@ TEST_F(MainFormTest, StoredSettingsReplaceTheDefaults) {
 
   TMainForm& form = Start({});
   EXPECT_TRUE(form.Defines.empty());  // the parse knows no symbols
-  EXPECT_EQ(form.DialogFilter, "Units|*.pas");
-  EXPECT_EQ(form.FilenameEditOld->Filter(), "Units|*.pas");
-  EXPECT_EQ(form.FilenameEditNew->Filter(), "Units|*.pas");
-  for (const TSourceEditor* pane : {form.RAHLEditor1, form.RAHLEditor2}) {
+  EXPECT_EQ(form.DialogFilter(), "Units|*.pas");
+  EXPECT_EQ(FilenameEditOld(form)->Filter(), "Units|*.pas");
+  EXPECT_EQ(FilenameEditNew(form)->Filter(), "Units|*.pas");
+  for (const TSourceEditor* pane : {OldEditor(form), NewEditor(form)}) {
     EXPECT_EQ(pane->FontName(), "DejaVu Sans Mono");
     EXPECT_EQ(pane->FontSize(), 12);
     EXPECT_EQ(pane->FontCharset(), 204);
   }
-  EXPECT_EQ(form.RAHLEditor3->FontName(), "Courier New");  // the Diff View keeps its font
+  EXPECT_EQ(DiffViewEditor(form)->FontName(), "Courier New");  // the Diff View keeps its font
 }
 
 TEST_F(MainFormTest, AFontThatIsNotInstalledShowsAsTheFixedFontAndKeepsItsName) {
@@ -402,26 +404,26 @@ TEST_F(MainFormTest, AFontThatIsNotInstalledShowsAsTheFixedFontAndKeepsItsName) 
 
   TMainForm& form = Start({});
   EXPECT_EQ(form.FontName, "No Such Face");
-  for (const TSourceEditor* pane : {form.RAHLEditor1, form.RAHLEditor2}) {
+  for (const TSourceEditor* pane : {OldEditor(form), NewEditor(form)}) {
     EXPECT_EQ(pane->FontName(), "No Such Face");
     EXPECT_EQ(QFontInfo(pane->font()).family(), fixed);
   }
   // The design font of the Diff View, when missing, falls back alike.
   if (!QFontDatabase::hasFamily(QStringLiteral("Courier New"))) {
-    EXPECT_EQ(QFontInfo(form.RAHLEditor3->font()).family(), fixed);
+    EXPECT_EQ(QFontInfo(DiffViewEditor(form)->font()).family(), fixed);
   }
 
   // Setup confirmed without picking another face stores the name again.
   ModalAnswer<TSetupForm> answer([&fixed](TSetupForm& dialog) {
-    EXPECT_EQ(dialog.FontComboBox1->FontName(), fixed);
-    dialog.UpDown1->setValue(13);
-    dialog.BitBtn1->click();
+    EXPECT_EQ(FontComboBox1(dialog)->FontName(), fixed);
+    UpDown1(dialog)->setValue(13);
+    OkButton(dialog)->click();
   });
-  form.Setup1->trigger();
+  SetupItem(form)->trigger();
   ASSERT_TRUE(answer.Answered());
   EXPECT_EQ(form.FontName, "No Such Face");
-  EXPECT_EQ(QFontInfo(form.RAHLEditor1->font()).family(), fixed);
-  EXPECT_EQ(form.RAHLEditor1->FontSize(), 13);
+  EXPECT_EQ(QFontInfo(OldEditor(form)->font()).family(), fixed);
+  EXPECT_EQ(OldEditor(form)->FontSize(), 13);
   ASSERT_TRUE(AppRegistry->OpenKey("", false));
   EXPECT_EQ(AppRegistry->ReadStringDef("FontName", ""), "No Such Face");
   AppRegistry->CloseKey();
@@ -441,18 +443,18 @@ TEST_F(MainFormTest, StoredSymbolsDecideTheConditionalParts) {
 TEST_F(MainFormTest, SetupStoresWhatTheDialogReturns) {
   TMainForm& form = Start({});
   ModalAnswer<TSetupForm> answer([](TSetupForm& dialog) {
-    dialog.Memo1->setPlainText("DEBUG\nLINUX\n");
-    dialog.Memo2->clear();
-    dialog.UpDown1->setValue(14);
-    dialog.BitBtn1->click();
+    Memo1(dialog)->setPlainText("DEBUG\nLINUX\n");
+    Memo2(dialog)->clear();
+    UpDown1(dialog)->setValue(14);
+    OkButton(dialog)->click();
   });
-  form.Setup1->trigger();
+  SetupItem(form)->trigger();
   ASSERT_TRUE(answer.Answered());
   EXPECT_EQ(form.Defines, (TStringList{"DEBUG", "LINUX"}));
   // An emptied extensions list is refilled with the three defaults.
   EXPECT_EQ(form.Extensions, DefaultExtensions());
-  EXPECT_EQ(form.RAHLEditor1->FontSize(), 14);
-  EXPECT_EQ(form.RAHLEditor3->FontSize(), 10);
+  EXPECT_EQ(OldEditor(form)->FontSize(), 14);
+  EXPECT_EQ(DiffViewEditor(form)->FontSize(), 10);
 
   ASSERT_TRUE(AppRegistry->OpenKey("", false));
   TStringList stored;
@@ -468,7 +470,7 @@ TEST_F(MainFormTest, SetupStoresWhatTheDialogReturns) {
 TEST_F(MainFormTest, DiffShowsItsProgressAndWritesTheReport) {
   TMainForm& form = StartWithBothUnits();
   std::optional<ProgressRecorder> progress;
-  progress.emplace(*form.ProgressDialog1);
+  progress.emplace(*Progress(form));
   form.Button1Click();
   const QStringList texts = progress->Texts;
   progress.reset();
@@ -479,7 +481,7 @@ TEST_F(MainFormTest, DiffShowsItsProgressAndWritesTheReport) {
                        "Differencing ... / Find differences ...",
                        "Differencing ... / Loading ...",
                    }));
-  EXPECT_FALSE(form.ProgressDialog1->IsOpen());
+  EXPECT_FALSE(Progress(form)->IsOpen());
 
   EXPECT_EQ(report_->Lines(), (TStringList{
                                   "Diff report for",
@@ -511,7 +513,7 @@ TEST_F(MainFormTest, DiffShowsItsProgressAndWritesTheReport) {
                                   "* MaxShapes - change value",
                               }));
   // Closing the report window only hides it; the next Diff writes into it.
-  form.Makediffreport1->trigger();
+  ReportItem(form)->trigger();
   EXPECT_TRUE(report_->isVisible());
   report_->close();
   EXPECT_FALSE(report_->isVisible());
@@ -536,8 +538,8 @@ TEST_F(MainFormTest, EquivalentFilesGiveAnEmptyTreeAndTheMessage) {
     if (empty) form.Button1Click();
     EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(shown, "The compared files syntactically are equivalent.");
-    EXPECT_EQ(form.DiffTreeView->topLevelItemCount(), 0);
-    EXPECT_FALSE(form.ProgressDialog1->IsOpen());
+    EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 0);
+    EXPECT_FALSE(Progress(form)->IsOpen());
     EXPECT_FALSE(form.Busy);
     report_.reset();
     form_.reset();
@@ -557,7 +559,7 @@ TEST_F(MainFormTest, ReportOfEquivalentFilesHoldsTheHeaderOnly) {
 
 TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
   TMainForm& form = StartWithBothUnits();
-  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  Pages(form)->setCurrentWidget(SourcePage(form));
   form.resize(900, 700);
   form.show();
   Select({"Type", "TPoint"});
@@ -565,13 +567,13 @@ TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
   EXPECT_EQ(form.OldRange().Last, 12);
   EXPECT_EQ(form.NewRange().First, 10);
   EXPECT_EQ(form.NewRange().Last, 13);
-  EXPECT_EQ(form.RAHLEditor1->TopRow(), 10);
-  EXPECT_EQ(form.RAHLEditor2->TopRow(), 10);
-  EXPECT_EQ(form.RAHLEditor1->CaretY(), 10);
-  EXPECT_EQ(form.RAHLEditor1->CaretX(), 0);
+  EXPECT_EQ(OldEditor(form)->TopRow(), 10);
+  EXPECT_EQ(NewEditor(form)->TopRow(), 10);
+  EXPECT_EQ(OldEditor(form)->CaretY(), 10);
+  EXPECT_EQ(OldEditor(form)->CaretX(), 0);
 
   // Lines outside the range keep the syntax colours exactly.
-  for (TSourceEditor* pane : {form.RAHLEditor1, form.RAHLEditor2})
+  for (TSourceEditor* pane : {OldEditor(form), NewEditor(form)})
     for (const int index : {9, 14}) EXPECT_EQ(Painted(*pane, index), Syntax(*pane, index)) << index;
 
   // The range is grey; the old pane has no changed line, the new pane one.
@@ -580,10 +582,9 @@ TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
     int index;
     std::optional<QColor> changed;
   } cases[] = {
-      {form.RAHLEditor1, 10, std::nullopt}, {form.RAHLEditor1, 11, std::nullopt},
-      {form.RAHLEditor1, 12, std::nullopt}, {form.RAHLEditor2, 10, std::nullopt},
-      {form.RAHLEditor2, 11, std::nullopt}, {form.RAHLEditor2, 12, QColor(Qt::blue)},
-      {form.RAHLEditor2, 13, std::nullopt},
+      {OldEditor(form), 10, std::nullopt}, {OldEditor(form), 11, std::nullopt}, {OldEditor(form), 12, std::nullopt},
+      {NewEditor(form), 10, std::nullopt}, {NewEditor(form), 11, std::nullopt}, {NewEditor(form), 12, QColor(Qt::blue)},
+      {NewEditor(form), 13, std::nullopt},
   };
   for (const auto& c : cases) {
     const std::string name = c.pane->objectName().toStdString() + " line " + std::to_string(c.index);
@@ -595,40 +596,40 @@ TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
     }
   }
   // The changed line carries the glyph in the gutter; row 2 is line 12.
-  std::vector<bool> marked = GutterRowsMarked(*form.RAHLEditor2);
+  std::vector<bool> marked = GutterRowsMarked(*NewEditor(form));
   ASSERT_GT(marked.size(), 4u);
   EXPECT_EQ(std::vector<bool>(marked.begin(), marked.begin() + 5),
             (std::vector<bool>{false, false, true, false, false}));
-  marked = GutterRowsMarked(*form.RAHLEditor1);
+  marked = GutterRowsMarked(*OldEditor(form));
   EXPECT_EQ(std::count(marked.begin(), marked.end(), true), 0);
 
   // The Diff View: both versions merged, the new line in blue; the view
   // stands at the first block of differences.
   EXPECT_EQ(DiffViewLines(), (QStringList{"TPoint = record", "X, Y: Integer;", "Z: Integer;", "end;"}));
-  EXPECT_EQ(form.RAHLEditor3->TopRow(), 2);
-  EXPECT_EQ(Painted(*form.RAHLEditor3, 2)[0].FC, QColor(Qt::blue));
-  EXPECT_EQ(Painted(*form.RAHLEditor3, 1), Syntax(*form.RAHLEditor3, 1));
+  EXPECT_EQ(DiffViewEditor(form)->TopRow(), 2);
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 2)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 1), Syntax(*DiffViewEditor(form), 1));
 }
 
 TEST_F(MainFormTest, ChangedLinesAreRedInTheOldPaneAndBlueInTheNew) {
   TMainForm& form = StartWithBothUnits();
   Select({"Type", "TColour"});
-  EXPECT_EQ(Painted(*form.RAHLEditor1, 9)[0].FC, QColor(Qt::red));
-  EXPECT_EQ(Painted(*form.RAHLEditor2, 9)[1024].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*OldEditor(form), 9)[0].FC, QColor(Qt::red));
+  EXPECT_EQ(Painted(*NewEditor(form), 9)[1024].FC, QColor(Qt::blue));
   EXPECT_EQ(DiffViewLines(), (QStringList{"TColour = (clRed, clGreen);", "TColour = (clRed, clGreen, clBlue);"}));
   // One block from row 0: Next difference passes over it and stays at row 0.
-  EXPECT_EQ(form.RAHLEditor3->TopRow(), 0);
-  const QString oldLine = form.RAHLEditor3->document()->findBlockByNumber(0).text();
-  const TLineAttrs red = Painted(*form.RAHLEditor3, 0);
+  EXPECT_EQ(DiffViewEditor(form)->TopRow(), 0);
+  const QString oldLine = DiffViewEditor(form)->document()->findBlockByNumber(0).text();
+  const TLineAttrs red = Painted(*DiffViewEditor(form), 0);
   EXPECT_EQ(red[static_cast<size_t>(oldLine.size())].FC, QColor(Qt::red));
-  EXPECT_EQ(red[static_cast<size_t>(oldLine.size()) + 1].FC, Syntax(*form.RAHLEditor3, 0)[0].FC);
-  EXPECT_EQ(red[0].BC, Syntax(*form.RAHLEditor3, 0)[0].BC);  // backgrounds stay
-  EXPECT_EQ(Painted(*form.RAHLEditor3, 1)[0].FC, QColor(Qt::blue));
-  form.PageControl1->setCurrentWidget(form.TabSheet2);
+  EXPECT_EQ(red[static_cast<size_t>(oldLine.size()) + 1].FC, Syntax(*DiffViewEditor(form), 0)[0].FC);
+  EXPECT_EQ(red[0].BC, Syntax(*DiffViewEditor(form), 0)[0].BC);  // backgrounds stay
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 1)[0].FC, QColor(Qt::blue));
+  Pages(form)->setCurrentWidget(DiffPage(form));
   form.show();
-  EXPECT_EQ(GutterRowsMarked(*form.RAHLEditor3)[0], true);
-  EXPECT_EQ(GutterRowsMarked(*form.RAHLEditor3)[1], true);
-  EXPECT_EQ(GutterRowsMarked(*form.RAHLEditor3)[2], false);
+  EXPECT_EQ(GutterRowsMarked(*DiffViewEditor(form))[0], true);
+  EXPECT_EQ(GutterRowsMarked(*DiffViewEditor(form))[1], true);
+  EXPECT_EQ(GutterRowsMarked(*DiffViewEditor(form))[2], false);
 }
 
 TEST_F(MainFormTest, NextAndPriorDifferenceWalkTheBlocks) {
@@ -636,15 +637,15 @@ TEST_F(MainFormTest, NextAndPriorDifferenceWalkTheBlocks) {
   Select({"Type", "TRect"});
   EXPECT_EQ(DiffViewLines(), (QStringList{"TRect = record", "Left: Integer;", "Left: Longint;", "Top: Integer;",
                                           "Right: Integer;", "Right: Longint;", "Bottom: Integer;", "end;"}));
-  TSourceEditor& view = *form.RAHLEditor3;
+  TSourceEditor& view = *DiffViewEditor(form);
   EXPECT_EQ(view.TopRow(), 1);
   const struct {
     QToolButton* button;
     int top;
   } steps[] = {
-      {form.SpeedButton10, 4}, {form.SpeedButton10, 0},  // past the last block: the top
-      {form.SpeedButton10, 1}, {form.SpeedButton10, 4}, {form.SpeedButton9, 1},
-      {form.SpeedButton9, 1},  // no block above the first
+      {NextDifferenceButton(form), 4},  {NextDifferenceButton(form), 0},  // past the last block: the top
+      {NextDifferenceButton(form), 1},  {NextDifferenceButton(form), 4},
+      {PriorDifferenceButton(form), 1}, {PriorDifferenceButton(form), 1},  // no block above the first
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
     steps[i].button->click();
@@ -679,10 +680,10 @@ TEST_F(MainFormTest, ClassAndRoutineNodesMarkTheirDeclarationsAndBodies) {
     EXPECT_EQ(form.OldRange(), c.old) << name;
     EXPECT_EQ(form.NewRange(), c.now) << name;
     if (c.old.First >= 0) {
-      EXPECT_EQ(form.RAHLEditor1->TopRow(), c.old.First) << name;
+      EXPECT_EQ(OldEditor(form)->TopRow(), c.old.First) << name;
     }
     if (c.now.First >= 0) {
-      EXPECT_EQ(form.RAHLEditor2->TopRow(), c.now.First) << name;
+      EXPECT_EQ(NewEditor(form)->TopRow(), c.now.First) << name;
     }
     if (!c.view.isEmpty()) {
       EXPECT_EQ(DiffViewLines(), c.view) << name;
@@ -690,11 +691,11 @@ TEST_F(MainFormTest, ClassAndRoutineNodesMarkTheirDeclarationsAndBodies) {
   }
   // In the class, the added field and the new ancestor are the new pane's
   // changed lines.
-  EXPECT_EQ(Painted(*form.RAHLEditor2, 27)[0].FC, QColor(Qt::blue));
-  EXPECT_EQ(Painted(*form.RAHLEditor2, 30)[0].FC, QColor(Qt::blue));
-  EXPECT_EQ(Painted(*form.RAHLEditor2, 29)[0].BC, kGrey);
-  EXPECT_NE(Painted(*form.RAHLEditor2, 29)[0].FC, QColor(Qt::blue));
-  EXPECT_EQ(Painted(*form.RAHLEditor1, 25)[0].FC, QColor(Qt::red));
+  EXPECT_EQ(Painted(*NewEditor(form), 27)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*NewEditor(form), 30)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*NewEditor(form), 29)[0].BC, kGrey);
+  EXPECT_NE(Painted(*NewEditor(form), 29)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*OldEditor(form), 25)[0].FC, QColor(Qt::red));
 }
 
 TEST_F(MainFormTest, OneSidedAndGroupNodesClearTheOtherRange) {
@@ -703,21 +704,21 @@ TEST_F(MainFormTest, OneSidedAndGroupNodesClearTheOtherRange) {
   Select({"Type", "TOldKind"});
   EXPECT_EQ(form.OldRange().First, 13);
   EXPECT_EQ(form.NewRange().First, -1);
-  EXPECT_EQ(form.RAHLEditor1->TopRow(), 13);
-  EXPECT_EQ(form.RAHLEditor2->TopRow(), 10);  // not scrolled
-  EXPECT_EQ(Painted(*form.RAHLEditor2, 12), Syntax(*form.RAHLEditor2, 12));
+  EXPECT_EQ(OldEditor(form)->TopRow(), 13);
+  EXPECT_EQ(NewEditor(form)->TopRow(), 10);  // not scrolled
+  EXPECT_EQ(Painted(*NewEditor(form), 12), Syntax(*NewEditor(form), 12));
   EXPECT_EQ(DiffViewLines(), QStringList{"TOldKind = Integer;"});
-  EXPECT_EQ(Painted(*form.RAHLEditor3, 0)[0].FC, QColor(Qt::red));
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 0)[0].FC, QColor(Qt::red));
 
   Select({"Variable", "Total"});
   EXPECT_EQ(form.OldRange().First, -1);
   EXPECT_EQ(form.NewRange().First, 24);
-  EXPECT_EQ(Painted(*form.RAHLEditor3, 0)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 0)[0].FC, QColor(Qt::blue));
 
   Select({"Type"});
   EXPECT_EQ(form.OldRange().First, -1);
   EXPECT_EQ(form.NewRange().First, -1);
-  EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 0);
+  EXPECT_EQ(DiffViewEditor(form)->Lines().Count(), 0);
   EXPECT_TRUE(form.Comparison().DiffMap.empty());
 }
 
@@ -728,11 +729,11 @@ TEST_F(MainFormTest, ANewDiffClearsTheRangesButKeepsTheRecordsAndTheView) {
   EXPECT_EQ(form.OldRange().First, -1);
   EXPECT_EQ(form.NewRange().First, -1);
   EXPECT_FALSE(form.Comparison().NewLines.empty());
-  EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 4);
-  EXPECT_EQ(Painted(*form.RAHLEditor2, 12), Syntax(*form.RAHLEditor2, 12));
-  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  EXPECT_EQ(DiffViewEditor(form)->Lines().Count(), 4);
+  EXPECT_EQ(Painted(*NewEditor(form), 12), Syntax(*NewEditor(form), 12));
+  Pages(form)->setCurrentWidget(SourcePage(form));
   form.show();
-  const std::vector<bool> marked = GutterRowsMarked(*form.RAHLEditor2);
+  const std::vector<bool> marked = GutterRowsMarked(*NewEditor(form));
   EXPECT_EQ(std::count(marked.begin(), marked.end(), true), 0);
 }
 
@@ -744,29 +745,29 @@ TEST_F(MainFormTest, DiffLeavesNoCurrentNodeAndKeepsTheDiffViewText) {
   form.resize(900, 700);
   form.show();
   form.activateWindow();
-  form.DiffTreeView->setFocus();
+  DiffTreeView(form)->setFocus();
   QCoreApplication::processEvents();
-  EXPECT_EQ(form.DiffTreeView->currentItem(), nullptr) << "after the start-up Diff";
+  EXPECT_EQ(DiffTreeView(form)->currentItem(), nullptr) << "after the start-up Diff";
   Select({"Type", "TPoint"});
   const QStringList selected = DiffViewLines();
   ASSERT_EQ(selected.size(), 4);
 
   const std::pair<const char*, std::function<void()>> diffs[] = {
-      {"the Diff button", [&form] { form.SpeedButton5->click(); }},
-      {"the Diff menu item", [&form] { form.Diff1->trigger(); }},
+      {"the Diff button", [&form] { DiffButton(form)->click(); }},
+      {"the Diff menu item", [&form] { DiffItem(form)->trigger(); }},
   };
   for (const auto& [name, diff] : diffs) {
     diff();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.DiffTreeView->currentItem(), nullptr) << name;
+    EXPECT_EQ(DiffTreeView(form)->currentItem(), nullptr) << name;
     EXPECT_EQ(DiffViewLines(), selected) << name;
     EXPECT_EQ(form.OldRange(), (TLineRange{-1, -1})) << name;
   }
   // Focus coming back to the tree does not pick a node either.
-  form.RAHLEditor3->setFocus();
-  form.DiffTreeView->setFocus(Qt::TabFocusReason);
+  DiffViewEditor(form)->setFocus();
+  DiffTreeView(form)->setFocus(Qt::TabFocusReason);
   QCoreApplication::processEvents();
-  EXPECT_EQ(form.DiffTreeView->currentItem(), nullptr);
+  EXPECT_EQ(DiffTreeView(form)->currentItem(), nullptr);
   EXPECT_EQ(DiffViewLines(), selected);
 
   Select({"Type", "TColour"});
@@ -778,17 +779,17 @@ TEST_F(MainFormTest, SelectionIsIgnoredWhileBusy) {
   form.Busy = true;
   Select({"Type", "TPoint"});
   EXPECT_EQ(form.OldRange().First, -1);
-  EXPECT_EQ(form.RAHLEditor3->Lines().Count(), 0);
+  EXPECT_EQ(DiffViewEditor(form)->Lines().Count(), 0);
   form.Busy = false;
 }
 
 TEST_F(MainFormTest, ExpandAndCollapseEveryNode) {
   TMainForm& form = StartWithBothUnits();
-  form.SpeedButton3->click();
+  ExpandButton(form)->click();
   const QStringList paths[] = {{"Type"}, {"Class/Interface"}, {"Class/Interface", "TShape"},
                                {"Class/Interface", "TShape", "Method"}};
   for (const QStringList& path : paths) EXPECT_TRUE(Node(path)->isExpanded()) << path.join(" > ").toStdString();
-  form.Collapse1->trigger();
+  CollapseItem(form)->trigger();
   for (const QStringList& path : paths) EXPECT_FALSE(Node(path)->isExpanded()) << path.join(" > ").toStdString();
 }
 
@@ -798,35 +799,35 @@ TEST_F(MainFormTest, DiffViewColoursLongRowsOverTheCellsOnly) {
   const QString longLine(2000, u'x');
   for (const int row : {0, 1}) {
     TLineAttrs attrs{};
-    form.RAHLEditor3->OnGetLineAttr(*form.RAHLEditor3, longLine, row, attrs);
+    DiffViewEditor(form)->OnGetLineAttr(*DiffViewEditor(form), longLine, row, attrs);
     const QColor colour = row == 0 ? QColor(Qt::red) : QColor(Qt::blue);
     EXPECT_EQ(std::count_if(attrs.begin(), attrs.end(), [&](const TLineAttr& a) { return a.FC == colour; }),
               kLineAttrCount);
   }
   TLineAttrs untouched{};
-  form.RAHLEditor3->OnGetLineAttr(*form.RAHLEditor3, longLine, 2, untouched);
-  form.RAHLEditor3->OnGetLineAttr(*form.RAHLEditor3, longLine, 3, untouched);
-  form.RAHLEditor3->OnGetLineAttr(*form.RAHLEditor3, longLine, -1, untouched);
+  DiffViewEditor(form)->OnGetLineAttr(*DiffViewEditor(form), longLine, 2, untouched);
+  DiffViewEditor(form)->OnGetLineAttr(*DiffViewEditor(form), longLine, 3, untouched);
+  DiffViewEditor(form)->OnGetLineAttr(*DiffViewEditor(form), longLine, -1, untouched);
   EXPECT_EQ(untouched, TLineAttrs{});
 }
 
 TEST_F(MainFormTest, SourcePanesKeepTheirShareWhenThePageIsResized) {
   TMainForm& form = Start({});
-  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  Pages(form)->setCurrentWidget(SourcePage(form));
   form.resize(800, 600);
   form.show();
   QCoreApplication::processEvents();
-  const int total = form.Splitter2->sizes()[0] + form.Splitter2->sizes()[1];
-  form.Splitter2->setSizes({total / 4, total - total / 4});
-  const int before = form.Splitter2->height();
-  const int oldPanel = form.Splitter2->sizes()[0];
+  const int total = PaneSplitter(form)->sizes()[0] + PaneSplitter(form)->sizes()[1];
+  PaneSplitter(form)->setSizes({total / 4, total - total / 4});
+  const int before = PaneSplitter(form)->height();
+  const int oldPanel = PaneSplitter(form)->sizes()[0];
   form.resize(800, 1000);
   QCoreApplication::processEvents();
-  const int after = form.Splitter2->height();
-  EXPECT_EQ(form.Splitter2->sizes()[0], after * oldPanel / before);
+  const int after = PaneSplitter(form)->height();
+  EXPECT_EQ(PaneSplitter(form)->sizes()[0], after * oldPanel / before);
 
   EXPECT_EQ(form.Panel2CanResize(QSize(500, 300), QSize(500, 200), 50), 75);
-  form.Splitter2->setOrientation(Qt::Horizontal);
+  PaneSplitter(form)->setOrientation(Qt::Horizontal);
   EXPECT_EQ(form.Panel2CanResize(QSize(300, 500), QSize(200, 500), 50), 75);
   EXPECT_EQ(form.Panel2CanResize(QSize(300, 500), QSize(0, 500), 50), std::nullopt);
 }
@@ -840,9 +841,9 @@ TEST_F(MainFormTest, ComponentsCarryTheirNames) {
     EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
   for (const char* name : {"Diff1", "Makediffreport1", "ShowNavigator1", "Setup1", "Expand1", "Undo1", "Redo2"})
     EXPECT_NE(form.findChild<QAction*>(QLatin1String(name)), nullptr) << name;
-  EXPECT_EQ(form.PageControl1->tabText(0), "Source View");
-  EXPECT_EQ(form.PageControl1->tabText(1), "Diff View");
-  EXPECT_EQ(form.SpeedButton5->toolTip(), "Diff");
+  EXPECT_EQ(Pages(form)->tabText(0), "Source View");
+  EXPECT_EQ(Pages(form)->tabText(1), "Diff View");
+  EXPECT_EQ(DiffButton(form)->toolTip(), "Diff");
 }
 
 }  // namespace

@@ -18,15 +18,19 @@
 #include "app/BrevantApplication.h"
 #include "app/Main.h"
 #include "app/MergeSetupDlg.h"
+#include "app/MergeWindows.h"
+#include "app/Windows.h"
 #include "app/core/MergeDocument.h"
 #include "base/Exceptions.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
 #include "tests/CodePageGuard.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/controls/TypeFileName.h"
 #include "tests/app/ProgressRecorder.h"
 #include "tests/app/SaveQuestions.h"
 #include "tests/app/ShownFolder.h"
+#include "tests/app/WindowParts.h"
 #include "tests/support/StartedLibrary.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -53,7 +57,7 @@ std::vector<TMergeEditForm*> MergeWindows() {
 std::vector<std::string> Shown(const TMergeEditForm& form) {
   const std::vector<TMergeLineState> states = form.LineStates();
   std::vector<std::string> lines;
-  QTextBlock block = form.RichEdit1->document()->begin();
+  QTextBlock block = MergeEditor(form)->document()->begin();
   for (const TMergeLineState state : states) {
     const char letter = state == TMergeLineState::mlsBoth  ? 'b'
                         : state == TMergeLineState::mlsOld ? 'r'
@@ -89,8 +93,7 @@ class FileDialogAnswer {
           Folder = ShownFolder(dialog);
           auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
           Proposed = edit ? edit->text() : QString();
-          if (name.empty() || !edit) return dialog.reject();
-          edit->setText(QString::fromStdString(name));
+          if (name.empty() || !TypeFileName(dialog, QString::fromStdString(name))) return dialog.reject();
           static_cast<QDialog&>(dialog).accept();
         }) {
     if (replace)
@@ -115,16 +118,16 @@ class SetupAnswer {
  public:
   explicit SetupAnswer(std::optional<QString> comment, bool ok = true)
       : answer_([this, comment, ok](TMergeSetupDlgForm& dialog) {
-          Question = dialog.Label1->text();
-          WasComment = dialog.RadioButton2->isChecked();
-          WasText = dialog.Edit1->text();
+          Question = QuestionLabel(dialog)->text();
+          WasComment = CommentButton(dialog)->isChecked();
+          WasText = CommentEdit(dialog)->text();
           if (comment) {
-            dialog.RadioButton2->setChecked(true);
-            dialog.Edit1->setText(*comment);
+            CommentButton(dialog)->setChecked(true);
+            CommentEdit(dialog)->setText(*comment);
           } else {
-            dialog.RadioButton1->setChecked(true);
+            RemoveButton(dialog)->setChecked(true);
           }
-          (ok ? dialog.BitBtn1 : dialog.BitBtn2)->click();
+          (ok ? OkButton(dialog) : CancelButton(dialog))->click();
         }) {}
   bool Answered() const { return answer_.Answered(); }
   QString Question;
@@ -140,7 +143,8 @@ class MergeWindowTest : public StartedLibrary {
   void SetUp() override {
     StartedLibrary::SetUp();
     main_ = std::make_unique<TMainForm>();
-    main_->NewPane->DefPath = folder_.Path();
+    ConnectMergeWindows(*main_);
+    NewPane(*main_)->DefPath = folder_.Path();
   }
   void TearDown() override {
     for (TMergeEditForm* window : MergeWindows()) delete window;
@@ -150,10 +154,10 @@ class MergeWindowTest : public StartedLibrary {
 
   // The merge command over two pane texts; the window it opened.
   TMergeEditForm* MergePanes(const std::string& oldText, const std::string& newText) {
-    main_->RAHLEditor1->Lines().SetText(oldText);
-    main_->RAHLEditor2->Lines().SetText(newText);
+    OldEditor(*main_)->Lines().SetText(oldText);
+    NewEditor(*main_)->Lines().SetText(newText);
     const std::vector<TMergeEditForm*> before = MergeWindows();
-    main_->SpeedButton7->click();
+    MergeButton(*main_)->click();
     return NewWindow(before);
   }
 
@@ -171,15 +175,15 @@ class MergeWindowTest : public StartedLibrary {
   // A merge window of its own, holding the merge of the two texts above.
   TMergeEditForm& Window() {
     auto* form = new TMergeEditForm();
-    form->DialogStartFolder = [this] { return main_->NewPane->DefPath; };
+    form->DialogStartFolder = [this] { return NewPane(*main_)->DefPath; };
     form->LoadText(MergedDocument());
     return *form;
   }
 
   static void PutCaret(TMergeEditForm& form, int line, int column) {
-    QTextCursor cursor(form.RichEdit1->document()->findBlockByNumber(line));
+    QTextCursor cursor(MergeEditor(form)->document()->findBlockByNumber(line));
     cursor.setPosition(cursor.position() + column);
-    form.RichEdit1->setTextCursor(cursor);
+    MergeEditor(form)->setTextCursor(cursor);
   }
 
   std::string StoredComment(const std::string& question) {
@@ -193,17 +197,17 @@ class MergeWindowTest : public StartedLibrary {
 };
 
 TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
-  main_->RAHLEditor1->Lines().SetText(kOldText);
-  main_->RAHLEditor2->Lines().SetText(kNewText);
+  OldEditor(*main_)->Lines().SetText(kOldText);
+  NewEditor(*main_)->Lines().SetText(kNewText);
   std::optional<ProgressRecorder> progress;
-  progress.emplace(*main_->ProgressDialog1);
-  main_->Editmergedtext1->trigger();
+  progress.emplace(*Progress(*main_));
+  MergeItem(*main_)->trigger();
   const QStringList texts = progress->Texts;
   progress.reset();
   EXPECT_EQ(texts, (QStringList{"Merging ... / Prepare for merge ...", "Merging ... / Find merge map ...",
                                 "Merging ... / Add sintax highlighting ...", "Merging ... / Make merge result ...",
                                 "Merging ... / Merge done. Loading ..."}));
-  EXPECT_FALSE(main_->ProgressDialog1->IsOpen());
+  EXPECT_FALSE(Progress(*main_)->IsOpen());
 
   ASSERT_EQ(MergeWindows().size(), 1u);
   TMergeEditForm& form = *MergeWindows().front();
@@ -214,7 +218,7 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
   EXPECT_EQ(main_->Comparison().MergeMap.size(), kMerged.size());
   // The states are the exact colours of the first characters; reserved
   // words are bold.
-  const QTextDocument& document = *form.RichEdit1->document();
+  const QTextDocument& document = *MergeEditor(form)->document();
   const QTextCharFormat first = document.findBlockByNumber(2).begin().fragment().charFormat();
   EXPECT_EQ(first.foreground().color(), QColor(255, 0, 0));
   EXPECT_EQ(first.fontWeight(), QFont::Bold);  // "procedure"
@@ -230,7 +234,7 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
 
 TEST_F(MergeWindowTest, OnePaneOrNoneGivesOneColourOrNoWindow) {
   EXPECT_EQ(MergePanes("", ""), nullptr);
-  EXPECT_FALSE(main_->ProgressDialog1->IsOpen());
+  EXPECT_FALSE(Progress(*main_)->IsOpen());
   EXPECT_TRUE(main_->Comparison().MergeMap.empty());
 
   TMergeEditForm* form = MergePanes("a\nb\n", "");
@@ -258,13 +262,13 @@ TEST_F(MergeWindowTest, VersionsAreSavedWithTheSetupAnswer) {
     std::string content;
   };
   const Case cases[] = {
-      {"new version, removed", form.SpeedButton7, std::nullopt, kOldQuestion,
+      {"new version, removed", SaveNewButton(form), std::nullopt, kOldQuestion,
        "unit A;\r\ninterface\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n"},
-      {"new version, empty comment", form.SpeedButton7, QString(), kOldQuestion,
+      {"new version, empty comment", SaveNewButton(form), QString(), kOldQuestion,
        "unit A;\r\ninterface\r\n//procedure Old;\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n"},
-      {"old version, comment with text", form.SpeedButton8, QStringLiteral(" NEW "), kNewQuestion,
+      {"old version, comment with text", SaveOldButton(form), QStringLiteral(" NEW "), kNewQuestion,
        "unit A;\r\ninterface\r\nprocedure Old;\r\n// NEW procedure New;\r\n// NEW \r\nimplementation\r\nend.\r\n"},
-      {"old version, removed", form.SpeedButton8, std::nullopt, kNewQuestion,
+      {"old version, removed", SaveOldButton(form), std::nullopt, kNewQuestion,
        "unit A;\r\ninterface\r\nprocedure Old;\r\nimplementation\r\nend.\r\n"},
   };
   bool exists = false;
@@ -281,10 +285,11 @@ TEST_F(MergeWindowTest, VersionsAreSavedWithTheSetupAnswer) {
     EXPECT_EQ(setup.Question, c.question) << c.name;
     EXPECT_EQ(ReadFileText(target), c.content) << c.name;
     // The caret is back where it was, with nothing selected.
-    EXPECT_EQ(form.RichEdit1->textCursor().position(),
-              form.RichEdit1->document()->findBlockByNumber(3).position() + 2) << c.name;
-    EXPECT_FALSE(form.RichEdit1->textCursor().hasSelection()) << c.name;
-    EXPECT_TRUE(form.RichEdit1->updatesEnabled()) << c.name;
+    EXPECT_EQ(MergeEditor(form)->textCursor().position(),
+              MergeEditor(form)->document()->findBlockByNumber(3).position() + 2)
+        << c.name;
+    EXPECT_FALSE(MergeEditor(form)->textCursor().hasSelection()) << c.name;
+    EXPECT_TRUE(MergeEditor(form)->updatesEnabled()) << c.name;
   }
   EXPECT_EQ(Shown(form), kMerged);  // saving changes nothing in the window
 
@@ -292,13 +297,13 @@ TEST_F(MergeWindowTest, VersionsAreSavedWithTheSetupAnswer) {
   WriteFileText(target, "kept");
   {
     FileDialogAnswer file("");
-    form.SavewithoutRed1->trigger();
+    SaveNewItem(form)->trigger();
     EXPECT_TRUE(file.Answered());
   }
   {
     FileDialogAnswer file("unit.pas", true);
     SetupAnswer setup(std::nullopt, false);
-    form.SavewithoutBlue1->trigger();
+    SaveOldItem(form)->trigger();
     EXPECT_TRUE(setup.Answered());
   }
   EXPECT_EQ(ReadFileText(target), "kept");
@@ -307,7 +312,7 @@ TEST_F(MergeWindowTest, VersionsAreSavedWithTheSetupAnswer) {
 TEST_F(MergeWindowTest, MergedVersionWrapsTheBlocksInDirectives) {
   TMergeEditForm& form = Window();
   FileDialogAnswer file("merged.pas");
-  form.SpeedButton10->click();
+  SaveMergedButton(form)->click();
   ASSERT_TRUE(file.Answered());
   EXPECT_EQ(VersionInfo[7], "1.9.0.0");
   EXPECT_EQ(ReadFileText(folder_ / "merged.pas"),
@@ -332,7 +337,7 @@ TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
   {
     // A name without extension becomes a plain ".pas" workspace.
     FileDialogAnswer file("work");
-    form.SpeedButton4->click();
+    SaveWorkspaceButton(form)->click();
     ASSERT_TRUE(file.Answered());
     EXPECT_EQ(file.Title, "Save merge workspace as...");
   }
@@ -340,7 +345,7 @@ TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
             "unit A;\r\ninterface\r\nprocedure Old;\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n");
   {
     FileDialogAnswer file("work.RTF");
-    form.Save1->trigger();
+    SaveWorkspaceItem(form)->trigger();
     ASSERT_TRUE(file.Answered());
     EXPECT_EQ(file.Proposed, "work");  // the last name, without folder and extension
   }
@@ -352,7 +357,7 @@ TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
   TMergeEditForm& other = Window();
   {
     FileDialogAnswer file("work.RTF");
-    other.SpeedButton9->click();
+    OpenWorkspaceButton(other)->click();
     ASSERT_TRUE(file.Answered());
     EXPECT_EQ(file.Title, "Open merge workspace");
   }
@@ -360,7 +365,7 @@ TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
   EXPECT_EQ(other.DocumentLines(), form.DocumentLines());
   {
     FileDialogAnswer file("work.pas");
-    other.Openmergedworkspace1->trigger();
+    OpenWorkspaceItem(other)->trigger();
     ASSERT_TRUE(file.Answered());
   }
   EXPECT_EQ(Shown(other), (std::vector<std::string>{"o:unit A;", "o:interface", "o:procedure Old;",
@@ -369,7 +374,7 @@ TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
   const std::vector<TMergeEditForm*> before = MergeWindows();
   {
     FileDialogAnswer file("work.RTF");
-    main_->Openmergedworkspace1->trigger();
+    OpenWorkspaceItem(*main_)->trigger();
     ASSERT_TRUE(file.Answered());
     EXPECT_EQ(file.Title, "Open merge workspace");
     EXPECT_EQ(file.Folder, folder_.Path());
@@ -380,7 +385,7 @@ TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
   EXPECT_EQ(Shown(*opened), kMerged);
   {
     FileDialogAnswer cancel("");
-    main_->Openmergedworkspace1->trigger();
+    OpenWorkspaceItem(*main_)->trigger();
     ASSERT_TRUE(cancel.Answered());
   }
   EXPECT_EQ(MergeWindows().size(), before.size() + 1);
@@ -405,19 +410,19 @@ TEST_F(MergeWindowTest, MarkingChangesTheLinesWhoseFirstCharacterIsMarked) {
   for (const auto& c : cases) {
     TMergeEditForm& form = Window();
     PutCaret(form, c.fromLine, c.fromColumn);
-    const int start = form.RichEdit1->textCursor().position();
+    const int start = MergeEditor(form)->textCursor().position();
     if (c.toLine >= 0) {
-      QTextCursor cursor = form.RichEdit1->textCursor();
-      cursor.setPosition(form.RichEdit1->document()->findBlockByNumber(c.toLine).position() + c.toColumn,
+      QTextCursor cursor = MergeEditor(form)->textCursor();
+      cursor.setPosition(MergeEditor(form)->document()->findBlockByNumber(c.toLine).position() + c.toColumn,
                          QTextCursor::KeepAnchor);
-      form.RichEdit1->setTextCursor(cursor);
+      MergeEditor(form)->setTextCursor(cursor);
     }
-    (c.tag == 0 ? form.SpeedButton3 : c.tag == 1 ? form.SpeedButton6 : form.SpeedButton5)->click();
+    (c.tag == 0 ? MarkUnchangedButton(form) : c.tag == 1 ? MarkInsertedButton(form) : MarkRemovedButton(form))->click();
     std::string states;
     for (const std::string& line : Shown(form)) states += line[0];
     EXPECT_EQ(states, c.states) << c.name;
-    EXPECT_EQ(form.RichEdit1->textCursor().position(), start) << c.name;
-    EXPECT_FALSE(form.RichEdit1->textCursor().hasSelection()) << c.name;
+    EXPECT_EQ(MergeEditor(form)->textCursor().position(), start) << c.name;
+    EXPECT_FALSE(MergeEditor(form)->textCursor().hasSelection()) << c.name;
     // What was marked is saved with its new colour.
     EXPECT_EQ(LineStates(form.DocumentLines()), form.LineStates()) << c.name;
     delete &form;
@@ -430,10 +435,11 @@ TEST_F(MergeWindowTest, NextAndPriorWalkTheColouredBlocks) {
   const struct {
     QToolButton* button;
     int line;
-  } steps[] = {{form.SpeedButton2, 2}, {form.SpeedButton2, 6}, {form.SpeedButton1, 2}, {form.SpeedButton1, 0}};
+  } steps[] = {
+      {NextBlockButton(form), 2}, {NextBlockButton(form), 6}, {PriorBlockButton(form), 2}, {PriorBlockButton(form), 0}};
   for (size_t i = 0; i < std::size(steps); ++i) {
     steps[i].button->click();
-    const QTextCursor cursor = form.RichEdit1->textCursor();
+    const QTextCursor cursor = MergeEditor(form)->textCursor();
     EXPECT_EQ(form.CurrentLine(), steps[i].line) << "step " << i;
     EXPECT_EQ(cursor.positionInBlock(), 0) << "step " << i;
     EXPECT_FALSE(cursor.hasSelection()) << "step " << i;
@@ -475,9 +481,9 @@ TEST_F(MergeWindowTest, SetupDialogRemembersTheAnswerPerQuestion) {
 
 TEST_F(MergeWindowTest, FindSelectsTheNextMatchOrSaysThereIsNone) {
   TMergeEditForm& form = Window();
-  form.Find1->trigger();
-  EXPECT_TRUE(form.FindDialog1->isVisible());
-  EXPECT_FALSE(form.FindDialog1->isModal());
+  FindItem(form)->trigger();
+  EXPECT_TRUE(FindDialog(form)->isVisible());
+  EXPECT_FALSE(FindDialog(form)->isModal());
   const struct {
     const char* text;
     bool matchCase;
@@ -495,24 +501,24 @@ TEST_F(MergeWindowTest, FindSelectsTheNextMatchOrSaysThereIsNone) {
   };
   for (const auto& c : cases) {
     PutCaret(form, c.fromLine, 0);
-    form.FindDialog1->FindEdit->setText(QString::fromLatin1(c.text));
-    form.FindDialog1->MatchCaseBox->setChecked(c.matchCase);
-    form.FindDialog1->WholeWordBox->setChecked(c.wholeWord);
+    Part<QLineEdit>(form, "FindEdit")->setText(QString::fromLatin1(c.text));
+    Part<QCheckBox>(form, "MatchCaseBox")->setChecked(c.matchCase);
+    Part<QCheckBox>(form, "WholeWordBox")->setChecked(c.wholeWord);
     QString message;
     ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
       message = box.windowTitle() + ": " + box.text();
       EXPECT_EQ(box.icon(), QMessageBox::Information);
-      EXPECT_EQ(box.parentWidget(), form.FindDialog1);
+      EXPECT_EQ(box.parentWidget(), FindDialog(form));
       box.accept();
     });
-    form.FindDialog1->FindButton->click();
+    Part<QPushButton>(form, "FindButton")->click();
     if (c.foundLine) {
-      const QTextCursor cursor = form.RichEdit1->textCursor();
+      const QTextCursor cursor = MergeEditor(form)->textCursor();
       EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.text).toLower()) << c.text;
       EXPECT_EQ(cursor.block().blockNumber(), *c.foundLine) << c.text;
       EXPECT_EQ(cursor.selectionStart() - cursor.block().position(), c.column) << c.text;
       EXPECT_FALSE(answer.Answered()) << c.text;
-      EXPECT_EQ(form.StatusPanel->text().toStdString(), MergeStatusText(*c.foundLine + 1, c.column + 1));
+      EXPECT_EQ(StatusPanel(form)->text().toStdString(), MergeStatusText(*c.foundLine + 1, c.column + 1));
     } else {
       EXPECT_TRUE(answer.Answered()) << c.text;
       EXPECT_EQ(message, QStringLiteral("Message: Text <%1> not found").arg(QString::fromLatin1(c.text)));
@@ -523,23 +529,23 @@ TEST_F(MergeWindowTest, FindSelectsTheNextMatchOrSaysThereIsNone) {
 TEST_F(MergeWindowTest, StatusLineAndEditCommandsFollowTheSelection) {
   TMergeEditForm& form = Window();
   PutCaret(form, 2, 4);
-  EXPECT_EQ(form.StatusPanel->text(), "Line:   3   Col:   5");
-  EXPECT_FALSE(form.Cut1->isEnabled());
-  EXPECT_FALSE(form.Copy1->isEnabled());
-  QTextCursor cursor = form.RichEdit1->textCursor();
+  EXPECT_EQ(StatusPanel(form)->text(), "Line:   3   Col:   5");
+  EXPECT_FALSE(CutItem(form)->isEnabled());
+  EXPECT_FALSE(CopyItem(form)->isEnabled());
+  QTextCursor cursor = MergeEditor(form)->textCursor();
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  form.RichEdit1->setTextCursor(cursor);
-  EXPECT_TRUE(form.Cut1->isEnabled());
-  form.Copy1->trigger();
+  MergeEditor(form)->setTextCursor(cursor);
+  EXPECT_TRUE(CutItem(form)->isEnabled());
+  CopyItem(form)->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "edure Old;");
   QApplication::clipboard()->clear();
-  emit form.Edit1->aboutToShow();
-  EXPECT_FALSE(form.Paste1->isEnabled());
+  emit EditMenu(form)->aboutToShow();
+  EXPECT_FALSE(PasteItem(form)->isEnabled());
   QApplication::clipboard()->setText("x");
-  emit form.Edit1->aboutToShow();
-  EXPECT_TRUE(form.Paste1->isEnabled());
-  EXPECT_EQ(form.Cut1->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
-  EXPECT_EQ(form.Save1->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  emit EditMenu(form)->aboutToShow();
+  EXPECT_TRUE(PasteItem(form)->isEnabled());
+  EXPECT_EQ(CutItem(form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+  EXPECT_EQ(SaveWorkspaceItem(form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
 }
 
 TEST_F(MergeWindowTest, ClosingFreesTheWindowAndKeepsItsPlacement) {
@@ -581,7 +587,7 @@ TEST_F(MergeWindowTest, ClosingAChangedWindowAsksFirst) {
     }
     form = &Window();
     form->show();
-    QTextCursor(form->RichEdit1->document()->findBlockByNumber(0)).insertText("{ mine }");
+    QTextCursor(MergeEditor(*form)->document()->findBlockByNumber(0)).insertText("{ mine }");
     SaveQuestions questions({c.answer});
     std::optional<FileDialogAnswer> dialog;
     if (c.answer == TSaveAnswer::saSave) dialog.emplace(c.workspace);
@@ -602,13 +608,13 @@ TEST_F(MergeWindowTest, OpeningAWorkspaceOverChangesAsksFirst) {
   TMergeEditForm& other = Window();
   other.SaveWorkspace(folder_ / "other.rtf", true);
   TMergeEditForm& form = Window();
-  QTextCursor(form.RichEdit1->document()).insertText("{ mine }");
+  QTextCursor(MergeEditor(form)->document()).insertText("{ mine }");
   for (const TSaveAnswer answer : {TSaveAnswer::saCancel, TSaveAnswer::saDiscard}) {
     SaveQuestions questions({answer});
     FileDialogAnswer dialog("other.rtf");
-    form.SpeedButton9->click();
+    OpenWorkspaceButton(form)->click();
     EXPECT_EQ(questions.Asked.size(), 1);
-    EXPECT_EQ(form.RichEdit1->document()->firstBlock().text().startsWith("{ mine }"),
+    EXPECT_EQ(MergeEditor(form)->document()->firstBlock().text().startsWith("{ mine }"),
               answer == TSaveAnswer::saCancel);
   }
   EXPECT_FALSE(form.Modified()) << "the opened workspace is unchanged";
@@ -621,11 +627,11 @@ TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
   ASSERT_NE(second, nullptr);
   QPointer<TMergeEditForm> unchanged(first);
   QPointer<TMergeEditForm> changed(second);
-  QTextCursor(changed->RichEdit1->document()).insertText("{ mine }");
+  QTextCursor(MergeEditor(*changed)->document()).insertText("{ mine }");
   main_->show();
   {
     SaveQuestions questions({TSaveAnswer::saCancel});
-    main_->Exit1->trigger();
+    ExitItem(*main_)->trigger();
     ASSERT_EQ(questions.Asked.size(), 1) << "only the changed window is asked about";
     EXPECT_TRUE(questions.Asked[0].contains("merge window"));
     EXPECT_TRUE(main_->isVisible());
@@ -644,11 +650,64 @@ TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
   }
 }
 
+// Stands in for the merge windows the main window is given: records what
+// it is asked and answers the question before closing with MayClose.
+class RecordedMergeWindows : public TMergeWindows {
+ public:
+  void OpenDocument(const std::string& document, const std::function<void()>& shown) override {
+    Documents.push_back(document);
+    shown();
+  }
+  void OpenWorkspace(const std::string& fileName) override { Workspaces.push_back(fileName); }
+  bool MayCloseAll() override {
+    ++Asked;
+    return MayClose;
+  }
+
+  std::vector<std::string> Documents;
+  std::vector<std::string> Workspaces;
+  int Asked = 0;
+  bool MayClose = false;
+};
+
+TEST_F(MergeWindowTest, MergeCommandsAndClosingGoThroughTheMergeWindowsGiven) {
+  auto owned = std::make_unique<RecordedMergeWindows>();
+  RecordedMergeWindows& windows = *owned;
+  main_->MergeWindows = std::move(owned);
+  OldEditor(*main_)->Lines().SetText(kOldText);
+  NewEditor(*main_)->Lines().SetText(kNewText);
+  {
+    ProgressRecorder progress(*Progress(*main_));
+    MergeButton(*main_)->click();
+    EXPECT_EQ(progress.Texts.back(), "Merging ... / Merge done. Loading ...") << "after the window is shown";
+  }
+  ASSERT_EQ(windows.Documents.size(), 1u);
+  EXPECT_EQ(windows.Documents[0], MergedDocument());
+  EXPECT_FALSE(Progress(*main_)->IsOpen());
+  WriteFileText(folder_ / "work.rtf", MergedDocument());
+  {
+    FileDialogAnswer file("work.rtf");
+    OpenWorkspaceItem(*main_)->trigger();
+    ASSERT_TRUE(file.Answered());
+  }
+  EXPECT_EQ(windows.Workspaces, std::vector<std::string>{folder_ / "work.rtf"});
+  EXPECT_TRUE(MergeWindows().empty()) << "the main window makes no window itself";
+
+  main_->show();
+  main_->close();
+  EXPECT_EQ(windows.Asked, 1);
+  EXPECT_TRUE(main_->isVisible()) << "a merge window that may not close keeps the main window open";
+  windows.MayClose = true;
+  main_->close();
+  EXPECT_EQ(windows.Asked, 2);
+  EXPECT_FALSE(main_->isVisible());
+}
+
 TEST_F(MergeWindowTest, FailuresLeaveFilesAndWindowAsTheyWere) {
   TMergeEditForm& form = Window();
   PutCaret(form, 1, 1);
   EXPECT_THROW(form.SaveMergedVersion(folder_ / "missing/merged.pas"), EInOutError);
-  EXPECT_TRUE(form.RichEdit1->updatesEnabled());
+  EXPECT_TRUE(MergeEditor(form)->updatesEnabled());
   EXPECT_EQ(form.CurrentLine(), 1);
   EXPECT_THROW(form.LoadFromFile(folder_ / "missing.rtf"), EFOpenError);
   EXPECT_EQ(Shown(form), kMerged);
@@ -693,10 +752,10 @@ TEST_F(MergeWindowTest, AVersionKeepsItsFilesByteOrderMark) {
   const std::string newText = "\xEF\xBB\xBFunit A;\r\nconst X = '\xC3\xA8';\r\nend.\r\n";
   WriteFileText(folder_ / "a.~pa", oldText);
   WriteFileText(folder_ / "a.pas", newText);
-  main_->RAHLEditor1->Lines().LoadFromFile(folder_ / "a.~pa");
-  main_->RAHLEditor2->Lines().LoadFromFile(folder_ / "a.pas");
+  OldEditor(*main_)->Lines().LoadFromFile(folder_ / "a.~pa");
+  NewEditor(*main_)->Lines().LoadFromFile(folder_ / "a.pas");
   const std::vector<TMergeEditForm*> before = MergeWindows();
-  main_->SpeedButton7->click();
+  MergeButton(*main_)->click();
   TMergeEditForm* form = NewWindow(before);
   ASSERT_NE(form, nullptr);
   form->SaveVersion(folder_ / "new.pas", TMergeLineState::mlsOld, "");
@@ -742,7 +801,7 @@ TEST_F(MergeWindowTest, AVersionIsSavedWhenTheSetupAnswerCannotBeStored) {
     {
       FileDialogAnswer file("unit.pas");
       SetupAnswer setup(QStringLiteral(" x"));
-      form.SpeedButton7->click();
+      SaveNewButton(form)->click();
       ASSERT_TRUE(setup.Answered()) << c.name;
     }
     EXPECT_EQ(ReadFileText(folder_ / "unit.pas"),
@@ -772,7 +831,7 @@ TEST_F(MergeWindowTest, ACharacterTheCodePageLacksRefusesEachSave) {
   std::optional<CodePageGuard> guard(std::in_place, "CP1252");
   TMergeEditForm& form = Window();
   guard.reset();
-  QTextCursor cursor(form.RichEdit1->document()->findBlockByNumber(2));
+  QTextCursor cursor(MergeEditor(form)->document()->findBlockByNumber(2));
   cursor.movePosition(QTextCursor::EndOfBlock);
   cursor.insertText(QString::fromUtf8(" { \u0416 }"));
   const struct {
@@ -796,7 +855,7 @@ TEST_F(MergeWindowTest, ACharacterTheCodePageLacksRefusesEachSave) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ / "new.pas")) << s.name;
     EXPECT_EQ(ReadFileText(folder_ / "kept.pas"), "kept\n") << s.name;
-    EXPECT_TRUE(form.RichEdit1->updatesEnabled()) << s.name;
+    EXPECT_TRUE(MergeEditor(form)->updatesEnabled()) << s.name;
   }
 }
 
@@ -823,7 +882,7 @@ TEST_F(MergeWindowTest, LinesKeepTheirBytes) {
   const std::string newText = "s := 'caf\xE9s';\n";
   TMergeEditForm* form = MergePanes(oldText, newText);
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->RichEdit1->document()->findBlockByNumber(0).text(), QStringLiteral("s := 'caf\u00E9';"));
+  EXPECT_EQ(MergeEditor(*form)->document()->findBlockByNumber(0).text(), QStringLiteral("s := 'caf\u00E9';"));
   form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
   EXPECT_EQ(ReadFileText(folder_ / "old.pas"), "s := 'caf\xE9';\r\n");
   form->SaveWorkspace(folder_ / "work.rtf", true);
@@ -833,11 +892,11 @@ TEST_F(MergeWindowTest, LinesKeepTheirBytes) {
 }
 
 TEST_F(MergeWindowTest, FileDialogsStartInTheCurrentFolderWhileNoFolderIsKept) {
-  main_->NewPane->DefPath.clear();
+  NewPane(*main_)->DefPath.clear();
   const CurrentFolder current(folder_.Path());
   TMergeEditForm& form = Window();
-  const std::pair<const char*, QToolButton*> saves[] = {{"workspace", form.SpeedButton4},
-                                                        {"new version", form.SpeedButton7}};
+  const std::pair<const char*, QToolButton*> saves[] = {{"workspace", SaveWorkspaceButton(form)},
+                                                        {"new version", SaveNewButton(form)}};
   for (const auto& [name, button] : saves) {
     FileDialogAnswer cancel("");
     button->click();

@@ -19,6 +19,7 @@
 #include "platform/DateTime.h"
 #include "tests/TempFolder.h"
 #include "tests/app/ModalAnswer.h"
+#include "tests/controls/TypeFileName.h"
 
 namespace {
 
@@ -222,11 +223,7 @@ class FilenameEdit : public testing::Test {
   static std::string Folder(const QFileDialog& dialog) { return dialog.directory().absolutePath().toStdString(); }
   // What the user types into the name field; a name the dialog selected in
   // its list would win over it.
-  static void Type(QFileDialog& dialog, const QString& name) {
-    if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView")))
-      list->selectionModel()->clear();
-    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-  }
+  static void Type(QFileDialog& dialog, const QString& name) { ASSERT_TRUE(TypeFileName(dialog, name)); }
   static QString NameField(const QFileDialog& dialog) {
     const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     return field ? field->text() : QString("(no field)");

@@ -22,6 +22,7 @@
 #include "base/Exceptions.h"
 #include "tests/CodePageGuard.h"
 #include "tests/TempFolder.h"
+#include "tests/Unprivileged.h"
 
 namespace {
 
@@ -436,10 +437,10 @@ TEST_F(EditorFixture, AFailedSaveLeavesTheFileAsItWas) {
   editor.Lines().SetText("changed\n");
   EXPECT_THROW(editor.Lines().SaveToFile(""), EFCreateError);
   EXPECT_THROW(editor.Lines().SaveToFile(dir / "missing/unit1.pas"), EInOutError);
-  if (::geteuid() != 0) {
-    ::chmod(file.c_str(), 0444);
+  ::chmod(file.c_str(), 0444);
+  RunUnprivileged(dir.Path(), [&] {
     EXPECT_THROW(editor.Lines().SaveToFile(file), EFCreateError) << "a file the user may not write";
-  }
+  });
   std::ifstream back(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "unit unit1;\n");
   EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files), QStringList{"unit1.pas"})

@@ -72,6 +72,16 @@ TEST(Op4Scanner, TokenKindsAndTexts) {
       {"a\xE9" "b", "tkIdent:a tkNoSym:\xE9 tkIdent:b"},
       {"ImplementationS En", "tkIdent:ImplementationS tkIdent:En"},
       {"(a) / b", "tkLParen:( tkIdent:a tkRParen:) tkSlash:/ tkIdent:b"},
+      {"a.b<c>d<>e<=f>=g<<>>",
+       "tkIdent:a tkPeriod:. tkIdent:b tkLess:< tkIdent:c tkGreater:> tkIdent:d tkNotEqual:<> tkIdent:e "
+       "tkLessEqual:<= tkIdent:f tkGreaterEqual:>= tkIdent:g tkLess:< tkNotEqual:<> tkGreater:>"},
+      {"12", "tkInteger:12"},
+      {"12e", "tkNoSym:12e"},
+      {"7.", "tkReal:7."},
+      {"'x'", "tkString:'x'"},
+      {"'x'''", "tkString:'x'''"},
+      {"'x''", "tkString:'x''"},
+      {"'a\r\nb'", "tkString:'a\r\nb'"},
   };
   for (const auto& c : cases) EXPECT_EQ(Tokens(c.in), c.tokens) << c.in;
 }
@@ -132,6 +142,11 @@ TEST(Op4Scanner, LinesAndColumns) {
       {"a(\r\nb", 2, 2},
       {"'a\r\nb' c", 2, 5},
       {"{\n\n} c", 3, 3},
+      {"a.\nb", 2, 1},
+      {"1\r\nb", 2, 2},
+      {"'a'\nb", 2, 1},
+      {"<\r\n>", 2, 2},
+      {"x \t\f\v y", 1, 8},
   };
   for (const auto& c : cases) {
     TOp4Scanner s;
@@ -145,15 +160,16 @@ TEST(Op4Scanner, LinesAndColumns) {
   }
 }
 
-// Blanks, comments and strings long enough to be read eight bytes at a
-// time, with a line end, a tab or a Ctrl-Z at every offset within the
-// first eight: the token after them stands where reading one character at
-// a time puts it, and a Ctrl-Z ends the text outside a string only.
+// Blanks, comments and strings long enough to be read sixteen or eight
+// bytes at a time, with a line end, a tab or a Ctrl-Z at every offset
+// within the first forty: the token after them stands where reading one
+// character at a time puts it, and a Ctrl-Z ends the text outside a string
+// only.
 TEST(Op4Scanner, LongRunsEndAtEveryOffset) {
   struct Form { std::string open, close; char fill; } forms[] = {
       {"", "", ' '}, {"{", "}", 'x'}, {"(*", "*)", 'x'}, {"'", "'", 'x'}};
   for (const Form& form : forms) {
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < 40; ++k) {
       for (const std::string breaker : {"\r\n", "\n", "\t", "\x1A"}) {
         const std::string head = "a " + form.open + std::string(k, form.fill);
         const std::string text = head + breaker + std::string(20, form.fill) + form.close + "z";

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
 #include "tests/TempFolder.h"
+#include "tests/Unprivileged.h"
 
 namespace {
 
@@ -69,6 +71,42 @@ TEST(ReplaceFileTest, FailuresRaiseAndLeaveEverythingAsItWas) {
   EXPECT_THROW(ReplaceFileContent(folder / "unit.pas", "x"), EInOutError);
   EXPECT_EQ(ReadFileText(folder / "unit.pas/inside"), "kept");
   EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+TEST(ReplaceFileTest, ASaveMayGoToANewNameOrAWritableRegularFile) {
+  TempFolder folder;
+  WriteFileText(folder / "unit.pas", "x");
+  std::filesystem::create_directory(folder / "sub");
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+  std::filesystem::create_symlink(folder / "unit.pas", folder / "link.pas");
+  std::filesystem::create_symlink(folder / "gone.pas", folder / "dangling.pas");
+  struct Case {
+    std::string name;
+    bool may;
+  } cases[] = {
+      {"", false},
+      {folder / "unit.pas", true},
+      {folder / "new.pas", true},
+      {folder / "missing/unit.pas", true},  // the save reports the missing folder
+      {folder / "link.pas", true},
+      {folder / "dangling.pas", true},  // the save makes the file it names
+      {folder / "sub", false},
+      {folder / "pipe", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanReplaceFile(c.name), c.may) << "'" << c.name << "'";
+}
+
+TEST(ReplaceFileTest, ASaveMayNotGoToAFileTheUserMayNotWrite) {
+  TempFolder folder;
+  WriteFileText(folder / "readonly.pas", "x");
+  WriteFileText(folder / "writable.pas", "x");
+  ASSERT_EQ(::chmod((folder / "readonly.pas").c_str(), 0444), 0);
+  std::filesystem::create_symlink(folder / "readonly.pas", folder / "link.pas");
+  RunUnprivileged(folder.Path(), [&] {
+    EXPECT_FALSE(CanReplaceFile(folder / "readonly.pas"));
+    EXPECT_FALSE(CanReplaceFile(folder / "link.pas")) << "a link to it";
+    EXPECT_TRUE(CanReplaceFile(folder / "writable.pas"));
+  });
 }
 
 }  // namespace
