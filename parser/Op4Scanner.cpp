@@ -100,11 +100,20 @@ inline std::array<uint64_t, 2> LoadWords(const unsigned char* p) {
   return w;
 }
 
+// No keyword has fewer than two letters, so a word of one letter needs no
+// test of its own: its only byte, with the bit 0x20 set, is no keyword's.
+static_assert([] {
+  for (const auto& word : kKeywords.Words)
+    if (word.Text.size() < 2) return false;
+  return true;
+}());
+
 // The keyword kind of the identifier of Length bytes at Word, or tkIdent;
 // Available bytes from Word on lie inside the text. Inlined into the
-// scanning loop, where it runs once per identifier.
+// scanning loop, where it runs once per identifier. No branch on the word:
+// a keyword is no rarer than another identifier, and a word longer than
+// any keyword no rarer than a short one, so a guess would often be wrong.
 [[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length, int32_t available) {
-  if (length < 2 || length > TKeywordTable::kMaxLength) return tkIdent;
   std::array<uint64_t, 2> w;
   if (available >= 16) {
     w = LoadWords(word);
@@ -113,19 +122,28 @@ inline std::array<uint64_t, 2> LoadWords(const unsigned char* p) {
     std::memcpy(copy, word, static_cast<size_t>(length));
     w = LoadWords(copy);
   }
+  // A longer word is compared by its first kMaxLength letters, and the
+  // length it has rules the match out below.
+  const int32_t compared = length < TKeywordTable::kMaxLength ? length : TKeywordTable::kMaxLength;
   // Setting the bit 0x20 makes a capital small and turns no digit or "_"
   // into a letter; the bytes past the word are cleared, as the spellings
   // are padded with zeros.
   constexpr uint64_t kFold = 0x2020202020202020;
-  const auto& mask = kKeywords.MaskByLength[length];
+  const auto& mask = kKeywords.MaskByLength[compared];
   const uint64_t head = (w[0] | kFold) & mask[0];
   const uint64_t tail = (w[1] | kFold) & mask[1];
   const int32_t kind = kKeywords.KindBySlot[TKeywordTable::Slot(head, length)];
-  // Kind 0 has zeros, which no word matches. Computed without a branch: a
-  // keyword is no rarer than another identifier, so one would be guessed wrong.
+  // Kind 0 has zeros, which no word matches.
   const auto& folded = kKeywords.FoldedByKind[kind];
-  const bool match = ((head ^ folded[0]) | (tail ^ folded[1])) == 0;
-  return match ? kind : tkIdent;
+  const uint64_t differs =
+      (head ^ folded[0]) | (tail ^ folded[1]) | static_cast<uint64_t>(length > TKeywordTable::kMaxLength);
+  // All ones for a keyword, else zero; the empty asm keeps the compiler
+  // from turning the selection back into a branch.
+  auto keep = -static_cast<int32_t>(differs == 0);
+#ifdef __GNUC__
+  __asm__("" : "+r"(keep));
+#endif
+  return tkIdent ^ ((kind ^ tkIdent) & keep);
 }
 
 // The scanning state in which a token starts, by its first character.

@@ -71,6 +71,10 @@ TEST(Op4Scanner, TokenKindsAndTexts) {
       {"} \" \\", "tkNoSym:} tkNoSym:\" tkNoSym:\\"},
       {"a\xE9" "b", "tkIdent:a tkNoSym:\xE9 tkIdent:b"},
       {"ImplementationS En", "tkIdent:ImplementationS tkIdent:En"},
+      // Longer than any keyword, with one as its first letters: compared
+      // through the longest keyword's letters, the length tells them apart.
+      {"initializationXY resourcestring_ implementationimplementation",
+       "tkIdent:initializationXY tkIdent:resourcestring_ tkIdent:implementationimplementation"},
       {"(a) / b", "tkLParen:( tkIdent:a tkRParen:) tkSlash:/ tkIdent:b"},
       {"a.b<c>d<>e<=f>=g<<>>",
        "tkIdent:a tkPeriod:. tkIdent:b tkLess:< tkIdent:c tkGreater:> tkIdent:d tkNotEqual:<> tkIdent:e "
