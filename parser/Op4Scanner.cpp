@@ -118,9 +118,10 @@ static_assert([] {
   if (available >= 16) {
     w = LoadWords(word);
   } else {
-    unsigned char copy[16] = {};
-    std::memcpy(copy, word, static_cast<size_t>(length));
-    w = LoadWords(copy);
+    // Near the end of the text: byte by byte, as a copy of a length known
+    // only now would be a call, and Get makes none on its common path.
+    w = {0, 0};
+    for (int32_t i = 0; i < length && i < 16; ++i) w[i / 8] |= uint64_t{word[i]} << (i % 8 * 8);
   }
   // A longer word is compared by its first kMaxLength letters, and the
   // length it has rules the match out below.
@@ -315,24 +316,30 @@ inline int32_t BlankRunEnd(const unsigned char* text, int32_t pos, int32_t len) 
 }
 
 // The first position from Pos on (Len at most) whose byte is not in Cls.
-// Runs of blanks, comment text and string text are vouched for sixteen or
-// eight bytes at a time after their first two bytes. Identifiers are tested
-// sixteen bytes at a time where the processor can (one test finds the end
-// of most of them, without a branch per byte); elsewhere a byte is looked
-// at alone.
+// Runs of blanks and comment text are vouched for sixteen or eight bytes
+// at a time after their first two bytes. Identifiers and string text are
+// tested sixteen bytes at a time where the processor can, from the first
+// byte and without a call: one test finds the end of most of them, and
+// Get, which scans both, then keeps its values in registers that need no
+// saving. Elsewhere a byte is looked at alone.
 // Inlined, since it runs once or twice for every token.
 template <uint8_t Cls>
 [[gnu::always_inline]] inline int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
-  constexpr bool kByWords = Cls != kIdentPart && std::endian::native == std::endian::little;
 #ifdef __SSE2__
-  if constexpr (Cls == kIdentPart) {
+  constexpr bool kInlineSteps = Cls == kIdentPart || Cls == kStringText;
+  if constexpr (kInlineSteps) {
     while (len - pos >= 16) {
-      const uint32_t others = ~IdentBytes(text + pos) & 0xFFFF;
+      uint32_t others;
+      if constexpr (Cls == kIdentPart) others = ~IdentBytes(text + pos) & 0xFFFF;
+      else others = Suspects16<Cls>(text + pos);
       if (others != 0) return pos + std::countr_zero(others);
       pos += 16;
     }
   }
+#else
+  constexpr bool kInlineSteps = false;
 #endif
+  constexpr bool kByWords = !kInlineSteps && Cls != kIdentPart && std::endian::native == std::endian::little;
   for (;;) {
     if (pos >= len || !InClass(static_cast<char>(text[pos]), Cls)) return pos;
     ++pos;

@@ -226,6 +226,30 @@ TEST(Op4Scanner, IdentifiersEndAtEveryLength) {
   }
 }
 
+// Strings on one line of every length up to past sixteen bytes, their
+// closing quote at every offset of a sixteen-byte step and at the very end
+// of the text, with bytes above 127 inside: each ends at its closing quote,
+// and a doubled quote keeps it going.
+TEST(Op4Scanner, StringsEndAtEveryLength) {
+  const std::string enders[] = {"", ";", "x", "''", "\r\n", "\xE9"};
+  for (int length = 0; length <= 40; ++length) {
+    std::string body;
+    for (int i = 0; i < length; ++i) body += "a \xE9{*}\"x"[i % 8];
+    for (const std::string& ender : enders) {
+      const std::string text = "'" + body + "'" + ender;
+      TOp4Scanner s;
+      s.SetSource(text.data(), static_cast<int32_t>(text.size()));
+      int32_t kind = 0;
+      s.Get(kind);
+      const std::string where = std::to_string(length) + " before \"" + ender + "\"";
+      EXPECT_EQ(kind, tkString) << where;
+      const int32_t expected = length + 2 + (ender == "''" ? 2 : 0);
+      EXPECT_EQ(s.La.Len, expected) << where;
+      EXPECT_EQ(s.Pos, expected) << where;
+    }
+  }
+}
+
 TEST(Op4Scanner, SetSourceReadsTheFirstCharacter) {
   TOp4Scanner s;
   EXPECT_EQ(s.Ch, '\0');
