@@ -563,7 +563,7 @@ void TOp4Scanner::Get(int32_t& kind) {
   TokenStart = start;
   // As NextCh from the token's last character, which is no line end.
   const unsigned char after = pos < len ? text[pos] : 0;
-  if (after == CR || after == LF) {
+  if (kLead[after] == kLeadLineEnd) {  // one test for CR and LF
     Line += Line < INT32_MAX;
     LineStart = pos;
   }
