@@ -113,16 +113,9 @@ static_assert([] {
 // scanning loop, where it runs once per identifier. No branch on the word:
 // a keyword is no rarer than another identifier, and a word longer than
 // any keyword no rarer than a short one, so a guess would often be wrong.
-[[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length, int32_t available) {
-  std::array<uint64_t, 2> w;
-  if (available >= 16) {
-    w = LoadWords(word);
-  } else {
-    // Near the end of the text: byte by byte, as a copy of a length known
-    // only now would be a call, and Get makes none on its common path.
-    w = {0, 0};
-    for (int32_t i = 0; i < length && i < 16; ++i) w[i / 8] |= uint64_t{word[i]} << (i % 8 * 8);
-  }
+// W holds the word's first sixteen bytes, the first in the low-order byte
+// of W[0]; the bytes past the word may be anything.
+[[gnu::always_inline]] inline int32_t KeywordKindOfWords(const std::array<uint64_t, 2>& w, int32_t length) {
   // A longer word is compared by its first kMaxLength letters, and the
   // length it has rules the match out below.
   const int32_t compared = length < TKeywordTable::kMaxLength ? length : TKeywordTable::kMaxLength;
@@ -145,6 +138,17 @@ static_assert([] {
   __asm__("" : "+r"(keep));
 #endif
   return tkIdent ^ ((kind ^ tkIdent) & keep);
+}
+
+// The same for the word of Length bytes at Word, of which Available bytes
+// lie inside the text.
+[[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length, int32_t available) {
+  if (available >= 16) return KeywordKindOfWords(LoadWords(word), length);
+  // Near the end of the text: byte by byte, as a copy of a length known
+  // only now would be a call, and Get makes none on its common path.
+  std::array<uint64_t, 2> w = {0, 0};
+  for (int32_t i = 0; i < length && i < 16; ++i) w[i / 8] |= uint64_t{word[i]} << (i % 8 * 8);
+  return KeywordKindOfWords(w, length);
 }
 
 // The scanning state in which a token starts, by its first character.
@@ -284,9 +288,8 @@ template <uint8_t Cls>
 }
 
 #ifdef __SSE2__
-// A bit for each of the sixteen bytes at P that is a letter, a digit or "_".
-inline uint32_t IdentBytes(const unsigned char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// A bit for each of the sixteen bytes of V that is a letter, a digit or "_".
+inline uint32_t IdentBytes(__m128i v) {
   // A byte is in the range [From, From + Count) when, moved by From + 128,
   // it lands below -128 + Count: one signed compare for the whole range.
   auto inRange = [](__m128i x, int from, int count) {
@@ -297,6 +300,10 @@ inline uint32_t IdentBytes(const unsigned char* p) {
   const __m128i digit = inRange(v, '0', 10);
   const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
   return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), underscore)));
+}
+
+inline uint32_t IdentBytes(const unsigned char* p) {
+  return IdentBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 #endif
 
@@ -348,6 +355,31 @@ template <uint8_t Cls>
       pos = PassWords<Cls>(text, pos + 1, len);
     }
   }
+}
+
+// The end of the identifier at Start and its Kind, a keyword's or
+// tkIdent. Where sixteen bytes from Start lie inside the text, the test
+// that finds the end of most identifiers also hands their letters to the
+// keyword lookup, which reads them no second time.
+[[gnu::always_inline]] inline int32_t IdentifierEnd(const unsigned char* text, int32_t start, int32_t len, int32_t& kind) {
+#ifdef __SSE2__
+  if (len - start >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
+    const uint32_t others = ~IdentBytes(v) & 0xFFFF;
+    if (others == 0) {  // sixteen letters or more: longer than any keyword
+      kind = tkIdent;
+      return RunEnd<kIdentPart>(text, start + 16, len);
+    }
+    const int32_t length = std::countr_zero(others);
+    const std::array<uint64_t, 2> w = {static_cast<uint64_t>(_mm_cvtsi128_si64(v)),
+                                       static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)))};
+    kind = KeywordKindOfWords(w, length);
+    return start + length;
+  }
+#endif
+  const int32_t end = RunEnd<kIdentPart>(text, start + 1, len);
+  kind = KeywordKind(text + start, end - start, len - start);
+  return end;
 }
 
 // The lead of "/" or "(" at Pos: kLeadAny when it opens a comment ("//",
@@ -541,8 +573,7 @@ void TOp4Scanner::Get(int32_t& kind) {
   if (lead == kLeadMayOpen) lead = MayOpenLead(text, pos, len);
   const int32_t start = pos;
   if (lead == tkIdent) {
-    pos = RunEnd<kIdentPart>(text, pos + 1, len);
-    kind = KeywordKind(text + start, pos - start, len - start);
+    pos = IdentifierEnd(text, start, len, kind);
   } else if (lead != kLeadAny && lead < kLeadBlank) {
     ++pos;
     kind = lead;

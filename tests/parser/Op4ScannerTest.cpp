@@ -97,6 +97,11 @@ TEST(Op4Scanner, EveryKeywordInAnyCase) {
     const std::string lower = ascii::Lower(upper);
     EXPECT_EQ(Tokens(lower), KindName(word.Kind) + ":" + lower);
     EXPECT_EQ(Tokens(upper + "1"), "tkIdent:" + upper + "1");
+    // With sixteen bytes and more to go, where the letters are read in one step.
+    const std::string padding(16, ' ');
+    EXPECT_EQ(Tokens(lower + ";" + padding), KindName(word.Kind) + ":" + lower + " tkSemicolon:;");
+    EXPECT_EQ(Tokens(upper + "_" + padding), "tkIdent:" + upper + "_");
+    EXPECT_EQ(Tokens(upper + "\xE9" + padding), KindName(word.Kind) + ":" + upper + " tkNoSym:\xE9");
   }
 }
 
@@ -204,8 +209,8 @@ TEST(Op4Scanner, LongRunsEndAtEveryOffset) {
 
 // Identifiers of every length up to past sixteen bytes, ended by each
 // neighbour of the identifier characters, by a byte above 127 or by the
-// end of the text, which the text stops exactly at: each ends where
-// reading one character at a time ends it.
+// end of the text, which the text stops exactly at or goes on well after:
+// each ends where reading one character at a time ends it.
 TEST(Op4Scanner, IdentifiersEndAtEveryLength) {
   const std::string enders[] = {"`", "@", "[", "{", "/", ":", "^", "\x7F", "\xDF", "\xFA", "\x80", "\xFF", std::string(1, '\0'), ""};
   for (int length = 1; length <= 40; ++length) {
@@ -213,15 +218,20 @@ TEST(Op4Scanner, IdentifiersEndAtEveryLength) {
     for (int i = 0; i < length; ++i) ident += "aZ_9zA0_"[i % 8];
     ident[0] = 'q';  // an identifier starts with a letter
     for (const std::string& ender : enders) {
-      const std::string text = ident + ender;  // no padding: the text ends right after
-      TOp4Scanner s;
-      s.SetSource(text.data(), static_cast<int32_t>(text.size()));
-      int32_t kind = 0;
-      s.Get(kind);
-      const std::string where = std::to_string(length) + " before byte " + std::to_string(static_cast<unsigned char>(ender[0]));
-      EXPECT_EQ(kind, tkIdent) << where;
-      EXPECT_EQ(s.La.Len, length) << where;
-      EXPECT_EQ(s.Pos, length) << where;
+      for (const int padding : {0, 20}) {
+        if (ender.empty() && padding != 0) continue;  // the end of the text is the ender
+        const std::string text = ident + ender + std::string(padding, ' ');
+        TOp4Scanner s;
+        s.SetSource(text.data(), static_cast<int32_t>(text.size()));
+        int32_t kind = 0;
+        s.Get(kind);
+        const std::string where = std::to_string(length) + " before byte " +
+                                  std::to_string(static_cast<unsigned char>(ender[0])) + ", padding " +
+                                  std::to_string(padding);
+        EXPECT_EQ(kind, tkIdent) << where;
+        EXPECT_EQ(s.La.Len, length) << where;
+        EXPECT_EQ(s.Pos, length) << where;
+      }
     }
   }
 }
