@@ -327,8 +327,8 @@ inline int32_t BlankRunEnd(const unsigned char* text, int32_t pos, int32_t len) 
 // at a time after their first two bytes. Identifiers and string text are
 // tested sixteen bytes at a time where the processor can, from the first
 // byte and without a call: one test finds the end of most of them, and
-// Get, which scans both, then keeps its values in registers that need no
-// saving. Elsewhere a byte is looked at alone.
+// Get, which scans both, keeps its values in registers across them, with
+// no call to save them for. Elsewhere a byte is looked at alone.
 // Inlined, since it runs once or twice for every token.
 template <uint8_t Cls>
 [[gnu::always_inline]] inline int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
