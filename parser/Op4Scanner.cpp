@@ -100,32 +100,55 @@ inline std::array<uint64_t, 2> LoadWords(const unsigned char* p) {
   return w;
 }
 
+// No keyword has fewer than two letters, so a word of one letter needs no
+// test of its own: its only byte, with the bit 0x20 set, is no keyword's.
+static_assert([] {
+  for (const auto& word : kKeywords.Words)
+    if (word.Text.size() < 2) return false;
+  return true;
+}());
+
 // The keyword kind of the identifier of Length bytes at Word, or tkIdent;
 // Available bytes from Word on lie inside the text. Inlined into the
-// scanning loop, where it runs once per identifier.
-[[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length, int32_t available) {
-  if (length < 2 || length > TKeywordTable::kMaxLength) return tkIdent;
-  std::array<uint64_t, 2> w;
-  if (available >= 16) {
-    w = LoadWords(word);
-  } else {
-    unsigned char copy[16] = {};
-    std::memcpy(copy, word, static_cast<size_t>(length));
-    w = LoadWords(copy);
-  }
+// scanning loop, where it runs once per identifier. No branch on the word:
+// a keyword is no rarer than another identifier, and a word longer than
+// any keyword no rarer than a short one, so a guess would often be wrong.
+// W holds the word's first sixteen bytes, the first in the low-order byte
+// of W[0]; the bytes past the word may be anything.
+[[gnu::always_inline]] inline int32_t KeywordKindOfWords(const std::array<uint64_t, 2>& w, int32_t length) {
+  // A longer word is compared by its first kMaxLength letters, and the
+  // length it has rules the match out below.
+  const int32_t compared = length < TKeywordTable::kMaxLength ? length : TKeywordTable::kMaxLength;
   // Setting the bit 0x20 makes a capital small and turns no digit or "_"
   // into a letter; the bytes past the word are cleared, as the spellings
   // are padded with zeros.
   constexpr uint64_t kFold = 0x2020202020202020;
-  const auto& mask = kKeywords.MaskByLength[length];
+  const auto& mask = kKeywords.MaskByLength[compared];
   const uint64_t head = (w[0] | kFold) & mask[0];
   const uint64_t tail = (w[1] | kFold) & mask[1];
   const int32_t kind = kKeywords.KindBySlot[TKeywordTable::Slot(head, length)];
-  // Kind 0 has zeros, which no word matches. Computed without a branch: a
-  // keyword is no rarer than another identifier, so one would be guessed wrong.
+  // Kind 0 has zeros, which no word matches.
   const auto& folded = kKeywords.FoldedByKind[kind];
-  const bool match = ((head ^ folded[0]) | (tail ^ folded[1])) == 0;
-  return match ? kind : tkIdent;
+  const uint64_t differs =
+      (head ^ folded[0]) | (tail ^ folded[1]) | static_cast<uint64_t>(length > TKeywordTable::kMaxLength);
+  // All ones for a keyword, else zero; the empty asm keeps the compiler
+  // from turning the selection back into a branch.
+  auto keep = -static_cast<int32_t>(differs == 0);
+#ifdef __GNUC__
+  __asm__("" : "+r"(keep));
+#endif
+  return tkIdent ^ ((kind ^ tkIdent) & keep);
+}
+
+// The same for the word of Length bytes at Word, of which Available bytes
+// lie inside the text.
+[[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length, int32_t available) {
+  if (available >= 16) return KeywordKindOfWords(LoadWords(word), length);
+  // Near the end of the text: byte by byte, as a copy of a length known
+  // only now would be a call, and Get makes none on its common path.
+  std::array<uint64_t, 2> w = {0, 0};
+  for (int32_t i = 0; i < length && i < 16; ++i) w[i / 8] |= uint64_t{word[i]} << (i % 8 * 8);
+  return KeywordKindOfWords(w, length);
 }
 
 // The scanning state in which a token starts, by its first character.
@@ -265,9 +288,8 @@ template <uint8_t Cls>
 }
 
 #ifdef __SSE2__
-// A bit for each of the sixteen bytes at P that is a letter, a digit or "_".
-inline uint32_t IdentBytes(const unsigned char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// A bit for each of the sixteen bytes of V that is a letter, a digit or "_".
+inline uint32_t IdentBytes(__m128i v) {
   // A byte is in the range [From, From + Count) when, moved by From + 128,
   // it lands below -128 + Count: one signed compare for the whole range.
   auto inRange = [](__m128i x, int from, int count) {
@@ -278,6 +300,10 @@ inline uint32_t IdentBytes(const unsigned char* p) {
   const __m128i digit = inRange(v, '0', 10);
   const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
   return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), underscore)));
+}
+
+inline uint32_t IdentBytes(const unsigned char* p) {
+  return IdentBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 #endif
 
@@ -297,24 +323,30 @@ inline int32_t BlankRunEnd(const unsigned char* text, int32_t pos, int32_t len) 
 }
 
 // The first position from Pos on (Len at most) whose byte is not in Cls.
-// Runs of blanks, comment text and string text are vouched for sixteen or
-// eight bytes at a time after their first two bytes. Identifiers are tested
-// sixteen bytes at a time where the processor can (one test finds the end
-// of most of them, without a branch per byte); elsewhere a byte is looked
-// at alone.
+// Runs of blanks and comment text are vouched for sixteen or eight bytes
+// at a time after their first two bytes. Identifiers and string text are
+// tested sixteen bytes at a time where the processor can, from the first
+// byte and without a call: one test finds the end of most of them, and
+// Get, which scans both, keeps its values in registers across them, with
+// no call to save them for. Elsewhere a byte is looked at alone.
 // Inlined, since it runs once or twice for every token.
 template <uint8_t Cls>
 [[gnu::always_inline]] inline int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
-  constexpr bool kByWords = Cls != kIdentPart && std::endian::native == std::endian::little;
 #ifdef __SSE2__
-  if constexpr (Cls == kIdentPart) {
+  constexpr bool kInlineSteps = Cls == kIdentPart || Cls == kStringText;
+  if constexpr (kInlineSteps) {
     while (len - pos >= 16) {
-      const uint32_t others = ~IdentBytes(text + pos) & 0xFFFF;
+      uint32_t others;
+      if constexpr (Cls == kIdentPart) others = ~IdentBytes(text + pos) & 0xFFFF;
+      else others = Suspects16<Cls>(text + pos);
       if (others != 0) return pos + std::countr_zero(others);
       pos += 16;
     }
   }
+#else
+  constexpr bool kInlineSteps = false;
 #endif
+  constexpr bool kByWords = !kInlineSteps && Cls != kIdentPart && std::endian::native == std::endian::little;
   for (;;) {
     if (pos >= len || !InClass(static_cast<char>(text[pos]), Cls)) return pos;
     ++pos;
@@ -323,6 +355,31 @@ template <uint8_t Cls>
       pos = PassWords<Cls>(text, pos + 1, len);
     }
   }
+}
+
+// The end of the identifier at Start and its Kind, a keyword's or
+// tkIdent. Where sixteen bytes from Start lie inside the text, the test
+// that finds the end of most identifiers also hands their letters to the
+// keyword lookup, which reads them no second time.
+[[gnu::always_inline]] inline int32_t IdentifierEnd(const unsigned char* text, int32_t start, int32_t len, int32_t& kind) {
+#ifdef __SSE2__
+  if (len - start >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
+    const uint32_t others = ~IdentBytes(v) & 0xFFFF;
+    if (others == 0) {  // sixteen letters or more: longer than any keyword
+      kind = tkIdent;
+      return RunEnd<kIdentPart>(text, start + 16, len);
+    }
+    const int32_t length = std::countr_zero(others);
+    const std::array<uint64_t, 2> w = {static_cast<uint64_t>(_mm_cvtsi128_si64(v)),
+                                       static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)))};
+    kind = KeywordKindOfWords(w, length);
+    return start + length;
+  }
+#endif
+  const int32_t end = RunEnd<kIdentPart>(text, start + 1, len);
+  kind = KeywordKind(text + start, end - start, len - start);
+  return end;
 }
 
 // The lead of "/" or "(" at Pos: kLeadAny when it opens a comment ("//",
@@ -516,8 +573,7 @@ void TOp4Scanner::Get(int32_t& kind) {
   if (lead == kLeadMayOpen) lead = MayOpenLead(text, pos, len);
   const int32_t start = pos;
   if (lead == tkIdent) {
-    pos = RunEnd<kIdentPart>(text, pos + 1, len);
-    kind = KeywordKind(text + start, pos - start, len - start);
+    pos = IdentifierEnd(text, start, len, kind);
   } else if (lead != kLeadAny && lead < kLeadBlank) {
     ++pos;
     kind = lead;
@@ -538,7 +594,7 @@ void TOp4Scanner::Get(int32_t& kind) {
   TokenStart = start;
   // As NextCh from the token's last character, which is no line end.
   const unsigned char after = pos < len ? text[pos] : 0;
-  if (after == CR || after == LF) {
+  if (kLead[after] == kLeadLineEnd) {  // one test for CR and LF
     Line += Line < INT32_MAX;
     LineStart = pos;
   }

@@ -71,6 +71,10 @@ TEST(Op4Scanner, TokenKindsAndTexts) {
       {"} \" \\", "tkNoSym:} tkNoSym:\" tkNoSym:\\"},
       {"a\xE9" "b", "tkIdent:a tkNoSym:\xE9 tkIdent:b"},
       {"ImplementationS En", "tkIdent:ImplementationS tkIdent:En"},
+      // Longer than any keyword, with one as its first letters: compared
+      // through the longest keyword's letters, the length tells them apart.
+      {"initializationXY resourcestring_ implementationimplementation",
+       "tkIdent:initializationXY tkIdent:resourcestring_ tkIdent:implementationimplementation"},
       {"(a) / b", "tkLParen:( tkIdent:a tkRParen:) tkSlash:/ tkIdent:b"},
       {"a.b<c>d<>e<=f>=g<<>>",
        "tkIdent:a tkPeriod:. tkIdent:b tkLess:< tkIdent:c tkGreater:> tkIdent:d tkNotEqual:<> tkIdent:e "
@@ -93,6 +97,11 @@ TEST(Op4Scanner, EveryKeywordInAnyCase) {
     const std::string lower = ascii::Lower(upper);
     EXPECT_EQ(Tokens(lower), KindName(word.Kind) + ":" + lower);
     EXPECT_EQ(Tokens(upper + "1"), "tkIdent:" + upper + "1");
+    // With sixteen bytes and more to go, where the letters are read in one step.
+    const std::string padding(16, ' ');
+    EXPECT_EQ(Tokens(lower + ";" + padding), KindName(word.Kind) + ":" + lower + " tkSemicolon:;");
+    EXPECT_EQ(Tokens(upper + "_" + padding), "tkIdent:" + upper + "_");
+    EXPECT_EQ(Tokens(upper + "\xE9" + padding), KindName(word.Kind) + ":" + upper + " tkNoSym:\xE9");
   }
 }
 
@@ -200,8 +209,8 @@ TEST(Op4Scanner, LongRunsEndAtEveryOffset) {
 
 // Identifiers of every length up to past sixteen bytes, ended by each
 // neighbour of the identifier characters, by a byte above 127 or by the
-// end of the text, which the text stops exactly at: each ends where
-// reading one character at a time ends it.
+// end of the text, which the text stops exactly at or goes on well after:
+// each ends where reading one character at a time ends it.
 TEST(Op4Scanner, IdentifiersEndAtEveryLength) {
   const std::string enders[] = {"`", "@", "[", "{", "/", ":", "^", "\x7F", "\xDF", "\xFA", "\x80", "\xFF", std::string(1, '\0'), ""};
   for (int length = 1; length <= 40; ++length) {
@@ -209,15 +218,44 @@ TEST(Op4Scanner, IdentifiersEndAtEveryLength) {
     for (int i = 0; i < length; ++i) ident += "aZ_9zA0_"[i % 8];
     ident[0] = 'q';  // an identifier starts with a letter
     for (const std::string& ender : enders) {
-      const std::string text = ident + ender;  // no padding: the text ends right after
+      for (const int padding : {0, 20}) {
+        if (ender.empty() && padding != 0) continue;  // the end of the text is the ender
+        const std::string text = ident + ender + std::string(padding, ' ');
+        TOp4Scanner s;
+        s.SetSource(text.data(), static_cast<int32_t>(text.size()));
+        int32_t kind = 0;
+        s.Get(kind);
+        const std::string where = std::to_string(length) + " before byte " +
+                                  std::to_string(static_cast<unsigned char>(ender[0])) + ", padding " +
+                                  std::to_string(padding);
+        EXPECT_EQ(kind, tkIdent) << where;
+        EXPECT_EQ(s.La.Len, length) << where;
+        EXPECT_EQ(s.Pos, length) << where;
+      }
+    }
+  }
+}
+
+// Strings on one line of every length up to past sixteen bytes, their
+// closing quote at every offset of a sixteen-byte step and at the very end
+// of the text, with bytes above 127 inside: each ends at its closing quote,
+// and a doubled quote keeps it going.
+TEST(Op4Scanner, StringsEndAtEveryLength) {
+  const std::string enders[] = {"", ";", "x", "''", "\r\n", "\xE9"};
+  for (int length = 0; length <= 40; ++length) {
+    std::string body;
+    for (int i = 0; i < length; ++i) body += "a \xE9{*}\"x"[i % 8];
+    for (const std::string& ender : enders) {
+      const std::string text = "'" + body + "'" + ender;
       TOp4Scanner s;
       s.SetSource(text.data(), static_cast<int32_t>(text.size()));
       int32_t kind = 0;
       s.Get(kind);
-      const std::string where = std::to_string(length) + " before byte " + std::to_string(static_cast<unsigned char>(ender[0]));
-      EXPECT_EQ(kind, tkIdent) << where;
-      EXPECT_EQ(s.La.Len, length) << where;
-      EXPECT_EQ(s.Pos, length) << where;
+      const std::string where = std::to_string(length) + " before \"" + ender + "\"";
+      EXPECT_EQ(kind, tkString) << where;
+      const int32_t expected = length + 2 + (ender == "''" ? 2 : 0);
+      EXPECT_EQ(s.La.Len, expected) << where;
+      EXPECT_EQ(s.Pos, expected) << where;
     }
   }
 }
