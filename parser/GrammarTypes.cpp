@@ -368,8 +368,11 @@ void TOp4Parser::TypedConst() {
       RecordConst();
       return;
     }
-    TryAlternatives(
-        tpTypedConst, TWinner::Keep, [&] { Expr(); }, [&] { ArrayConst(); }, [&] { RecordConst(); });
+    // Tables of constants are long and seldom fail: their tokens are not
+    // kept for a rewind.
+    TryAlternativesRewinding(
+        tpTypedConst, TWinner::Keep, TRewind::ScanAgain, [&] { Expr(); }, [&] { ArrayConst(); },
+        [&] { RecordConst(); });
   } else if (InSymSet(ssExprStart, Sym)) {
     Expr();
   } else {
