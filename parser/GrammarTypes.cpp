@@ -31,9 +31,10 @@ bool TakeLoneTypeName(TOp4Parser& parser, int32_t trial) {
 }
 
 // Whether the "(" at La opens a record constant: "(" Ident ":" is none of
-// the other alternatives of the typed constant, which fail at the ":".
+// the other alternatives of the typed constant, which fail at the ":". The
+// two tokens looked at are scanned again rather than kept.
 bool RecordConstAhead(TOp4Parser& parser) {
-  if (!parser.TryBegin(tpTypedConst)) return false;
+  if (!parser.TryBegin(tpTypedConst, TOp4Parser::TRewind::ScanAgain)) return false;
   parser.GetSym();
   bool record = false;
   if (InSymSet(ssIdentLike, parser.Sym)) {
