@@ -62,7 +62,8 @@ void TOp4Parser::RestoreTop() {
   Sym = s.Sym;
   Hash = s.Hash;
   TokenCrc = s.TokenCrc;
-  Comments.resize(CommentBase);  // frees the comments met since the list was detached
+  // Frees the comments met since the list was detached; most trials met none.
+  if (Comments.size() > CommentBase) Comments.resize(CommentBase);
   const TScanMark& mark = TrialMarks.back();
   LaMark.Index = mark.Generation == LaMark.Generation ? mark.Index : -1;
 }
