@@ -115,8 +115,9 @@ class TOp4Parser : public TOp4Scanner {
   int32_t StoppedSym = 0;     // the real Sym while Stopped forces kSymStopped
 
   // What scanning one token left behind: the token, and the scanner state
-  // after it. Tokens scanned while a trial is open are kept, so that text a
-  // rewind returns to is read back from here instead of being scanned again.
+  // after it. Tokens scanned while the innermost open trial may rewind into
+  // them (TRewind::ReadBack) are kept, so that text a rewind returns to is
+  // read back from here instead of being scanned again.
   struct TScannedToken : TScanCursor {
     TTokenPos Token;
     int32_t Kind = 0;
