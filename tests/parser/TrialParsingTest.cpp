@@ -360,7 +360,9 @@ TEST(TrialParsing, ScanningAgainEndsWhereReadingBackEnds) {
           11, TOp4Parser::TWinner::Keep, rewind,
           [&] {
             p.ExpectMany(tkIdent, 2);
-            if (r) EXPECT_LT(p.LaMark.Index, 0) << text;
+            if (r) {
+              EXPECT_LT(p.LaMark.Index, 0) << text;
+            }
             p.Expect(tkComma);
           },
           [&] {
