@@ -18,9 +18,9 @@ constexpr TSymSet kSubrangeGoesOn =
 // consumed. Trial point Trial tries a subrange first, which fails right
 // after a name that nothing in kSubrangeGoesOn follows, and then takes the
 // name; a look at the token after it, in a trial of the same point, spares
-// the parse that fails.
+// the parse that fails. The look is mostly kept, so its tokens are not.
 bool TakeLoneTypeName(TOp4Parser& parser, int32_t trial) {
-  if (!parser.TryBegin(trial)) return false;
+  if (!parser.TryBegin(trial, TOp4Parser::TRewind::ScanAgain)) return false;
   parser.Ident();
   if (!parser.Failing() && !kSubrangeGoesOn.Contains(parser.Sym)) {
     parser.TryKeep();
