@@ -287,12 +287,14 @@ void TOp4Parser::RecordFieldList() {
   const TNesting nesting(*this);
   if (InSymSet(ssIdentLike, Sym)) {
     RecordFieldDecl();
+    // Only the pass after the last field fails, a token or two in.
     TryRepetition(
         tpRecordFieldList, TWinner::Keep, [&] { return Sym == tkSemicolon; },
         [&] {
           GetSym();
           RecordFieldDecl();
-        });
+        },
+        TRewind::ScanAgain);
   }
   const auto optionalSemicolon = [&] {
     if (Sym == tkSemicolon) GetSym();

@@ -226,7 +226,8 @@ class TOp4Parser : public TOp4Scanner {
   // and takes it only when it parsed cleanly; otherwise stops with the text
   // as it was before that pass.
   template <class TInFirst, class TBody>
-  void TryRepetition(int32_t trial, TWinner winner, TInFirst&& inFirst, TBody&& body);
+  void TryRepetition(int32_t trial, TWinner winner, TInFirst&& inFirst, TBody&& body,
+                     TRewind rewind = TRewind::ReadBack);
 
   // An option at a trial point: Body is parsed when it parses cleanly and
   // skipped otherwise. True when it was parsed.
@@ -472,9 +473,10 @@ int32_t TOp4Parser::TryAlternativesRewinding(int32_t trial, TWinner winner, TRew
 }
 
 template <class TInFirst, class TBody>
-void TOp4Parser::TryRepetition(int32_t trial, TWinner winner, TInFirst&& inFirst, TBody&& body) {
+void TOp4Parser::TryRepetition(int32_t trial, TWinner winner, TInFirst&& inFirst, TBody&& body,
+                               TRewind rewind) {
   while (!Failing() && inFirst()) {
-    if (!TryBegin(trial)) return;
+    if (!TryBegin(trial, rewind)) return;
     const bool clean = ParsesCleanly(body);
     if (clean && winner == TWinner::Keep) {
       TryKeep();
