@@ -18,9 +18,9 @@ constexpr TSymSet kSubrangeGoesOn =
 // consumed. Trial point Trial tries a subrange first, which fails right
 // after a name that nothing in kSubrangeGoesOn follows, and then takes the
 // name; a look at the token after it, in a trial of the same point, spares
-// the parse that fails.
+// the parse that fails. The look is mostly kept, so its tokens are not.
 bool TakeLoneTypeName(TOp4Parser& parser, int32_t trial) {
-  if (!parser.TryBegin(trial)) return false;
+  if (!parser.TryBegin(trial, TOp4Parser::TRewind::ScanAgain)) return false;
   parser.Ident();
   if (!parser.Failing() && !kSubrangeGoesOn.Contains(parser.Sym)) {
     parser.TryKeep();
@@ -31,9 +31,10 @@ bool TakeLoneTypeName(TOp4Parser& parser, int32_t trial) {
 }
 
 // Whether the "(" at La opens a record constant: "(" Ident ":" is none of
-// the other alternatives of the typed constant, which fail at the ":".
+// the other alternatives of the typed constant, which fail at the ":". The
+// two tokens looked at are scanned again rather than kept.
 bool RecordConstAhead(TOp4Parser& parser) {
-  if (!parser.TryBegin(tpTypedConst)) return false;
+  if (!parser.TryBegin(tpTypedConst, TOp4Parser::TRewind::ScanAgain)) return false;
   parser.GetSym();
   bool record = false;
   if (InSymSet(ssIdentLike, parser.Sym)) {
@@ -286,12 +287,14 @@ void TOp4Parser::RecordFieldList() {
   const TNesting nesting(*this);
   if (InSymSet(ssIdentLike, Sym)) {
     RecordFieldDecl();
+    // Only the pass after the last field fails, a token or two in.
     TryRepetition(
         tpRecordFieldList, TWinner::Keep, [&] { return Sym == tkSemicolon; },
         [&] {
           GetSym();
           RecordFieldDecl();
-        });
+        },
+        TRewind::ScanAgain);
   }
   const auto optionalSemicolon = [&] {
     if (Sym == tkSemicolon) GetSym();
@@ -368,8 +371,11 @@ void TOp4Parser::TypedConst() {
       RecordConst();
       return;
     }
-    TryAlternatives(
-        tpTypedConst, TWinner::Keep, [&] { Expr(); }, [&] { ArrayConst(); }, [&] { RecordConst(); });
+    // Tables of constants are long and seldom fail: their tokens are not
+    // kept for a rewind.
+    TryAlternativesRewinding(
+        tpTypedConst, TWinner::Keep, TRewind::ScanAgain, [&] { Expr(); }, [&] { ArrayConst(); },
+        [&] { RecordConst(); });
   } else if (InSymSet(ssExprStart, Sym)) {
     Expr();
   } else {

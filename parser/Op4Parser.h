@@ -115,8 +115,9 @@ class TOp4Parser : public TOp4Scanner {
   int32_t StoppedSym = 0;     // the real Sym while Stopped forces kSymStopped
 
   // What scanning one token left behind: the token, and the scanner state
-  // after it. Tokens scanned while a trial is open are kept, so that text a
-  // rewind returns to is read back from here instead of being scanned again.
+  // after it. Tokens scanned while the innermost open trial may rewind into
+  // them (TRewind::ReadBack) are kept, so that text a rewind returns to is
+  // read back from here instead of being scanned again.
   struct TScannedToken : TScanCursor {
     TTokenPos Token;
     int32_t Kind = 0;
@@ -186,7 +187,12 @@ class TOp4Parser : public TOp4Scanner {
   bool Failing() const { return Sym == kSymStopped; }
 
   // Trial parsing: a snapshot stack of the whole scanner and parser state.
-  bool TryBegin(int32_t trial);  // false when the alternative failed instead
+  // How a rewind comes back over the trial's tokens. ReadBack: they are
+  // kept as they are scanned and read back. ScanAgain: they are scanned
+  // again, which costs nothing while no rewind comes, so it suits a trial
+  // over a long stretch that seldom fails (a table of constants).
+  enum class TRewind { ReadBack, ScanAgain };
+  bool TryBegin(int32_t trial, TRewind rewind = TRewind::ReadBack);  // false when the alternative failed instead
   void TryRestore();
   void TryEnd();
   // Closes the innermost trial keeping the state its alternative reached.
@@ -209,13 +215,19 @@ class TOp4Parser : public TOp4Scanner {
   // real at once. Returns the number (from 1) of the alternative taken, or
   // 0 when nothing was parsed because the enclosing alternative failed.
   template <class... TAlternative>
-  int32_t TryAlternatives(int32_t trial, TWinner winner, TAlternative&&... alternatives);
+  int32_t TryAlternatives(int32_t trial, TWinner winner, TAlternative&&... alternatives) {
+    return TryAlternativesRewinding(trial, winner, TRewind::ReadBack, alternatives...);
+  }
+  template <class... TAlternative>
+  int32_t TryAlternativesRewinding(int32_t trial, TWinner winner, TRewind rewind,
+                                   TAlternative&&... alternatives);
 
   // A repetition at a trial point: while InFirst() holds, tries Body once
   // and takes it only when it parsed cleanly; otherwise stops with the text
   // as it was before that pass.
   template <class TInFirst, class TBody>
-  void TryRepetition(int32_t trial, TWinner winner, TInFirst&& inFirst, TBody&& body);
+  void TryRepetition(int32_t trial, TWinner winner, TInFirst&& inFirst, TBody&& body,
+                     TRewind rewind = TRewind::ReadBack);
 
   // An option at a trial point: Body is parsed when it parses cleanly and
   // skipped otherwise. True when it was parsed.
@@ -434,13 +446,14 @@ bool TOp4Parser::ParsesCleanly(TBody&& body) {
 }
 
 template <class... TAlternative>
-int32_t TOp4Parser::TryAlternatives(int32_t trial, TWinner winner, TAlternative&&... alternatives) {
+int32_t TOp4Parser::TryAlternativesRewinding(int32_t trial, TWinner winner, TRewind rewind,
+                                             TAlternative&&... alternatives) {
   constexpr int32_t count = sizeof...(TAlternative);
   const auto parse = [&](int32_t number) {
     int32_t i = 0;
     ((++i == number ? void(alternatives()) : void()), ...);
   };
-  if (!TryBegin(trial)) return 0;
+  if (!TryBegin(trial, rewind)) return 0;
   int32_t chosen = count;
   while (TryState() < count) {
     const int32_t number = TryState();
@@ -462,9 +475,10 @@ int32_t TOp4Parser::TryAlternatives(int32_t trial, TWinner winner, TAlternative&
 }
 
 template <class TInFirst, class TBody>
-void TOp4Parser::TryRepetition(int32_t trial, TWinner winner, TInFirst&& inFirst, TBody&& body) {
+void TOp4Parser::TryRepetition(int32_t trial, TWinner winner, TInFirst&& inFirst, TBody&& body,
+                               TRewind rewind) {
   while (!Failing() && inFirst()) {
-    if (!TryBegin(trial)) return;
+    if (!TryBegin(trial, rewind)) return;
     const bool clean = ParsesCleanly(body);
     if (clean && winner == TWinner::Keep) {
       TryKeep();

@@ -23,7 +23,7 @@ void TOp4Parser::SaveStateTo(TParserState& s) const {
   s.TokenCrc = TokenCrc;
 }
 
-bool TOp4Parser::TryBegin(int32_t trial) {
+bool TOp4Parser::TryBegin(int32_t trial, TRewind rewind) {
   if (Failing()) return false;
   // The same trial point at the same token is already being tried: going
   // on would recurse without end, so the enclosing alternative fails. The
@@ -33,7 +33,10 @@ bool TOp4Parser::TryBegin(int32_t trial) {
       FailIfTrying();
       return false;
     }
-  if (LaMark.Index < 0) {  // keep the tokens from here on, La first
+  if (rewind == TRewind::ScanAgain) {
+    // Tokens stay kept only for an enclosing trial that reads them back.
+    if (LaMark.Index >= 0 && (TrialMarks.empty() || !RewindMayReadBack())) ForgetScannedTokens();
+  } else if (LaMark.Index < 0) {  // keep the tokens from here on, La first
     ForgetScannedTokens();
     StoreScannerState(AppendScannedToken(), false, ScanLogSize());
     LaMark.Index = 0;
@@ -59,7 +62,8 @@ void TOp4Parser::RestoreTop() {
   Sym = s.Sym;
   Hash = s.Hash;
   TokenCrc = s.TokenCrc;
-  Comments.resize(CommentBase);  // frees the comments met since the list was detached
+  // Frees the comments met since the list was detached; most trials met none.
+  if (Comments.size() > CommentBase) Comments.resize(CommentBase);
   const TScanMark& mark = TrialMarks.back();
   LaMark.Index = mark.Generation == LaMark.Generation ? mark.Index : -1;
 }

@@ -345,6 +345,40 @@ TEST(TrialParsing, TokensNoRewindCanReachAreDropped) {
   EXPECT_EQ(tried.Sym, tkSemicolon);
 }
 
+// A trial that scans its tokens again keeps none of them, and its rewinds
+// end where those of a trial that reads them back end.
+TEST(TrialParsing, ScanningAgainEndsWhereReadingBackEnds) {
+  const char* texts[] = {"a {one} b (*two*) c d ;", "a b\r\n c // x\n d e ;", "a b c d ;"};
+  for (const char* text : texts) {
+    TParserState ends[2];
+    std::string comments[2];
+    for (const auto rewind : {TOp4Parser::TRewind::ReadBack, TOp4Parser::TRewind::ScanAgain}) {
+      const int r = rewind == TOp4Parser::TRewind::ScanAgain;
+      TToyParser p(text);
+      p.GetSym();
+      const int32_t chosen = p.TryAlternativesRewinding(
+          11, TOp4Parser::TWinner::Keep, rewind,
+          [&] {
+            p.ExpectMany(tkIdent, 2);
+            if (r) {
+              EXPECT_LT(p.LaMark.Index, 0) << text;
+            }
+            p.Expect(tkComma);
+          },
+          [&] {
+            p.ExpectMany(tkIdent, 2);
+            p.Expect(tkComma);
+          },
+          [&] { p.ExpectMany(tkIdent, 3); });
+      EXPECT_EQ(chosen, 3) << text;
+      ends[r] = p.SaveState();
+      comments[r] = p.GetComments();
+    }
+    EXPECT_EQ(ends[1], ends[0]) << text;
+    EXPECT_EQ(comments[1], comments[0]) << text;
+  }
+}
+
 TEST(TrialParsing, TrialWorkPastTheBudgetStopsTheParse) {
   TToyParser small(" " + Repeat("(", 6) + "x" + Repeat(")", 6));
   small.Nest();
