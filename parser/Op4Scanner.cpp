@@ -108,13 +108,12 @@ static_assert([] {
   return true;
 }());
 
-// The keyword kind of the identifier of Length bytes at Word, or tkIdent;
-// Available bytes from Word on lie inside the text. Inlined into the
-// scanning loop, where it runs once per identifier. No branch on the word:
-// a keyword is no rarer than another identifier, and a word longer than
-// any keyword no rarer than a short one, so a guess would often be wrong.
-// W holds the word's first sixteen bytes, the first in the low-order byte
-// of W[0]; the bytes past the word may be anything.
+// The keyword kind of the identifier of Length bytes whose first sixteen
+// bytes are W (the first in the low-order byte of W[0]; the bytes past the
+// word may be anything), or tkIdent. Inlined into the scanning loop, where
+// it runs once per identifier. No branch on the word: a keyword is no
+// rarer than another identifier, and a word longer than any keyword no
+// rarer than a short one, so a guess would often be wrong.
 [[gnu::always_inline]] inline int32_t KeywordKindOfWords(const std::array<uint64_t, 2>& w, int32_t length) {
   // A longer word is compared by its first kMaxLength letters, and the
   // length it has rules the match out below.
@@ -140,8 +139,8 @@ static_assert([] {
   return tkIdent ^ ((kind ^ tkIdent) & keep);
 }
 
-// The same for the word of Length bytes at Word, of which Available bytes
-// lie inside the text.
+// The keyword kind of the identifier of Length bytes at Word, of which
+// Available bytes lie inside the text, or tkIdent.
 [[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length, int32_t available) {
   if (available >= 16) return KeywordKindOfWords(LoadWords(word), length);
   // Near the end of the text: byte by byte, as a copy of a length known
@@ -182,6 +181,7 @@ enum TLead : uint8_t {
   kLeadQuote,    // a string on one line without a doubled quote
   kLeadPair,     // ".", "<" or ">", which a second character may join
 };
+static_assert(kTokenKindCount <= kLeadBlank, "a lead is either a token kind or one of the steps above");
 
 constexpr std::array<uint8_t, 256> kLead = [] {
   constexpr std::array<uint8_t, 256> start = MakeStartState();
@@ -309,6 +309,7 @@ inline uint32_t IdentBytes(const unsigned char* p) {
 
 // The first position from Pos on (Len at most) that holds no blank; tabs
 // and the rarer blanks end a step of sixteen and are looked at alone.
+// (Suspects16<kBlank> finds the same bytes, with one more step per run.)
 inline int32_t BlankRunEnd(const unsigned char* text, int32_t pos, int32_t len) {
 #ifdef __SSE2__
   while (len - pos >= 16) {
@@ -322,13 +323,15 @@ inline int32_t BlankRunEnd(const unsigned char* text, int32_t pos, int32_t len) 
   return pos;
 }
 
-// The first position from Pos on (Len at most) whose byte is not in Cls.
-// Runs of blanks and comment text are vouched for sixteen or eight bytes
-// at a time after their first two bytes. Identifiers and string text are
-// tested sixteen bytes at a time where the processor can, from the first
-// byte and without a call: one test finds the end of most of them, and
-// Get, which scans both, keeps its values in registers across them, with
-// no call to save them for. Elsewhere a byte is looked at alone.
+// The first position from Pos on (Len at most) whose byte is not in Cls;
+// for string text, where sixteen bytes are tested at a time, the first
+// byte that may not be (a control byte stops the run, and the caller looks
+// at it again). Runs of blanks and comment text are vouched for sixteen or
+// eight bytes at a time after their first two bytes. Identifiers and
+// string text are tested sixteen bytes at a time where the processor can,
+// from the first byte and without a call: one test finds the end of most
+// of them, and Get, which scans both, keeps its values in registers across
+// them, with no call to save them for. Elsewhere a byte is looked at alone.
 // Inlined, since it runs once or twice for every token.
 template <uint8_t Cls>
 [[gnu::always_inline]] inline int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
@@ -371,8 +374,8 @@ template <uint8_t Cls>
       return RunEnd<kIdentPart>(text, start + 16, len);
     }
     const int32_t length = std::countr_zero(others);
-    const std::array<uint64_t, 2> w = {static_cast<uint64_t>(_mm_cvtsi128_si64(v)),
-                                       static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)))};
+    std::array<uint64_t, 2> w;
+    std::memcpy(w.data(), &v, sizeof w);  // little-endian, as every SSE2 processor is
     kind = KeywordKindOfWords(w, length);
     return start + length;
   }

@@ -244,7 +244,7 @@ TEST(Op4Scanner, StringsEndAtEveryLength) {
   const std::string enders[] = {"", ";", "x", "''", "\r\n", "\xE9"};
   for (int length = 0; length <= 40; ++length) {
     std::string body;
-    for (int i = 0; i < length; ++i) body += "a \xE9{*}\"x"[i % 8];
+    for (int i = 0; i < length; ++i) body += "a \xE9{*}\"\tx"[i % 9];
     for (const std::string& ender : enders) {
       const std::string text = "'" + body + "'" + ender;
       TOp4Scanner s;
