@@ -10,7 +10,9 @@ TidName::TidName(std::string name, int32_t startLine, int32_t endLine, int32_t c
     : Name(std::move(name)), Crc(crc), StartLine(startLine), EndLine(endLine) {}
 
 int32_t TidName::CompareWith(std::string_view name, int32_t crc) const {
-  const int result = ascii::Compare(Name, name);
+  // Names of a matching pair are mostly written alike: equal bytes need no
+  // folding.
+  const int result = Name == name ? 0 : ascii::Compare(Name, name);
   if (result == 0 && DistinguishByCrc())
     return static_cast<int32_t>(static_cast<uint32_t>(Crc) - static_cast<uint32_t>(crc));
   return result;

@@ -6,16 +6,22 @@
 
 namespace {
 
-// The three passes over two sorted lists. A pair shows the old record's name.
+// The three passes over two sorted lists, made in one walk: deleted records
+// are reported as they are met, pairs and added records once it ends. A
+// pair shows the old record's name.
 template <class T>
 void ThreePasses(const TAid<T>& oldList, const TAid<T>& newList,
                  const std::function<void(const T&)>& deleted,
                  const std::function<void(const T&, const T&)>& changed,
                  const std::function<void(const T&)>& added) {
-  for (const T* rec : SubtractIds(oldList, newList)) deleted(*rec);
-  const auto [oldPairs, newPairs] = IntersectIds(oldList, newList);
-  for (size_t i = 0; i < oldPairs.size(); ++i) changed(*oldPairs[i], *newPairs[i]);
-  for (const T* rec : SubtractIds(newList, oldList)) added(*rec);
+  std::vector<std::pair<const T*, const T*>> pairs;
+  std::vector<const T*> addedRecs;
+  MergeIds(
+      oldList, newList, [&](const T& o) { deleted(o); },
+      [&](const T& o, const T& n) { pairs.emplace_back(&o, &n); },
+      [&](const T& n) { addedRecs.push_back(&n); });
+  for (const auto& [o, n] : pairs) changed(*o, *n);
+  for (const T* rec : addedRecs) added(*rec);
 }
 
 int32_t ImplCrc(const TidProc& proc) { return proc.Impl ? proc.Impl->Crc : 0; }

@@ -1,22 +1,51 @@
 // The declaration model: add operations, sorting and its stream layout.
 #include "model/PasSrc.h"
 
+#include <cstring>
+
 #include "support/StreamHelpers.h"
 
 namespace {
 
 bool Blank(char c) { return c >= 1 && c <= 32; }
 
+// Byte masks of eight bytes read as one number: the high bit of each byte
+// that is a blank, and of each byte that is a space. Each byte is summed
+// apart from its high bit, so no carry reaches its neighbour.
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+constexpr uint64_t EveryByte(uint8_t b) { return 0x0101010101010101ull * b; }
+
+uint64_t BlankBytes(uint64_t x) {
+  const uint64_t above32 = ((x & kLow7) + EveryByte(0x7F - 32)) | x;
+  const uint64_t nonZero = ((x & kLow7) + kLow7) | x;
+  return ~above32 & nonZero & kHigh;
+}
+
+uint64_t SpaceBytes(uint64_t x) {
+  const uint64_t y = x ^ EveryByte(' ');
+  return ~(((y & kLow7) + kLow7) | y) & kHigh;
+}
+
 // Whether NormalizeSpaces would return the text unchanged: no blank at
 // either end, and each blank between words a single space. Most texts of
-// declarations are written so.
+// declarations are written so; eight bytes are looked at a time.
 bool AlreadyNormal(std::string_view s) {
   if (s.empty()) return true;
   if (Blank(s.front()) || Blank(s.back())) return false;
-  bool afterBlank = false;
-  for (const char c : s) {
-    const bool blank = Blank(c);
-    if (blank && (c != ' ' || afterBlank)) return false;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, s.data() + i, 8);
+    const uint64_t spaces = SpaceBytes(x);
+    // Another blank, two spaces side by side, or a pair across the seam.
+    if (BlankBytes(x) != spaces || (spaces & spaces >> 8) != 0) return false;
+    if (i > 0 && s[i - 1] == ' ' && s[i] == ' ') return false;
+  }
+  bool afterBlank = i > 0 && s[i - 1] == ' ';
+  for (; i < s.size(); ++i) {
+    const bool blank = Blank(s[i]);
+    if (blank && (s[i] != ' ' || afterBlank)) return false;
     afterBlank = blank;
   }
   return true;
@@ -42,49 +71,29 @@ std::string NormalizeSpaces(std::string_view s) {
   return result;
 }
 
-namespace {
-
-// A folded name as the sort compares it: its first eight bytes as one
-// number (zero-padded, the first byte highest) decide most comparisons
-// without reading the name.
-struct TFoldedKey {
-  uint64_t Head;
-  std::string_view Name;
-  uint32_t Index;
-};
-
-uint64_t HeadOf(std::string_view folded) {
+uint64_t FoldedHead(std::string_view name) {
   uint64_t head = 0;
   for (size_t i = 0; i < 8; ++i)
-    head = head << 8 | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+    head = head << 8 | (i < name.size() ? ascii::kUpper[static_cast<unsigned char>(name[i])] : 0u);
   return head;
+}
+
+namespace {
+
+// The order of ascii::Compare, for names whose heads are equal: their
+// first eight bytes (or all of the shorter one) need no second look.
+bool NameBefore(const TFoldedKey& a, const TFoldedKey& b) {
+  if (a.Head != b.Head) return a.Head < b.Head;
+  const size_t skip = std::min({a.Name->size(), b.Name->size(), size_t{8}});
+  return ascii::Compare(std::string_view(*a.Name).substr(skip), std::string_view(*b.Name).substr(skip)) < 0;
 }
 
 }  // namespace
 
-bool FoldedNameOrder(const std::vector<std::string_view>& names, std::vector<uint32_t>& order) {
-  size_t total = 0;
-  for (const std::string_view name : names) total += name.size();
-  std::string folded(total, '\0');
-  std::vector<TFoldedKey> keys;
-  keys.reserve(names.size());
-  size_t at = 0;
-  for (const std::string_view name : names) {
-    for (size_t i = 0; i < name.size(); ++i) folded[at + i] = ascii::ToUpper(name[i]);
-    const std::string_view key(folded.data() + at, name.size());
-    keys.push_back({HeadOf(key), key, static_cast<uint32_t>(keys.size())});
-    at += name.size();
-  }
-  // Byte order of the folded names (unsigned, a prefix first) is the order
-  // of ascii::Compare; equal heads leave it to the whole names.
-  std::sort(keys.begin(), keys.end(), [](const TFoldedKey& a, const TFoldedKey& b) {
-    return a.Head != b.Head ? a.Head < b.Head : a.Name < b.Name;
-  });
-  order.resize(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (i > 0 && keys[i - 1].Name == keys[i].Name) return false;
-    order[i] = keys[i].Index;
-  }
+bool SortFoldedKeys(TFoldedKey* begin, TFoldedKey* end) {
+  std::sort(begin, end, NameBefore);
+  for (TFoldedKey* k = begin; k + 1 < end; ++k)
+    if (!NameBefore(k[0], k[1])) return false;
   return true;
 }
 
@@ -138,14 +147,32 @@ void TPasSrc::NameIndex<T>::CatchUp(const TAid<T>& list) {
   for (; indexed_ < list.size(); ++indexed_) Insert(list[indexed_].get());
 }
 
+namespace {
+
+// The first record of a name in a short list.
+template <class T>
+T* FindFirst(const TAid<T>& list, std::string_view name) {
+  for (const auto& rec : list)
+    if (ascii::Equal(rec->Name, name)) return rec.get();
+  return nullptr;
+}
+
+}  // namespace
+
 template <class T>
 T* TPasSrc::NameIndex<T>::Find(const TAid<T>& list, std::string_view name) {
+  if (slots_.empty() && list.size() < kIndexFrom) return FindFirst(list, name);
   CatchUp(list);
   return Lookup(name, HashOf(name));
 }
 
 template <class T>
 T* TPasSrc::NameIndex<T>::Add(TAid<T>& list, std::unique_ptr<T> rec) {
+  if (slots_.empty() && list.size() < kIndexFrom) {
+    if (T* found = FindFirst(list, rec->Name)) return found;
+    list.push_back(std::move(rec));
+    return list.back().get();
+  }
   CatchUp(list);
   const size_t hash = HashOf(rec->Name);
   if (T* found = Lookup(rec->Name, hash)) return found;
@@ -154,6 +181,24 @@ T* TPasSrc::NameIndex<T>::Add(TAid<T>& list, std::unique_ptr<T> rec) {
   Place(hash, added);
   indexed_ = list.size();
   return added;
+}
+
+template <class T>
+T* TPasSrc::FindMember(const TidClass* cls, const TAid<T>& list, MemberList<T> which,
+                       std::string_view name) {
+  if (list.size() < kIndexFrom) return FindFirst(list, name);
+  return (memberIndex_[cls].*which).Find(list, name);
+}
+
+template <class T>
+T* TPasSrc::AddMember(const TidClass* cls, TAid<T>& list, MemberList<T> which,
+                      std::unique_ptr<T> rec) {
+  if (list.size() < kIndexFrom) {
+    if (T* found = FindFirst(list, rec->Name)) return found;
+    list.push_back(std::move(rec));
+    return list.back().get();
+  }
+  return (memberIndex_[cls].*which).Add(list, std::move(rec));
 }
 
 TPasSrc::TPasSrc() = default;
@@ -200,7 +245,7 @@ void TPasSrc::AddFields(TRecordedClass* recorded, const TStrA& names, std::strin
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     auto rec = std::make_unique<TidField>(*it, startLine, endLine, crc);
     rec->Text = normalized;
-    memberIndex_[cls].Fields.Add(cls->Fields, std::move(rec));
+    AddMember(cls, cls->Fields, &MemberIndex::Fields, std::move(rec));
   }
 }
 
@@ -211,7 +256,7 @@ void TPasSrc::AddMethod(TRecordedClass* recorded, std::string_view /*visibility*
   if (!cls) return;
   auto rec = std::make_unique<TidProc>(std::string(name), startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
-  memberIndex_[cls].Methods.Add(cls->Methods, std::move(rec));
+  AddMember(cls, cls->Methods, &MemberIndex::Methods, std::move(rec));
 }
 
 void TPasSrc::AddProperty(TRecordedClass* recorded, std::string_view /*visibility*/,
@@ -221,7 +266,7 @@ void TPasSrc::AddProperty(TRecordedClass* recorded, std::string_view /*visibilit
   if (!cls) return;
   auto rec = std::make_unique<TidProp>(std::string(name), startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
-  memberIndex_[cls].Properties.Add(cls->Properties, std::move(rec));
+  AddMember(cls, cls->Properties, &MemberIndex::Properties, std::move(rec));
 }
 
 void TPasSrc::EndClass(TRecordedClass* cls, int32_t endLine) {
@@ -254,12 +299,15 @@ void TPasSrc::AddImplementation(std::string_view name, bool isQualified,
   };
   TidProc* proc = nullptr;
   if (isQualified) {
-    TidClass* cls = classIndex_.Find(Classes, TextBefore(std::string(name), "."));
+    // The class is named before the first dot, the method after it; a name
+    // without a dot leaves both empty.
+    const size_t dot = name.find('.');
+    const bool dotted = dot != std::string_view::npos;
+    TidClass* cls = classIndex_.Find(Classes, dotted ? name.substr(0, dot) : std::string_view());
     if (!cls) return;
-    const std::string methodName = TextAfter(std::string(name), ".");
-    NameIndex<TidProc>& methods = memberIndex_[cls].Methods;
-    proc = methods.Find(cls->Methods, methodName);
-    if (!proc) proc = methods.Add(cls->Methods, makeHeading(methodName));
+    const std::string_view methodName = dotted ? name.substr(dot + 1) : std::string_view();
+    proc = FindMember(cls, cls->Methods, &MemberIndex::Methods, methodName);
+    if (!proc) proc = AddMember(cls, cls->Methods, &MemberIndex::Methods, makeHeading(methodName));
   } else {
     proc = routineIndex_.Find(Routines, name);
     if (!proc) proc = routineIndex_.Add(Routines, makeHeading(name));

@@ -42,15 +42,31 @@ T* AddId(TAid<T>& list, std::unique_ptr<T> rec) {
   return list.back().get();
 }
 
+// Walks two sorted lists side by side, comparing once per step: OnlyA for
+// each record of A whose name B lacks, Both for each pair of equal names,
+// OnlyB for each record of B whose name A lacks, all in name order.
+template <class T, class TOnlyA, class TBoth, class TOnlyB>
+void MergeIds(const TAid<T>& a, const TAid<T>& b, TOnlyA onlyA, TBoth both, TOnlyB onlyB) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const int32_t order = TidName::Compare(*a[i], *b[j]);
+    if (order < 0) {
+      onlyA(*a[i++]);
+    } else if (order > 0) {
+      onlyB(*b[j++]);
+    } else {
+      both(*a[i++], *b[j++]);
+    }
+  }
+  for (; i < a.size(); ++i) onlyA(*a[i]);
+  for (; j < b.size(); ++j) onlyB(*b[j]);
+}
+
 // The records of sorted A whose names are absent from sorted B, in A's order.
 template <class T>
 std::vector<T*> SubtractIds(const TAid<T>& a, const TAid<T>& b) {
   std::vector<T*> result;
-  size_t j = 0;
-  for (const auto& rec : a) {
-    while (j < b.size() && TidName::Compare(*b[j], *rec) < 0) ++j;
-    if (j == b.size() || TidName::Compare(*b[j], *rec) != 0) result.push_back(rec.get());
-  }
+  MergeIds(a, b, [&](T& rec) { result.push_back(&rec); }, [](T&, T&) {}, [](T&) {});
   return result;
 }
 
@@ -59,25 +75,49 @@ std::vector<T*> SubtractIds(const TAid<T>& a, const TAid<T>& b) {
 template <class T>
 std::pair<std::vector<T*>, std::vector<T*>> IntersectIds(const TAid<T>& a, const TAid<T>& b) {
   std::pair<std::vector<T*>, std::vector<T*>> result;
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const int32_t order = TidName::Compare(*a[i], *b[j]);
-    if (order < 0) {
-      ++i;
-    } else if (order > 0) {
-      ++j;
-    } else {
-      result.first.push_back(a[i++].get());
-      result.second.push_back(b[j++].get());
-    }
-  }
+  MergeIds(
+      a, b, [](T&) {},
+      [&](T& ra, T& rb) {
+        result.first.push_back(&ra);
+        result.second.push_back(&rb);
+      },
+      [](T&) {});
   return result;
 }
 
-// The order that sorts Names by their upper-cased bytes, with each name
-// folded once rather than at every comparison; false when two names compare
-// equal, whose order a sort may choose.
-bool FoldedNameOrder(const std::vector<std::string_view>& names, std::vector<uint32_t>& order);
+// A name as the sort compares it: its first eight upper-cased bytes as one
+// number (zero-padded, the first byte highest) decide most comparisons
+// without reading the name; Index is the record's place in its list.
+struct TFoldedKey {
+  uint64_t Head;
+  const std::string* Name;
+  uint32_t Index;
+};
+
+uint64_t FoldedHead(std::string_view name);
+
+// Sorts Keys into name order; false when two names compare equal, whose
+// order a sort may choose.
+bool SortFoldedKeys(TFoldedKey* begin, TFoldedKey* end);
+
+// Moves the records so that place i holds the one at Keys[i].Index; the
+// indexes are used up.
+template <class T>
+void PermuteIds(TAid<T>& list, TFoldedKey* keys) {
+  for (uint32_t i = 0; i < list.size(); ++i) {
+    if (keys[i].Index == i) continue;
+    std::unique_ptr<T> held = std::move(list[i]);
+    uint32_t at = i;
+    for (;;) {
+      const uint32_t from = keys[at].Index;
+      keys[at].Index = at;
+      if (from == i) break;
+      list[at] = std::move(list[from]);
+      at = from;
+    }
+    list[at] = std::move(held);
+  }
+}
 
 // Sorts in place into name order. Distinct names have one order, whatever
 // the sort, so they are sorted by folded keys; a list with equal names (the
@@ -86,15 +126,18 @@ bool FoldedNameOrder(const std::vector<std::string_view>& names, std::vector<uin
 template <class T>
 void SortIds(TAid<T>& list) {
   if (list.size() < 2) return;
-  std::vector<std::string_view> names;
-  names.reserve(list.size());
-  for (const auto& rec : list) names.push_back(rec->Name);
-  std::vector<uint32_t> order;
-  if (FoldedNameOrder(names, order)) {
-    TAid<T> sorted;
-    sorted.reserve(list.size());
-    for (const uint32_t i : order) sorted.push_back(std::move(list[i]));
-    list.swap(sorted);
+  // Most lists are short: their keys stay on the stack.
+  constexpr size_t kOnStack = 64;
+  TFoldedKey stackKeys[kOnStack];
+  std::vector<TFoldedKey> heapKeys;
+  TFoldedKey* keys = stackKeys;
+  if (list.size() > kOnStack) {
+    heapKeys.resize(list.size());
+    keys = heapKeys.data();
+  }
+  for (uint32_t i = 0; i < list.size(); ++i) keys[i] = {FoldedHead(list[i]->Name), &list[i]->Name, i};
+  if (SortFoldedKeys(keys, keys + list.size())) {
+    PermuteIds(list, keys);
     return;
   }
   QuickSortIndex(
@@ -161,11 +204,15 @@ class TPasSrc : public TidName, public TDeclarationSink {
   void Transfer(TRecordStream& io) override;
 
  private:
-  // Names already in a top-level list, so that adding to a large unit does
-  // not search its list from the end every time. An open-addressing table
-  // of the records (a record's name never changes once it is in a list),
-  // which spares a node allocation per name; names compare as the lists
-  // compare them, letter case of a to z aside.
+  // A list shorter than this is searched from its start: that is cheaper
+  // than hashing and spares the index its table.
+  static constexpr size_t kIndexFrom = 16;
+
+  // Names already in a list, so that adding to a large unit does not search
+  // its list every time. An open-addressing table of the records (a
+  // record's name never changes once it is in a list), which spares a node
+  // allocation per name; names compare as the lists compare them, letter
+  // case of a to z aside. The first record of a name wins.
   template <class T>
   class NameIndex {
    public:
@@ -180,19 +227,26 @@ class TPasSrc : public TidName, public TDeclarationSink {
     static size_t HashOf(std::string_view name);
     T* Lookup(std::string_view name, size_t hash) const;
     void Place(size_t hash, T* rec);  // into an empty slot, growing the table first when needed
-    void Insert(T* rec);  // unless its name is there: the first record of a name wins
+    void Insert(T* rec);  // unless its name is there
     void CatchUp(const TAid<T>& list);
     std::vector<Slot> slots_;  // a power of two in size, at most half full
     size_t used_ = 0;
     size_t indexed_ = 0;
   };
 
-  // The same for the member lists of each class record.
+  // The same for the member lists of a class record; a class gets one only
+  // once a member list of it is long, as few are.
   struct MemberIndex {
     NameIndex<TidField> Fields;
     NameIndex<TidProp> Properties;
     NameIndex<TidProc> Methods;
   };
+  template <class T>
+  using MemberList = NameIndex<T> MemberIndex::*;
+  template <class T>
+  T* FindMember(const TidClass* cls, const TAid<T>& list, MemberList<T> which, std::string_view name);
+  template <class T>
+  T* AddMember(const TidClass* cls, TAid<T>& list, MemberList<T> which, std::unique_ptr<T> rec);
 
   NameIndex<TidType> typeIndex_;
   NameIndex<TidClass> classIndex_;

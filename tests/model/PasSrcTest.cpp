@@ -31,6 +31,34 @@ TEST(PasSrc, NormalizeSpaces) {
   for (const auto& c : cases) EXPECT_EQ(NormalizeSpaces(c.in), c.out) << c.in;
 }
 
+// Texts are looked at several bytes at a time: a blank or a pair of spaces
+// at every place of a longer text, beside bytes that only look like blanks
+// when their high bit or their zero is overlooked, is still found.
+TEST(PasSrc, NormalizeSpacesAtEveryPlace) {
+  const std::string base = std::string("procedure Run(A:\x80\xA0\x00\x21\xE0\x9F;", 23) + "B: Integer);";
+  auto expected = [](const std::string& s) {
+    std::string out;
+    std::string word;
+    for (const char c : s + ' ') {
+      if (c >= 1 && c <= 32) {
+        if (!word.empty()) out += (out.empty() ? "" : " ") + word;
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    return out;
+  };
+  for (const std::string blank : {"\t", "  ", "\n", "\x01", "\x1F", " \r"}) {
+    for (size_t at = 1; at < base.size(); ++at) {
+      std::string text = base;
+      text.insert(at, blank);
+      EXPECT_EQ(NormalizeSpaces(text), expected(text)) << at << " " << int(blank[0]);
+    }
+  }
+  EXPECT_EQ(NormalizeSpaces(base), base);
+}
+
 TEST(PasSrc, NewModelIsEmptyWithAbsentParts) {
   const TPasSrc src;
   EXPECT_FALSE(src.Sorted);
