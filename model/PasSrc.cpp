@@ -1,6 +1,7 @@
 // The declaration model: add operations, sorting and its stream layout.
 #include "model/PasSrc.h"
 
+#include <bit>
 #include <cstring>
 
 #include "support/StreamHelpers.h"
@@ -27,6 +28,16 @@ uint64_t SpaceBytes(uint64_t x) {
   return ~(((y & kLow7) + kLow7) | y) & kHigh;
 }
 
+// Eight bytes with a to z upper-cased; a byte with its high bit set is no
+// letter.
+uint64_t UpperWord(uint64_t x) {
+  const uint64_t low = x & kLow7;
+  const uint64_t atLeastA = low + EveryByte(0x80 - 'a');
+  const uint64_t aboveZ = low + EveryByte(0x80 - 'z' - 1);
+  const uint64_t lower = atLeastA & ~aboveZ & ~x & kHigh;
+  return x - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
+
 // Whether NormalizeSpaces would return the text unchanged: no blank at
 // either end, and each blank between words a single space. Most texts of
 // declarations are written so; eight bytes are looked at a time.
@@ -51,6 +62,18 @@ bool AlreadyNormal(std::string_view s) {
   return true;
 }
 
+// The first blank from P on, or End. Long words (the texts of records and
+// classes have many) are passed eight bytes at a time.
+const char* WordEnd(const char* p, const char* end) {
+  for (; end - p >= 8; p += 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (BlankBytes(x) != 0) break;
+  }
+  while (p != end && !Blank(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 std::string NormalizeSpaces(std::string_view s) {
@@ -64,7 +87,7 @@ std::string NormalizeSpaces(std::string_view s) {
     while (p != end && Blank(*p)) ++p;
     if (p == end) break;
     const char* word = p;
-    while (p != end && !Blank(*p)) ++p;
+    p = WordEnd(p, end);
     if (!result.empty()) result += ' ';
     result.append(word, p);
   }
@@ -72,10 +95,11 @@ std::string NormalizeSpaces(std::string_view s) {
 }
 
 uint64_t FoldedHead(std::string_view name) {
-  uint64_t head = 0;
-  for (size_t i = 0; i < 8; ++i)
-    head = head << 8 | (i < name.size() ? ascii::kUpper[static_cast<unsigned char>(name[i])] : 0u);
-  return head;
+  uint64_t word = 0;
+  std::memcpy(&word, name.data(), std::min<size_t>(8, name.size()));
+  word = UpperWord(word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
 }
 
 namespace {
@@ -97,11 +121,22 @@ bool SortFoldedKeys(TFoldedKey* begin, TFoldedKey* end) {
   return true;
 }
 
+
+// The upper-cased name eight bytes at a time, each word multiplied in, and
+// the result mixed so that its low bits, which pick the slot, depend on
+// every byte.
 template <class T>
 size_t TPasSrc::NameIndex<T>::HashOf(std::string_view name) {
-  size_t h = 14695981039346656037ull;  // FNV-1a over the upper-cased bytes
-  for (const char c : name) h = (h ^ ascii::kUpper[static_cast<unsigned char>(c)]) * 1099511628211ull;
-  return h;
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+  uint64_t h = name.size();
+  for (size_t i = 0; i < name.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, std::min<size_t>(8, name.size() - i));
+    h = (h ^ UpperWord(word)) * kOdd;
+    h ^= h >> 32;
+  }
+  h *= kOdd;
+  return static_cast<size_t>(h ^ h >> 29);
 }
 
 template <class T>

@@ -230,6 +230,35 @@ TEST(PasSrc, ManyDeclarationsStayUniqueAndFindable) {
   EXPECT_EQ(src.Consts.size(), 2500u);
 }
 
+// Past a few entries names are found through a hash of their folded bytes:
+// names that differ only in the case of a to z meet, whatever their length;
+// bytes next to the letters, and letters with the high bit, stay apart.
+TEST(PasSrc, LongListsMatchNamesByFoldedBytes) {
+  struct Case {
+    std::string first, second;
+    bool same;
+  } cases[] = {
+      {"abcdefg", "ABCDEFG", true},
+      {"abcdefgh", "AbCdEfGh", true},
+      {"abcdefghi", "ABCDEFGHi", true},
+      {"TLongerNameOfAType_17", "tlongernameofatype_17", true},
+      {"az", "AZ", true},
+      {"x@", "x`", false},
+      {"x[", "x{", false},
+      {"\xE1", "\xC1", false},
+      {std::string("ab\0", 3), "ab", false},
+      {"abcdefgh1", "abcdefgh2", false},
+  };
+  for (const auto& c : cases) {
+    TPasSrc src;
+    for (int i = 0; i < 40; ++i) src.AddType("Filler" + std::to_string(i), "Integer", 0, 1, 1);
+    src.AddType(c.first, "Integer", 1, 1, 1);
+    src.AddType(c.second, "Integer", 2, 1, 1);
+    EXPECT_EQ(src.Types.size(), c.same ? 41u : 42u) << c.first;
+    EXPECT_EQ(src.Types[40]->Name, c.first);
+  }
+}
+
 // A large class: each member list keeps its first declaration of a name in
 // the order of declaration, separately per class and per list, also when
 // members are added after sorting and when bodies are attached by name.
