@@ -74,53 +74,83 @@ const char* WordEnd(const char* p, const char* end) {
   return p;
 }
 
+// The first byte from P on that is no blank, or End; the indentation of a
+// long text is passed eight bytes at a time.
+const char* BlanksEnd(const char* p, const char* end) {
+  for (; end - p >= 8; p += 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (BlankBytes(x) != kHigh) break;
+  }
+  while (p != end && Blank(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 std::string NormalizeSpaces(std::string_view s) {
   if (AlreadyNormal(s)) return std::string(s);
-  std::string result;
-  result.reserve(s.size());  // never longer than the text
-  // Whole words are appended at once, a blank before each but the first.
+  // Never longer than the text: whole words are copied into place, a blank
+  // before each but the first, and the rest cut off.
+  std::string result(s.size(), ' ');
+  char* const begin = result.data();
+  char* out = begin;
   const char* p = s.data();
   const char* const end = p + s.size();
   for (;;) {
-    while (p != end && Blank(*p)) ++p;
+    p = BlanksEnd(p, end);
     if (p == end) break;
     const char* word = p;
     p = WordEnd(p, end);
-    if (!result.empty()) result += ' ';
-    result.append(word, p);
+    if (out != begin) ++out;  // the blank is already there
+    std::memcpy(out, word, static_cast<size_t>(p - word));
+    out += p - word;
   }
+  result.resize(static_cast<size_t>(out - begin));
   return result;
 }
 
-uint64_t FoldedHead(std::string_view name) {
+namespace {
+
+// Up to eight bytes of a name from At, upper-cased and zero-padded, as one
+// number whose order is the bytes' order (the first byte highest).
+uint64_t FoldedWord(std::string_view name, size_t at, size_t count) {
   uint64_t word = 0;
-  std::memcpy(&word, name.data(), std::min<size_t>(8, name.size()));
+  std::memcpy(&word, name.data() + at, count);
   word = UpperWord(word);
   if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
   return word;
 }
 
-namespace {
+// The order of ascii::Compare for names whose heads are equal: their first
+// eight bytes (or all of the shorter one) need no second look, the rest is
+// compared eight bytes at a time.
+bool TailBefore(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t at = 8; at < common; at += 8) {
+    const size_t count = std::min<size_t>(8, common - at);
+    if (std::memcmp(a.data() + at, b.data() + at, count) == 0) continue;
+    const uint64_t wa = FoldedWord(a, at, count);
+    const uint64_t wb = FoldedWord(b, at, count);
+    if (wa != wb) return wa < wb;
+  }
+  return a.size() < b.size();
+}
 
-// The order of ascii::Compare, for names whose heads are equal: their
-// first eight bytes (or all of the shorter one) need no second look.
 bool NameBefore(const TFoldedKey& a, const TFoldedKey& b) {
-  if (a.Head != b.Head) return a.Head < b.Head;
-  const size_t skip = std::min({a.Name->size(), b.Name->size(), size_t{8}});
-  return ascii::Compare(std::string_view(*a.Name).substr(skip), std::string_view(*b.Name).substr(skip)) < 0;
+  return a.Head != b.Head ? a.Head < b.Head : TailBefore(*a.Name, *b.Name);
 }
 
 }  // namespace
 
+uint64_t FoldedHead(std::string_view name) { return FoldedWord(name, 0, std::min<size_t>(8, name.size())); }
+
 bool SortFoldedKeys(TFoldedKey* begin, TFoldedKey* end) {
-  std::sort(begin, end, NameBefore);
+  std::sort(begin, end, [](const TFoldedKey& a, const TFoldedKey& b) { return NameBefore(a, b); });
   for (TFoldedKey* k = begin; k + 1 < end; ++k)
     if (!NameBefore(k[0], k[1])) return false;
   return true;
 }
-
 
 // The upper-cased name eight bytes at a time, each word multiplied in, and
 // the result mixed so that its low bits, which pick the slot, depend on

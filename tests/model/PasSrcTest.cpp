@@ -49,7 +49,9 @@ TEST(PasSrc, NormalizeSpacesAtEveryPlace) {
     }
     return out;
   };
-  for (const std::string blank : {"\t", "  ", "\n", "\x01", "\x1F", " \r"}) {
+  for (const std::string& blank :
+       std::vector<std::string>{"\t", "  ", "\n", "\x01", "\x1F", " \r", "         ",
+                                "\r\n\t\t\t\t\t\t\t\t", std::string(17, ' ')}) {
     for (size_t at = 1; at < base.size(); ++at) {
       std::string text = base;
       text.insert(at, blank);
@@ -203,7 +205,12 @@ TEST(PasSrc, SortIdsOrdersByFoldedBytes) {
   } cases[] = {
       {{"b\xE9", "B", "a", "\xC0x", "_x", "Zz"}, {"a", "B", "b\xE9", "Zz", "_x", "\xC0x"}},
       {{"ab", "a", "AB1", ""}, {"", "a", "ab", "AB1"}},
+      {{"WM_KEYDOWN_LONG_x", "wm_keydown", "WM_KEYDOWN_\xE9", "WM_KEYDOWN_Z", "wm_keydown_a", "WM_KEYDOWN_LONG_"},
+       {"wm_keydown", "wm_keydown_a", "WM_KEYDOWN_LONG_", "WM_KEYDOWN_LONG_x", "WM_KEYDOWN_Z", "WM_KEYDOWN_\xE9"}},
+      {{"ABCDEFGHijklmnopR", "abcdefghIJKLMNOPq", "abcdefghIJKLMNOP"},
+       {"abcdefghIJKLMNOP", "abcdefghIJKLMNOPq", "ABCDEFGHijklmnopR"}},
       {{"beta", "Alpha", "BETA", "alpha", "Gamma"}, {}},
+      {{"TLongName_Item", "TLONGNAME_ITEM", "TLongName_Iten"}, {}},
       {{"x"}, {"x"}},
   };
   for (const auto& c : cases) {
