@@ -28,6 +28,20 @@ uint64_t SpaceBytes(uint64_t x) {
   return ~(((y & kLow7) + kLow7) | y) & kHigh;
 }
 
+// Count bytes at P (eight at most) in memory order, zero-padded; a short
+// load is copied byte by byte, as a call to copy it would cost more.
+uint64_t LoadWord(const char* p, size_t count) {
+  uint64_t word = 0;
+  if (count >= 8) {
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  unsigned char bytes[8] = {};
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>(p[i]);
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
 // Eight bytes with a to z upper-cased; a byte with its high bit set is no
 // letter.
 uint64_t UpperWord(uint64_t x) {
@@ -114,27 +128,17 @@ namespace {
 
 // Up to eight bytes of a name from At, upper-cased and zero-padded, as one
 // number whose order is the bytes' order (the first byte highest).
-uint64_t FoldedWord(std::string_view name, size_t at, size_t count) {
-  uint64_t word = 0;
-  std::memcpy(&word, name.data() + at, count);
-  word = UpperWord(word);
+uint64_t FoldedWord(std::string_view name, size_t at) {
+  uint64_t word = UpperWord(LoadWord(name.data() + at, std::min<size_t>(8, name.size() - at)));
   if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
   return word;
 }
 
 // The order of ascii::Compare for names whose heads are equal: their first
-// eight bytes (or all of the shorter one) need no second look, the rest is
-// compared eight bytes at a time.
+// eight bytes (or all of the shorter one) need no second look.
 bool TailBefore(std::string_view a, std::string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  for (size_t at = 8; at < common; at += 8) {
-    const size_t count = std::min<size_t>(8, common - at);
-    if (std::memcmp(a.data() + at, b.data() + at, count) == 0) continue;
-    const uint64_t wa = FoldedWord(a, at, count);
-    const uint64_t wb = FoldedWord(b, at, count);
-    if (wa != wb) return wa < wb;
-  }
-  return a.size() < b.size();
+  const size_t skip = std::min({a.size(), b.size(), size_t{8}});
+  return ascii::Compare(a.substr(skip), b.substr(skip)) < 0;
 }
 
 bool NameBefore(const TFoldedKey& a, const TFoldedKey& b) {
@@ -143,7 +147,7 @@ bool NameBefore(const TFoldedKey& a, const TFoldedKey& b) {
 
 }  // namespace
 
-uint64_t FoldedHead(std::string_view name) { return FoldedWord(name, 0, std::min<size_t>(8, name.size())); }
+uint64_t FoldedHead(std::string_view name) { return FoldedWord(name, 0); }
 
 bool SortFoldedKeys(TFoldedKey* begin, TFoldedKey* end) {
   std::sort(begin, end, [](const TFoldedKey& a, const TFoldedKey& b) { return NameBefore(a, b); });
@@ -160,9 +164,7 @@ size_t TPasSrc::NameIndex<T>::HashOf(std::string_view name) {
   constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
   uint64_t h = name.size();
   for (size_t i = 0; i < name.size(); i += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, name.data() + i, std::min<size_t>(8, name.size() - i));
-    h = (h ^ UpperWord(word)) * kOdd;
+    h = (h ^ UpperWord(LoadWord(name.data() + i, std::min<size_t>(8, name.size() - i)))) * kOdd;
     h ^= h >> 32;
   }
   h *= kOdd;
