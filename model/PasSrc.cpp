@@ -129,25 +129,31 @@ namespace {
 // Up to eight bytes of a name from At, upper-cased and zero-padded, as one
 // number whose order is the bytes' order (the first byte highest).
 uint64_t FoldedWord(std::string_view name, size_t at) {
+  if (at >= name.size()) return 0;
   uint64_t word = UpperWord(LoadWord(name.data() + at, std::min<size_t>(8, name.size() - at)));
   if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
   return word;
 }
 
-// The order of ascii::Compare for names whose heads are equal: their first
-// eight bytes (or all of the shorter one) need no second look.
-bool TailBefore(std::string_view a, std::string_view b) {
-  const size_t skip = std::min({a.size(), b.size(), size_t{8}});
-  return ascii::Compare(a.substr(skip), b.substr(skip)) < 0;
+// The order of ascii::Compare for keys of equal heads. Equal keys with a
+// name of sixteen bytes or less make it a prefix of the other name; only
+// longer names are read.
+bool AfterHeadBefore(const TFoldedKey& a, const TFoldedKey& b) {
+  if (a.Next != b.Next) return a.Next < b.Next;
+  if (a.Size <= 16 || b.Size <= 16) return a.Size < b.Size;
+  return ascii::Compare(std::string_view(a.Data + 16, a.Size - 16), std::string_view(b.Data + 16, b.Size - 16)) < 0;
 }
 
-bool NameBefore(const TFoldedKey& a, const TFoldedKey& b) {
-  return a.Head != b.Head ? a.Head < b.Head : TailBefore(*a.Name, *b.Name);
+// Small enough to be inlined into the sort, which calls it most.
+inline bool NameBefore(const TFoldedKey& a, const TFoldedKey& b) {
+  return a.Head != b.Head ? a.Head < b.Head : AfterHeadBefore(a, b);
 }
 
 }  // namespace
 
-uint64_t FoldedHead(std::string_view name) { return FoldedWord(name, 0); }
+TFoldedKey MakeFoldedKey(std::string_view name, uint32_t index) {
+  return {FoldedWord(name, 0), FoldedWord(name, 8), name.data(), static_cast<uint32_t>(name.size()), index};
+}
 
 bool SortFoldedKeys(TFoldedKey* begin, TFoldedKey* end) {
   std::sort(begin, end, [](const TFoldedKey& a, const TFoldedKey& b) { return NameBefore(a, b); });

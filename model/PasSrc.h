@@ -85,16 +85,18 @@ std::pair<std::vector<T*>, std::vector<T*>> IntersectIds(const TAid<T>& a, const
   return result;
 }
 
-// A name as the sort compares it: its first eight upper-cased bytes as one
-// number (zero-padded, the first byte highest) decide most comparisons
+// A name as the sort compares it: its first sixteen upper-cased bytes as two
+// numbers (zero-padded, the first byte highest) decide most comparisons
 // without reading the name; Index is the record's place in its list.
 struct TFoldedKey {
   uint64_t Head;
-  const std::string* Name;
+  uint64_t Next;
+  const char* Data;
+  uint32_t Size;
   uint32_t Index;
 };
 
-uint64_t FoldedHead(std::string_view name);
+TFoldedKey MakeFoldedKey(std::string_view name, uint32_t index);
 
 // Sorts Keys into name order; false when two names compare equal, whose
 // order a sort may choose.
@@ -135,7 +137,7 @@ void SortIds(TAid<T>& list) {
     heapKeys.resize(list.size());
     keys = heapKeys.data();
   }
-  for (uint32_t i = 0; i < list.size(); ++i) keys[i] = {FoldedHead(list[i]->Name), &list[i]->Name, i};
+  for (uint32_t i = 0; i < list.size(); ++i) keys[i] = MakeFoldedKey(list[i]->Name, i);
   if (SortFoldedKeys(keys, keys + list.size())) {
     PermuteIds(list, keys);
     return;

@@ -210,7 +210,10 @@ TEST(PasSrc, SortIdsOrdersByFoldedBytes) {
       {{"ABCDEFGHijklmnopR", "abcdefghIJKLMNOPq", "abcdefghIJKLMNOP"},
        {"abcdefghIJKLMNOP", "abcdefghIJKLMNOPq", "ABCDEFGHijklmnopR"}},
       {{"beta", "Alpha", "BETA", "alpha", "Gamma"}, {}},
+      {{"TSomeVeryLongName_Beta", "tsomeverylongname_alpha", "TSomeVeryLongName_"},
+       {"TSomeVeryLongName_", "tsomeverylongname_alpha", "TSomeVeryLongName_Beta"}},
       {{"TLongName_Item", "TLONGNAME_ITEM", "TLongName_Iten"}, {}},
+      {{"TLongName_Item_Extra_Long", "TLONGNAME_ITEM_EXTRA_LONG", "TLongName_Item_Extra_Lonf"}, {}},
       {{"x"}, {"x"}},
   };
   for (const auto& c : cases) {
