@@ -28,17 +28,17 @@ uint64_t SpaceBytes(uint64_t x) {
   return ~(((y & kLow7) + kLow7) | y) & kHigh;
 }
 
-// Count bytes at P (eight at most) in memory order, zero-padded; a short
-// load is copied byte by byte, as a call to copy it would cost more.
+// Count bytes at P (eight at most), zero-padded, the first byte lowest. A
+// short load is put together byte by byte, cheaper than a copy call or a
+// copy through memory.
 uint64_t LoadWord(const char* p, size_t count) {
   uint64_t word = 0;
   if (count >= 8) {
     std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     return word;
   }
-  unsigned char bytes[8] = {};
-  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>(p[i]);
-  std::memcpy(&word, bytes, 8);
+  for (size_t i = 0; i < count; ++i) word |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
   return word;
 }
 
@@ -130,9 +130,7 @@ namespace {
 // number whose order is the bytes' order (the first byte highest).
 uint64_t FoldedWord(std::string_view name, size_t at) {
   if (at >= name.size()) return 0;
-  uint64_t word = UpperWord(LoadWord(name.data() + at, std::min<size_t>(8, name.size() - at)));
-  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-  return word;
+  return __builtin_bswap64(UpperWord(LoadWord(name.data() + at, std::min<size_t>(8, name.size() - at))));
 }
 
 // The order of ascii::Compare for keys of equal heads. Equal keys with a
