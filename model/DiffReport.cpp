@@ -2,18 +2,16 @@
 // added), each in name order; a pair counts as changed only by checksum.
 #include "model/DiffReport.h"
 
-#include <functional>
+#include <iterator>
 
 namespace {
 
 // The three passes over two sorted lists, made in one walk: deleted records
 // are reported as they are met, pairs and added records once it ends. A
 // pair shows the old record's name.
-template <class T>
-void ThreePasses(const TAid<T>& oldList, const TAid<T>& newList,
-                 const std::function<void(const T&)>& deleted,
-                 const std::function<void(const T&, const T&)>& changed,
-                 const std::function<void(const T&)>& added) {
+template <class T, class TDeleted, class TChanged, class TAdded>
+void ThreePasses(const TAid<T>& oldList, const TAid<T>& newList, TDeleted deleted,
+                 TChanged changed, TAdded added) {
   std::vector<std::pair<const T*, const T*>> pairs;
   std::vector<const T*> addedRecs;
   MergeIds(
@@ -126,7 +124,8 @@ void CompareClasses(const TAid<TidClass>& oldList, const TAid<TidClass>& newList
         if (members.empty() && !heritageChanged) return;
         out.push_back("* " + o.Name);
         if (heritageChanged) out.push_back("  *I (" + o.Ancestors + ") -> (" + n.Ancestors + ")");
-        out.insert(out.end(), members.begin(), members.end());
+        out.insert(out.end(), std::make_move_iterator(members.begin()),
+                   std::make_move_iterator(members.end()));
       },
       [&](const TidClass& c) { out.push_back(ClassLine("+ ", c)); });
 }
@@ -150,7 +149,8 @@ void CompareSources(const TPasSrc& oldSrc, const TPasSrc& newSrc, TReportLines& 
     compare(lines);
     if (lines.empty()) return;
     report.push_back(heading);
-    report.insert(report.end(), lines.begin(), lines.end());
+    report.insert(report.end(), std::make_move_iterator(lines.begin()),
+                  std::make_move_iterator(lines.end()));
   };
   section(">>> Type", [&](TReportLines& l) { CompareTypes(oldSrc.Types, newSrc.Types, l); });
   section(">>> Class/Interface",

@@ -228,6 +228,15 @@ T* FindFirst(const TAid<T>& list, std::string_view name) {
   return nullptr;
 }
 
+// Appends Rec to a short list unless a record of its name is there; either
+// way the record the list holds under that name.
+template <class T>
+T* AddToShortList(TAid<T>& list, std::unique_ptr<T> rec) {
+  if (T* found = FindFirst(list, rec->Name)) return found;
+  list.push_back(std::move(rec));
+  return list.back().get();
+}
+
 }  // namespace
 
 template <class T>
@@ -239,11 +248,7 @@ T* TPasSrc::NameIndex<T>::Find(const TAid<T>& list, std::string_view name) {
 
 template <class T>
 T* TPasSrc::NameIndex<T>::Add(TAid<T>& list, std::unique_ptr<T> rec) {
-  if (slots_.empty() && list.size() < kIndexFrom) {
-    if (T* found = FindFirst(list, rec->Name)) return found;
-    list.push_back(std::move(rec));
-    return list.back().get();
-  }
+  if (slots_.empty() && list.size() < kIndexFrom) return AddToShortList(list, std::move(rec));
   CatchUp(list);
   const size_t hash = HashOf(rec->Name);
   if (T* found = Lookup(rec->Name, hash)) return found;
@@ -264,11 +269,7 @@ T* TPasSrc::FindMember(const TidClass* cls, const TAid<T>& list, MemberList<T> w
 template <class T>
 T* TPasSrc::AddMember(const TidClass* cls, TAid<T>& list, MemberList<T> which,
                       std::unique_ptr<T> rec) {
-  if (list.size() < kIndexFrom) {
-    if (T* found = FindFirst(list, rec->Name)) return found;
-    list.push_back(std::move(rec));
-    return list.back().get();
-  }
+  if (list.size() < kIndexFrom) return AddToShortList(list, std::move(rec));
   return (memberIndex_[cls].*which).Add(list, std::move(rec));
 }
 
