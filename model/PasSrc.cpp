@@ -3,6 +3,9 @@
 
 #include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "support/StreamHelpers.h"
 
@@ -54,11 +57,24 @@ uint64_t UpperWord(uint64_t x) {
 
 // Whether NormalizeSpaces would return the text unchanged: no blank at
 // either end, and each blank between words a single space. Most texts of
-// declarations are written so; eight bytes are looked at a time.
+// declarations are written so; sixteen bytes are looked at a time where
+// the processor can, else eight.
 bool AlreadyNormal(std::string_view s) {
   if (s.empty()) return true;
   if (Blank(s.front()) || Blank(s.back())) return false;
   size_t i = 0;
+#ifdef __SSE2__
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const __m128i upTo32 = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(32)), x);
+    const __m128i zero = _mm_cmpeq_epi8(x, _mm_setzero_si128());
+    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(zero, upTo32)));
+    const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+    // Bit k stands for byte k; the byte before the sixteen shifts in as bit 0.
+    const unsigned spaceBefore = i > 0 && s[i - 1] == ' ' ? 1u : 0u;
+    if (blanks != spaces || (spaces & (spaces << 1 | spaceBefore)) != 0) return false;
+  }
+#endif
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t x;
     std::memcpy(&x, s.data() + i, 8);
