@@ -176,16 +176,23 @@ bool SortFoldedKeys(TFoldedKey* begin, TFoldedKey* end) {
   return true;
 }
 
-// The upper-cased name eight bytes at a time, each word multiplied in, and
-// the result mixed so that its low bits, which pick the slot, depend on
-// every byte.
+// The upper-cased name eight bytes at a time, each word multiplied in (the
+// last eight bytes of a longer name overlap the word before them), and the
+// result mixed so that its low bits, which pick the slot, depend on every
+// byte.
 template <class T>
 size_t TPasSrc::NameIndex<T>::HashOf(std::string_view name) {
   constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
   uint64_t h = name.size();
-  for (size_t i = 0; i < name.size(); i += 8) {
-    h = (h ^ UpperWord(LoadWord(name.data() + i, std::min<size_t>(8, name.size() - i)))) * kOdd;
+  auto mix = [&h](uint64_t word) {
+    h = (h ^ UpperWord(word)) * kOdd;
     h ^= h >> 32;
+  };
+  if (name.size() < 8) {
+    mix(LoadWord(name.data(), name.size()));
+  } else {
+    for (size_t i = 0; i + 8 < name.size(); i += 8) mix(LoadWord(name.data() + i, 8));
+    mix(LoadWord(name.data() + name.size() - 8, 8));
   }
   h *= kOdd;
   return static_cast<size_t>(h ^ h >> 29);
