@@ -42,24 +42,37 @@ T* AddId(TAid<T>& list, std::unique_ptr<T> rec) {
   return list.back().get();
 }
 
+// Whether sorted List lacks the name of Rec, when every entry of List from
+// At on sorts after it: only the entry before At can hold it, as a list
+// may repeat a name (a loaded stream may hold such a list).
+template <class T>
+bool LacksBefore(const TAid<T>& list, size_t at, const T& rec) {
+  return at == 0 || TidName::Compare(*list[at - 1], rec) != 0;
+}
+
 // Walks two sorted lists side by side, comparing once per step: OnlyA for
-// each record of A whose name B lacks, Both for each pair of equal names,
-// OnlyB for each record of B whose name A lacks, all in name order.
+// each record of A whose name B lacks, Both for each pair of equal names
+// (the first of A's with the first of B's, and so on), OnlyB for each
+// record of B whose name A lacks, all in name order.
 template <class T, class TOnlyA, class TBoth, class TOnlyB>
 void MergeIds(const TAid<T>& a, const TAid<T>& b, TOnlyA onlyA, TBoth both, TOnlyB onlyB) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     const int32_t order = TidName::Compare(*a[i], *b[j]);
     if (order < 0) {
-      onlyA(*a[i++]);
+      if (LacksBefore(b, j, *a[i])) onlyA(*a[i]);
+      ++i;
     } else if (order > 0) {
-      onlyB(*b[j++]);
+      if (LacksBefore(a, i, *b[j])) onlyB(*b[j]);
+      ++j;
     } else {
       both(*a[i++], *b[j++]);
     }
   }
-  for (; i < a.size(); ++i) onlyA(*a[i]);
-  for (; j < b.size(); ++j) onlyB(*b[j]);
+  for (; i < a.size(); ++i)
+    if (LacksBefore(b, j, *a[i])) onlyA(*a[i]);
+  for (; j < b.size(); ++j)
+    if (LacksBefore(a, i, *b[j])) onlyB(*b[j]);
 }
 
 // The records of sorted A whose names are absent from sorted B, in A's order.

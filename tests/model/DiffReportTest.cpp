@@ -137,6 +137,17 @@ TEST(DiffReport, EverySectionInOrder) {
   EXPECT_EQ(Report(oldSrc, newSrc), expected);
 }
 
+// A loaded model may repeat a name in a list; the repeat is neither deleted
+// nor added while the other side has the name.
+TEST(DiffReport, RepeatedNamesAreNotReportedMissing) {
+  TAid<TidType> oldTypes, newTypes;
+  for (const char* name : {"TA", "TA", "TB"}) oldTypes.push_back(std::make_unique<TidType>(name, 1, 1, 5));
+  for (const char* name : {"ta", "TC", "TC"}) newTypes.push_back(std::make_unique<TidType>(name, 1, 1, 5));
+  Lines out;
+  CompareTypes(oldTypes, newTypes, out);
+  EXPECT_EQ(out, (Lines{"- TB = ", "+ TC = ", "+ TC = "}));
+}
+
 TEST(DiffReport, SameModelsGiveNothing) {
   TPasSrc a, b;
   FillOld(a);

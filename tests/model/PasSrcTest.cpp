@@ -339,6 +339,25 @@ TEST(PasSrc, SubtractAndIntersect) {
 
   EXPECT_TRUE(SubtractIds(a, a).empty());
   EXPECT_EQ(IntersectIds(a, a).first.size(), a.size());
+
+  // A loaded list may repeat a name: a repeat is never missing from the
+  // other list, and pairs with a repeat there only.
+  struct Case {
+    std::initializer_list<const char*> a, b;
+    std::vector<std::string> aOnly, bOnly, paired;
+  } cases[] = {
+      {{"X", "X", "Y"}, {"x", "Z"}, {"Y"}, {"Z"}, {"X"}},
+      {{"X"}, {"x", "X"}, {}, {}, {"X"}},
+      {{"A", "X", "X"}, {"x"}, {"A"}, {}, {"X"}},
+      {{"X", "X"}, {"x", "x", "x", "Y"}, {}, {"Y"}, {"X", "X"}},
+  };
+  for (const auto& c : cases) {
+    const auto da = list(c.a);
+    const auto db = list(c.b);
+    EXPECT_EQ(names(SubtractIds(da, db)), c.aOnly) << *c.a.begin();
+    EXPECT_EQ(names(SubtractIds(db, da)), c.bOnly) << *c.a.begin();
+    EXPECT_EQ(names(IntersectIds(da, db).first), c.paired) << *c.a.begin();
+  }
 }
 
 }  // namespace
