@@ -55,6 +55,22 @@ uint64_t UpperWord(uint64_t x) {
   return x - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
 }
 
+#ifdef __SSE2__
+// A bit for each of the sixteen bytes at P (bit k for byte k) that is a
+// blank, or that is a space.
+unsigned BlankMask16(const char* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i upTo32 = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(32)), x);
+  const __m128i zero = _mm_cmpeq_epi8(x, _mm_setzero_si128());
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(zero, upTo32)));
+}
+
+unsigned SpaceMask16(const char* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+}
+#endif
+
 // Whether NormalizeSpaces would return the text unchanged: no blank at
 // either end, and each blank between words a single space. Most texts of
 // declarations are written so; sixteen bytes are looked at a time where
@@ -65,14 +81,10 @@ bool AlreadyNormal(std::string_view s) {
   size_t i = 0;
 #ifdef __SSE2__
   for (; i + 16 <= s.size(); i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-    const __m128i upTo32 = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(32)), x);
-    const __m128i zero = _mm_cmpeq_epi8(x, _mm_setzero_si128());
-    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(zero, upTo32)));
-    const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
-    // Bit k stands for byte k; the byte before the sixteen shifts in as bit 0.
+    const unsigned spaces = SpaceMask16(s.data() + i);
+    // The byte before the sixteen shifts in as bit 0.
     const unsigned spaceBefore = i > 0 && s[i - 1] == ' ' ? 1u : 0u;
-    if (blanks != spaces || (spaces & (spaces << 1 | spaceBefore)) != 0) return false;
+    if (BlankMask16(s.data() + i) != spaces || (spaces & (spaces << 1 | spaceBefore)) != 0) return false;
   }
 #endif
   for (; i + 8 <= s.size(); i += 8) {
@@ -92,9 +104,13 @@ bool AlreadyNormal(std::string_view s) {
   return true;
 }
 
-// The first blank from P on, or End. Long words (the texts of records and
-// classes have many) are passed eight bytes at a time.
+// The first blank from P on, or End. Words are passed sixteen bytes at a
+// time where the processor can, else eight.
 const char* WordEnd(const char* p, const char* end) {
+#ifdef __SSE2__
+  for (; end - p >= 16; p += 16)
+    if (const unsigned blanks = BlankMask16(p)) return p + std::countr_zero(blanks);
+#endif
   for (; end - p >= 8; p += 8) {
     uint64_t x;
     std::memcpy(&x, p, 8);
@@ -104,9 +120,13 @@ const char* WordEnd(const char* p, const char* end) {
   return p;
 }
 
-// The first byte from P on that is no blank, or End; the indentation of a
-// long text is passed eight bytes at a time.
+// The first byte from P on that is no blank, or End, found as WordEnd
+// finds a blank.
 const char* BlanksEnd(const char* p, const char* end) {
+#ifdef __SSE2__
+  for (; end - p >= 16; p += 16)
+    if (const unsigned others = ~BlankMask16(p) & 0xFFFFu) return p + std::countr_zero(others);
+#endif
   for (; end - p >= 8; p += 8) {
     uint64_t x;
     std::memcpy(&x, p, 8);
@@ -146,7 +166,13 @@ namespace {
 // number whose order is the bytes' order (the first byte highest).
 uint64_t FoldedWord(std::string_view name, size_t at) {
   if (at >= name.size()) return 0;
-  return __builtin_bswap64(UpperWord(LoadWord(name.data() + at, std::min<size_t>(8, name.size() - at))));
+  const size_t count = std::min<size_t>(8, name.size() - at);
+  // The short last word of a longer name is loaded as the eight bytes that
+  // end the name, those before At shifted out.
+  const uint64_t word = count < 8 && name.size() >= 8
+                            ? LoadWord(name.data() + name.size() - 8, 8) >> (8 * (8 - count))
+                            : LoadWord(name.data() + at, count);
+  return __builtin_bswap64(UpperWord(word));
 }
 
 // The order of ascii::Compare for keys of equal heads. Equal keys with a
