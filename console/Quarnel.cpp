@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_map>
-#include <unordered_set>
+#include <memory>
+#include <string_view>
 
 #include "console/PairReports.h"
 #include "platform/FileSearch.h"
@@ -25,64 +25,77 @@ const char* const kUsage[] = {
 
 constexpr int kAllFiles = faReadOnly | faHidden | faSysFile | faArchive;
 
-// Case-insensitive order of whole entries; entries equal but for case keep
-// a fixed order.
-void SortFileList(std::vector<std::string>& list) {
-  std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
-    const int order = ascii::Compare(a, b);
-    return order != 0 ? order < 0 : a < b;
-  });
-}
-
-// The file-name parts of a list, folded to upper case: the names
-// IndexOfFileName finds in it, looked up without walking the list.
-std::unordered_set<std::string> FoldedNames(const std::vector<std::string>& list) {
-  std::unordered_set<std::string> names;
-  for (const std::string& path : list) names.insert(ascii::Upper(ExtractFileName(path)));
-  return names;
-}
-
-// Prints and removes the entries of List that have no namesake in Others.
-void ReportUnmatched(std::vector<std::string>& list, const std::vector<std::string>& others,
-                     const char* heading, std::ostream& out) {
-  const std::unordered_set<std::string> otherNames = FoldedNames(others);
-  bool printed = false;
-  std::vector<std::string> kept;
-  for (std::string& path : list) {
-    if (otherNames.count(ascii::Upper(ExtractFileName(path)))) {
-      kept.push_back(std::move(path));
-      continue;
-    }
-    if (!printed) out << '\n' << heading << '\n';
-    printed = true;
-    out << "   " << path << '\n';
-  }
-  list = std::move(kept);
-}
-
-// Finds the old file of the same name: the one spelled alike when a folder
-// holds names differing only in case, else the first that matches without
-// case, as IndexOfFileName finds it.
-class TNamesakes {
- public:
-  explicit TNamesakes(const std::vector<std::string>& oldList) {
-    for (const std::string& path : oldList) {
-      const std::string name = ExtractFileName(path);
-      exact_.emplace(name, &path);
-      folded_.emplace(ascii::Upper(name), &path);
-    }
-  }
-  const std::string* Find(const std::string& newFile) const {
-    const std::string name = ExtractFileName(newFile);
-    if (const auto it = exact_.find(name); it != exact_.end()) return it->second;
-    const auto it = folded_.find(ascii::Upper(name));
-    return it == folded_.end() ? nullptr : it->second;
-  }
-
- private:
-  std::unordered_map<std::string, const std::string*> exact_;
-  std::unordered_map<std::string, const std::string*> folded_;
+// A listed file with its name folded to upper case once, for ordering and
+// matching without folding it again at every comparison.
+struct TListedFile {
+  std::string Folded;
+  std::string Path;
+  std::string_view Name() const { return std::string_view(Path).substr(Path.size() - Folded.size()); }
 };
+
+// The files of PathMask in case-insensitive order of the whole path, paths
+// equal but for case in byte order. Every path starts with the same folder,
+// so the order of the names is the order of the paths.
+std::vector<TListedFile> SortedFiles(const std::string& pathMask) {
+  std::vector<std::string> paths;
+  ListFiles(paths, pathMask, kAllFiles);
+  std::vector<TListedFile> files;
+  files.reserve(paths.size());
+  for (std::string& path : paths) {
+    std::string folded = ascii::Upper(std::string_view(path).substr(path.find_last_of('/') + 1));
+    files.push_back({std::move(folded), std::move(path)});
+  }
+  std::sort(files.begin(), files.end(), [](const TListedFile& a, const TListedFile& b) {
+    // Byte order of the folded names is the order of ascii::Compare.
+    if (const int order = a.Folded.compare(b.Folded)) return order < 0;
+    return a.Name() < b.Name();
+  });
+  return files;
+}
+
+// The new files without an old namesake, the old ones without a new one,
+// and the pairs, each new file with the old file spelled alike or else the
+// first old file of its name without regard to case.
+struct TMatchedFiles {
+  std::vector<std::string> NewOnly;
+  std::vector<std::string> OldOnly;
+  std::vector<TFilePair> Pairs;
+};
+
+// Both lists are in the order of their folded names, so one walk along
+// both meets every name's files on either side together.
+TMatchedFiles MatchFiles(std::vector<TListedFile>& newFiles, const std::vector<TListedFile>& oldFiles) {
+  TMatchedFiles matched;
+  size_t i = 0, j = 0;
+  while (i < newFiles.size() || j < oldFiles.size()) {
+    const int order = i == newFiles.size()   ? 1
+                      : j == oldFiles.size() ? -1
+                                             : newFiles[i].Folded.compare(oldFiles[j].Folded);
+    if (order < 0) {
+      matched.NewOnly.push_back(std::move(newFiles[i++].Path));
+    } else if (order > 0) {
+      matched.OldOnly.push_back(oldFiles[j++].Path);
+    } else {
+      const std::string& folded = oldFiles[j].Folded;
+      size_t oldEnd = j;
+      while (oldEnd < oldFiles.size() && oldFiles[oldEnd].Folded == folded) ++oldEnd;
+      for (; i < newFiles.size() && newFiles[i].Folded == folded; ++i) {
+        size_t old = j;
+        while (old < oldEnd && oldFiles[old].Name() != newFiles[i].Name()) ++old;
+        if (old == oldEnd) old = j;
+        matched.Pairs.push_back({std::move(newFiles[i].Path), oldFiles[old].Path, true, true});
+      }
+      j = oldEnd;
+    }
+  }
+  return matched;
+}
+
+void PrintUnmatched(const std::vector<std::string>& paths, const char* heading, std::ostream& out) {
+  if (paths.empty()) return;
+  out << '\n' << heading << '\n';
+  for (const std::string& path : paths) out << "   " << path << '\n';
+}
 
 void PrintReport(const std::string& newFile, const TReportLines& report, std::ostream& out) {
   if (report.empty()) return;
@@ -90,39 +103,44 @@ void PrintReport(const std::string& newFile, const TReportLines& report, std::os
   for (const std::string& line : report) out << line << '\n';
 }
 
-// Prints the report of every pair in list order; with more than one thread
-// the pairs are worked out ahead of the printing by a pool of workers.
-void ComparePairs(const std::vector<TFilePair>& pairs, unsigned threads, std::ostream& out) {
-  if (threads <= 1 || pairs.size() <= 1) {
-    for (const TFilePair& pair : pairs) PrintReport(pair.NewFile, ReportPair(pair), out);
-    return;
-  }
-  TPairReports reports(pairs, static_cast<unsigned>(std::min<size_t>(threads, pairs.size())));
-  for (size_t i = 0; i < pairs.size(); ++i) PrintReport(pairs[i].NewFile, reports.Take(i), out);
+// The pool that works out the pairs ahead of the printing, or none when one
+// thread is to do it all.
+std::unique_ptr<TPairReports> StartPool(const std::vector<TFilePair>& pairs, unsigned threads) {
+  if (threads <= 1 || pairs.size() <= 1) return nullptr;
+  return std::make_unique<TPairReports>(pairs, static_cast<unsigned>(std::min<size_t>(threads, pairs.size())));
+}
+
+// Prints the report of every pair in list order.
+void PrintReports(const std::vector<TFilePair>& pairs, TPairReports* pool, std::ostream& out) {
+  for (size_t i = 0; i < pairs.size(); ++i)
+    PrintReport(pairs[i].NewFile, pool ? pool->Take(i) : ReportPair(pairs[i]), out);
 }
 
 void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder, unsigned threads,
                        std::ostream& out) {
-  std::vector<std::string> newList, oldList;
-  ListFiles(newList, newMask, kAllFiles);
-  ListFiles(oldList, oldFolder + "*.pas", kAllFiles);
-  SortFileList(newList);
-  SortFileList(oldList);
-  ReportUnmatched(newList, oldList, "***** New files:", out);
-  ReportUnmatched(oldList, newList, "***** Deleted files:", out);
-  const TNamesakes namesakes(oldList);
-  std::vector<TFilePair> pairs;
-  for (const std::string& newFile : newList)
-    if (const std::string* oldFile = namesakes.Find(newFile)) pairs.push_back({newFile, *oldFile});
-  ComparePairs(pairs, threads, out);
+  TMatchedFiles matched;
+  {
+    std::vector<TListedFile> newFiles = SortedFiles(newMask);
+    matched = MatchFiles(newFiles, SortedFiles(oldFolder + "*.pas"));
+  }
+  // The workers start before the lists of new and deleted files are
+  // printed; only a pair can fail, and its error waits for its turn.
+  const std::unique_ptr<TPairReports> pool = StartPool(matched.Pairs, threads);
+  PrintUnmatched(matched.NewOnly, "***** New files:", out);
+  PrintUnmatched(matched.OldOnly, "***** Deleted files:", out);
+  PrintReports(matched.Pairs, pool.get(), out);
 }
 
 void CompareWithBackups(const std::string& mask, unsigned threads, std::ostream& out) {
   std::vector<std::string> newList;
   ListFiles(newList, mask, kAllFiles);
   std::vector<TFilePair> pairs;
-  for (const std::string& file : newList) pairs.push_back({file, ChangeFileExt(file, ".~pa")});
-  ComparePairs(pairs, threads, out);
+  for (std::string& file : newList) {
+    std::string backup = ChangeFileExt(file, ".~pa");
+    pairs.push_back({std::move(file), std::move(backup), true, false});
+  }
+  const std::unique_ptr<TPairReports> pool = StartPool(pairs, threads);
+  PrintReports(pairs, pool.get(), out);
 }
 
 }  // namespace
