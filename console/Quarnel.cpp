@@ -2,7 +2,9 @@
 #include "console/Quarnel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string_view>
 
@@ -28,30 +30,60 @@ constexpr int kAllFiles = faReadOnly | faHidden | faSysFile | faArchive;
 // A listed file with its name folded to upper case once, for ordering and
 // matching without folding it again at every comparison.
 struct TListedFile {
-  std::string Folded;
-  std::string Path;
-  std::string_view Name() const { return std::string_view(Path).substr(Path.size() - Folded.size()); }
+  uint64_t Head;            // the first eight folded bytes, which order most names
+  std::string_view Folded;  // the whole name folded
+  std::string_view Name;
+  const std::string* Path;
 };
 
-// The files of PathMask in case-insensitive order of the whole path, paths
-// equal but for case in byte order. Every path starts with the same folder,
-// so the order of the names is the order of the paths.
-std::vector<TListedFile> SortedFiles(const std::string& pathMask) {
-  std::vector<std::string> paths;
-  ListFiles(paths, pathMask, kAllFiles);
-  std::vector<TListedFile> files;
-  files.reserve(paths.size());
-  for (std::string& path : paths) {
-    std::string folded = ascii::Upper(std::string_view(path).substr(path.find_last_of('/') + 1));
-    files.push_back({std::move(folded), std::move(path)});
-  }
-  std::sort(files.begin(), files.end(), [](const TListedFile& a, const TListedFile& b) {
-    // Byte order of the folded names is the order of ascii::Compare.
-    if (const int order = a.Folded.compare(b.Folded)) return order < 0;
-    return a.Name() < b.Name();
-  });
-  return files;
+// Negative, zero or positive as the folded names order.
+int FoldedOrder(const TListedFile& a, const TListedFile& b) {
+  if (a.Head != b.Head) return a.Head < b.Head ? -1 : 1;
+  return a.Folded.compare(b.Folded);
 }
+
+bool FoldedLess(const TListedFile& a, const TListedFile& b) {
+  if (const int order = FoldedOrder(a, b)) return order < 0;
+  return a.Name < b.Name;
+}
+
+// The files of a mask in case-insensitive order of the whole path, paths
+// equal but for case in byte order. Every path starts with the same folder,
+// so the order of the names is the order of the paths; and byte order of
+// the folded names is the order of ascii::Compare.
+class TSortedFiles {
+ public:
+  explicit TSortedFiles(const std::string& pathMask) {
+    ListFiles(paths_, pathMask, kAllFiles);
+    size_t total = 0;
+    for (const std::string& path : paths_) total += path.size();
+    folded_.resize(total);
+    files_.reserve(paths_.size());
+    char* at = folded_.data();
+    for (const std::string& path : paths_) {
+      const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
+      uint64_t head = 0;
+      for (size_t i = 0; i < name.size(); ++i) {
+        at[i] = ascii::ToUpper(name[i]);
+        if (i < 8) head |= uint64_t{static_cast<unsigned char>(at[i])} << (56 - 8 * i);
+      }
+      files_.push_back({head, std::string_view(at, name.size()), name, &path});
+      at += name.size();
+    }
+    std::sort(files_.begin(), files_.end(), FoldedLess);
+  }
+  // A move keeps the paths, and the names viewed in them, where they are.
+  TSortedFiles(TSortedFiles&&) = default;
+  TSortedFiles(const TSortedFiles&) = delete;
+  TSortedFiles& operator=(const TSortedFiles&) = delete;
+
+  const std::vector<TListedFile>& Files() const { return files_; }
+
+ private:
+  std::vector<std::string> paths_;
+  std::vector<char> folded_;
+  std::vector<TListedFile> files_;
+};
 
 // The new files without an old namesake, the old ones without a new one,
 // and the pairs, each new file with the old file spelled alike or else the
@@ -64,26 +96,25 @@ struct TMatchedFiles {
 
 // Both lists are in the order of their folded names, so one walk along
 // both meets every name's files on either side together.
-TMatchedFiles MatchFiles(std::vector<TListedFile>& newFiles, const std::vector<TListedFile>& oldFiles) {
+TMatchedFiles MatchFiles(const std::vector<TListedFile>& newFiles, const std::vector<TListedFile>& oldFiles) {
   TMatchedFiles matched;
   size_t i = 0, j = 0;
   while (i < newFiles.size() || j < oldFiles.size()) {
     const int order = i == newFiles.size()   ? 1
                       : j == oldFiles.size() ? -1
-                                             : newFiles[i].Folded.compare(oldFiles[j].Folded);
+                                             : FoldedOrder(newFiles[i], oldFiles[j]);
     if (order < 0) {
-      matched.NewOnly.push_back(std::move(newFiles[i++].Path));
+      matched.NewOnly.push_back(*newFiles[i++].Path);
     } else if (order > 0) {
-      matched.OldOnly.push_back(oldFiles[j++].Path);
+      matched.OldOnly.push_back(*oldFiles[j++].Path);
     } else {
-      const std::string& folded = oldFiles[j].Folded;
       size_t oldEnd = j;
-      while (oldEnd < oldFiles.size() && oldFiles[oldEnd].Folded == folded) ++oldEnd;
-      for (; i < newFiles.size() && newFiles[i].Folded == folded; ++i) {
+      while (oldEnd < oldFiles.size() && FoldedOrder(oldFiles[oldEnd], oldFiles[j]) == 0) ++oldEnd;
+      for (; i < newFiles.size() && FoldedOrder(newFiles[i], oldFiles[j]) == 0; ++i) {
         size_t old = j;
-        while (old < oldEnd && oldFiles[old].Name() != newFiles[i].Name()) ++old;
+        while (old < oldEnd && oldFiles[old].Name != newFiles[i].Name) ++old;
         if (old == oldEnd) old = j;
-        matched.Pairs.push_back({std::move(newFiles[i].Path), oldFiles[old].Path, true, true});
+        matched.Pairs.push_back({*newFiles[i].Path, *oldFiles[old].Path, true, true});
       }
       j = oldEnd;
     }
@@ -120,8 +151,13 @@ void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder,
                        std::ostream& out) {
   TMatchedFiles matched;
   {
-    std::vector<TListedFile> newFiles = SortedFiles(newMask);
-    matched = MatchFiles(newFiles, SortedFiles(oldFolder + "*.pas"));
+    // The two folders are listed side by side (one after the other where
+    // no thread can start).
+    std::future<TSortedFiles> listing =
+        std::async(std::launch::async | std::launch::deferred, [&oldFolder] { return TSortedFiles(oldFolder + "*.pas"); });
+    const TSortedFiles newFiles(newMask);
+    const TSortedFiles oldFiles = listing.get();
+    matched = MatchFiles(newFiles.Files(), oldFiles.Files());
   }
   // The workers start before the lists of new and deleted files are
   // printed; only a pair can fail, and its error waits for its turn.
