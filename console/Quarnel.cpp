@@ -98,6 +98,7 @@ struct TMatchedFiles {
 // both meets every name's files on either side together.
 TMatchedFiles MatchFiles(const std::vector<TListedFile>& newFiles, const std::vector<TListedFile>& oldFiles) {
   TMatchedFiles matched;
+  matched.Pairs.reserve(std::min(newFiles.size(), oldFiles.size()));
   size_t i = 0, j = 0;
   while (i < newFiles.size() || j < oldFiles.size()) {
     const int order = i == newFiles.size()   ? 1
