@@ -55,13 +55,15 @@ class TSortedFiles {
  public:
   explicit TSortedFiles(const std::string& pathMask) {
     ListFiles(paths_, pathMask, kAllFiles);
+    // Every name is after the last "/" of the mask.
+    const size_t nameAt = pathMask.find_last_of('/') + 1;
     size_t total = 0;
-    for (const std::string& path : paths_) total += path.size();
+    for (const std::string& path : paths_) total += path.size() - nameAt;
     folded_.resize(total);
     files_.reserve(paths_.size());
     char* at = folded_.data();
     for (const std::string& path : paths_) {
-      const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
+      const std::string_view name = std::string_view(path).substr(nameAt);
       uint64_t head = 0;
       for (size_t i = 0; i < name.size(); ++i) {
         at[i] = ascii::ToUpper(name[i]);
