@@ -37,21 +37,50 @@ TFileMapping::TFileMapping(const std::string& fileName, uint16_t mode, int32_t o
     handle_ = -1;
   }
   if (handle_ < 0) throw EFOpenError("Cannot open file " + fileName);
+  bool attached = false;
+  try {
+    attached = Attach(st, mode);
+  } catch (...) {
+    ::close(handle_);
+    throw;
+  }
+  if (!attached) {
+    ::close(handle_);
+    throw EFOpenError("Cannot open file " + fileName);
+  }
+  Map(offset, count);
+}
+
+std::unique_ptr<TFileMapping> TFileMapping::OpenRegularFile(const std::string& fileName) {
+  const int handle = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (handle < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(handle);
+    return nullptr;
+  }
+  std::unique_ptr<TFileMapping> mapping(new TFileMapping());
+  mapping->handle_ = handle;
+  if (!mapping->Attach(st, fmOpenRead)) return nullptr;
+  mapping->Map(0, 0);
+  return mapping;
+}
+
+bool TFileMapping::Attach(const struct stat& st, uint16_t mode) {
   if (mode == fmCreate || (mode & fmOpenReadWrite)) {
     PageProtect = PAGE_READWRITE;
     MapAccess = FILE_MAP_ALL_ACCESS;
   }
-  const int64_t size = GetFileSizeByHandle(handle_);
+  // A regular file's size is in its status; of other kinds only the end
+  // of the file tells.
+  const int64_t size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : GetFileSizeByHandle(handle_);
   // The size is a 32-bit value: a file of 2 GiB or more is refused rather
   // than parsed with a wrapped length. A folder has no size to map either.
-  if (size < 0 || size >= INT64_C(0x80000000)) {
-    ::close(handle_);
-    throw EFOpenError("Cannot open file " + fileName);
-  }
+  if (size < 0 || size >= INT64_C(0x80000000)) return false;
   Size = static_cast<int32_t>(size);
   mapping_ = Size > 0;
   if (mapping_ && MapAccess == FILE_MAP_READ) ReadWholeFile();
-  Map(offset, count);
+  return true;
 }
 
 // A file that shrank while it was read keeps the bytes that were there.

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+struct stat;
+
 // Open modes of the class library's file streams.
 constexpr uint16_t fmOpenRead = 0x0000;
 constexpr uint16_t fmOpenWrite = 0x0001;
@@ -28,6 +30,9 @@ class TFileMapping {
   // the end). Raises EFOpenError "Cannot open file " + FileName when the
   // file cannot be opened or is 2 GiB or larger. An empty file has no view.
   TFileMapping(const std::string& fileName, uint16_t mode, int32_t offset, int32_t count);
+  // Opens FileName for reading and reads it whole when it is a regular file
+  // that opens and is under 2 GiB; else null. A FIFO is not waited for.
+  static std::unique_ptr<TFileMapping> OpenRegularFile(const std::string& fileName);
   virtual ~TFileMapping();
   TFileMapping(const TFileMapping&) = delete;
   TFileMapping& operator=(const TFileMapping&) = delete;
@@ -47,6 +52,10 @@ class TFileMapping {
   int32_t MapAccess = FILE_MAP_READ;
 
  private:
+  TFileMapping() = default;
+  // Takes on the open handle_, in Mode, of a file of status St; false when
+  // it is too large to map or has no size.
+  bool Attach(const struct stat& st, uint16_t mode);
   void Unmap();
   void ReadWholeFile();
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <system_error>
 
+#include "base/Exceptions.h"
 #include "console/FileMapping.h"
 #include "support/ExTools.h"
 
@@ -29,15 +30,25 @@ bool SameBytes(const TFileMapping& a, const TFileMapping& b) {
 
 TReportLines ReportPair(const TFilePair& pair) {
   TReportLines report;
-  if (!FileExists(pair.NewFile) || !FileExists(pair.OldFile)) return report;
-  // Each file is read once, the new one first, so an open failure names
-  // the file it always named.
-  const TFileMapping newMap(pair.NewFile, fmOpenRead, 0, 0);
-  const TFileMapping oldMap(pair.OldFile, fmOpenRead, 0, 0);
-  if (SameBytes(newMap, oldMap)) return report;
+  if ((!pair.NewListed && !FileExists(pair.NewFile)) || (!pair.OldListed && !FileExists(pair.OldFile)))
+    return report;
+  // Each file is read once, the new one first. A file that does not open
+  // is looked at only then: one that is gone or no regular file (any more)
+  // gives no report, as it would have had it been looked at first.
+  const std::unique_ptr<TFileMapping> newMap = TFileMapping::OpenRegularFile(pair.NewFile);
+  if (!newMap) {
+    if (!FileExists(pair.NewFile) || !FileExists(pair.OldFile)) return report;
+    throw EFOpenError("Cannot open file " + pair.NewFile);
+  }
+  const std::unique_ptr<TFileMapping> oldMap = TFileMapping::OpenRegularFile(pair.OldFile);
+  if (!oldMap) {
+    if (!FileExists(pair.OldFile)) return report;
+    throw EFOpenError("Cannot open file " + pair.OldFile);
+  }
+  if (SameBytes(*newMap, *oldMap)) return report;
   TPasSrc newSrc, oldSrc;
-  Parse(newMap, newSrc);
-  Parse(oldMap, oldSrc);
+  Parse(*newMap, newSrc);
+  Parse(*oldMap, oldSrc);
   CompareSources(oldSrc, newSrc, report);
   return report;
 }

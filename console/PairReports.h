@@ -20,11 +20,16 @@
 struct TFilePair {
   std::string NewFile;
   std::string OldFile;
+  // Set for a file a folder listing found to be a regular file: it is
+  // opened without being looked at first. Any other file is looked at
+  // before anything is opened, so that no FIFO or device is ever opened.
+  bool NewListed = false;
+  bool OldListed = false;
 };
 
-// The report of one pair: empty when either file is missing or the two are
-// equivalent. Raises EFOpenError for the first file (new, then old) that
-// cannot be opened.
+// The report of one pair: empty when either file is missing or no regular
+// file, or the two are equivalent. Raises EFOpenError for the first file
+// (new, then old) that cannot be opened.
 TReportLines ReportPair(const TFilePair& pair);
 
 // The number of cores this process may run on (its affinity mask, so that

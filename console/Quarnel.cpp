@@ -2,9 +2,11 @@
 #include "console/Quarnel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <unordered_map>
-#include <unordered_set>
+#include <future>
+#include <memory>
+#include <string_view>
 
 #include "console/PairReports.h"
 #include "platform/FileSearch.h"
@@ -25,64 +27,109 @@ const char* const kUsage[] = {
 
 constexpr int kAllFiles = faReadOnly | faHidden | faSysFile | faArchive;
 
-// Case-insensitive order of whole entries; entries equal but for case keep
-// a fixed order.
-void SortFileList(std::vector<std::string>& list) {
-  std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
-    const int order = ascii::Compare(a, b);
-    return order != 0 ? order < 0 : a < b;
-  });
+// A listed file with its name folded to upper case once, for ordering and
+// matching without folding it again at every comparison.
+struct TListedFile {
+  uint64_t Head;            // the first eight folded bytes, which order most names
+  std::string_view Folded;  // the whole name folded
+  std::string_view Name;
+  const std::string* Path;
+};
+
+// Negative, zero or positive as the folded names order.
+int FoldedOrder(const TListedFile& a, const TListedFile& b) {
+  if (a.Head != b.Head) return a.Head < b.Head ? -1 : 1;
+  return a.Folded.compare(b.Folded);
 }
 
-// The file-name parts of a list, folded to upper case: the names
-// IndexOfFileName finds in it, looked up without walking the list.
-std::unordered_set<std::string> FoldedNames(const std::vector<std::string>& list) {
-  std::unordered_set<std::string> names;
-  for (const std::string& path : list) names.insert(ascii::Upper(ExtractFileName(path)));
-  return names;
+bool FoldedLess(const TListedFile& a, const TListedFile& b) {
+  if (const int order = FoldedOrder(a, b)) return order < 0;
+  return a.Name < b.Name;
 }
 
-// Prints and removes the entries of List that have no namesake in Others.
-void ReportUnmatched(std::vector<std::string>& list, const std::vector<std::string>& others,
-                     const char* heading, std::ostream& out) {
-  const std::unordered_set<std::string> otherNames = FoldedNames(others);
-  bool printed = false;
-  std::vector<std::string> kept;
-  for (std::string& path : list) {
-    if (otherNames.count(ascii::Upper(ExtractFileName(path)))) {
-      kept.push_back(std::move(path));
-      continue;
-    }
-    if (!printed) out << '\n' << heading << '\n';
-    printed = true;
-    out << "   " << path << '\n';
-  }
-  list = std::move(kept);
-}
-
-// Finds the old file of the same name: the one spelled alike when a folder
-// holds names differing only in case, else the first that matches without
-// case, as IndexOfFileName finds it.
-class TNamesakes {
+// The files of a mask in case-insensitive order of the whole path, paths
+// equal but for case in byte order. Every path starts with the same folder,
+// so the order of the names is the order of the paths; and byte order of
+// the folded names is the order of ascii::Compare.
+class TSortedFiles {
  public:
-  explicit TNamesakes(const std::vector<std::string>& oldList) {
-    for (const std::string& path : oldList) {
-      const std::string name = ExtractFileName(path);
-      exact_.emplace(name, &path);
-      folded_.emplace(ascii::Upper(name), &path);
+  explicit TSortedFiles(const std::string& pathMask) {
+    ListFiles(paths_, pathMask, kAllFiles);
+    // Every name is after the last "/" of the mask.
+    const size_t nameAt = pathMask.find_last_of('/') + 1;
+    size_t total = 0;
+    for (const std::string& path : paths_) total += path.size() - nameAt;
+    folded_.resize(total);
+    files_.reserve(paths_.size());
+    char* at = folded_.data();
+    for (const std::string& path : paths_) {
+      const std::string_view name = std::string_view(path).substr(nameAt);
+      uint64_t head = 0;
+      for (size_t i = 0; i < name.size(); ++i) {
+        at[i] = ascii::ToUpper(name[i]);
+        if (i < 8) head |= uint64_t{static_cast<unsigned char>(at[i])} << (56 - 8 * i);
+      }
+      files_.push_back({head, std::string_view(at, name.size()), name, &path});
+      at += name.size();
     }
+    std::sort(files_.begin(), files_.end(), FoldedLess);
   }
-  const std::string* Find(const std::string& newFile) const {
-    const std::string name = ExtractFileName(newFile);
-    if (const auto it = exact_.find(name); it != exact_.end()) return it->second;
-    const auto it = folded_.find(ascii::Upper(name));
-    return it == folded_.end() ? nullptr : it->second;
-  }
+  // A move keeps the paths, and the names viewed in them, where they are.
+  TSortedFiles(TSortedFiles&&) = default;
+  TSortedFiles(const TSortedFiles&) = delete;
+  TSortedFiles& operator=(const TSortedFiles&) = delete;
+
+  const std::vector<TListedFile>& Files() const { return files_; }
 
  private:
-  std::unordered_map<std::string, const std::string*> exact_;
-  std::unordered_map<std::string, const std::string*> folded_;
+  std::vector<std::string> paths_;
+  std::vector<char> folded_;
+  std::vector<TListedFile> files_;
 };
+
+// The new files without an old namesake, the old ones without a new one,
+// and the pairs, each new file with the old file spelled alike or else the
+// first old file of its name without regard to case.
+struct TMatchedFiles {
+  std::vector<std::string> NewOnly;
+  std::vector<std::string> OldOnly;
+  std::vector<TFilePair> Pairs;
+};
+
+// Both lists are in the order of their folded names, so one walk along
+// both meets every name's files on either side together.
+TMatchedFiles MatchFiles(const std::vector<TListedFile>& newFiles, const std::vector<TListedFile>& oldFiles) {
+  TMatchedFiles matched;
+  matched.Pairs.reserve(std::min(newFiles.size(), oldFiles.size()));
+  size_t i = 0, j = 0;
+  while (i < newFiles.size() || j < oldFiles.size()) {
+    const int order = i == newFiles.size()   ? 1
+                      : j == oldFiles.size() ? -1
+                                             : FoldedOrder(newFiles[i], oldFiles[j]);
+    if (order < 0) {
+      matched.NewOnly.push_back(*newFiles[i++].Path);
+    } else if (order > 0) {
+      matched.OldOnly.push_back(*oldFiles[j++].Path);
+    } else {
+      size_t oldEnd = j;
+      while (oldEnd < oldFiles.size() && FoldedOrder(oldFiles[oldEnd], oldFiles[j]) == 0) ++oldEnd;
+      for (; i < newFiles.size() && FoldedOrder(newFiles[i], oldFiles[j]) == 0; ++i) {
+        size_t old = j;
+        while (old < oldEnd && oldFiles[old].Name != newFiles[i].Name) ++old;
+        if (old == oldEnd) old = j;
+        matched.Pairs.push_back({*newFiles[i].Path, *oldFiles[old].Path, true, true});
+      }
+      j = oldEnd;
+    }
+  }
+  return matched;
+}
+
+void PrintUnmatched(const std::vector<std::string>& paths, const char* heading, std::ostream& out) {
+  if (paths.empty()) return;
+  out << '\n' << heading << '\n';
+  for (const std::string& path : paths) out << "   " << path << '\n';
+}
 
 void PrintReport(const std::string& newFile, const TReportLines& report, std::ostream& out) {
   if (report.empty()) return;
@@ -90,39 +137,49 @@ void PrintReport(const std::string& newFile, const TReportLines& report, std::os
   for (const std::string& line : report) out << line << '\n';
 }
 
-// Prints the report of every pair in list order; with more than one thread
-// the pairs are worked out ahead of the printing by a pool of workers.
-void ComparePairs(const std::vector<TFilePair>& pairs, unsigned threads, std::ostream& out) {
-  if (threads <= 1 || pairs.size() <= 1) {
-    for (const TFilePair& pair : pairs) PrintReport(pair.NewFile, ReportPair(pair), out);
-    return;
-  }
-  TPairReports reports(pairs, static_cast<unsigned>(std::min<size_t>(threads, pairs.size())));
-  for (size_t i = 0; i < pairs.size(); ++i) PrintReport(pairs[i].NewFile, reports.Take(i), out);
+// The pool that works out the pairs ahead of the printing, or none when one
+// thread is to do it all.
+std::unique_ptr<TPairReports> StartPool(const std::vector<TFilePair>& pairs, unsigned threads) {
+  if (threads <= 1 || pairs.size() <= 1) return nullptr;
+  return std::make_unique<TPairReports>(pairs, static_cast<unsigned>(std::min<size_t>(threads, pairs.size())));
+}
+
+// Prints the report of every pair in list order.
+void PrintReports(const std::vector<TFilePair>& pairs, TPairReports* pool, std::ostream& out) {
+  for (size_t i = 0; i < pairs.size(); ++i)
+    PrintReport(pairs[i].NewFile, pool ? pool->Take(i) : ReportPair(pairs[i]), out);
 }
 
 void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder, unsigned threads,
                        std::ostream& out) {
-  std::vector<std::string> newList, oldList;
-  ListFiles(newList, newMask, kAllFiles);
-  ListFiles(oldList, oldFolder + "*.pas", kAllFiles);
-  SortFileList(newList);
-  SortFileList(oldList);
-  ReportUnmatched(newList, oldList, "***** New files:", out);
-  ReportUnmatched(oldList, newList, "***** Deleted files:", out);
-  const TNamesakes namesakes(oldList);
-  std::vector<TFilePair> pairs;
-  for (const std::string& newFile : newList)
-    if (const std::string* oldFile = namesakes.Find(newFile)) pairs.push_back({newFile, *oldFile});
-  ComparePairs(pairs, threads, out);
+  TMatchedFiles matched;
+  {
+    // The two folders are listed side by side (one after the other where
+    // no thread can start).
+    std::future<TSortedFiles> listing =
+        std::async(std::launch::async | std::launch::deferred, [&oldFolder] { return TSortedFiles(oldFolder + "*.pas"); });
+    const TSortedFiles newFiles(newMask);
+    const TSortedFiles oldFiles = listing.get();
+    matched = MatchFiles(newFiles.Files(), oldFiles.Files());
+  }
+  // The workers start before the lists of new and deleted files are
+  // printed; only a pair can fail, and its error waits for its turn.
+  const std::unique_ptr<TPairReports> pool = StartPool(matched.Pairs, threads);
+  PrintUnmatched(matched.NewOnly, "***** New files:", out);
+  PrintUnmatched(matched.OldOnly, "***** Deleted files:", out);
+  PrintReports(matched.Pairs, pool.get(), out);
 }
 
 void CompareWithBackups(const std::string& mask, unsigned threads, std::ostream& out) {
   std::vector<std::string> newList;
   ListFiles(newList, mask, kAllFiles);
   std::vector<TFilePair> pairs;
-  for (const std::string& file : newList) pairs.push_back({file, ChangeFileExt(file, ".~pa")});
-  ComparePairs(pairs, threads, out);
+  for (std::string& file : newList) {
+    std::string backup = ChangeFileExt(file, ".~pa");
+    pairs.push_back({std::move(file), std::move(backup), true, false});
+  }
+  const std::unique_ptr<TPairReports> pool = StartPool(pairs, threads);
+  PrintReports(pairs, pool.get(), out);
 }
 
 }  // namespace

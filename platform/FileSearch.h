@@ -3,11 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // True when Name matches Mask, where "*" stands for any run of characters
 // and "?" for one; ASCII letters match without regard to case.
-bool MatchesMask(const std::string& name, const std::string& mask);
+bool MatchesMask(std::string_view name, std::string_view mask);
 
 // The names in Folder that match Mask, in the order the folder lists them.
 // Regular files count (after following links), names beginning with "."

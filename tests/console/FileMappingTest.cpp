@@ -3,6 +3,7 @@
 #include "console/FileMapping.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -93,6 +94,31 @@ TEST_F(FileMappingTest, SizeByHandleKeepsThePosition) {
   EXPECT_EQ(GetFileSizeByHandle(fd), 10);
   EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 3);
   ::close(fd);
+}
+
+TEST_F(FileMappingTest, OpenRegularFileReadsOnlyRegularFiles) {
+  // Null for what is no regular file, never waiting on a FIFO, and for a
+  // regular file too large to map.
+  ASSERT_EQ(::truncate(Write("large.pas", "").c_str(), INT64_C(0x80000000)), 0);
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo.pas").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("a.pas", (dir_ + "/link.pas").c_str()), 0);
+  ASSERT_EQ(::symlink("missing.pas", (dir_ + "/dangling.pas").c_str()), 0);
+  Write("a.pas", "unit A;");
+  Write("empty.pas", "");
+  struct Case { std::string name; bool opens; int32_t size; } cases[] = {
+      {dir_ + "/a.pas", true, 7},      {dir_ + "/link.pas", true, 7}, {dir_ + "/empty.pas", true, 0},
+      {dir_ + "/missing.pas", false, 0}, {dir_ + "/dangling.pas", false, 0}, {dir_, false, 0},
+      {dir_ + "/fifo.pas", false, 0},  {"/dev/null", false, 0},        {dir_ + "/large.pas", false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<TFileMapping> map = TFileMapping::OpenRegularFile(c.name);
+    ASSERT_EQ(map != nullptr, c.opens) << c.name;
+    if (!map) continue;
+    EXPECT_EQ(map->Size, c.size) << c.name;
+    EXPECT_EQ(map->MapAccess, FILE_MAP_READ) << c.name;
+    EXPECT_EQ(map->View() ? std::string(map->View(), static_cast<size_t>(map->Size)) : "",
+              std::string("unit A;").substr(0, static_cast<size_t>(c.size))) << c.name;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "console/PairReports.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "tests/TempFolder.h"
+#include "tests/Unprivileged.h"
 
 namespace {
 
@@ -104,6 +107,62 @@ TEST(PairReports, AFailedPairEndsTheRunThereWithNoWorkerLeft) {
     // Nothing beyond the window of the failed pair was ever started.
     EXPECT_LT(fake.maxStarted_, failAt + std::max(1u, workers) * 2) << workers << " workers";
   }
+}
+
+// A unit whose initialization part is all that differs between versions.
+std::string Unit(const std::string& init) {
+  return "unit U;\ninterface\nimplementation\ninitialization\n  " + init + ";\nend.\n";
+}
+
+// What ReportPair gives: its report lines, or the message it raised.
+std::string Outcome(const TFilePair& pair) {
+  try {
+    std::string lines;
+    for (const std::string& line : ReportPair(pair)) lines += line + "\n";
+    return lines;
+  } catch (const EFOpenError& e) {
+    return std::string("raised: ") + e.what();
+  }
+}
+
+TEST(ReportPair, FilesMissingOfOtherKindsOrUnreadableWhetherListedOrNot) {
+  // A file the listing found is opened without a look first; the outcome
+  // is the one of a file looked at before it is opened, in every case.
+  const TempFolder folder;
+  const auto path = [&folder](const std::string& name) { return folder / name; };
+  WriteFileText(path("a.pas"), Unit("X := 1"));
+  WriteFileText(path("b.pas"), Unit("X := 2"));
+  WriteFileText(path("same.pas"), Unit("X := 1"));
+  WriteFileText(path("locked.pas"), Unit("X := 3"));
+  ASSERT_EQ(::mkdir(path("folder.pas").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(path("fifo.pas").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("missing.pas", path("dangling.pas").c_str()), 0);
+  const std::string changed = ">>> Other\n* initialization change\n";
+  struct Case { std::string newFile, oldFile, outcome; } cases[] = {
+      {"a.pas", "b.pas", changed},
+      {"a.pas", "same.pas", ""},
+      {"missing.pas", "b.pas", ""},
+      {"a.pas", "missing.pas", ""},
+      {"dangling.pas", "b.pas", ""},
+      {"folder.pas", "b.pas", ""},
+      {"a.pas", "folder.pas", ""},
+      {"fifo.pas", "b.pas", ""},
+      {"a.pas", "fifo.pas", ""},
+      {"/dev/null", "b.pas", ""},
+      {"locked.pas", "b.pas", "raised: Cannot open file " + path("locked.pas")},
+      {"a.pas", "locked.pas", "raised: Cannot open file " + path("locked.pas")},
+      {"locked.pas", "missing.pas", ""},
+      {"locked.pas", "fifo.pas", ""},
+      {"missing.pas", "locked.pas", ""},
+  };
+  const auto full = [&path](const std::string& name) { return name.starts_with("/") ? name : path(name); };
+  RunUnprivileged(folder.Path(), [&] {
+    ASSERT_EQ(::chmod(path("locked.pas").c_str(), 0), 0);
+    for (const Case& c : cases)
+      for (const bool listed : {false, true})
+        EXPECT_EQ(Outcome({full(c.newFile), full(c.oldFile), listed, listed}), c.outcome)
+            << c.newFile << " " << c.oldFile << (listed ? " listed" : "");
+  });
 }
 
 }  // namespace

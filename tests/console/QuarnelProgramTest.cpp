@@ -175,6 +175,27 @@ TEST_F(QuarnelProgram, NamesThatDifferOnlyInCasePairByName) {
                 "\n***** " + n + "y.pas\n" + kInitChanged);
 }
 
+TEST_F(QuarnelProgram, FolderListsInCaseInsensitiveOrder) {
+  // Letters fold to upper case and other bytes keep their value; names equal
+  // but for case go in byte order, and a new name spelled alike in neither
+  // case pairs with the first old one of its name in that order.
+  for (const char* name : {"b.pas", "B.pas", "A.pas", "ab.pas", "a.pas", "_x.pas", "\xC4.pas", "a b.pas", "Same.pas"})
+    Write(std::string("new/") + name, Unit("U", "X := 1"));
+  for (const char* name : {"z.pas", "Z.pas", "SAME.pas", "\xE4.pas"}) Write(std::string("old/") + name, Unit("U", "X := 1"));
+  Write("old/same.pas", Unit("U", "X := 2"));
+  const std::string n = dir_ / "new/", o = dir_ / "old/";
+  std::string expected = kBanner + "\n***** New files:\n";
+  for (const char* name : {"a b.pas", "A.pas", "a.pas", "ab.pas", "B.pas", "b.pas", "_x.pas", "\xC4.pas"})
+    expected += "   " + n + name + "\n";
+  expected += "\n***** Deleted files:\n   " + o + "Z.pas\n   " + o + "z.pas\n   " + o + "\xE4.pas\n";
+  for (const char* threads : {"1", "4"}) {
+    RunOptions options;
+    options.env["QUARNEL_THREADS"] = threads;
+    options.env["QUARNEL_CODEPAGE"] = "UTF-8";
+    EXPECT_EQ(Quarnel({n, o}, options).out, expected) << threads << " threads";
+  }
+}
+
 TEST_F(QuarnelProgram, UnreadableFileEndsTheRunWithItsError) {
   const std::string newFile = Write("Locked.pas", Unit("Locked", "A := 1"));
   Write("Locked.~pa", Unit("Locked", "A := 2"));
