@@ -45,16 +45,6 @@ uint64_t LoadWord(const char* p, size_t count) {
   return word;
 }
 
-// Eight bytes with a to z upper-cased; a byte with its high bit set is no
-// letter.
-uint64_t UpperWord(uint64_t x) {
-  const uint64_t low = x & kLow7;
-  const uint64_t atLeastA = low + EveryByte(0x80 - 'a');
-  const uint64_t aboveZ = low + EveryByte(0x80 - 'z' - 1);
-  const uint64_t lower = atLeastA & ~aboveZ & ~x & kHigh;
-  return x - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
-}
-
 #ifdef __SSE2__
 // A bit for each of the sixteen bytes at P (bit k for byte k) that is a
 // blank, or that is a space.
@@ -172,7 +162,7 @@ uint64_t FoldedWord(std::string_view name, size_t at) {
   const uint64_t word = count < 8 && name.size() >= 8
                             ? LoadWord(name.data() + name.size() - 8, 8) >> (8 * (8 - count))
                             : LoadWord(name.data() + at, count);
-  return __builtin_bswap64(UpperWord(word));
+  return __builtin_bswap64(ascii::detail::UpperWord(word));
 }
 
 // The order of ascii::Compare for keys of equal heads. Equal keys with a
@@ -211,7 +201,7 @@ size_t TPasSrc::NameIndex<T>::HashOf(std::string_view name) {
   constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
   uint64_t h = name.size();
   auto mix = [&h](uint64_t word) {
-    h = (h ^ UpperWord(word)) * kOdd;
+    h = (h ^ ascii::detail::UpperWord(word)) * kOdd;
     h ^= h >> 32;
   };
   if (name.size() < 8) {
