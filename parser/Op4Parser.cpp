@@ -130,7 +130,10 @@ uint32_t TOp4Parser::KeptLaRegister() {
 
 // Consumes La; the next token is read back from the kept tokens when a
 // rewind has brought the parse back over them, and scanned otherwise.
-void TOp4Parser::GetSym() {
+// Flattened: the scanner's Get and the checksum are inlined, so that the
+// common step per token is one call, with one save and restore of the
+// registers it uses, and no kind passed through memory.
+[[gnu::flatten]] void TOp4Parser::GetSym() {
   if (Failing()) return;
   if (LaMark.Index >= 0) return GetKeptSym();
   // No token is kept before the first trial, nor after the kept ones are
