@@ -280,7 +280,9 @@ void TOp4Parser::KeepStopped() {
 
 // A parse that ended with syntax errors may have left text unread; that
 // text counts too, so that two such texts differing there are not equal.
-void TOp4Parser::FinishWholeTextChecksum() {
+// Flattened as GetSym is: often much of the text is read here, and the
+// loop then makes no call per token.
+[[gnu::flatten]] void TOp4Parser::FinishWholeTextChecksum() {
   if (ErrorCount > 0) {
     if (Stopped) {
       Stopped = false;
