@@ -97,15 +97,17 @@ const std::array<TKnownSpelling, kTokenKindCount> kKnownSpellings = [] {
 size_t TOp4Parser::ScanCounted() {
   const size_t logBegin = ScanLogSize();
   const int32_t from = Pos;
-  Get(Sym);
+  GetWithRegister(Sym);
   const int64_t scanned = int64_t{Pos} - from;
   ScannedBytes += scanned;
   CountTrialWork(scanned);
   return logBegin;
 }
 
-// The register of La's text upper-cased in ASCII, without final inversion.
+// The register of La's text upper-cased in ASCII, without final inversion:
+// most often the one the scanner worked out while it had the text at hand.
 [[gnu::always_inline]] inline uint32_t TOp4Parser::LaRegister() const {
+  if (La.Pos == LaText.Pos && La.Len == LaText.Len) return LaText.Register;
   const TKnownSpelling known = Sym >= 0 && Sym < kTokenKindCount ? kKnownSpellings[Sym] : TKnownSpelling{};
   return known.Length != 0 && La.Len == known.Length ? known.Register
                                                      : UpperRegister(GetString(La.Pos, La.Len), Buf + BufLen);
