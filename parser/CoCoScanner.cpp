@@ -18,6 +18,7 @@ void TCoCoScanner::SetSource(const char* buffer, int32_t length) {
   Apx = 0;
   ErrorCount = 0;
   NextCh();
+  SourceChanged();
 }
 
 void TCoCoScanner::Error(int32_t errNo, int32_t line, int32_t col, int32_t pos) {

@@ -131,6 +131,10 @@ class TCoCoScanner {
   size_t CommentCount() const { return Comments.size() - CommentBase; }
 
  protected:
+  // Called when SetSource has attached a text: what a subclass keeps about
+  // the text before goes.
+  virtual void SourceChanged() {}
+
   // Appends a comment node and raises CommentFlag.
   void RecordComment(int32_t start, int32_t end);
 

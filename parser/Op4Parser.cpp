@@ -97,15 +97,17 @@ const std::array<TKnownSpelling, kTokenKindCount> kKnownSpellings = [] {
 size_t TOp4Parser::ScanCounted() {
   const size_t logBegin = ScanLogSize();
   const int32_t from = Pos;
-  Get(Sym);
+  GetWithRegister(Sym);
   const int64_t scanned = int64_t{Pos} - from;
   ScannedBytes += scanned;
   CountTrialWork(scanned);
   return logBegin;
 }
 
-// The register of La's text upper-cased in ASCII, without final inversion.
+// The register of La's text upper-cased in ASCII, without final inversion:
+// most often the one the scanner worked out while it had the text at hand.
 [[gnu::always_inline]] inline uint32_t TOp4Parser::LaRegister() const {
+  if (La.Pos == LaText.Pos && La.Len == LaText.Len) return LaText.Register;
   const TKnownSpelling known = Sym >= 0 && Sym < kTokenKindCount ? kKnownSpellings[Sym] : TKnownSpelling{};
   return known.Length != 0 && La.Len == known.Length ? known.Register
                                                      : UpperRegister(GetString(La.Pos, La.Len), Buf + BufLen);
@@ -130,7 +132,10 @@ uint32_t TOp4Parser::KeptLaRegister() {
 
 // Consumes La; the next token is read back from the kept tokens when a
 // rewind has brought the parse back over them, and scanned otherwise.
-void TOp4Parser::GetSym() {
+// Flattened: the scanner's Get and the checksum are inlined, so that the
+// common step per token is one call, with one save and restore of the
+// registers it uses, and no kind passed through memory.
+[[gnu::flatten]] void TOp4Parser::GetSym() {
   if (Failing()) return;
   if (LaMark.Index >= 0) return GetKeptSym();
   // No token is kept before the first trial, nor after the kept ones are
@@ -277,7 +282,9 @@ void TOp4Parser::KeepStopped() {
 
 // A parse that ended with syntax errors may have left text unread; that
 // text counts too, so that two such texts differing there are not equal.
-void TOp4Parser::FinishWholeTextChecksum() {
+// Flattened as GetSym is: often much of the text is read here, and the
+// loop then makes no call per token.
+[[gnu::flatten]] void TOp4Parser::FinishWholeTextChecksum() {
   if (ErrorCount > 0) {
     if (Stopped) {
       Stopped = false;

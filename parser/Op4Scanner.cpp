@@ -2,6 +2,7 @@
 // token state machine, keyword lookup and the three comment forms.
 #include "parser/Op4Scanner.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -13,6 +14,7 @@
 #endif
 
 #include "base/AsciiCase.h"
+#include "support/Crc1632.h"
 
 namespace {
 
@@ -288,16 +290,18 @@ template <uint8_t Cls>
 }
 
 #ifdef __SSE2__
+// All ones in each byte of X in the range [From, From + Count). A byte is
+// in it when, moved by From + 128, it lands below -128 + Count: one signed
+// compare for the whole range.
+inline __m128i InRange(__m128i x, int from, int count) {
+  const __m128i moved = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(from + 128)));
+  return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(count - 128)));
+}
+
 // A bit for each of the sixteen bytes of V that is a letter, a digit or "_".
 inline uint32_t IdentBytes(__m128i v) {
-  // A byte is in the range [From, From + Count) when, moved by From + 128,
-  // it lands below -128 + Count: one signed compare for the whole range.
-  auto inRange = [](__m128i x, int from, int count) {
-    const __m128i moved = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(from + 128)));
-    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(count - 128)));
-  };
-  const __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);  // 0x20 folds the case
-  const __m128i digit = inRange(v, '0', 10);
+  const __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);  // 0x20 folds the case
+  const __m128i digit = InRange(v, '0', 10);
   const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
   return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), underscore)));
 }
@@ -360,11 +364,34 @@ template <uint8_t Cls>
   }
 }
 
+#ifdef __SSE2__
+// The token checksum's register (without final inversion) of the first
+// Length bytes of V (1 to 15) upper-cased in ASCII: the bytes are at hand
+// here, where the parser would read them again.
+inline uint32_t UpperRegister16(__m128i v, int32_t length) {
+  const __m128i upper = _mm_sub_epi8(v, _mm_and_si128(InRange(v, 'a', 26), _mm_set1_epi8(0x20)));
+  const auto low = static_cast<uint64_t>(_mm_cvtsi128_si64(upper));
+  const auto high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(upper, upper)));
+  if (length <= 8) return Crc32UpdateWord(0xFFFFFFFF, low, length);
+  return Crc32UpdateWord(Crc32UpdateWord(0xFFFFFFFF, low, 8), high, length - 8);
+}
+#endif
+
+// The token checksum's register of each byte alone as a token's text,
+// upper-cased.
+const std::array<uint32_t, 256> kByteRegister = [] {
+  std::array<uint32_t, 256> r{};
+  for (int b = 0; b < 256; ++b) r[b] = Crc32UpdateWord(0xFFFFFFFF, ascii::kUpper[b], 1);
+  return r;
+}();
+
 // The end of the identifier at Start and its Kind, a keyword's or
 // tkIdent. Where sixteen bytes from Start lie inside the text, the test
 // that finds the end of most identifiers also hands their letters to the
 // keyword lookup, which reads them no second time.
-[[gnu::always_inline]] inline int32_t IdentifierEnd(const unsigned char* text, int32_t start, int32_t len, int32_t& kind) {
+template <bool kRegister>
+[[gnu::always_inline]] inline int32_t IdentifierEnd(const unsigned char* text, int32_t start, int32_t len, int32_t& kind,
+                                                    TOp4Scanner::TTextRegister& reg) {
 #ifdef __SSE2__
   if (len - start >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
@@ -377,6 +404,7 @@ template <uint8_t Cls>
     std::array<uint64_t, 2> w;
     std::memcpy(w.data(), &v, sizeof w);  // little-endian, as every SSE2 processor is
     kind = KeywordKindOfWords(w, length);
+    if constexpr (kRegister) reg = {start, length, UpperRegister16(v, length)};
     return start + length;
   }
 #endif
@@ -555,7 +583,12 @@ class TOp4Scanner::TCursor {
 // Anything else (a comment, a real number, a string over lines, the end)
 // is handed to GetAny from where the blanks ended, a state it could have
 // reached itself.
-void TOp4Scanner::Get(int32_t& kind) {
+void TOp4Scanner::Get(int32_t& kind) { GetToken<false>(kind); }
+
+void TOp4Scanner::GetWithRegister(int32_t& kind) { GetToken<true>(kind); }
+
+template <bool kRegister>
+[[gnu::always_inline]] inline void TOp4Scanner::GetToken(int32_t& kind) {
   const auto* text = reinterpret_cast<const unsigned char*>(Buf);
   const int32_t len = BufLen;
   const int32_t from = Pos;
@@ -576,10 +609,11 @@ void TOp4Scanner::Get(int32_t& kind) {
   if (lead == kLeadMayOpen) lead = MayOpenLead(text, pos, len);
   const int32_t start = pos;
   if (lead == tkIdent) {
-    pos = IdentifierEnd(text, start, len, kind);
+    pos = IdentifierEnd<kRegister>(text, start, len, kind, LaText);
   } else if (lead != kLeadAny && lead < kLeadBlank) {
     ++pos;
     kind = lead;
+    if constexpr (kRegister) LaText = {start, 1, kByteRegister[text[start]]};
   } else if (lead == kLeadAny || (pos = ShortTokenEnd(lead, text, start, len, kind)) < 0) {
     if (start != from) {
       Pos = start;

@@ -40,6 +40,21 @@ class TOp4Scanner : public TCoCoScanner {
   // into La; Kind receives its kind.
   void Get(int32_t& kind);
 
+  // The token checksum's register of a token's text upper-cased (CRC-32
+  // without final inversion), for the token of Len bytes at Pos.
+  struct TTextRegister {
+    int32_t Pos = -1;
+    int32_t Len = 0;
+    uint32_t Register = 0;
+  };
+  // Set by GetWithRegister for the identifiers and tokens of one character
+  // it scans on its common path, where the text is at hand. It holds for a
+  // token of the same place and length in the same text, as a rewind may
+  // bring back, and is dropped when another text is attached.
+  TTextRegister LaText;
+  // Get that also sets LaText where it can.
+  void GetWithRegister(int32_t& kind);
+
   // The keyword kind of the identifier just scanned, or tkIdent.
   int32_t CheckKeyword() const;
 
@@ -52,6 +67,9 @@ class TOp4Scanner : public TCoCoScanner {
   // Get for every case: comments, and the tokens that take more than one
   // look at their characters. Get itself handles the common ones.
   [[gnu::noinline]] void GetAny(int32_t& kind);
+  template <bool kRegister>
+  void GetToken(int32_t& kind);
+  void SourceChanged() override { LaText = {}; }
   int32_t Scan(int state);  // state: a TScanState
   void UndoLoneChar(char c, int32_t line, int32_t lineStart);
 };

@@ -37,7 +37,10 @@ TEST(Op4Parser, GetSymAddsTheRegisterOfEachConsumedToken) {
 TEST(Op4Parser, TheRegisterOfATokenOfAnyLengthIsThatOfItsUpperCasedText) {
   std::string text;
   std::vector<std::string> tokens;
-  for (int length = 1; length <= 13; ++length) {
+  // Words of up to twenty letters pass the lengths at which the register
+  // takes a second step of eight bytes, and at which it is no longer
+  // worked out while the word is scanned.
+  for (int length = 1; length <= 20; ++length) {
     std::string word, literal;
     for (int i = 0; i < length; ++i) {
       word += "aZ_q9"[i % 5];
@@ -46,7 +49,9 @@ TEST(Op4Parser, TheRegisterOfATokenOfAnyLengthIsThatOfItsUpperCasedText) {
     tokens.push_back(word);
     tokens.push_back("'" + literal + "'");
   }
-  tokens.insert(tokens.end(), {"Begin", "implementation", ":", "<>", "..", "#13", "$FFff", "1.5E3"});
+  tokens.insert(tokens.end(), {"Begin", "implementation", ":", "<>", "..", "#13", "$FFff", "1.5E3", "(", "q", "_"});
+  // Bytes that are tokens of one character with no spelling of their own.
+  tokens.insert(tokens.end(), {"~", "\xE4", "\xFA", "\x80"});
   // The neighbours of the letters, and bytes above 127 whose low seven bits
   // are letters, keep their case; at every offset within eight bytes.
   const std::string edges = "`az{@AZ[\xE1\xFA\xC1\x80\xFF";
@@ -58,6 +63,17 @@ TEST(Op4Parser, TheRegisterOfATokenOfAnyLengthIsThatOfItsUpperCasedText) {
     p.GetSym();
     EXPECT_EQ(p.TokenCrc, TokenRegister(t)) << t;
   }
+}
+
+TEST(Op4Parser, ARegisterOfTheTextBeforeIsNotTakenForATokenInTheSamePlace) {
+  // The word of the first text has its register worked out while it is
+  // scanned; the word of the second, too near the end for that, is in the
+  // same place and has the same length.
+  TRuntimeParser p("abcdefgh" + std::string(16, ' '));
+  const std::string second = "zyxwvuts";
+  p.Start(second.data(), static_cast<int32_t>(second.size()));
+  p.GetSym();
+  EXPECT_EQ(p.TokenCrc, TokenRegister(second));
 }
 
 TEST(Op4Parser, FailedExpectConsumesNothing) {
