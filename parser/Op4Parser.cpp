@@ -290,9 +290,35 @@ void TOp4Parser::KeepStopped() {
       Stopped = false;
       Sym = StoppedSym;
     }
-    while (Sym != tkEOF && !Failing()) GetSym();
+    // Kept tokens are read back first; once they are gone and no trial is
+    // open, none can come back, and the plain loop below does the rest.
+    while (Sym != tkEOF && !Failing() && (LaMark.Index >= 0 || TrialDepth > 0)) GetSym();
+    if (Sym != tkEOF && !Failing()) SumRemainingTokens();
   }
   if (Recording()) Sink->SetModuleCrc(static_cast<int32_t>(Hash));
+}
+
+// GetSym up to the end of the text where no token is kept and no trial is
+// open: per token only the scan, its register and the sum; the counts that
+// only trials and syntax errors read are brought up to date once at the end.
+// Directives act as GetSym lets them, their log cut after each token.
+void TOp4Parser::SumRemainingTokens() {
+  const int32_t from = Pos;
+  uint32_t hash = Hash;
+  uint32_t crc = TokenCrc;
+  int64_t consumed = 0;
+  while (Sym != tkEOF) {
+    crc = LaRegister();
+    hash += crc;
+    ++consumed;
+    const size_t logBegin = ScanLogSize();
+    GetWithRegister(Sym);
+    CutScanLog(logBegin);
+  }
+  Hash = hash;
+  TokenCrc = crc;
+  ScannedBytes += int64_t{Pos} - from;
+  ErrDist = static_cast<int32_t>(std::min<int64_t>(int64_t{ErrDist} + consumed, INT32_MAX));
 }
 
 std::string_view TOp4Parser::TextSince(const TMark& mark) const {

@@ -433,6 +433,7 @@ class TOp4Parser : public TOp4Scanner {
   void ModuleHeading(int32_t keyword);
   void StatementPart(TStatementPart part);
   void FinishWholeTextChecksum();
+  void SumRemainingTokens();
 };
 
 template <class TBody>

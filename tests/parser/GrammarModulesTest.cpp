@@ -124,6 +124,11 @@ TEST(GrammarModules, TextLeftUnreadAfterSyntaxErrorsCountsInTheWholeTextChecksum
       {"foo bar", WholeTextCrc({"foo", "bar"})},
       {"unit U; interface X implementation end. A",
        WholeTextCrc({"unit", "U", ";", "interface", "X", "implementation", "end", ".", "A"})},
+      // Directives in the unread text still decide which tokens count.
+      {"unit U; interface X implementation end. {$IFDEF NOPE} A {$ELSE} B {$ENDIF} C",
+       WholeTextCrc({"unit", "U", ";", "interface", "X", "implementation", "end", ".", "B", "C"})},
+      {"unit U; interface X implementation end. {$DEFINE Z} {$IFDEF Z} 12 <= 'q' {$ENDIF} {$UNDEF Z} {$IFDEF Z} D {$ENDIF}",
+       WholeTextCrc({"unit", "U", ";", "interface", "X", "implementation", "end", ".", "12", "<=", "'q'"})},
   };
   for (const auto& c : cases) {
     const TParsed parsed = ParseText(c.in);
