@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "base/Exceptions.h"
 
@@ -16,6 +18,64 @@ int OpenFlags(uint16_t mode) {
   if (mode == fmCreate) return O_RDWR | O_CREAT | O_TRUNC;
   return (mode & fmOpenReadWrite) ? O_RDWR : O_RDONLY;
 }
+
+// Read blocks kept per thread for the next files: allocating and freeing a
+// block of 64 KB or more makes the allocator merge all its small free
+// blocks each time, which costs more than the read itself when thousands of
+// sources are compared. A pair of files is open at once, so two are kept,
+// and none above kMaxSpareBytes, so that little memory stays held.
+class TSpareBlocks {
+ public:
+  static constexpr size_t kMaxSpare = 2;
+  static constexpr size_t kMaxSpareBytes = size_t{1} << 20;
+
+  struct TBlock {
+    std::unique_ptr<char[]> Bytes;
+    size_t Capacity = 0;
+  };
+
+  ~TSpareBlocks() { gone_ = true; }
+
+  // The smallest spare block of at least Size bytes, else a new one.
+  static TBlock Take(size_t size) {
+    if (!gone_) {
+      auto& spare = Spare().blocks_;
+      auto best = spare.end();
+      for (auto it = spare.begin(); it != spare.end(); ++it)
+        if (it->Capacity >= size && (best == spare.end() || it->Capacity < best->Capacity)) best = it;
+      if (best != spare.end()) {
+        TBlock block = std::move(*best);
+        spare.erase(best);
+        return block;
+      }
+    }
+    return {std::make_unique_for_overwrite<char[]>(size), size};
+  }
+
+  // Keeps Block for the next Take when it is small enough, in place of the
+  // smallest spare one when the spares are full.
+  static void Give(TBlock block) {
+    if (gone_ || !block.Bytes || block.Capacity > kMaxSpareBytes) return;
+    auto& spare = Spare().blocks_;
+    if (spare.size() < kMaxSpare) {
+      spare.push_back(std::move(block));
+      return;
+    }
+    auto smallest = std::min_element(spare.begin(), spare.end(),
+                                     [](const TBlock& a, const TBlock& b) { return a.Capacity < b.Capacity; });
+    if (smallest->Capacity < block.Capacity) *smallest = std::move(block);
+  }
+
+ private:
+  static TSpareBlocks& Spare() {
+    thread_local TSpareBlocks spare;
+    return spare;
+  }
+  // Set once the thread's spares are destroyed (at its exit); a file closed
+  // after that frees its block.
+  static inline thread_local bool gone_ = false;
+  std::vector<TBlock> blocks_;
+};
 
 }  // namespace
 
@@ -86,7 +146,9 @@ bool TFileMapping::Attach(const struct stat& st, uint16_t mode) {
 // A file that shrank while it was read keeps the bytes that were there.
 void TFileMapping::ReadWholeFile() {
   const size_t size = static_cast<size_t>(Size);
-  contents_ = std::make_unique_for_overwrite<char[]>(size);
+  TSpareBlocks::TBlock block = TSpareBlocks::Take(size);
+  contents_ = std::move(block.Bytes);
+  contentsCapacity_ = block.Capacity;
   size_t done = 0;
   while (done < size) {
     const ssize_t n = ::pread(handle_, contents_.get() + done, size - done, static_cast<off_t>(done));
@@ -101,6 +163,7 @@ void TFileMapping::ReadWholeFile() {
 TFileMapping::~TFileMapping() {
   Unmap();
   if (handle_ >= 0) ::close(handle_);
+  TSpareBlocks::Give({std::move(contents_), contentsCapacity_});
 }
 
 void TFileMapping::Unmap() {

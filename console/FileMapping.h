@@ -63,8 +63,11 @@ class TFileMapping {
   bool mapping_ = false;  // whether the file has anything to map
   void* view_ = nullptr;
   size_t viewLength_ = 0;  // of a mapped view; 0 for a view into contents_
-  // The bytes of a file opened for reading, not zeroed before they are read.
+  // The bytes of a file opened for reading, not zeroed before they are read;
+  // a block of contentsCapacity_ bytes, given back to the thread's spare
+  // blocks when the file is closed.
   std::unique_ptr<char[]> contents_;
+  size_t contentsCapacity_ = 0;
 };
 
 // The size of an open file; the file position is left where it was.

@@ -121,4 +121,26 @@ TEST_F(FileMappingTest, OpenRegularFileReadsOnlyRegularFiles) {
   }
 }
 
+TEST_F(FileMappingTest, FilesReadOneAfterAnotherEachShowOnlyTheirOwnBytes) {
+  // Read blocks are used again for later files: a smaller file read after a
+  // larger one, two open at once, and files over the size of a block kept
+  // for reuse still show exactly their bytes.
+  const std::string big(3u << 20, 'b');
+  const std::string texts[] = {std::string(70000, 'x'), "unit A;", std::string(100000, 'y'), "u", big,
+                               "unit Short;", big.substr(0, 5000) + "end."};
+  for (size_t i = 0; i < std::size(texts); ++i) Write("f" + std::to_string(i) + ".pas", texts[i]);
+  auto read = [&](size_t i) { return TFileMapping::OpenRegularFile(dir_ + "/f" + std::to_string(i) + ".pas"); };
+  auto bytes = [](const TFileMapping& map) { return std::string(map.View(), static_cast<size_t>(map.Size)); };
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i + 1 < std::size(texts); ++i) {
+      const std::unique_ptr<TFileMapping> first = read(i);
+      const std::unique_ptr<TFileMapping> second = read(i + 1);
+      ASSERT_TRUE(first && second) << i;
+      EXPECT_EQ(bytes(*first), texts[i]) << i;
+      EXPECT_EQ(bytes(*second), texts[i + 1]) << i;
+      EXPECT_NE(first->View(), second->View()) << i;
+    }
+  }
+}
+
 }  // namespace
