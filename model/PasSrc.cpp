@@ -257,37 +257,17 @@ void TPasSrc::NameIndex<T>::CatchUp(const TAid<T>& list) {
   for (; indexed_ < list.size(); ++indexed_) Insert(list[indexed_].get());
 }
 
-namespace {
-
-// The first record of a name in a short list.
-template <class T>
-T* FindFirst(const TAid<T>& list, std::string_view name) {
-  for (const auto& rec : list)
-    if (ascii::Equal(rec->Name, name)) return rec.get();
-  return nullptr;
-}
-
-// Appends Rec to a short list unless a record of its name is there; either
-// way the record the list holds under that name.
-template <class T>
-T* AddToShortList(TAid<T>& list, std::unique_ptr<T> rec) {
-  if (T* found = FindFirst(list, rec->Name)) return found;
-  list.push_back(std::move(rec));
-  return list.back().get();
-}
-
-}  // namespace
 
 template <class T>
 T* TPasSrc::NameIndex<T>::Find(const TAid<T>& list, std::string_view name) {
-  if (slots_.empty() && list.size() < kIndexFrom) return FindFirst(list, name);
+  if (slots_.empty() && list.size() < kIndexFrom) return FindId(list, name, -1);
   CatchUp(list);
   return Lookup(name, HashOf(name));
 }
 
 template <class T>
 T* TPasSrc::NameIndex<T>::Add(TAid<T>& list, std::unique_ptr<T> rec) {
-  if (slots_.empty() && list.size() < kIndexFrom) return AddToShortList(list, std::move(rec));
+  if (slots_.empty() && list.size() < kIndexFrom) return AddId(list, std::move(rec));
   CatchUp(list);
   const size_t hash = HashOf(rec->Name);
   if (T* found = Lookup(rec->Name, hash)) return found;
@@ -301,14 +281,14 @@ T* TPasSrc::NameIndex<T>::Add(TAid<T>& list, std::unique_ptr<T> rec) {
 template <class T>
 T* TPasSrc::FindMember(const TidClass* cls, const TAid<T>& list, MemberList<T> which,
                        std::string_view name) {
-  if (list.size() < kIndexFrom) return FindFirst(list, name);
+  if (list.size() < kIndexFrom) return FindId(list, name, -1);
   return (memberIndex_[cls].*which).Find(list, name);
 }
 
 template <class T>
 T* TPasSrc::AddMember(const TidClass* cls, TAid<T>& list, MemberList<T> which,
                       std::unique_ptr<T> rec) {
-  if (list.size() < kIndexFrom) return AddToShortList(list, std::move(rec));
+  if (list.size() < kIndexFrom) return AddId(list, std::move(rec));
   return (memberIndex_[cls].*which).Add(list, std::move(rec));
 }
 

@@ -219,8 +219,10 @@ class TPasSrc : public TidName, public TDeclarationSink {
   void Transfer(TRecordStream& io) override;
 
  private:
-  // A list shorter than this is searched from its start: that is cheaper
-  // than hashing and spares the index its table.
+  // A list shorter than this is searched by FindId and added to by AddId:
+  // that is cheaper than hashing and spares the index its table. The add
+  // operations never put two records of one name in a list, so the record
+  // FindId finds is the first of its name, as the index finds it.
   static constexpr size_t kIndexFrom = 16;
 
   // Names already in a list, so that adding to a large unit does not search
