@@ -77,7 +77,7 @@ TPairReports::TPairReports(const std::vector<TFilePair>& pairs, unsigned workers
     // Take does it when none did.
   }
   try {
-    FindLargePairs(workers_.size());
+    FindLargePairs(workers_.empty() ? 0 : ahead_);
   } catch (const std::bad_alloc&) {
     // Only an order of work is lost; every pair is still worked out.
   }
@@ -111,11 +111,13 @@ void TPairReports::FindLargePairs(size_t count) {
 size_t TPairReports::Claim() {
   while (nextLarge_ < large_.size() && (claimed_[large_[nextLarge_]] || large_[nextLarge_] >= end_)) ++nextLarge_;
   size_t index = pairs_.size();
-  if (nextLarge_ < large_.size()) {
+  if (heldBytes_ >= kHeldReportBytes) {
+    // Only the printing can make room.
+  } else if (nextLarge_ < large_.size()) {
     index = large_[nextLarge_++];
   } else {
     while (next_ < end_ && claimed_[next_]) ++next_;
-    if (next_ < end_ && next_ < taken_ + ahead_ && heldBytes_ < kHeldReportBytes) index = next_++;
+    if (next_ < end_ && next_ < taken_ + ahead_) index = next_++;
   }
   if (index < pairs_.size()) claimed_[index] = true;
   return index;

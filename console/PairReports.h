@@ -37,10 +37,12 @@ TReportLines ReportPair(const TFilePair& pair);
 unsigned UsableCores();
 
 // Workers claim the pairs in list order, within a window ahead of the one
-// the printing thread waits for. Only the largest pairs (one per worker)
-// are claimed out of order, as soon as they are known: one of them can take
-// as long as hundreds of small ones, and started late it would keep the
-// printing thread, and with it every other worker, waiting.
+// the printing thread waits for. Only large pairs are claimed out of order,
+// the largest first, as soon as they are known: one of them can take as
+// long as hundreds of small ones, and started late it would keep the
+// printing thread, and with it every other worker, waiting. As many of them
+// as the window holds are taken out of order, so that what waits for the
+// printing stays bounded however long the list is.
 class TPairReports {
  public:
   using TReporter = std::function<TReportLines(const TFilePair&)>;
@@ -65,8 +67,8 @@ class TPairReports {
   // can be wide enough for the others to go on while one works out a slow
   // pair, and is still bounded however long the list is.
   static constexpr size_t kAheadPerWorker = 32;
-  // No pair is claimed in order while the reports waiting to be printed
-  // hold more text than this.
+  // No pair is claimed while the reports waiting to be printed hold more
+  // text than this.
   static constexpr size_t kHeldReportBytes = 16 * 1024 * 1024;
   static constexpr int64_t kLargePair = 256 * 1024;
 
@@ -82,8 +84,8 @@ class TPairReports {
   size_t Claim();
   // Works out pair Index and stores its result; called without the lock.
   void Run(size_t index);
-  // Finds the largest pairs; called by the constructor while the workers
-  // already work on the first pairs.
+  // Finds the Count largest of the large pairs; called by the constructor
+  // while the workers already work on the first pairs.
   void FindLargePairs(size_t count);
 
   const std::vector<TFilePair>& pairs_;

@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +111,47 @@ TEST(PairReports, AFailedPairEndsTheRunThereWithNoWorkerLeft) {
     // Nothing beyond the window of the failed pair was ever started.
     EXPECT_LT(fake.maxStarted_, failAt + std::max(1u, workers) * 2) << workers << " workers";
   }
+}
+
+TEST(PairReports, LargePairsAreWorkedOutFirstTheLargestFirst) {
+  // A large pair started late keeps the printing, and so every worker that
+  // has filled its window, waiting; all of them go first, however many.
+  const TempFolder folder;
+  std::vector<TFilePair> pairs;
+  for (size_t i = 0; i < 40; ++i) {
+    pairs.push_back({folder / std::to_string(i), "old"});
+    WriteFileText(pairs.back().NewFile, "x");
+  }
+  const std::vector<std::pair<size_t, off_t>> large = {
+      {30, TPairReports::kLargePair + 10}, {12, 3 * TPairReports::kLargePair}, {25, TPairReports::kLargePair},
+      {38, 2 * TPairReports::kLargePair}};
+  for (const auto& [index, size] : large) ASSERT_EQ(::truncate(pairs[index].NewFile.c_str(), size), 0);
+  std::mutex mutex;
+  std::vector<size_t> byWorker;  // the pairs the worker started, in order
+  const std::thread::id printing = std::this_thread::get_id();
+  const auto reporter = [&](const TFilePair& pair) {
+    const std::lock_guard lock(mutex);
+    if (std::this_thread::get_id() != printing) byWorker.push_back(std::stoul(pair.NewFile.substr(folder.Path().size() + 1)));
+    return TReportLines{};
+  };
+  const auto startedByWorker = [&] {
+    const std::lock_guard lock(mutex);
+    return byWorker.size();
+  };
+  {
+    TPairReports reports(pairs, 1, reporter, 4);
+    // The worker alone may start the window's four pairs and every large
+    // one; the printing waits for that, or it would work the pairs out
+    // itself.
+    for (int waited = 0; startedByWorker() < 8 && waited < 10'000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (size_t i = 0; i < pairs.size(); ++i) reports.Take(i);
+  }
+  // Before the sizes are known the worker may have started the first pairs
+  // of its window; from then on the large ones come first.
+  std::erase_if(byWorker, [](size_t index) { return index < 4; });
+  ASSERT_GE(byWorker.size(), large.size());
+  EXPECT_EQ(std::vector<size_t>(byWorker.begin(), byWorker.begin() + 4), (std::vector<size_t>{12, 38, 30, 25}));
 }
 
 // A unit whose initialization part is all that differs between versions.
