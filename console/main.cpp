@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#ifdef QUARNEL_MIMALLOC
+#include <mimalloc.h>
+#endif
+
 #include "console/Quarnel.h"
 #include "base/Exceptions.h"
 #include "support/Startup.h"
@@ -42,6 +46,11 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef QUARNEL_MIMALLOC
+  // Memory a pair no longer needs goes back at once: eight workers each
+  // keeping theirs for a while would raise the peak by a third.
+  mi_option_set(mi_option_decommit_delay, 0);
+#endif
   // A closed pipe must end the run with a failure, not with a signal.
   std::signal(SIGPIPE, SIG_IGN);
   const TSupportLibrary supportLibrary({.ConsoleProcess = true});
