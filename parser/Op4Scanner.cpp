@@ -488,14 +488,13 @@ TOp4Scanner::TOp4Scanner() : TCoCoScanner(kCharMap) {}
 class TOp4Scanner::TCursor {
  public:
   explicit TCursor(const TCoCoScanner& s)
-      : pos(s.Pos), line(s.Line), lineStart(s.LineStart), prev(s.PrevCh), ch(s.Ch),
+      : pos(s.Pos), line(s.Line), lineStart(s.LineStart), ch(s.Ch),
         text_(reinterpret_cast<const unsigned char*>(s.Buf)), len_(s.BufLen) {}
 
   void StoreTo(TCoCoScanner& s) const {
     s.Pos = pos;
     s.Line = line;
     s.LineStart = lineStart;
-    s.PrevCh = prev;
     s.Ch = ch;
   }
 
@@ -506,7 +505,7 @@ class TOp4Scanner::TCursor {
 
   // As NextCh.
   void Next() {
-    prev = ch;
+    const char prev = ch;
     ch = At(++pos);
     if (ch == CR || (ch == LF && prev != CR)) {
       line += line < INT32_MAX;  // as NextCh
@@ -523,7 +522,6 @@ class TOp4Scanner::TCursor {
     // As Next from the run's last character, which is inside the text and
     // no line end: so CR or LF after it starts a line whichever it is.
     const int32_t end = RunEnd<Cls>(text_, pos + 1, len_);
-    prev = kCharMap[text_[end - 1]];
     pos = end;
     ch = At(end);
     if (ch == CR || ch == LF) {
@@ -568,7 +566,6 @@ class TOp4Scanner::TCursor {
   int32_t pos;
   int32_t line;
   int32_t lineStart;
-  char prev;
   char ch;
 
  private:
@@ -617,7 +614,6 @@ template <bool kRegister>
   } else if (lead == kLeadAny || (pos = ShortTokenEnd(lead, text, start, len, kind)) < 0) {
     if (start != from) {
       Pos = start;
-      PrevCh = kCharMap[text[start - 1]];
       Ch = kCharMap[b];
     }
     return GetAny(kind);
@@ -636,7 +632,6 @@ template <bool kRegister>
     LineStart = pos;
   }
   Pos = pos;
-  PrevCh = kCharMap[text[pos - 1]];
   Ch = kCharMap[after];
 }
 
@@ -685,7 +680,6 @@ int32_t TOp4Scanner::Scan(int state) {
   if (state == stEnd && Pos >= BufLen) {
     // At the physical end the step past it reads #0 again: take it without
     // moving, since the position after a text of 2^31 - 1 bytes has no value.
-    PrevCh = Ch;
     La.Len = 1;
     return tkEOF;
   }
