@@ -298,16 +298,30 @@ inline __m128i InRange(__m128i x, int from, int count) {
   return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(count - 128)));
 }
 
-// A bit for each of the sixteen bytes of V that is a letter, a digit or "_".
-inline uint32_t IdentBytes(__m128i v) {
-  const __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);  // 0x20 folds the case
-  const __m128i digit = InRange(v, '0', 10);
-  const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), underscore)));
+// All ones in each byte of X outside that range: the complement of
+// InRange, in one compare of the moved byte against the constant. The
+// empty asm hides the constant, since the compiler would otherwise turn
+// the compare round and negate its result in a second step.
+inline __m128i OutOfRange(__m128i x, int from, int count) {
+  const __m128i moved = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(from + 128)));
+  __m128i last = _mm_set1_epi8(static_cast<char>(count - 129));
+#ifdef __GNUC__
+  __asm__("" : "+x"(last));
+#endif
+  return _mm_cmpgt_epi8(moved, last);
 }
 
-inline uint32_t IdentBytes(const unsigned char* p) {
-  return IdentBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+// A bit for each of the sixteen bytes of V that is no letter, digit or "_":
+// the bytes that end an identifier.
+inline uint32_t OtherThanIdentBytes(__m128i v) {
+  const __m128i notLetter = OutOfRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);  // 0x20 folds the case
+  const __m128i notDigit = OutOfRange(v, '0', 10);
+  const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(underscore, _mm_and_si128(notLetter, notDigit))));
+}
+
+inline uint32_t OtherThanIdentBytes(const unsigned char* p) {
+  return OtherThanIdentBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 #endif
 
@@ -344,7 +358,7 @@ template <uint8_t Cls>
   if constexpr (kInlineSteps) {
     while (len - pos >= 16) {
       uint32_t others;
-      if constexpr (Cls == kIdentPart) others = ~IdentBytes(text + pos) & 0xFFFF;
+      if constexpr (Cls == kIdentPart) others = OtherThanIdentBytes(text + pos);
       else others = Suspects16<Cls>(text + pos);
       if (others != 0) return pos + std::countr_zero(others);
       pos += 16;
@@ -395,7 +409,7 @@ template <bool kRegister>
 #ifdef __SSE2__
   if (len - start >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
-    const uint32_t others = ~IdentBytes(v) & 0xFFFF;
+    const uint32_t others = OtherThanIdentBytes(v);
     if (others == 0) {  // sixteen letters or more: longer than any keyword
       kind = tkIdent;
       return RunEnd<kIdentPart>(text, start + 16, len);
