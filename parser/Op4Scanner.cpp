@@ -110,28 +110,28 @@ static_assert([] {
   return true;
 }());
 
-// The keyword kind of the identifier of Length bytes whose first sixteen
-// bytes are W (the first in the low-order byte of W[0]; the bytes past the
-// word may be anything), or tkIdent. Inlined into the scanning loop, where
-// it runs once per identifier. No branch on the word: a keyword is no
-// rarer than another identifier, and a word longer than any keyword no
-// rarer than a short one, so a guess would often be wrong.
+// The keyword kind of the identifier whose first sixteen bytes are W (the
+// first in the low-order byte of W[0]; the bytes past the word may be
+// anything), or tkIdent. Length is the word's length, or 16 for a longer
+// word: such a word matches no keyword anyway, as every keyword is
+// shorter than sixteen and zero-padded there, where the word has a letter.
+// Inlined into the scanning loop, where it runs once per identifier. No
+// branch on the word: a keyword is no rarer than another identifier, and
+// a word longer than any keyword no rarer than a short one, so a guess
+// would often be wrong.
 [[gnu::always_inline]] inline int32_t KeywordKindOfWords(const std::array<uint64_t, 2>& w, int32_t length) {
-  // A longer word is compared by its first kMaxLength letters, and the
-  // length it has rules the match out below.
-  const int32_t compared = length < TKeywordTable::kMaxLength ? length : TKeywordTable::kMaxLength;
-  // Setting the bit 0x20 makes a capital small and turns no digit or "_"
-  // into a letter; the bytes past the word are cleared, as the spellings
-  // are padded with zeros.
+  static_assert(TKeywordTable::kMaxLength < 16);
+  // Setting the bit 0x20 makes a capital small, turns no digit or "_" into
+  // a letter and no byte into zero; the bytes past the word are cleared,
+  // as the spellings are padded with zeros.
   constexpr uint64_t kFold = 0x2020202020202020;
-  const auto& mask = kKeywords.MaskByLength[compared];
+  const auto& mask = kKeywords.MaskByLength[length];
   const uint64_t head = (w[0] | kFold) & mask[0];
   const uint64_t tail = (w[1] | kFold) & mask[1];
   const int32_t kind = kKeywords.KindBySlot[TKeywordTable::Slot(head, length)];
   // Kind 0 has zeros, which no word matches.
   const auto& folded = kKeywords.FoldedByKind[kind];
-  const uint64_t differs =
-      (head ^ folded[0]) | (tail ^ folded[1]) | static_cast<uint64_t>(length > TKeywordTable::kMaxLength);
+  const uint64_t differs = (head ^ folded[0]) | (tail ^ folded[1]);
   // All ones for a keyword, else zero; the empty asm keeps the compiler
   // from turning the selection back into a branch.
   auto keep = -static_cast<int32_t>(differs == 0);
@@ -144,12 +144,13 @@ static_assert([] {
 // The keyword kind of the identifier of Length bytes at Word, of which
 // Available bytes lie inside the text, or tkIdent.
 [[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length, int32_t available) {
-  if (available >= 16) return KeywordKindOfWords(LoadWords(word), length);
+  const int32_t compared = length < 16 ? length : 16;
+  if (available >= 16) return KeywordKindOfWords(LoadWords(word), compared);
   // Near the end of the text: byte by byte, as a copy of a length known
   // only now would be a call, and Get makes none on its common path.
   std::array<uint64_t, 2> w = {0, 0};
-  for (int32_t i = 0; i < length && i < 16; ++i) w[i / 8] |= uint64_t{word[i]} << (i % 8 * 8);
-  return KeywordKindOfWords(w, length);
+  for (int32_t i = 0; i < compared; ++i) w[i / 8] |= uint64_t{word[i]} << (i % 8 * 8);
+  return KeywordKindOfWords(w, compared);
 }
 
 // The scanning state in which a token starts, by its first character.

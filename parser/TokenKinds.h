@@ -117,9 +117,9 @@ struct TKeywordTable {
   std::array<uint8_t, 1 << kSlotBits> KindBySlot{};            // the keyword's kind, or 0
   // For a comparison sixteen bytes at a time: each keyword's spelling in
   // small letters, zero-padded, as two words whose low-order byte comes
-  // first; and by length, the masks that keep a word's bytes.
+  // first; and by length up to sixteen, the masks that keep a word's bytes.
   std::array<std::array<uint64_t, 2>, kTokenKindCount> FoldedByKind{};
-  std::array<std::array<uint64_t, 2>, kMaxLength + 1> MaskByLength{};
+  std::array<std::array<uint64_t, 2>, 17> MaskByLength{};
   bool Perfect = true;                                          // no two words share a slot
 };
 
@@ -136,7 +136,7 @@ inline constexpr TKeywordTable kKeywords = [] {
     if (t.KindBySlot[slot] != 0 || length > TKeywordTable::kMaxLength) t.Perfect = false;
     t.KindBySlot[slot] = static_cast<uint8_t>(s.Kind);
   }
-  for (int32_t length = 0; length <= TKeywordTable::kMaxLength; ++length)
+  for (int32_t length = 0; length <= 16; ++length)
     for (int32_t i = 0; i < length; ++i) t.MaskByLength[length][i / 8] |= uint64_t{0xFF} << (i % 8 * 8);
   return t;
 }();

@@ -102,6 +102,12 @@ TEST(Op4Scanner, EveryKeywordInAnyCase) {
     EXPECT_EQ(Tokens(lower + ";" + padding), KindName(word.Kind) + ":" + lower + " tkSemicolon:;");
     EXPECT_EQ(Tokens(upper + "_" + padding), "tkIdent:" + upper + "_");
     EXPECT_EQ(Tokens(upper + "\xE9" + padding), KindName(word.Kind) + ":" + upper + " tkNoSym:\xE9");
+    // Longer words that begin with it, up to and past sixteen letters, where
+    // the lookup stops comparing: at the end of the text and before more.
+    for (std::string longer = upper + "X"; longer.size() <= 18; longer += "Y") {
+      EXPECT_EQ(Tokens(longer), "tkIdent:" + longer);
+      EXPECT_EQ(Tokens(longer + padding), "tkIdent:" + longer);
+    }
   }
 }
 
