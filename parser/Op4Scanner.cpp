@@ -125,20 +125,15 @@ static_assert([] {
   // a letter and no byte into zero; the bytes past the word are cleared,
   // as the spellings are padded with zeros.
   constexpr uint64_t kFold = 0x2020202020202020;
-  const auto& mask = kKeywords.MaskByLength[length];
-  const uint64_t head = (w[0] | kFold) & mask[0];
-  const uint64_t tail = (w[1] | kFold) & mask[1];
-  const int32_t kind = kKeywords.KindBySlot[TKeywordTable::Slot(head, length)];
-  // Kind 0 has zeros, which no word matches.
-  const auto& folded = kKeywords.FoldedByKind[kind];
-  const uint64_t differs = (head ^ folded[0]) | (tail ^ folded[1]);
-  // All ones for a keyword, else zero; the empty asm keeps the compiler
-  // from turning the selection back into a branch.
-  auto keep = -static_cast<int32_t>(differs == 0);
-#ifdef __GNUC__
-  __asm__("" : "+r"(keep));
-#endif
-  return tkIdent ^ ((kind ^ tkIdent) & keep);
+  const uint64_t head = (w[0] | kFold) & kKeywords.HeadMask[length];
+  const uint64_t tail = (w[1] | kFold) & kKeywords.TailMask[length];
+  const uint32_t slot = TKeywordTable::Slot(head, length);
+  // An empty slot has zeros, which no word matches.
+  const uint64_t differs = (head ^ kKeywords.HeadBySlot[slot]) | (tail ^ kKeywords.TailBySlot[slot]);
+  const int32_t kind = kKeywords.KindBySlot[slot];
+  // g++ makes the selection a conditional move in the scanning loops (a
+  // mask and an empty asm would force it, in more steps).
+  return differs == 0 ? kind : int32_t{tkIdent};
 }
 
 // The keyword kind of the identifier of Length bytes at Word, of which
