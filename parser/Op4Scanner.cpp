@@ -603,30 +603,34 @@ template <bool kRegister>
   unsigned char b = static_cast<unsigned char>(Ch);
   uint8_t lead = kLead[b];
   while (lead == kLeadBlank || lead == kLeadLineEnd) {
-    const unsigned char before = b;
+    const bool afterCR = b == CR;
     pos = lead == kLeadBlank ? BlankRunEnd(text, pos + 1, len) : pos + 1;
-    // As NextCh onto the character after the blanks or the line end.
+    // As NextCh onto the character after the blanks or the line end: a
+    // line end there starts a line, unless it is the LF of a CR LF. The
+    // lead tells a line end, so the common case takes one test.
     b = pos < len ? text[pos] : 0;
-    if (b == CR || (b == LF && before != CR)) {
+    lead = kLead[b];
+    if (lead == kLeadLineEnd && !(afterCR && b == LF)) {
       Line += Line < INT32_MAX;
       LineStart = pos;
     }
-    lead = kLead[b];
   }
-  if (lead == kLeadMayOpen) lead = MayOpenLead(text, pos, len);
   const int32_t start = pos;
-  if (lead == tkIdent) {
+  if (lead == tkIdent) {  // the commonest token first
     pos = IdentifierEnd<kRegister>(text, start, len, kind, LaText);
-  } else if (lead != kLeadAny && lead < kLeadBlank) {
-    ++pos;
-    kind = lead;
-    if constexpr (kRegister) LaText = {start, 1, kByteRegister[text[start]]};
-  } else if (lead == kLeadAny || (pos = ShortTokenEnd(lead, text, start, len, kind)) < 0) {
-    if (start != from) {
-      Pos = start;
-      Ch = kCharMap[b];
+  } else {
+    if (lead == kLeadMayOpen) lead = MayOpenLead(text, pos, len);
+    if (lead != kLeadAny && lead < kLeadBlank) {
+      ++pos;
+      kind = lead;
+      if constexpr (kRegister) LaText = {start, 1, kByteRegister[text[start]]};
+    } else if (lead == kLeadAny || (pos = ShortTokenEnd(lead, text, start, len, kind)) < 0) {
+      if (start != from) {
+        Pos = start;
+        Ch = kCharMap[b];
+      }
+      return GetAny(kind);
     }
-    return GetAny(kind);
   }
   T = La;
   // Within the text a column is positive and below 2^32: the unsigned

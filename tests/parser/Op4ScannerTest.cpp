@@ -162,6 +162,11 @@ TEST(Op4Scanner, LinesAndColumns) {
       {"'a'\nb", 2, 1},
       {"<\r\n>", 2, 2},
       {"x \t\f\v y", 1, 8},
+      // Line ends among blanks: an LF after a blank is a line end of its own.
+      {"x \r\ny", 2, 2},
+      {"x\r \ny", 3, 1},
+      {"x\r\r\ny", 3, 2},
+      {"x \n\ty", 2, 2},
   };
   for (const auto& c : cases) {
     TOp4Scanner s;
