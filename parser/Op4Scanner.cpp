@@ -434,7 +434,7 @@ inline uint8_t MayOpenLead(const unsigned char* text, int32_t pos, int32_t len) 
 // The end of the token at Pos that Lead (kLeadDigit, kLeadQuote or
 // kLeadPair) announces, and its Kind, where it takes the steps of the
 // token machine in one go; -1 where the machine is needed.
-inline int32_t ShortTokenEnd(uint8_t lead, const unsigned char* text, int32_t pos, int32_t len, int32_t& kind) {
+[[gnu::always_inline]] inline int32_t ShortTokenEnd(uint8_t lead, const unsigned char* text, int32_t pos, int32_t len, int32_t& kind) {
   if (lead == kLeadDigit) {
     int32_t end = pos + 1;
     while (end < len && IsDigit(static_cast<char>(text[end]))) ++end;
