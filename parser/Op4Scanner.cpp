@@ -178,6 +178,8 @@ enum TLead : uint8_t {
   kLeadDigit,    // an integer, unless a fraction or an exponent follows
   kLeadQuote,    // a string on one line without a doubled quote
   kLeadPair,     // ".", "<" or ">", which a second character may join
+  kLeadDollar,   // a hexadecimal integer
+  kLeadHash,     // a character code, decimal or hexadecimal
 };
 static_assert(kTokenKindCount <= kLeadBlank, "a lead is either a token kind or one of the steps above");
 
@@ -194,6 +196,8 @@ constexpr std::array<uint8_t, 256> kLead = [] {
     else if (IsDigit(c)) t[b] = kLeadDigit;
     else if (c == '\'') t[b] = kLeadQuote;
     else if (c == '.' || c == '<' || c == '>') t[b] = kLeadPair;
+    else if (c == '$') t[b] = kLeadDollar;
+    else if (c == '#') t[b] = kLeadHash;
     else if (state == stIdent) t[b] = tkIdent;
     else t[b] = static_cast<uint8_t>(kSingleCharKind[state]);
   }
@@ -431,19 +435,49 @@ inline uint8_t MayOpenLead(const unsigned char* text, int32_t pos, int32_t len) 
   return next == '*' ? uint8_t{kLeadAny} : uint8_t{tkLParen};
 }
 
-// The end of the token at Pos that Lead (kLeadDigit, kLeadQuote or
-// kLeadPair) announces, and its Kind, where it takes the steps of the
-// token machine in one go; -1 where the machine is needed.
+// The first position from Pos on (Len at most) that holds no decimal digit,
+// or no hexadecimal one.
+inline int32_t DigitsEnd(const unsigned char* text, int32_t pos, int32_t len) {
+  while (pos < len && IsDigit(static_cast<char>(text[pos]))) ++pos;
+  return pos;
+}
+
+inline int32_t HexDigitsEnd(const unsigned char* text, int32_t pos, int32_t len) {
+  while (pos < len && IsHexDigit(ReadByte(text[pos]))) ++pos;
+  return pos;
+}
+
+// The end of the token at Pos that Lead (kLeadDigit, kLeadQuote,
+// kLeadPair, kLeadDollar or kLeadHash) announces, and its Kind, where it
+// takes the steps of the token machine in one go; -1 where the machine is
+// needed.
 [[gnu::always_inline]] inline int32_t ShortTokenEnd(uint8_t lead, const unsigned char* text, int32_t pos, int32_t len, int32_t& kind) {
   if (lead == kLeadDigit) {
-    int32_t end = pos + 1;
-    while (end < len && IsDigit(static_cast<char>(text[end]))) ++end;
+    const int32_t end = DigitsEnd(text, pos + 1, len);
     const char next = end < len ? ReadByte(text[end]) : '\0';
     if (next == '.' || next == 'E') return -1;
     kind = tkInteger;
     return end;
   }
   const unsigned char next = pos + 1 < len ? text[pos + 1] : 0;
+  if (lead == kLeadDollar) {  // "$" alone is no token the language knows
+    const int32_t end = HexDigitsEnd(text, pos + 1, len);
+    kind = end > pos + 1 ? tkInteger : tkNoSym;
+    return end;
+  }
+  if (lead == kLeadHash) {  // "#" or "#$" alone is none either
+    if (IsDigit(static_cast<char>(next))) {
+      kind = tkChar;
+      return DigitsEnd(text, pos + 2, len);
+    }
+    if (next != '$') {
+      kind = tkNoSym;
+      return pos + 1;
+    }
+    const int32_t end = HexDigitsEnd(text, pos + 2, len);
+    kind = end > pos + 2 ? tkChar : tkNoSym;
+    return end;
+  }
   if (lead == kLeadQuote) {
     const int32_t end = RunEnd<kStringText>(text, pos + 1, len);
     // A doubled quote, a line end or the end of the text: the machine.
