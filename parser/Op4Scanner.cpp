@@ -618,10 +618,11 @@ class TOp4Scanner::TCursor {
 };
 
 // The common tokens: blanks and line ends before them, then an identifier,
-// a token of one or two characters, an integer or a simple string. The
-// cursor stays in registers (the line count in the scanner, as line ends
-// are few) and nothing but a long string's run is called on the way.
-// Anything else (a comment, a real number, a string over lines, the end)
+// a token of one or two characters, an integer, a character code or a
+// simple string. The cursor stays in registers (the line count in the
+// scanner, as line ends are few) and nothing but a long string's run is
+// called on the way. Anything else (a comment, a real number, an integer
+// before "..", a string over lines, the end)
 // is handed to GetAny from where the blanks ended, a state it could have
 // reached itself.
 void TOp4Scanner::Get(int32_t& kind) { GetToken<false>(kind); }
