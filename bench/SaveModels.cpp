@@ -105,7 +105,6 @@ std::string TokensDigest(const std::string& text, const std::vector<std::string>
       put(token.Pos);
     }
     put(kind);
-    put(scanner.PrevCh);
     put(scanner.Ch);
     put(scanner.Line);
     put(scanner.LineStart);

@@ -37,7 +37,6 @@ class TCoCoScanner {
   static constexpr char CR = '\r';
   static constexpr char LF = '\n';
 
-  char PrevCh = 0;
   char Ch = 0;             // current character as CharAt reads it; #0 at and past the end
   int32_t Line = 0;        // 1-based line of Ch
   int32_t LineStart = 0;   // position of the CR (or lone LF) ending the previous line; -2 on line 1
@@ -85,9 +84,9 @@ class TCoCoScanner {
   // The line number stops at the largest value, which only a text of
   // 2^31 - 1 line ends would pass.
   void NextCh() {
-    PrevCh = Ch;
+    const char prev = Ch;
     Ch = CharAt(++Pos);
-    if (Ch == CR || (Ch == LF && PrevCh != CR)) {
+    if (Ch == CR || (Ch == LF && prev != CR)) {
       Line += Line < INT32_MAX;
       LineStart = Pos;
     }
@@ -100,10 +99,9 @@ class TCoCoScanner {
     int32_t pos = Pos;
     int32_t line = Line;
     int32_t lineStart = LineStart;
-    char prev = PrevCh;
     char c = Ch;
     while (c != '\0' && !stop(c)) {
-      prev = c;
+      const char prev = c;
       c = CharAt(++pos);
       if (c == CR || (c == LF && prev != CR)) {
         line += line < INT32_MAX;
@@ -113,7 +111,6 @@ class TCoCoScanner {
     Pos = pos;
     Line = line;
     LineStart = lineStart;
-    PrevCh = prev;
     Ch = c;
   }
 

@@ -18,7 +18,6 @@
 
 // The scanner's cursor: the fields that scanning a token leaves behind.
 struct TScanCursor {
-  char PrevCh = 0;
   char Ch = 0;
   int32_t Line = 0;
   int32_t LineStart = 0;
@@ -31,7 +30,6 @@ struct TScanCursor {
 // Copies the cursor between the scanner and a kept state, either way round.
 template <class TFrom, class TTo>
 void CopyCursor(const TFrom& from, TTo& to) {
-  to.PrevCh = from.PrevCh;
   to.Ch = from.Ch;
   to.Line = from.Line;
   to.LineStart = from.LineStart;

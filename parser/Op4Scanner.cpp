@@ -110,46 +110,42 @@ static_assert([] {
   return true;
 }());
 
-// The keyword kind of the identifier of Length bytes whose first sixteen
-// bytes are W (the first in the low-order byte of W[0]; the bytes past the
-// word may be anything), or tkIdent. Inlined into the scanning loop, where
-// it runs once per identifier. No branch on the word: a keyword is no
-// rarer than another identifier, and a word longer than any keyword no
-// rarer than a short one, so a guess would often be wrong.
+// The keyword kind of the identifier whose first sixteen bytes are W (the
+// first in the low-order byte of W[0]; the bytes past the word may be
+// anything), or tkIdent. Length is the word's length, or 16 for a longer
+// word: such a word matches no keyword anyway, as every keyword is
+// shorter than sixteen and zero-padded there, where the word has a letter.
+// Inlined into the scanning loop, where it runs once per identifier. No
+// branch on the word: a keyword is no rarer than another identifier, and
+// a word longer than any keyword no rarer than a short one, so a guess
+// would often be wrong.
 [[gnu::always_inline]] inline int32_t KeywordKindOfWords(const std::array<uint64_t, 2>& w, int32_t length) {
-  // A longer word is compared by its first kMaxLength letters, and the
-  // length it has rules the match out below.
-  const int32_t compared = length < TKeywordTable::kMaxLength ? length : TKeywordTable::kMaxLength;
-  // Setting the bit 0x20 makes a capital small and turns no digit or "_"
-  // into a letter; the bytes past the word are cleared, as the spellings
-  // are padded with zeros.
+  static_assert(TKeywordTable::kMaxLength < 16);
+  // Setting the bit 0x20 makes a capital small, turns no digit or "_" into
+  // a letter and no byte into zero; the bytes past the word are cleared,
+  // as the spellings are padded with zeros.
   constexpr uint64_t kFold = 0x2020202020202020;
-  const auto& mask = kKeywords.MaskByLength[compared];
-  const uint64_t head = (w[0] | kFold) & mask[0];
-  const uint64_t tail = (w[1] | kFold) & mask[1];
-  const int32_t kind = kKeywords.KindBySlot[TKeywordTable::Slot(head, length)];
-  // Kind 0 has zeros, which no word matches.
-  const auto& folded = kKeywords.FoldedByKind[kind];
-  const uint64_t differs =
-      (head ^ folded[0]) | (tail ^ folded[1]) | static_cast<uint64_t>(length > TKeywordTable::kMaxLength);
-  // All ones for a keyword, else zero; the empty asm keeps the compiler
-  // from turning the selection back into a branch.
-  auto keep = -static_cast<int32_t>(differs == 0);
-#ifdef __GNUC__
-  __asm__("" : "+r"(keep));
-#endif
-  return tkIdent ^ ((kind ^ tkIdent) & keep);
+  const uint64_t head = (w[0] | kFold) & kKeywords.HeadMask[length];
+  const uint64_t tail = (w[1] | kFold) & kKeywords.TailMask[length];
+  const uint32_t slot = TKeywordTable::Slot(head, length);
+  // An empty slot has zeros, which no word matches.
+  const uint64_t differs = (head ^ kKeywords.HeadBySlot[slot]) | (tail ^ kKeywords.TailBySlot[slot]);
+  const int32_t kind = kKeywords.KindBySlot[slot];
+  // g++ makes the selection a conditional move in the scanning loops (a
+  // mask and an empty asm would force it, in more steps).
+  return differs == 0 ? kind : int32_t{tkIdent};
 }
 
 // The keyword kind of the identifier of Length bytes at Word, of which
 // Available bytes lie inside the text, or tkIdent.
 [[gnu::always_inline]] inline int32_t KeywordKind(const unsigned char* word, int32_t length, int32_t available) {
-  if (available >= 16) return KeywordKindOfWords(LoadWords(word), length);
+  const int32_t compared = length < 16 ? length : 16;
+  if (available >= 16) return KeywordKindOfWords(LoadWords(word), compared);
   // Near the end of the text: byte by byte, as a copy of a length known
   // only now would be a call, and Get makes none on its common path.
   std::array<uint64_t, 2> w = {0, 0};
-  for (int32_t i = 0; i < length && i < 16; ++i) w[i / 8] |= uint64_t{word[i]} << (i % 8 * 8);
-  return KeywordKindOfWords(w, length);
+  for (int32_t i = 0; i < compared; ++i) w[i / 8] |= uint64_t{word[i]} << (i % 8 * 8);
+  return KeywordKindOfWords(w, compared);
 }
 
 // The scanning state in which a token starts, by its first character.
@@ -182,6 +178,8 @@ enum TLead : uint8_t {
   kLeadDigit,    // an integer, unless a fraction or an exponent follows
   kLeadQuote,    // a string on one line without a doubled quote
   kLeadPair,     // ".", "<" or ">", which a second character may join
+  kLeadDollar,   // a hexadecimal integer
+  kLeadHash,     // a character code, decimal or hexadecimal
 };
 static_assert(kTokenKindCount <= kLeadBlank, "a lead is either a token kind or one of the steps above");
 
@@ -198,6 +196,8 @@ constexpr std::array<uint8_t, 256> kLead = [] {
     else if (IsDigit(c)) t[b] = kLeadDigit;
     else if (c == '\'') t[b] = kLeadQuote;
     else if (c == '.' || c == '<' || c == '>') t[b] = kLeadPair;
+    else if (c == '$') t[b] = kLeadDollar;
+    else if (c == '#') t[b] = kLeadHash;
     else if (state == stIdent) t[b] = tkIdent;
     else t[b] = static_cast<uint8_t>(kSingleCharKind[state]);
   }
@@ -298,16 +298,30 @@ inline __m128i InRange(__m128i x, int from, int count) {
   return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(count - 128)));
 }
 
-// A bit for each of the sixteen bytes of V that is a letter, a digit or "_".
-inline uint32_t IdentBytes(__m128i v) {
-  const __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);  // 0x20 folds the case
-  const __m128i digit = InRange(v, '0', 10);
-  const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), underscore)));
+// All ones in each byte of X outside that range: the complement of
+// InRange, in one compare of the moved byte against the constant. The
+// empty asm hides the constant, since the compiler would otherwise turn
+// the compare round and negate its result in a second step.
+inline __m128i OutOfRange(__m128i x, int from, int count) {
+  const __m128i moved = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(from + 128)));
+  __m128i last = _mm_set1_epi8(static_cast<char>(count - 129));
+#ifdef __GNUC__
+  __asm__("" : "+x"(last));
+#endif
+  return _mm_cmpgt_epi8(moved, last);
 }
 
-inline uint32_t IdentBytes(const unsigned char* p) {
-  return IdentBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+// A bit for each of the sixteen bytes of V that is no letter, digit or "_":
+// the bytes that end an identifier.
+inline uint32_t OtherThanIdentBytes(__m128i v) {
+  const __m128i notLetter = OutOfRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);  // 0x20 folds the case
+  const __m128i notDigit = OutOfRange(v, '0', 10);
+  const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(underscore, _mm_and_si128(notLetter, notDigit))));
+}
+
+inline uint32_t OtherThanIdentBytes(const unsigned char* p) {
+  return OtherThanIdentBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 #endif
 
@@ -344,7 +358,7 @@ template <uint8_t Cls>
   if constexpr (kInlineSteps) {
     while (len - pos >= 16) {
       uint32_t others;
-      if constexpr (Cls == kIdentPart) others = ~IdentBytes(text + pos) & 0xFFFF;
+      if constexpr (Cls == kIdentPart) others = OtherThanIdentBytes(text + pos);
       else others = Suspects16<Cls>(text + pos);
       if (others != 0) return pos + std::countr_zero(others);
       pos += 16;
@@ -395,7 +409,7 @@ template <bool kRegister>
 #ifdef __SSE2__
   if (len - start >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
-    const uint32_t others = ~IdentBytes(v) & 0xFFFF;
+    const uint32_t others = OtherThanIdentBytes(v);
     if (others == 0) {  // sixteen letters or more: longer than any keyword
       kind = tkIdent;
       return RunEnd<kIdentPart>(text, start + 16, len);
@@ -421,19 +435,49 @@ inline uint8_t MayOpenLead(const unsigned char* text, int32_t pos, int32_t len) 
   return next == '*' ? uint8_t{kLeadAny} : uint8_t{tkLParen};
 }
 
-// The end of the token at Pos that Lead (kLeadDigit, kLeadQuote or
-// kLeadPair) announces, and its Kind, where it takes the steps of the
-// token machine in one go; -1 where the machine is needed.
-inline int32_t ShortTokenEnd(uint8_t lead, const unsigned char* text, int32_t pos, int32_t len, int32_t& kind) {
+// The first position from Pos on (Len at most) that holds no decimal digit,
+// or no hexadecimal one.
+inline int32_t DigitsEnd(const unsigned char* text, int32_t pos, int32_t len) {
+  while (pos < len && IsDigit(static_cast<char>(text[pos]))) ++pos;
+  return pos;
+}
+
+inline int32_t HexDigitsEnd(const unsigned char* text, int32_t pos, int32_t len) {
+  while (pos < len && IsHexDigit(ReadByte(text[pos]))) ++pos;
+  return pos;
+}
+
+// The end of the token at Pos that Lead (kLeadDigit, kLeadQuote,
+// kLeadPair, kLeadDollar or kLeadHash) announces, and its Kind, where it
+// takes the steps of the token machine in one go; -1 where the machine is
+// needed.
+[[gnu::always_inline]] inline int32_t ShortTokenEnd(uint8_t lead, const unsigned char* text, int32_t pos, int32_t len, int32_t& kind) {
   if (lead == kLeadDigit) {
-    int32_t end = pos + 1;
-    while (end < len && IsDigit(static_cast<char>(text[end]))) ++end;
+    const int32_t end = DigitsEnd(text, pos + 1, len);
     const char next = end < len ? ReadByte(text[end]) : '\0';
     if (next == '.' || next == 'E') return -1;
     kind = tkInteger;
     return end;
   }
   const unsigned char next = pos + 1 < len ? text[pos + 1] : 0;
+  if (lead == kLeadDollar) {  // "$" alone is no token the language knows
+    const int32_t end = HexDigitsEnd(text, pos + 1, len);
+    kind = end > pos + 1 ? tkInteger : tkNoSym;
+    return end;
+  }
+  if (lead == kLeadHash) {  // "#" or "#$" alone is none either
+    if (IsDigit(static_cast<char>(next))) {
+      kind = tkChar;
+      return DigitsEnd(text, pos + 2, len);
+    }
+    if (next != '$') {
+      kind = tkNoSym;
+      return pos + 1;
+    }
+    const int32_t end = HexDigitsEnd(text, pos + 2, len);
+    kind = end > pos + 2 ? tkChar : tkNoSym;
+    return end;
+  }
   if (lead == kLeadQuote) {
     const int32_t end = RunEnd<kStringText>(text, pos + 1, len);
     // A doubled quote, a line end or the end of the text: the machine.
@@ -488,14 +532,13 @@ TOp4Scanner::TOp4Scanner() : TCoCoScanner(kCharMap) {}
 class TOp4Scanner::TCursor {
  public:
   explicit TCursor(const TCoCoScanner& s)
-      : pos(s.Pos), line(s.Line), lineStart(s.LineStart), prev(s.PrevCh), ch(s.Ch),
+      : pos(s.Pos), line(s.Line), lineStart(s.LineStart), ch(s.Ch),
         text_(reinterpret_cast<const unsigned char*>(s.Buf)), len_(s.BufLen) {}
 
   void StoreTo(TCoCoScanner& s) const {
     s.Pos = pos;
     s.Line = line;
     s.LineStart = lineStart;
-    s.PrevCh = prev;
     s.Ch = ch;
   }
 
@@ -506,7 +549,7 @@ class TOp4Scanner::TCursor {
 
   // As NextCh.
   void Next() {
-    prev = ch;
+    const char prev = ch;
     ch = At(++pos);
     if (ch == CR || (ch == LF && prev != CR)) {
       line += line < INT32_MAX;  // as NextCh
@@ -523,7 +566,6 @@ class TOp4Scanner::TCursor {
     // As Next from the run's last character, which is inside the text and
     // no line end: so CR or LF after it starts a line whichever it is.
     const int32_t end = RunEnd<Cls>(text_, pos + 1, len_);
-    prev = kCharMap[text_[end - 1]];
     pos = end;
     ch = At(end);
     if (ch == CR || ch == LF) {
@@ -568,7 +610,6 @@ class TOp4Scanner::TCursor {
   int32_t pos;
   int32_t line;
   int32_t lineStart;
-  char prev;
   char ch;
 
  private:
@@ -577,10 +618,11 @@ class TOp4Scanner::TCursor {
 };
 
 // The common tokens: blanks and line ends before them, then an identifier,
-// a token of one or two characters, an integer or a simple string. The
-// cursor stays in registers (the line count in the scanner, as line ends
-// are few) and nothing but a long string's run is called on the way.
-// Anything else (a comment, a real number, a string over lines, the end)
+// a token of one or two characters, an integer, a character code or a
+// simple string. The cursor stays in registers (the line count in the
+// scanner, as line ends are few) and nothing but a long string's run is
+// called on the way. Anything else (a comment, a real number, an integer
+// before "..", a string over lines, the end)
 // is handed to GetAny from where the blanks ended, a state it could have
 // reached itself.
 void TOp4Scanner::Get(int32_t& kind) { GetToken<false>(kind); }
@@ -596,31 +638,34 @@ template <bool kRegister>
   unsigned char b = static_cast<unsigned char>(Ch);
   uint8_t lead = kLead[b];
   while (lead == kLeadBlank || lead == kLeadLineEnd) {
-    const unsigned char before = b;
+    const bool afterCR = b == CR;
     pos = lead == kLeadBlank ? BlankRunEnd(text, pos + 1, len) : pos + 1;
-    // As NextCh onto the character after the blanks or the line end.
+    // As NextCh onto the character after the blanks or the line end: a
+    // line end there starts a line, unless it is the LF of a CR LF. The
+    // lead tells a line end, so the common case takes one test.
     b = pos < len ? text[pos] : 0;
-    if (b == CR || (b == LF && before != CR)) {
+    lead = kLead[b];
+    if (lead == kLeadLineEnd && !(afterCR && b == LF)) {
       Line += Line < INT32_MAX;
       LineStart = pos;
     }
-    lead = kLead[b];
   }
-  if (lead == kLeadMayOpen) lead = MayOpenLead(text, pos, len);
   const int32_t start = pos;
-  if (lead == tkIdent) {
+  if (lead == tkIdent) {  // the commonest token first
     pos = IdentifierEnd<kRegister>(text, start, len, kind, LaText);
-  } else if (lead != kLeadAny && lead < kLeadBlank) {
-    ++pos;
-    kind = lead;
-    if constexpr (kRegister) LaText = {start, 1, kByteRegister[text[start]]};
-  } else if (lead == kLeadAny || (pos = ShortTokenEnd(lead, text, start, len, kind)) < 0) {
-    if (start != from) {
-      Pos = start;
-      PrevCh = kCharMap[text[start - 1]];
-      Ch = kCharMap[b];
+  } else {
+    if (lead == kLeadMayOpen) lead = MayOpenLead(text, pos, len);
+    if (lead != kLeadAny && lead < kLeadBlank) {
+      ++pos;
+      kind = lead;
+      if constexpr (kRegister) LaText = {start, 1, kByteRegister[text[start]]};
+    } else if (lead == kLeadAny || (pos = ShortTokenEnd(lead, text, start, len, kind)) < 0) {
+      if (start != from) {
+        Pos = start;
+        Ch = kCharMap[b];
+      }
+      return GetAny(kind);
     }
-    return GetAny(kind);
   }
   T = La;
   // Within the text a column is positive and below 2^32: the unsigned
@@ -636,7 +681,6 @@ template <bool kRegister>
     LineStart = pos;
   }
   Pos = pos;
-  PrevCh = kCharMap[text[pos - 1]];
   Ch = kCharMap[after];
 }
 
@@ -685,7 +729,6 @@ int32_t TOp4Scanner::Scan(int state) {
   if (state == stEnd && Pos >= BufLen) {
     // At the physical end the step past it reads #0 again: take it without
     // moving, since the position after a text of 2^31 - 1 bytes has no value.
-    PrevCh = Ch;
     La.Len = 1;
     return tkEOF;
   }

@@ -115,11 +115,15 @@ struct TKeywordTable {
 
   std::array<token_kinds_detail::TSpelling, kCount> Words{};  // in kind order
   std::array<uint8_t, 1 << kSlotBits> KindBySlot{};            // the keyword's kind, or 0
-  // For a comparison sixteen bytes at a time: each keyword's spelling in
-  // small letters, zero-padded, as two words whose low-order byte comes
-  // first; and by length, the masks that keep a word's bytes.
-  std::array<std::array<uint64_t, 2>, kTokenKindCount> FoldedByKind{};
-  std::array<std::array<uint64_t, 2>, kMaxLength + 1> MaskByLength{};
+  // For a comparison sixteen bytes at a time, by slot, so that the
+  // comparison need not wait for the kind: the keyword's spelling in small
+  // letters, zero-padded, as two words whose low-order byte comes first
+  // (zeros in an empty slot); and by length up to sixteen, the masks that
+  // keep a word's bytes.
+  std::array<uint64_t, 1 << kSlotBits> HeadBySlot{};
+  std::array<uint64_t, 1 << kSlotBits> TailBySlot{};
+  std::array<uint64_t, 17> HeadMask{};
+  std::array<uint64_t, 17> TailMask{};
   bool Perfect = true;                                          // no two words share a slot
 };
 
@@ -130,14 +134,17 @@ inline constexpr TKeywordTable kKeywords = [] {
     if (!token_kinds_detail::IsWord(s.Text)) continue;
     t.Words[n++] = s;
     const auto length = static_cast<int32_t>(s.Text.size());
+    std::array<uint64_t, 2> folded{};
     for (int32_t i = 0; i < length && i < 16; ++i)
-      t.FoldedByKind[s.Kind][i / 8] |= uint64_t{static_cast<unsigned char>(s.Text[i] | 0x20)} << (i % 8 * 8);
-    const uint32_t slot = TKeywordTable::Slot(t.FoldedByKind[s.Kind][0], length);
+      folded[i / 8] |= uint64_t{static_cast<unsigned char>(s.Text[i] | 0x20)} << (i % 8 * 8);
+    const uint32_t slot = TKeywordTable::Slot(folded[0], length);
     if (t.KindBySlot[slot] != 0 || length > TKeywordTable::kMaxLength) t.Perfect = false;
     t.KindBySlot[slot] = static_cast<uint8_t>(s.Kind);
+    t.HeadBySlot[slot] = folded[0];
+    t.TailBySlot[slot] = folded[1];
   }
-  for (int32_t length = 0; length <= TKeywordTable::kMaxLength; ++length)
-    for (int32_t i = 0; i < length; ++i) t.MaskByLength[length][i / 8] |= uint64_t{0xFF} << (i % 8 * 8);
+  for (int32_t length = 0; length <= 16; ++length)
+    for (int32_t i = 0; i < length; ++i) (i < 8 ? t.HeadMask : t.TailMask)[length] |= uint64_t{0xFF} << (i % 8 * 8);
   return t;
 }();
 

@@ -62,6 +62,12 @@ TEST(Op4Scanner, TokenKindsAndTexts) {
       {"$ x", "tkNoSym:$ tkIdent:x"},
       {"#13 #$0D #$0d", "tkChar:#13 tkChar:#$0D tkChar:#$0d"},
       {"# #$ #$G", "tkNoSym:# tkNoSym:#$ tkNoSym:#$ tkIdent:G"},
+      {"$ff..$1F #$1f.#9;", "tkInteger:$ff tkDotDot:.. tkInteger:$1F tkChar:#$1f tkPeriod:. tkChar:#9 tkSemicolon:;"},
+      {"$", "tkNoSym:$"},
+      {"#", "tkNoSym:#"},
+      {"#$", "tkNoSym:#$"},
+      {"x:=#10", "tkIdent:x tkColon:: tkEqual:= tkChar:#10"},
+      {"x:=$aB", "tkIdent:x tkColon:: tkEqual:= tkInteger:$aB"},
       {"1Ex", "tkNoSym:1E tkIdent:x"},
       {"1E+x 1.5e-", "tkNoSym:1E+ tkIdent:x tkNoSym:1.5e-"},
       {"'it''s' x", "tkString:'it''s' tkIdent:x"},
@@ -102,6 +108,12 @@ TEST(Op4Scanner, EveryKeywordInAnyCase) {
     EXPECT_EQ(Tokens(lower + ";" + padding), KindName(word.Kind) + ":" + lower + " tkSemicolon:;");
     EXPECT_EQ(Tokens(upper + "_" + padding), "tkIdent:" + upper + "_");
     EXPECT_EQ(Tokens(upper + "\xE9" + padding), KindName(word.Kind) + ":" + upper + " tkNoSym:\xE9");
+    // Longer words that begin with it, up to and past sixteen letters, where
+    // the lookup stops comparing: at the end of the text and before more.
+    for (std::string longer = upper + "X"; longer.size() <= 18; longer += "Y") {
+      EXPECT_EQ(Tokens(longer), "tkIdent:" + longer);
+      EXPECT_EQ(Tokens(longer + padding), "tkIdent:" + longer);
+    }
   }
 }
 
@@ -155,7 +167,14 @@ TEST(Op4Scanner, LinesAndColumns) {
       {"1\r\nb", 2, 2},
       {"'a'\nb", 2, 1},
       {"<\r\n>", 2, 2},
+      {"$1\r\n#2", 2, 2},
+      {"#$\n$", 2, 1},
       {"x \t\f\v y", 1, 8},
+      // Line ends among blanks: an LF after a blank is a line end of its own.
+      {"x \r\ny", 2, 2},
+      {"x\r \ny", 3, 1},
+      {"x\r\r\ny", 3, 2},
+      {"x \n\ty", 2, 2},
   };
   for (const auto& c : cases) {
     TOp4Scanner s;
