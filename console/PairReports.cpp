@@ -110,10 +110,9 @@ void TPairReports::FindLargePairs(size_t count) {
 
 size_t TPairReports::Claim() {
   while (nextLarge_ < large_.size() && (claimed_[large_[nextLarge_]] || large_[nextLarge_] >= end_)) ++nextLarge_;
+  if (heldBytes_ >= kHeldReportBytes) return pairs_.size();  // only the printing can make room
   size_t index = pairs_.size();
-  if (heldBytes_ >= kHeldReportBytes) {
-    // Only the printing can make room.
-  } else if (nextLarge_ < large_.size()) {
+  if (nextLarge_ < large_.size()) {
     index = large_[nextLarge_++];
   } else {
     while (next_ < end_ && claimed_[next_]) ++next_;
