@@ -47,9 +47,11 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
 #ifdef QUARNEL_MIMALLOC
-  // Memory a pair no longer needs goes back at once: eight workers each
-  // keeping theirs for a while would raise the peak by a third.
-  mi_option_set(mi_option_decommit_delay, 0);
+  // Memory a pair no longer needs is kept a little while for the next
+  // pair, which is quicker (by 4-7% on one or two cores), but not with more
+  // than four workers: what each of them keeps adds up, and with eight the
+  // peak would grow by a third.
+  if (ThreadsToUse() > 4) mi_option_set(mi_option_decommit_delay, 0);
 #endif
   // A closed pipe must end the run with a failure, not with a signal.
   std::signal(SIGPIPE, SIG_IGN);
