@@ -51,11 +51,6 @@ std::string TCoCoScanner::GetComments() {
   return s;
 }
 
-void TCoCoScanner::ClearComments() {
-  Comments.resize(CommentBase);
-  CommentFlag = false;
-}
-
 void TCoCoScanner::RecordComment(int32_t start, int32_t end) {
   Comments.push_back({start, end});
   CommentFlag = true;

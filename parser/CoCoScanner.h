@@ -5,6 +5,7 @@
 
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -124,7 +125,11 @@ class TCoCoScanner {
 
   // The texts of all listed comments joined; empties the list.
   std::string GetComments();
-  void ClearComments();
+  // Inline: it runs for every comment skipped.
+  void ClearComments() {
+    Comments.erase(Comments.begin() + static_cast<std::ptrdiff_t>(CommentBase), Comments.end());
+    CommentFlag = false;
+  }
   size_t CommentCount() const { return Comments.size() - CommentBase; }
 
  protected:
