@@ -639,7 +639,9 @@ template <bool kRegister>
   uint8_t lead = kLead[b];
   while (lead == kLeadBlank || lead == kLeadLineEnd) {
     const bool afterCR = b == CR;
-    pos = lead == kLeadBlank ? BlankRunEnd(text, pos + 1, len) : pos + 1;
+    // A single blank, the commonest run, is passed without the run's test.
+    ++pos;
+    if (lead == kLeadBlank && pos < len && text[pos] == ' ') pos = BlankRunEnd(text, pos + 1, len);
     // As NextCh onto the character after the blanks or the line end: a
     // line end there starts a line, unless it is the LF of a CR LF. The
     // lead tells a line end, so the common case takes one test.
