@@ -170,6 +170,9 @@ TEST(Op4Scanner, LinesAndColumns) {
       {"$1\r\n#2", 2, 2},
       {"#$\n$", 2, 1},
       {"x \t\f\v y", 1, 8},
+      // A blank, one or two, as the text's last byte.
+      {"x ", 1, 2},
+      {"x y  ", 1, 4},
       // Line ends among blanks: an LF after a blank is a line end of its own.
       {"x \r\ny", 2, 2},
       {"x\r \ny", 3, 1},
