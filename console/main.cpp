@@ -22,12 +22,12 @@ void PrintError(const char* className, const char* message) {
   std::cout.flush();
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(const std::vector<std::string>& args, unsigned threads) {
   // A failed write to standard output (disk full, closed pipe) ends the run
   // at once with exit code 1 instead of a silent success.
   std::cout.exceptions(std::ios::badbit);
   try {
-    const int exitCode = RunQuarnel(args, std::cout, ThreadsToUse());
+    const int exitCode = RunQuarnel(args, std::cout, threads);
     std::cout.flush();
     return exitCode;
   } catch (const std::ios_base::failure&) {
@@ -46,15 +46,16 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const unsigned threads = ThreadsToUse();
 #ifdef QUARNEL_MIMALLOC
   // Memory a pair no longer needs is kept a little while for the next
   // pair, which is quicker (by 4-7% on one or two cores), but not with more
   // than four workers: what each of them keeps adds up, and with eight the
   // peak would grow by a third.
-  if (ThreadsToUse() > 4) mi_option_set(mi_option_decommit_delay, 0);
+  if (threads > 4) mi_option_set(mi_option_decommit_delay, 0);
 #endif
   // A closed pipe must end the run with a failure, not with a signal.
   std::signal(SIGPIPE, SIG_IGN);
   const TSupportLibrary supportLibrary({.ConsoleProcess = true});
-  return Run(std::vector<std::string>(argv + 1, argv + argc));
+  return Run(std::vector<std::string>(argv + 1, argv + argc), threads);
 }

@@ -170,7 +170,7 @@ TEST(Op4Scanner, LinesAndColumns) {
       {"$1\r\n#2", 2, 2},
       {"#$\n$", 2, 1},
       {"x \t\f\v y", 1, 8},
-      // A blank, one or two, as the text's last byte.
+      // A blank, one or two, as the text's last bytes.
       {"x ", 1, 2},
       {"x y  ", 1, 4},
       // Line ends among blanks: an LF after a blank is a line end of its own.
