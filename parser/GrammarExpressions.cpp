@@ -3,12 +3,6 @@
 // Expressions compute nothing; they consume exactly their tokens.
 #include "parser/Op4Parser.h"
 
-namespace {
-
-constexpr TSymSet kAddOps{tkPlus, tkMinus, kwOr, kwXor};
-
-}  // namespace
-
 // Expr = SimpleExpr { RelOp SimpleExpr }
 // Each further relation is tried first: when it does not parse, the
 // expression ends before the operator.

@@ -30,6 +30,28 @@ bool TakeLoneTypeName(TOp4Parser& parser, int32_t trial) {
   return false;
 }
 
+// Every token that an expression may consume (Expr and the productions
+// below it), but "..".
+constexpr TSymSet kExprTokensButDotDot =
+    SymSets[ssExprStart] + SymSets[ssIdentLike] + kVisibilityWords + SymSets[ssRelOp] + SymSets[ssMulOp] +
+    kAddOps + kStringWords +
+    TSymSet{kwFile, kwNot, kwNil, tkInteger, tkReal, tkString, tkChar, tkLParen, tkRParen, tkLBrack, tkRBrack,
+            tkComma, tkPeriod, tkAt};
+
+// Whether a ".." comes before the first token that no expression holds.
+// Without one the subrange that SimpleType tries after a name must fail,
+// and trying it would parse all that follows "Name =", a whole table of
+// constants after "array [...] of DWord =", for nothing. The tokens looked
+// at are scanned again rather than kept: a table's would be dropped anyway
+// by the trial of its value, which scans them again.
+bool DotDotAhead(TOp4Parser& parser, int32_t trial) {
+  if (!parser.TryBegin(trial, TOp4Parser::TRewind::ScanAgain)) return false;
+  while (kExprTokensButDotDot.Contains(parser.Sym)) parser.GetSym();
+  const bool dotDot = parser.Sym == tkDotDot;
+  parser.TryEnd();
+  return dotDot;
+}
+
 // Whether the "(" at La opens a record constant: "(" Ident ":" is none of
 // the other alternatives of the typed constant, which fail at the ":". The
 // two tokens looked at are scanned again rather than kept.
@@ -82,6 +104,10 @@ void TOp4Parser::SimpleType() {
   if (InSymSet(ssIdentLike, Sym)) {
     const int32_t trial = TrialForToken(tpSimpleType, SymSets[ssIdentLike], Sym);
     if (TakeLoneTypeName(*this, trial)) return;
+    if (!DotDotAhead(*this, trial)) {
+      if (!Failing()) QualTypeId();
+      return;
+    }
     TryAlternatives(
         trial, TWinner::Keep, [&] { OrdinalType(); }, [&] { QualTypeId(); });
   } else if (InSymSet(ssExprStart, Sym)) {

@@ -144,6 +144,8 @@ inline constexpr bool InSymSet(int32_t setNo, int32_t kind) { return SymSets[set
 inline constexpr TSymSet kBodyStartTokens{kwBegin, {kwLabel, kwResourcestring}, kwType, kwClass,
                                           {kwFunction, kwThreadvar}, kwAsm, kwConstructor, kwDestructor};
 
+// Not numbered: the adding operators.
+inline constexpr TSymSet kAddOps{tkPlus, tkMinus, kwOr, kwXor};
 // Not numbered: the string type words SHORTSTRING, ANSISTRING, WIDESTRING, STRING.
 inline constexpr TSymSet kStringWords{{kwShortstring, kwString}};
 // Not numbered: the tokens with which a type identifier begins (identifier-

@@ -48,6 +48,18 @@ TEST(GrammarTypes, TypeNamesSubrangesAndEnumerations) {
       {Type, "Integer in X);", {"Integer", {}}},
       {Type, "TEnum(0)..High(TEnum);", {"TEnum(0)..High(TEnum)", {}}},
       {Type, "Integer);", {"Integer", {}}},
+      // Where the ".." lies past what the expression holds, or only inside
+      // a set, the name is the type alone.
+      {Type, "DWord = ($1, $2, ($3, $4));", {"DWord", {}}},
+      {Type, "N = (1, 2)..M;", {"N = (1, 2)..M", {}}},
+      {Type, "N = [1..2];", {"N", {}}},
+      {Type, "N = [1..2] + [3]..M;", {"N = [1..2] + [3]..M", {}}},
+      {Type, "N = 5; A..B;", {"N", {}}},
+      {Type, "N = 5 of A..B;", {"N", {}}},
+      {Type, "N = A: 1..2;", {"N", {}}},
+      {Type, "N = A.B(C) + not D..E;", {"N = A.B(C) + not D..E", {}}},
+      {Type, "N = 'a' + #13 + nil..string[2];", {"N = 'a' + #13 + nil..string[2]", {}}},
+      {Type, "N = (1 2)..M;", {"N", {}}},
   });
 }
 
