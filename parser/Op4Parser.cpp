@@ -126,7 +126,7 @@ uint32_t TOp4Parser::KeptLaRegister() {
 // Adds the consumed token to the checksum and the counts.
 [[gnu::always_inline]] inline void TOp4Parser::CountConsumed() {
   Hash += TokenCrc;
-  ErrDist += ErrDist < INT32_MAX;  // only compared with 2; stops short of the 32-bit end
+  ++ErrDist;
   if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
 }
 
@@ -318,7 +318,7 @@ void TOp4Parser::SumRemainingTokens() {
   Hash = hash;
   TokenCrc = crc;
   ScannedBytes += int64_t{Pos} - from;
-  ErrDist = static_cast<int32_t>(std::min<int64_t>(int64_t{ErrDist} + consumed, INT32_MAX));
+  ErrDist += consumed;
 }
 
 std::string_view TOp4Parser::TextSince(const TMark& mark) const {

@@ -45,7 +45,7 @@ struct TParserState : TScanCursor {
   TTokenPos La;
   int32_t ErrorCount = 0;
   bool CommentFlag = false;
-  int32_t ErrDist = 0;
+  int64_t ErrDist = 0;
   int32_t Sym = 0;
   int32_t Alternative = 0;  // the alternative being tried, 1 when pushed
   int32_t Trial = 0;        // the trial point that pushed the entry
@@ -95,7 +95,10 @@ class TOp4Parser : public TOp4Scanner {
   static constexpr int64_t kTrialBytesPerByte = 64;
   static constexpr int64_t kTrialBytesBase = 16'000'000;
 
-  int32_t ErrDist = 0;    // tokens consumed since the last syntax error
+  // Tokens consumed since the last syntax error; only compared with 2. Wide
+  // enough never to wrap (trials bound the tokens of a parse), so that the
+  // count per token is a plain increment.
+  int64_t ErrDist = 0;
   int32_t Sym = 0;        // kind of La, or kSymStopped
   uint32_t Hash = 0;      // running token checksum of every token consumed
   uint32_t TokenCrc = 0;  // CRC-32 register of the token consumed last
