@@ -5,6 +5,10 @@
 #include <algorithm>
 
 bool TDelphiParser::Comment() {
+  // Only "{$" opens a directive. Any other comment, with none recorded
+  // before it, would be recorded, found no directive and dropped again:
+  // it is passed over at once.
+  if (CommentCount() == 0 && !CommentFlag && !(Ch == '{' && CharAt(Pos + 1) == '$')) return PassComment();
   const bool complete = TOp4Scanner::Comment();
   if (CommentFlag) {
     TDirectiveAct act = ObeyDirective(*this, Defines);

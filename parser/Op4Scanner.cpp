@@ -907,6 +907,12 @@ void TOp4Scanner::UndoLoneChar(char c, int32_t line, int32_t lineStart) {
 
 bool TOp4Scanner::Comment() {
   const int32_t start = Pos;
+  const bool complete = PassComment();
+  if (start < Pos - 1) RecordComment(start, Pos - 1);
+  return complete;
+}
+
+bool TOp4Scanner::PassComment() {
   const int32_t line = Line;
   const int32_t lineStart = LineStart;
   bool complete = false;
@@ -951,6 +957,5 @@ bool TOp4Scanner::Comment() {
       }
     }
   }
-  if (start < Pos - 1) RecordComment(start, Pos - 1);
   return complete;
 }

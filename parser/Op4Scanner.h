@@ -35,6 +35,8 @@ class TOp4Scanner : public TCoCoScanner {
   // Called when Ch is "/", "{" or "(": skips one comment and records it.
   // True when a complete comment was skipped; a lone "/" or "(" is undone.
   bool Comment() override;
+  // Comment without recording the comment: only the text is passed over.
+  bool PassComment();
 
   // Skips blanks and comments, moves La into T and scans the next token
   // into La; Kind receives its kind.
