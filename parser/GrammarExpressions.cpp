@@ -1,6 +1,7 @@
 // Grammar: the constant expressions inside declarations, and the productions
 // that hand a qualified identifier or an identifier list back as text.
-// Expressions compute nothing; they consume exactly their tokens.
+// Expressions compute nothing; they consume exactly their tokens, all of
+// them in kExprTokens (Op4Parser.h).
 #include "parser/Op4Parser.h"
 
 // Expr = SimpleExpr { RelOp SimpleExpr }

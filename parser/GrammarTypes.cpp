@@ -30,14 +30,6 @@ bool TakeLoneTypeName(TOp4Parser& parser, int32_t trial) {
   return false;
 }
 
-// Every token that an expression may consume (Expr and the productions
-// below it), but "..".
-constexpr TSymSet kExprTokensButDotDot =
-    SymSets[ssExprStart] + SymSets[ssIdentLike] + kVisibilityWords + SymSets[ssRelOp] + SymSets[ssMulOp] +
-    kAddOps + kStringWords +
-    TSymSet{kwFile, kwNot, kwNil, tkInteger, tkReal, tkString, tkChar, tkLParen, tkRParen, tkLBrack, tkRBrack,
-            tkComma, tkPeriod, tkAt};
-
 // Whether a ".." comes before the first token that no expression holds.
 // Without one the subrange that SimpleType tries after a name must fail,
 // and trying it would parse all that follows "Name =", a whole table of
@@ -46,7 +38,7 @@ constexpr TSymSet kExprTokensButDotDot =
 // by the trial of its value, which scans them again.
 bool DotDotAhead(TOp4Parser& parser, int32_t trial) {
   if (!parser.TryBegin(trial, TOp4Parser::TRewind::ScanAgain)) return false;
-  while (kExprTokensButDotDot.Contains(parser.Sym)) parser.GetSym();
+  while (parser.Sym != tkDotDot && kExprTokens.Contains(parser.Sym)) parser.GetSym();
   const bool dotDot = parser.Sym == tkDotDot;
   parser.TryEnd();
   return dotDot;

@@ -16,6 +16,15 @@
 #include "parser/SymSets.h"
 #include "parser/TrialPoints.h"
 
+// Every token that Expr and the productions below it may consume; keep it
+// in step with them. A look-ahead over an expression's tokens stops at the
+// first token outside it.
+inline constexpr TSymSet kExprTokens =
+    SymSets[ssExprStart] + SymSets[ssIdentLike] + kVisibilityWords + SymSets[ssRelOp] + SymSets[ssMulOp] +
+    kAddOps + kStringWords +
+    TSymSet{kwFile, kwNot, kwNil, tkInteger, tkReal, tkString, tkChar, tkLParen, tkRParen, tkLBrack, tkRBrack,
+            tkComma, tkPeriod, tkDotDot, tkAt};
+
 // The scanner's cursor: the fields that scanning a token leaves behind.
 struct TScanCursor {
   char Ch = 0;

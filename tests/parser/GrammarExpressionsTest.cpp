@@ -11,51 +11,69 @@
 
 namespace {
 
+struct TExprCase {
+  std::string in;
+  TProductionRun expected;
+};
+
+const TExprCase kWhereAnExpressionEnds[] = {
+    {"SizeOf(Integer);", {"SizeOf(Integer)", {}}},
+    {"Ord('A') + High(TIndex);", {"Ord('A') + High(TIndex)", {}}},
+    {"string(P);", {"string(P)", {}}},
+    {"Sys.Func(X) * 2;", {"Sys.Func(X) * 2", {}}},
+    {"file(F);", {"file(F)", {}}},
+    {"-1;", {"-1", {}}},
+    {"+1;", {"+1", {}}},
+    {"X < -1;", {"X < -1", {}}},
+    {"(1, 2) + 3;", {"(1, 2) + 3", {}}},
+    {"1 shl 2 and $FF or 3.5 / X mod 4 xor Y div 2;", {"1 shl 2 and $FF or 3.5 / X mod 4 xor Y div 2", {}}},
+    {"A <= B;", {"A <= B", {}}},
+    {"X in [A, B] = not Y;", {"X in [A, B] = not Y", {}}},
+    {"A is TFoo;", {"A is TFoo", {}}},
+    {"A[1];", {"A", {}}},
+    {"P^;", {"P", {}}},
+    {"'abc'#13#10'def';", {"'abc'#13#10'def'", {}}},
+    {"[];", {"[]", {}}},
+    {"[1, 3..5, 'a'];", {"[1, 3..5, 'a']", {}}},
+    {"[Low(T)..High(T)];", {"[Low(T)..High(T)]", {}}},
+    {"@Proc;", {"@Proc", {}}},
+    {"@Obj.Method;", {"@Obj.Method", {}}},
+    {"not not X;", {"not not X", {}}},
+    {"nil;", {"nil", {}}},
+    {"Default + Read;", {"Default + Read", {}}},
+    // A relation that does not parse is left to the caller.
+    {"A = );", {"A", {}}},
+    {"A = B = );", {"A = B", {}}},
+    // Two arguments fit neither a call nor a cast: the cast is parsed with
+    // its error.
+    {"Max(1, 2);", {"Max(1", {tkRParen}}},
+    // Only the expression as a whole takes a sign: the "-" is then taken
+    // as a subtraction after the missing factor.
+    {"2 * -1;", {"2 * -1", {erFactor}}},
+    {");", {"", {erFactor}}},
+    {"A.;", {"A.", {erIdent}}},
+    // A qualified name: every further name is the designator's; where one
+    // is missing, the type name of at most two is taken instead.
+    {"A.B.C(X) - 1;", {"A.B.C(X) - 1", {}}},
+    {"A.B.;", {"A.B", {}}},
+    {"A.B.C.);", {"A.B", {}}},
+    {"A.B(1, 2);", {"A.B(1", {tkRParen}}},
+};
+
 TEST(GrammarExpressions, WhereAnExpressionEnds) {
-  struct Case { std::string in; TProductionRun expected; } cases[] = {
-      {"SizeOf(Integer);", {"SizeOf(Integer)", {}}},
-      {"Ord('A') + High(TIndex);", {"Ord('A') + High(TIndex)", {}}},
-      {"string(P);", {"string(P)", {}}},
-      {"Sys.Func(X) * 2;", {"Sys.Func(X) * 2", {}}},
-      {"file(F);", {"file(F)", {}}},
-      {"-1;", {"-1", {}}},
-      {"+1;", {"+1", {}}},
-      {"X < -1;", {"X < -1", {}}},
-      {"(1, 2) + 3;", {"(1, 2) + 3", {}}},
-      {"1 shl 2 and $FF or 3.5 / X mod 4 xor Y div 2;", {"1 shl 2 and $FF or 3.5 / X mod 4 xor Y div 2", {}}},
-      {"A <= B;", {"A <= B", {}}},
-      {"X in [A, B] = not Y;", {"X in [A, B] = not Y", {}}},
-      {"A is TFoo;", {"A is TFoo", {}}},
-      {"A[1];", {"A", {}}},
-      {"P^;", {"P", {}}},
-      {"'abc'#13#10'def';", {"'abc'#13#10'def'", {}}},
-      {"[];", {"[]", {}}},
-      {"[1, 3..5, 'a'];", {"[1, 3..5, 'a']", {}}},
-      {"[Low(T)..High(T)];", {"[Low(T)..High(T)]", {}}},
-      {"@Proc;", {"@Proc", {}}},
-      {"@Obj.Method;", {"@Obj.Method", {}}},
-      {"not not X;", {"not not X", {}}},
-      {"nil;", {"nil", {}}},
-      {"Default + Read;", {"Default + Read", {}}},
-      // A relation that does not parse is left to the caller.
-      {"A = );", {"A", {}}},
-      {"A = B = );", {"A = B", {}}},
-      // Two arguments fit neither a call nor a cast: the cast is parsed with
-      // its error.
-      {"Max(1, 2);", {"Max(1", {tkRParen}}},
-      // Only the expression as a whole takes a sign: the "-" is then taken
-      // as a subtraction after the missing factor.
-      {"2 * -1;", {"2 * -1", {erFactor}}},
-      {");", {"", {erFactor}}},
-      {"A.;", {"A.", {erIdent}}},
-      // A qualified name: every further name is the designator's; where one
-      // is missing, the type name of at most two is taken instead.
-      {"A.B.C(X) - 1;", {"A.B.C(X) - 1", {}}},
-      {"A.B.;", {"A.B", {}}},
-      {"A.B.C.);", {"A.B", {}}},
-      {"A.B(1, 2);", {"A.B(1", {tkRParen}}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(RunProduction(&TOp4Parser::Expr, c.in), c.expected) << c.in;
+  for (const auto& c : kWhereAnExpressionEnds)
+    EXPECT_EQ(RunProduction(&TOp4Parser::Expr, c.in), c.expected) << c.in;
+}
+
+// A look-ahead over an expression's tokens stops at the first token outside
+// kExprTokens, so the set must hold every token an expression consumes.
+TEST(GrammarExpressions, EveryTokenAnExpressionConsumesIsAnExpressionToken) {
+  for (const auto& c : kWhereAnExpressionEnds) {
+    TOp4Scanner scanner;
+    scanner.SetSource(c.expected.Consumed.data(), static_cast<int32_t>(c.expected.Consumed.size()));
+    for (int32_t kind = 0; scanner.Get(kind), kind != tkEOF;)
+      EXPECT_TRUE(kExprTokens.Contains(kind)) << "kind " << kind << " in " << c.in;
+  }
 }
 
 TEST(GrammarExpressions, QualifiedNamesAreJoinedFromTokenTexts) {
