@@ -45,6 +45,8 @@ TEST(Conditionals, BranchesTakenAndSkipped) {
       {{"R+"}, "{$IFOPT R+} A {$ENDIF} B", "A B"},
       {{}, "(*$IFDEF X*) A", "A"},
       {{}, "//$IFDEF X\nA", "A"},
+      {{}, "{ x }{$IFDEF X} A {$ENDIF} B", "B"},
+      {{}, "{x} (* y *) // z\n{$DEFINE Z}{w}{$IFDEF Z} A {$ENDIF}", "A"},
       {{}, "{$IF X} A {$ELSE} B {$IFEND} C {$ENDIF} D", "A D"},
       {{}, "{$IF X} A {$ELSE} B {$IFEND} C", "A"},
       {{}, "{$IFDEF X} A {$ELSEIF Y} B {$ENDIF} C", "B C"},
