@@ -897,14 +897,6 @@ int32_t TOp4Scanner::CheckKeyword() const {
   return KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len, BufLen - TokenStart);
 }
 
-// A "/" or "(" that opens no comment: back onto it, the line count as it was.
-void TOp4Scanner::UndoLoneChar(char c, int32_t line, int32_t lineStart) {
-  Line = line;
-  LineStart = lineStart;
-  --Pos;
-  Ch = c;
-}
-
 bool TOp4Scanner::Comment() {
   const int32_t start = Pos;
   const bool complete = PassComment();
@@ -912,50 +904,46 @@ bool TOp4Scanner::Comment() {
   return complete;
 }
 
+// The cursor stays in locals; a lone "/" or "(" leaves the fields as they
+// were, since the cursor is stored only for a comment.
 bool TOp4Scanner::PassComment() {
-  const int32_t line = Line;
-  const int32_t lineStart = LineStart;
+  TCursor c(*this);
   bool complete = false;
-  if (Ch == '/') {
-    NextCh();
-    if (Ch != '/') {
-      UndoLoneChar('/', line, lineStart);
-      return false;
-    }
+  if (c.ch == '/') {
+    c.Next();
+    if (c.ch != '/') return false;
     // A line comment ends at the line end: CR, or LF for text whose lines
     // end with LF alone. The line end belongs to the comment.
-    NextCh();
-    TCursor::PassOver<kLineText>(*this);
-    if (Ch != '\0') {
-      NextCh();
+    c.Next();
+    c.PassOver<kLineText>();
+    if (c.ch != '\0') {
+      c.Next();
       complete = true;
     }
-  } else if (Ch == '{') {
-    NextCh();
-    TCursor::PassOverText<kBraceText>(*this);
-    if (Ch == '}') {
-      NextCh();
+  } else if (c.ch == '{') {
+    c.Next();
+    c.PassOverText<kBraceText>();
+    if (c.ch == '}') {
+      c.Next();
       complete = true;
     }
   } else {
-    NextCh();
-    if (Ch != '*') {
-      UndoLoneChar('(', line, lineStart);
-      return false;
-    }
-    NextCh();
-    while (Ch != '\0') {
-      if (Ch != '*') {
-        TCursor::PassOverText<kStarText>(*this);
+    c.Next();
+    if (c.ch != '*') return false;
+    c.Next();
+    while (c.ch != '\0') {
+      if (c.ch != '*') {
+        c.PassOverText<kStarText>();
         continue;
       }
-      NextCh();  // past the star; a ")" here closes, anything else is examined again
-      if (Ch == ')') {
-        NextCh();
+      c.Next();  // past the star; a ")" here closes, anything else is examined again
+      if (c.ch == ')') {
+        c.Next();
         complete = true;
         break;
       }
     }
   }
+  c.StoreTo(*this);
   return complete;
 }

@@ -73,5 +73,4 @@ class TOp4Scanner : public TCoCoScanner {
   void GetToken(int32_t& kind);
   void SourceChanged() override { LaText = {}; }
   int32_t Scan(int state);  // state: a TScanState
-  void UndoLoneChar(char c, int32_t line, int32_t lineStart);
 };
