@@ -904,8 +904,7 @@ bool TOp4Scanner::Comment() {
   return complete;
 }
 
-// The cursor stays in locals; a lone "/" or "(" leaves the fields as they
-// were, since the cursor is stored only for a comment.
+// The cursor stays in locals and is stored only for a comment.
 bool TOp4Scanner::PassComment() {
   TCursor c(*this);
   bool complete = false;

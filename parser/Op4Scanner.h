@@ -33,7 +33,8 @@ class TOp4Scanner : public TCoCoScanner {
   TOp4Scanner();
 
   // Called when Ch is "/", "{" or "(": skips one comment and records it.
-  // True when a complete comment was skipped; a lone "/" or "(" is undone.
+  // True when a complete comment was skipped; a lone "/" or "(" is left
+  // where it is.
   bool Comment() override;
   // Comment without recording the comment: only the text is passed over.
   bool PassComment();
