@@ -100,7 +100,7 @@ std::string TokensDigest(const std::string& text, const std::vector<std::string>
     scanner.Get(kind);
     for (const TTokenPos& token : {scanner.T, scanner.La}) {
       put(token.Line);
-      put(token.Col);
+      put(token.Col());
       put(token.Len);
       put(token.Pos);
     }
@@ -108,9 +108,8 @@ std::string TokensDigest(const std::string& text, const std::vector<std::string>
     put(scanner.Ch);
     put(scanner.Line);
     put(scanner.LineStart);
-    put(scanner.Apx);
     put(scanner.Pos);
-    put(scanner.TokenStart);
+    put(scanner.La.Pos);
     put(static_cast<int32_t>(scanner.CommentCount()));
     put(scanner.CommentFlag);
     put(scanner.ErrorCount);

@@ -15,7 +15,6 @@ void TCoCoScanner::SetSource(const char* buffer, int32_t length) {
   Line = 1;
   LineStart = -2;
   Pos = -1;
-  Apx = 0;
   ErrorCount = 0;
   NextCh();
   SourceChanged();

@@ -11,13 +11,16 @@
 #include <string_view>
 #include <vector>
 
-// Where a token stands: 1-based line, column (position minus LineStart),
-// length, and 0-based buffer position.
+// Where a token stands: 1-based line, the start of that line as the
+// scanner's LineStart gives it, length, and 0-based buffer position. The
+// column is worked out only when asked for (errors want it), so that
+// scanning a token does not.
 struct TTokenPos {
   int32_t Line = 0;
-  int32_t Col = 0;
+  int32_t LineStart = 0;
   int32_t Len = 0;
   int32_t Pos = 0;
+  int32_t Col() const;
   bool operator==(const TTokenPos&) const = default;
 };
 
@@ -41,9 +44,7 @@ class TCoCoScanner {
   char Ch = 0;             // current character as CharAt reads it; #0 at and past the end
   int32_t Line = 0;        // 1-based line of Ch
   int32_t LineStart = 0;   // position of the CR (or lone LF) ending the previous line; -2 on line 1
-  int32_t Apx = 0;         // characters read beyond a number while looking for ".."
   int32_t Pos = 0;         // position of Ch; -1 before the first character
-  int32_t TokenStart = 0;  // position of the first character of the token being scanned
   int32_t BufLen = 0;
   const char* Buf = nullptr;  // the caller's text: never copied, changed or freed here
   // The comment list is Comments[CommentBase..]: a trial detaches the
@@ -68,10 +69,10 @@ class TCoCoScanner {
 
   void SetSource(const char* buffer, int32_t length);
 
-  // The column of a position on the current line: Pos - LineStart. Only
-  // the first line's start of -2 can take it past the 32-bit range, in a
-  // text of nearly 2 GiB; it then stays at the largest value.
-  int32_t ColumnOf(int32_t pos) const { return ColumnAt(pos, LineStart); }
+  // The column of a position on the line that starts at LineStart: Pos -
+  // LineStart. Only the first line's start of -2 can take it past the
+  // 32-bit range, in a text of nearly 2 GiB; it then stays at the largest
+  // value.
   static int32_t ColumnAt(int32_t pos, int32_t lineStart) {
     const int64_t column = int64_t{pos} - lineStart;
     return column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column);
@@ -143,3 +144,5 @@ class TCoCoScanner {
  private:
   const TCharMap* charMap_;
 };
+
+inline int32_t TTokenPos::Col() const { return TCoCoScanner::ColumnAt(Pos, LineStart); }

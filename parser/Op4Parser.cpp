@@ -242,7 +242,7 @@ void TOp4Parser::Expect(int32_t kind) {
 // There is no recovery: the caller goes on as if the token had been there.
 void TOp4Parser::SynError(int32_t errNo) {
   if (Failing() || FailIfTrying()) return;
-  if (ErrDist >= 2) Error(errNo, La.Line, La.Col, La.Pos);
+  if (ErrDist >= 2) Error(errNo, La.Line, La.Col(), La.Pos);
   ErrDist = 0;
 }
 
@@ -275,7 +275,7 @@ void TOp4Parser::KeepStopped() {
   StoppedSym = Sym;
   Sym = kSymStopped;
   if (TrialDepth == 0) {
-    TOp4Scanner::Error(erTooComplex, La.Line, La.Col, La.Pos);
+    TOp4Scanner::Error(erTooComplex, La.Line, La.Col(), La.Pos);
     ErrDist = 0;
   }
 }

@@ -30,9 +30,7 @@ struct TScanCursor {
   char Ch = 0;
   int32_t Line = 0;
   int32_t LineStart = 0;
-  int32_t Apx = 0;
   int32_t Pos = 0;
-  int32_t TokenStart = 0;
   bool operator==(const TScanCursor&) const = default;
 };
 
@@ -42,9 +40,7 @@ void CopyCursor(const TFrom& from, TTo& to) {
   to.Ch = from.Ch;
   to.Line = from.Line;
   to.LineStart = from.LineStart;
-  to.Apx = from.Apx;
   to.Pos = from.Pos;
-  to.TokenStart = from.TokenStart;
 }
 
 // One entry of the trial stack: everything a rewind must bring back.

@@ -503,13 +503,13 @@ inline int32_t HexDigitsEnd(const unsigned char* text, int32_t pos, int32_t len)
 // The next token copies it whole (T = La), and a wide load of fields just
 // stored one by one waits until the stores have left the processor; a
 // load of the wide store, whole or a field, is served at once.
-inline void StoreTokenPos(TTokenPos& to, int32_t line, int32_t col, int32_t len, int32_t pos) {
+inline void StoreTokenPos(TTokenPos& to, int32_t line, int32_t lineStart, int32_t len, int32_t pos) {
 #ifdef __SSE2__
-  static_assert(sizeof(TTokenPos) == 16 && offsetof(TTokenPos, Line) == 0 && offsetof(TTokenPos, Col) == 4 &&
+  static_assert(sizeof(TTokenPos) == 16 && offsetof(TTokenPos, Line) == 0 && offsetof(TTokenPos, LineStart) == 4 &&
                 offsetof(TTokenPos, Len) == 8 && offsetof(TTokenPos, Pos) == 12);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&to), _mm_set_epi32(pos, len, col, line));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&to), _mm_set_epi32(pos, len, lineStart, line));
 #else
-  to = TTokenPos{line, col, len, pos};
+  to = TTokenPos{line, lineStart, len, pos};
 #endif
 }
 
@@ -670,12 +670,7 @@ template <bool kRegister>
     }
   }
   T = La;
-  // Within the text a column is positive and below 2^32: the unsigned
-  // difference is exact.
-  const uint32_t column = static_cast<uint32_t>(start) - static_cast<uint32_t>(LineStart);
-  StoreTokenPos(La, Line, column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column), pos - start, start);
-  Apx = 0;
-  TokenStart = start;
+  StoreTokenPos(La, Line, LineStart, pos - start, start);
   // As NextCh from the token's last character, which is no line end.
   const unsigned char after = pos < len ? text[pos] : 0;
   if (kLead[after] == kLeadLineEnd) {  // one test for CR and LF
@@ -700,18 +695,16 @@ void TOp4Scanner::GetAny(int32_t& kind) {
   }
   T = La;
   La.Line = c.line;
-  La.Col = ColumnAt(c.pos, c.lineStart);
+  La.LineStart = c.lineStart;
   La.Pos = c.pos;
-  Apx = 0;
-  TokenStart = c.pos;
   const int state = StartState[static_cast<unsigned char>(c.ch)];
   // The commonest tokens, identifiers and single characters, take the same
   // steps here as in Scan, with the cursor kept in locals.
   if (state == stIdent) {
     c.PassOver<kIdentPart>();
     c.StoreTo(*this);
-    La.Len = Pos - TokenStart;
-    kind = KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len, BufLen - TokenStart);
+    La.Len = Pos - La.Pos;
+    kind = CheckKeyword();
   } else if (const int32_t single = kSingleCharKind[state]; single != 0) {
     c.Next();
     c.StoreTo(*this);
@@ -734,6 +727,7 @@ int32_t TOp4Scanner::Scan(int state) {
     La.Len = 1;
     return tkEOF;
   }
+  int32_t apx = 0;  // characters read beyond a number while looking for ".."
   int32_t rangeLine = 0;
   int32_t rangeLineStart = 0;
   for (;;) {
@@ -758,11 +752,11 @@ int32_t TOp4Scanner::Scan(int state) {
       case stIntegerBeforeRange:
         // Digits followed by "..": unread the dots and the character after
         // them (which may have ended a line), keep the integer alone.
-        Pos = Pos - Apx - 1;
+        Pos = Pos - apx - 1;
         Line = rangeLine;
         LineStart = rangeLineStart;
         NextCh();
-        La.Len -= Apx;
+        La.Len -= apx;
         return tkInteger;
       case stExponentStart:
         if (IsDigit(Ch)) state = stExponentDigits;
@@ -808,7 +802,7 @@ int32_t TOp4Scanner::Scan(int state) {
           state = stMoreDigits;
         } else if (Ch == '.') {
           state = stDigitsPoint;
-          ++Apx;
+          ++apx;
         } else if (Ch == 'E') {
           state = stExponentStart;
         } else {
@@ -818,15 +812,15 @@ int32_t TOp4Scanner::Scan(int state) {
       case stDigitsPoint:
         if (IsDigit(Ch)) {
           state = stFraction;
-          Apx = 0;
+          apx = 0;
         } else if (Ch == '.') {
           state = stIntegerBeforeRange;
-          ++Apx;
+          ++apx;
           rangeLine = Line;
           rangeLineStart = LineStart;
         } else if (Ch == 'E') {
           state = stFractionExponentStart;
-          Apx = 0;
+          apx = 0;
         } else {
           return tkReal;
         }
@@ -894,7 +888,7 @@ int32_t TOp4Scanner::Scan(int state) {
 void TOp4Scanner::AdvanceToBrace() { TCursor::PassOverText<kBranchText>(*this); }
 
 int32_t TOp4Scanner::CheckKeyword() const {
-  return KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + TokenStart, La.Len, BufLen - TokenStart);
+  return KeywordKind(reinterpret_cast<const unsigned char*>(Buf) + La.Pos, La.Len, BufLen - La.Pos);
 }
 
 bool TOp4Scanner::Comment() {

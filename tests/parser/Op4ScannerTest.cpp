@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -41,6 +42,9 @@ std::string Tokens(const std::string& text) {
   }
   return out;
 }
+
+// A token's place as the parser reads it: line, column, length, position.
+std::array<int32_t, 4> Place(const TTokenPos& t) { return {t.Line, t.Col(), t.Len, t.Pos}; }
 
 TEST(Op4Scanner, TokenKindsAndTexts) {
   struct Case { std::string in, tokens; } cases[] = {
@@ -186,7 +190,7 @@ TEST(Op4Scanner, LinesAndColumns) {
     TTokenPos last;
     for (s.Get(kind); kind != tkEOF; s.Get(kind)) last = s.La;
     EXPECT_EQ(last.Line, c.line) << c.in;
-    EXPECT_EQ(last.Col, c.col) << c.in;
+    EXPECT_EQ(last.Col(), c.col) << c.in;
     EXPECT_EQ(s.Line, c.line) << c.in << ": lines counted once";
   }
 }
@@ -219,10 +223,10 @@ TEST(Op4Scanner, LongRunsEndAtEveryOffset) {
         EXPECT_EQ(last.Pos, z) << where;
         if (breaker == "\r\n" || breaker == "\n") {
           EXPECT_EQ(last.Line, 2) << where;
-          EXPECT_EQ(last.Col, z - lineEnd) << where;
+          EXPECT_EQ(last.Col(), z - lineEnd) << where;
         } else {
           EXPECT_EQ(last.Line, 1) << where;
-          EXPECT_EQ(last.Col, z + 2) << where;
+          EXPECT_EQ(last.Col(), z + 2) << where;
         }
       }
     }
@@ -440,7 +444,7 @@ TEST(Op4Scanner, TheEndOfTheLongestTextStaysWithin32Bits) {
       int32_t kind = -1;
       s.Get(kind);
       EXPECT_EQ(kind, want.Kind) << c.tail;
-      EXPECT_EQ(s.La, (TTokenPos{want.Line, want.Col, want.Len, want.Pos})) << c.tail << " kind " << want.Kind;
+      EXPECT_EQ(Place(s.La), (std::array{want.Line, want.Col, want.Len, want.Pos})) << c.tail << " kind " << want.Kind;
     }
     int32_t kind = -1;
     s.Get(kind);  // the end again, in the same place
@@ -466,7 +470,7 @@ TEST(Op4Scanner, TheLongestTextCountsAndReadsLinesWithin32Bits) {
   int32_t kind = -1;
   s.Get(kind);
   EXPECT_EQ(kind, tkIdent);
-  EXPECT_EQ(s.La, (TTokenPos{kMax, 2, 1, kMax - 2}));
+  EXPECT_EQ(Place(s.La), (std::array{kMax, 2, 1, kMax - 2}));
   s.Get(kind);
   EXPECT_EQ(kind, tkEOF);
   EXPECT_EQ(s.Line, kMax);
