@@ -125,16 +125,31 @@ static_assert([] {
   // a letter and no byte into zero; the bytes past the word are cleared,
   // as the spellings are padded with zeros.
   constexpr uint64_t kFold = 0x2020202020202020;
-  const uint64_t head = (w[0] | kFold) & kKeywords.HeadMask[length];
-  const uint64_t tail = (w[1] | kFold) & kKeywords.TailMask[length];
+  const uint64_t head = (w[0] | kFold) & kKeywords.MaskByLength[length].Head;
+  const uint64_t tail = (w[1] | kFold) & kKeywords.MaskByLength[length].Tail;
   const uint32_t slot = TKeywordTable::Slot(head, length);
   // An empty slot has zeros, which no word matches.
-  const uint64_t differs = (head ^ kKeywords.HeadBySlot[slot]) | (tail ^ kKeywords.TailBySlot[slot]);
+  const TKeywordTable::TBytes16& spelling = kKeywords.SpellingBySlot[slot];
+  const uint64_t differs = (head ^ spelling.Head) | (tail ^ spelling.Tail);
   const int32_t kind = kKeywords.KindBySlot[slot];
   // g++ makes the selection a conditional move in the scanning loops (a
   // mask and an empty asm would force it, in more steps).
   return differs == 0 ? kind : int32_t{tkIdent};
 }
+
+#ifdef __SSE2__
+// KeywordKindOfWords for sixteen bytes at hand in a vector register: the
+// fold, the mask and the comparison each take one step for all sixteen.
+[[gnu::always_inline]] inline int32_t KeywordKindOfVector(__m128i v, int32_t length) {
+  const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(&kKeywords.MaskByLength[length]));
+  const __m128i word = _mm_and_si128(_mm_or_si128(v, _mm_set1_epi8(0x20)), mask);
+  const uint32_t slot = TKeywordTable::Slot(static_cast<uint64_t>(_mm_cvtsi128_si64(word)), length);
+  const __m128i spelling = _mm_load_si128(reinterpret_cast<const __m128i*>(&kKeywords.SpellingBySlot[slot]));
+  const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(word, spelling)) == 0xFFFF;
+  const int32_t kind = kKeywords.KindBySlot[slot];
+  return same ? kind : int32_t{tkIdent};
+}
+#endif
 
 // The keyword kind of the identifier of Length bytes at Word, of which
 // Available bytes lie inside the text, or tkIdent.
@@ -415,9 +430,7 @@ template <bool kRegister>
       return RunEnd<kIdentPart>(text, start + 16, len);
     }
     const int32_t length = std::countr_zero(others);
-    std::array<uint64_t, 2> w;
-    std::memcpy(w.data(), &v, sizeof w);  // little-endian, as every SSE2 processor is
-    kind = KeywordKindOfWords(w, length);
+    kind = KeywordKindOfVector(v, length);
     if constexpr (kRegister) reg = {start, length, UpperRegister16(v, length)};
     return start + length;
   }

@@ -113,18 +113,22 @@ struct TKeywordTable {
     return static_cast<uint32_t>(((head ^ static_cast<uint64_t>(length)) * kMultiplier) >> (64 - kSlotBits));
   }
 
+  // Sixteen bytes as two words, the first byte in the low-order byte of
+  // the first; aligned, so that a vector instruction can read it in place.
+  struct alignas(16) TBytes16 {
+    uint64_t Head = 0;
+    uint64_t Tail = 0;
+  };
+
   std::array<token_kinds_detail::TSpelling, kCount> Words{};  // in kind order
   std::array<uint8_t, 1 << kSlotBits> KindBySlot{};            // the keyword's kind, or 0
   // For a comparison sixteen bytes at a time, by slot, so that the
   // comparison need not wait for the kind: the keyword's spelling in small
-  // letters, zero-padded, as two words whose low-order byte comes first
-  // (zeros in an empty slot); and by length up to sixteen, the masks that
-  // keep a word's bytes.
-  std::array<uint64_t, 1 << kSlotBits> HeadBySlot{};
-  std::array<uint64_t, 1 << kSlotBits> TailBySlot{};
-  std::array<uint64_t, 17> HeadMask{};
-  std::array<uint64_t, 17> TailMask{};
-  bool Perfect = true;                                          // no two words share a slot
+  // letters, zero-padded (zeros in an empty slot); and by length up to
+  // sixteen, the masks that keep a word's bytes.
+  std::array<TBytes16, 1 << kSlotBits> SpellingBySlot{};
+  std::array<TBytes16, 17> MaskByLength{};
+  bool Perfect = true;  // no two words share a slot
 };
 
 inline constexpr TKeywordTable kKeywords = [] {
@@ -140,11 +144,12 @@ inline constexpr TKeywordTable kKeywords = [] {
     const uint32_t slot = TKeywordTable::Slot(folded[0], length);
     if (t.KindBySlot[slot] != 0 || length > TKeywordTable::kMaxLength) t.Perfect = false;
     t.KindBySlot[slot] = static_cast<uint8_t>(s.Kind);
-    t.HeadBySlot[slot] = folded[0];
-    t.TailBySlot[slot] = folded[1];
+    t.SpellingBySlot[slot] = {folded[0], folded[1]};
   }
-  for (int32_t length = 0; length <= 16; ++length)
-    for (int32_t i = 0; i < length; ++i) (i < 8 ? t.HeadMask : t.TailMask)[length] |= uint64_t{0xFF} << (i % 8 * 8);
+  for (int32_t length = 0; length <= 16; ++length) {
+    TKeywordTable::TBytes16& mask = t.MaskByLength[length];
+    for (int32_t i = 0; i < length; ++i) (i < 8 ? mask.Head : mask.Tail) |= uint64_t{0xFF} << (i % 8 * 8);
+  }
   return t;
 }();
 
