@@ -651,16 +651,17 @@ template <bool kRegister>
   unsigned char b = static_cast<unsigned char>(Ch);
   uint8_t lead = kLead[b];
   while (lead == kLeadBlank || lead == kLeadLineEnd) {
-    const bool afterCR = b == CR;
-    // A single blank, the commonest run, is passed without the run's test.
+    // Past the blank or the line end, and the run of blanks after it: the
+    // rest of a run, or a line's indentation, in the same step. A single
+    // blank, the commonest run, is passed without the run's test.
     ++pos;
-    if (lead == kLeadBlank && pos < len && text[pos] == ' ') pos = BlankRunEnd(text, pos + 1, len);
-    // As NextCh onto the character after the blanks or the line end: a
-    // line end there starts a line, unless it is the LF of a CR LF. The
-    // lead tells a line end, so the common case takes one test.
+    if (pos < len && text[pos] == ' ') pos = BlankRunEnd(text, pos + 1, len);
+    // As NextCh onto the character after them: a line end there starts a
+    // line, unless it is the LF of a CR LF. The lead tells a line end, so
+    // the common case takes one test.
     b = pos < len ? text[pos] : 0;
     lead = kLead[b];
-    if (lead == kLeadLineEnd && !(afterCR && b == LF)) {
+    if (lead == kLeadLineEnd && !(b == LF && text[pos - 1] == CR)) {
       Line += Line < INT32_MAX;
       LineStart = pos;
     }

@@ -182,6 +182,10 @@ TEST(Op4Scanner, LinesAndColumns) {
       {"x\r \ny", 3, 1},
       {"x\r\r\ny", 3, 2},
       {"x \n\ty", 2, 2},
+      // Indentation after a line end, passed with it.
+      {"x\n   y", 2, 4},
+      {"x\r\n  \r\n\ty", 3, 3},
+      {"x\n  \n y", 3, 2},
   };
   for (const auto& c : cases) {
     TOp4Scanner s;
