@@ -183,12 +183,14 @@ constexpr std::array<uint8_t, 256> MakeStartState() {
 
 // What Get does at a character (a byte, or the character it reads as):
 // the kind of a token that is an identifier (tkIdent) or this character
-// alone; pass over a blank or a line end; look whether "/" or "(" opens a
-// comment; scan a short token of another kind; or leave all to GetAny.
+// alone; pass over a blank, a line end or a comment; look whether "/" or
+// "(" opens a comment; scan a short token of another kind; or leave all to
+// GetAny.
 enum TLead : uint8_t {
   kLeadAny = 0,
   kLeadBlank = 128,
   kLeadLineEnd,
+  kLeadComment,  // "{", or "//" and "(*" as MayOpenLead finds them
   kLeadMayOpen,  // "/" or "("
   kLeadDigit,    // an integer, unless a fraction or an exponent follows
   kLeadQuote,    // a string on one line without a doubled quote
@@ -207,7 +209,7 @@ constexpr std::array<uint8_t, 256> kLead = [] {
     if (InClass(c, kBlank)) t[b] = kLeadBlank;
     else if (c == '\r' || c == '\n') t[b] = kLeadLineEnd;
     else if (c == '/' || c == '(') t[b] = kLeadMayOpen;
-    else if (c == '{') t[b] = kLeadAny;
+    else if (c == '{') t[b] = kLeadComment;
     else if (IsDigit(c)) t[b] = kLeadDigit;
     else if (c == '\'') t[b] = kLeadQuote;
     else if (c == '.' || c == '<' || c == '>') t[b] = kLeadPair;
@@ -440,12 +442,12 @@ template <bool kRegister>
   return end;
 }
 
-// The lead of "/" or "(" at Pos: kLeadAny when it opens a comment ("//",
-// "(*"), else the kind of the token it is alone.
+// The lead of "/" or "(" at Pos: kLeadComment when it opens a comment
+// ("//", "(*"), else the kind of the token it is alone.
 inline uint8_t MayOpenLead(const unsigned char* text, int32_t pos, int32_t len) {
   const unsigned char next = pos + 1 < len ? text[pos + 1] : 0;
-  if (text[pos] == '/') return next == '/' ? uint8_t{kLeadAny} : uint8_t{tkSlash};
-  return next == '*' ? uint8_t{kLeadAny} : uint8_t{tkLParen};
+  if (text[pos] == '/') return next == '/' ? uint8_t{kLeadComment} : uint8_t{tkSlash};
+  return next == '*' ? uint8_t{kLeadComment} : uint8_t{tkLParen};
 }
 
 // The first position from Pos on (Len at most) that holds no decimal digit,
@@ -634,54 +636,75 @@ class TOp4Scanner::TCursor {
 // a token of one or two characters, an integer, a character code or a
 // simple string. The cursor stays in registers (the line count in the
 // scanner, as line ends are few) and nothing but a long string's run is
-// called on the way. Anything else (a comment, a real number, an integer
-// before "..", a string over lines, the end)
-// is handed to GetAny from where the blanks ended, a state it could have
-// reached itself.
+// called on the way. Comments are passed by PassComments, out of line,
+// and the token after them is scanned here. Anything else (a real number,
+// an integer before "..", a string with a doubled quote or over lines, the
+// end) is handed to GetAny from where the blanks ended, a state it could
+// have reached itself.
 void TOp4Scanner::Get(int32_t& kind) { GetToken<false>(kind); }
 
 void TOp4Scanner::GetWithRegister(int32_t& kind) { GetToken<true>(kind); }
+
+void TOp4Scanner::PassComments() {
+  TCursor c(*this);
+  while (kMayPrecedeToken[static_cast<unsigned char>(c.ch)]) {
+    c.PassOverText<kBlank>();
+    // A run of comments is handled by this loop, never by nesting. A "/" or
+    // "(" that opens no comment is a token, left where it is.
+    if (!c.OpensComment()) break;
+    c.StoreTo(*this);
+    const bool complete = Comment();
+    c = TCursor(*this);
+    if (!complete) break;
+  }
+  c.StoreTo(*this);
+}
 
 template <bool kRegister>
 [[gnu::always_inline]] inline void TOp4Scanner::GetToken(int32_t& kind) {
   const auto* text = reinterpret_cast<const unsigned char*>(Buf);
   const int32_t len = BufLen;
-  const int32_t from = Pos;
-  int32_t pos = from;
+  int32_t pos = Pos;
   unsigned char b = static_cast<unsigned char>(Ch);
   uint8_t lead = kLead[b];
-  while (lead == kLeadBlank || lead == kLeadLineEnd) {
-    // Past the blank or the line end, and the run of blanks after it: the
-    // rest of a run, or a line's indentation, in the same step. A single
-    // blank, the commonest run, is passed without the run's test.
-    ++pos;
-    if (pos < len && text[pos] == ' ') pos = BlankRunEnd(text, pos + 1, len);
-    // As NextCh onto the character after them: a line end there starts a
-    // line, unless it is the LF of a CR LF. The lead tells a line end, so
-    // the common case takes one test.
-    b = pos < len ? text[pos] : 0;
-    lead = kLead[b];
-    if (lead == kLeadLineEnd && !(b == LF && text[pos - 1] == CR)) {
-      Line += Line < INT32_MAX;
-      LineStart = pos;
+  int32_t start;
+  for (;;) {  // once more after comments
+    while (lead == kLeadBlank || lead == kLeadLineEnd) {
+      // Past the blank or the line end, and the run of blanks after it: the
+      // rest of a run, or a line's indentation, in the same step. A single
+      // blank, the commonest run, is passed without the run's test.
+      ++pos;
+      if (pos < len && text[pos] == ' ') pos = BlankRunEnd(text, pos + 1, len);
+      // As NextCh onto the character after them: a line end there starts a
+      // line, unless it is the LF of a CR LF. The lead tells a line end, so
+      // the common case takes one test.
+      b = pos < len ? text[pos] : 0;
+      lead = kLead[b];
+      if (lead == kLeadLineEnd && !(b == LF && text[pos - 1] == CR)) {
+        Line += Line < INT32_MAX;
+        LineStart = pos;
+      }
     }
-  }
-  const int32_t start = pos;
-  if (lead == tkIdent) {  // the commonest token first
-    pos = IdentifierEnd<kRegister>(text, start, len, kind, LaText);
-  } else {
+    start = pos;
+    if (lead == tkIdent) {  // the commonest token first
+      pos = IdentifierEnd<kRegister>(text, start, len, kind, LaText);
+      break;
+    }
     if (lead == kLeadMayOpen) lead = MayOpenLead(text, pos, len);
     if (lead != kLeadAny && lead < kLeadBlank) {
       ++pos;
       kind = lead;
       if constexpr (kRegister) LaText = {start, 1, kByteRegister[text[start]]};
-    } else if (lead == kLeadAny || (pos = ShortTokenEnd(lead, text, start, len, kind)) < 0) {
-      if (start != from) {
-        Pos = start;
-        Ch = kCharMap[b];
-      }
-      return GetAny(kind);
+      break;
     }
+    if (lead != kLeadComment && lead != kLeadAny && (pos = ShortTokenEnd(lead, text, start, len, kind)) >= 0) break;
+    Pos = start;
+    Ch = kCharMap[b];
+    if (lead != kLeadComment) return GetAny(kind);
+    PassComments();
+    pos = Pos;
+    b = static_cast<unsigned char>(Ch);
+    lead = kLead[b];
   }
   T = La;
   StoreTokenPos(La, Line, LineStart, pos - start, start);
@@ -696,39 +719,9 @@ template <bool kRegister>
 }
 
 void TOp4Scanner::GetAny(int32_t& kind) {
-  TCursor c(*this);
-  while (kMayPrecedeToken[static_cast<unsigned char>(c.ch)]) {
-    c.PassOverText<kBlank>();
-    // A run of comments is handled by this loop, never by nesting. A "/" or
-    // "(" that opens no comment would only be undone there: it is a token.
-    if (!c.OpensComment()) break;
-    c.StoreTo(*this);
-    const bool complete = Comment();
-    c = TCursor(*this);
-    if (!complete) break;
-  }
   T = La;
-  La.Line = c.line;
-  La.LineStart = c.lineStart;
-  La.Pos = c.pos;
-  const int state = StartState[static_cast<unsigned char>(c.ch)];
-  // The commonest tokens, identifiers and single characters, take the same
-  // steps here as in Scan, with the cursor kept in locals.
-  if (state == stIdent) {
-    c.PassOver<kIdentPart>();
-    c.StoreTo(*this);
-    La.Len = Pos - La.Pos;
-    kind = CheckKeyword();
-  } else if (const int32_t single = kSingleCharKind[state]; single != 0) {
-    c.Next();
-    c.StoreTo(*this);
-    La.Len = 1;
-    kind = single;
-  } else {
-    c.StoreTo(*this);
-    La.Len = 0;
-    kind = Scan(state);
-  }
+  La = {Line, LineStart, 0, Pos};
+  kind = Scan(StartState[static_cast<unsigned char>(Ch)]);
 }
 
 // The token state machine: each pass reads one more character and either

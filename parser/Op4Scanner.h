@@ -67,9 +67,11 @@ class TOp4Scanner : public TCoCoScanner {
 
  private:
   class TCursor;  // the cursor in locals while scanning (Op4Scanner.cpp)
-  // Get for every case: comments, and the tokens that take more than one
-  // look at their characters. Get itself handles the common ones.
+  // Get for the tokens that take more than one look at their characters,
+  // at the token's first character. Get itself handles the common ones.
   [[gnu::noinline]] void GetAny(int32_t& kind);
+  // Passes the comments at Ch and the blanks between and after them.
+  [[gnu::noinline]] void PassComments();
   template <bool kRegister>
   void GetToken(int32_t& kind);
   void SourceChanged() override { LaText = {}; }
