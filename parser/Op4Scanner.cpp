@@ -361,24 +361,31 @@ inline int32_t BlankRunEnd(const unsigned char* text, int32_t pos, int32_t len) 
 // The first position from Pos on (Len at most) whose byte is not in Cls;
 // for string text, where sixteen bytes are tested at a time, the first
 // byte that may not be (a control byte stops the run, and the caller looks
-// at it again). Runs of blanks and comment text are vouched for sixteen or
-// eight bytes at a time after their first two bytes. Identifiers and
-// string text are tested sixteen bytes at a time where the processor can,
-// from the first byte and without a call: one test finds the end of most
-// of them, and Get, which scans both, keeps its values in registers across
-// them, with no call to save them for. Elsewhere a byte is looked at alone.
-// Inlined, since it runs once or twice for every token.
+// at it again). Runs of blanks are vouched for sixteen or eight bytes at a
+// time after their first two bytes. Identifiers, string text and comment
+// text are tested sixteen bytes at a time where the processor can, from
+// the first byte and without a call: one test finds the end of most of
+// them, and Get, which scans the first two, keeps its values in registers
+// across them, with no call to save them for. Elsewhere a byte is looked
+// at alone. Inlined, since it runs once or twice for every token.
 template <uint8_t Cls>
 [[gnu::always_inline]] inline int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
 #ifdef __SSE2__
-  constexpr bool kInlineSteps = Cls == kIdentPart || Cls == kStringText;
+  constexpr bool kCommentText = Cls == kLineText || Cls == kBraceText || Cls == kStarText || Cls == kBranchText;
+  constexpr bool kInlineSteps = Cls == kIdentPart || Cls == kStringText || kCommentText;
   if constexpr (kInlineSteps) {
     while (len - pos >= 16) {
       uint32_t others;
       if constexpr (Cls == kIdentPart) others = OtherThanIdentBytes(text + pos);
       else others = Suspects16<Cls>(text + pos);
-      if (others != 0) return pos + std::countr_zero(others);
-      pos += 16;
+      if (others == 0) {
+        pos += 16;
+        continue;
+      }
+      pos += std::countr_zero(others);
+      // A control byte in comment text (a tab) is suspect but in the run.
+      if (!kCommentText || !InClass(static_cast<char>(text[pos]), Cls)) return pos;
+      ++pos;
     }
   }
 #else

@@ -421,6 +421,22 @@ class TLongestText {
   size_t reserved_ = 0;
 };
 
+// Control bytes inside comment text read sixteen bytes at a time (a tab, a
+// bell, a byte above 127) belong to the comment at every offset: the
+// comment runs on to its own end, a line end for a line comment.
+TEST(Op4Scanner, ControlBytesInCommentsAtEveryOffset) {
+  struct Form { std::string open, close; } forms[] = {{"//", "\n"}, {"{", "}"}, {"(*", "*)"}};
+  for (const Form& form : forms) {
+    for (int k = 0; k < 40; ++k) {
+      for (const std::string inside : {"\t", "\x07", "\x80"}) {
+        const std::string text = "a " + form.open + std::string(k, 'x') + inside + std::string(20, 'x') + form.close + "z";
+        const std::string where = form.open + " at " + std::to_string(k) + " byte " + std::to_string(inside[0]);
+        EXPECT_EQ(Tokens(text), "tkIdent:a tkIdent:z") << where;
+      }
+    }
+  }
+}
+
 // Scanning the end of the longest text as if the blanks of its first line
 // had been passed over: no position or column leaves 32 bits (the sanitizer
 // build stops at any signed overflow), a column on the first line (its
