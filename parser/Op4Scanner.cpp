@@ -705,6 +705,9 @@ template <bool kRegister>
       break;
     }
     if (lead != kLeadComment && lead != kLeadAny && (pos = ShortTokenEnd(lead, text, start, len, kind)) >= 0) break;
+    // The token machine takes the rest, or the comments are passed out of
+    // line and the loop goes on after them: either way the cursor goes back
+    // to the scanner's fields.
     Pos = start;
     Ch = kCharMap[b];
     if (lead != kLeadComment) return GetAny(kind);
