@@ -109,7 +109,6 @@ std::string TokensDigest(const std::string& text, const std::vector<std::string>
     put(scanner.Line);
     put(scanner.LineStart);
     put(scanner.Pos);
-    put(scanner.La.Pos);
     put(static_cast<int32_t>(scanner.CommentCount()));
     put(scanner.CommentFlag);
     put(scanner.ErrorCount);
