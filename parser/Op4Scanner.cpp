@@ -58,14 +58,6 @@ constexpr std::array<uint8_t, 256> kCharClass = [] {
   return t;
 }();
 
-// The characters that may begin blanks, a line end or a comment: a token
-// that follows the one before it at once passes this one test.
-constexpr std::array<bool, 256> kMayPrecedeToken = [] {
-  std::array<bool, 256> t{};
-  for (const char c : {' ', '\t', '\v', '\f', '\r', '\n', '{', '/', '('}) t[static_cast<unsigned char>(c)] = true;
-  return t;
-}();
-
 constexpr bool InClass(char c, uint8_t cls) { return (kCharClass[static_cast<unsigned char>(c)] & cls) != 0; }
 
 // The kind of each start state that stops after its first character
@@ -234,14 +226,7 @@ uint64_t Suspects(uint64_t w) {
     const uint64_t x = w ^ (static_cast<unsigned char>(c) * kEachByte);
     return (x - kEachByte) & ~x & kHighBits;
   };
-  // The bytes other than C, exactly.
-  auto other = [w](char c) {
-    const uint64_t x = w ^ (static_cast<unsigned char>(c) * kEachByte);
-    return (((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
-  };
-  if constexpr (Cls == kBlank) {
-    return other(' ');  // tabs are rare: they are looked at alone
-  } else if constexpr (Cls == kLineText) {
+  if constexpr (Cls == kLineText) {
     return below(32);
   } else if constexpr (Cls == kBraceText) {
     return below(32) | equal('}');
@@ -265,9 +250,7 @@ uint32_t Suspects16(const unsigned char* p) {
   // Unsigned: a byte is below 32 when its maximum with 31 is 31.
   const __m128i below32 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(31)), _mm_set1_epi8(31));
   __m128i suspects;
-  if constexpr (Cls == kBlank) {
-    suspects = _mm_xor_si128(equal(' '), _mm_set1_epi8(-1));
-  } else if constexpr (Cls == kLineText) {
+  if constexpr (Cls == kLineText) {
     suspects = below32;
   } else if constexpr (Cls == kBraceText) {
     suspects = _mm_or_si128(below32, equal('}'));
@@ -284,18 +267,10 @@ uint32_t Suspects16(const unsigned char* p) {
 #endif
 
 // The first position from Pos on (Len at most) where a byte is not vouched
-// for by the word test: sixteen bytes a step where the processor can, else
-// eight. Out of line: short runs never come here, and the hot scanning loop
-// keeps its registers.
+// for by the word test, eight bytes a step: for a processor without the
+// sixteen-byte steps of RunEnd. Out of line: short runs never come here.
 template <uint8_t Cls>
 [[gnu::noinline]] int32_t PassWords(const unsigned char* text, int32_t pos, int32_t len) {
-#ifdef __SSE2__
-  while (len - pos >= 16) {
-    const uint32_t suspects = Suspects16<Cls>(text + pos);
-    if (suspects != 0) return pos + std::countr_zero(suspects);
-    pos += 16;
-  }
-#endif
   while (len - pos >= 8) {
     uint64_t word;
     std::memcpy(&word, text + pos, sizeof word);
@@ -344,7 +319,6 @@ inline uint32_t OtherThanIdentBytes(const unsigned char* p) {
 
 // The first position from Pos on (Len at most) that holds no blank; tabs
 // and the rarer blanks end a step of sixteen and are looked at alone.
-// (Suspects16<kBlank> finds the same bytes, with one more step per run.)
 inline int32_t BlankRunEnd(const unsigned char* text, int32_t pos, int32_t len) {
 #ifdef __SSE2__
   while (len - pos >= 16) {
@@ -361,13 +335,14 @@ inline int32_t BlankRunEnd(const unsigned char* text, int32_t pos, int32_t len) 
 // The first position from Pos on (Len at most) whose byte is not in Cls;
 // for string text, where sixteen bytes are tested at a time, the first
 // byte that may not be (a control byte stops the run, and the caller looks
-// at it again). Runs of blanks are vouched for sixteen or eight bytes at a
-// time after their first two bytes. Identifiers, string text and comment
-// text are tested sixteen bytes at a time where the processor can, from
-// the first byte and without a call: one test finds the end of most of
-// them, and Get, which scans the first two, keeps its values in registers
-// across them, with no call to save them for. Elsewhere a byte is looked
-// at alone. Inlined, since it runs once or twice for every token.
+// at it again). Identifiers, string text and comment text are tested
+// sixteen bytes at a time where the processor can, from the first byte and
+// without a call: one test finds the end of most of them, and Get, which
+// scans the first two, keeps its values in registers across them, with no
+// call to save them for. Without those steps, runs other than identifiers
+// are vouched for eight bytes at a time after their first two bytes, and
+// identifiers are read a byte at a time. Inlined, since it runs once or
+// twice for every token.
 template <uint8_t Cls>
 [[gnu::always_inline]] inline int32_t RunEnd(const unsigned char* text, int32_t pos, int32_t len) {
 #ifdef __SSE2__
@@ -429,7 +404,7 @@ const std::array<uint32_t, 256> kByteRegister = [] {
 // keyword lookup, which reads them no second time.
 template <bool kRegister>
 [[gnu::always_inline]] inline int32_t IdentifierEnd(const unsigned char* text, int32_t start, int32_t len, int32_t& kind,
-                                                    TOp4Scanner::TTextRegister& reg) {
+                                                    [[maybe_unused]] TOp4Scanner::TTextRegister& reg) {
 #ifdef __SSE2__
   if (len - start >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
@@ -653,18 +628,10 @@ void TOp4Scanner::Get(int32_t& kind) { GetToken<false>(kind); }
 void TOp4Scanner::GetWithRegister(int32_t& kind) { GetToken<true>(kind); }
 
 void TOp4Scanner::PassComments() {
-  TCursor c(*this);
-  while (kMayPrecedeToken[static_cast<unsigned char>(c.ch)]) {
-    c.PassOverText<kBlank>();
-    // A run of comments is handled by this loop, never by nesting. A "/" or
-    // "(" that opens no comment is a token, left where it is.
-    if (!c.OpensComment()) break;
-    c.StoreTo(*this);
-    const bool complete = Comment();
-    c = TCursor(*this);
-    if (!complete) break;
+  // Get passes the blanks between comments. An incomplete comment runs to
+  // the end of the text, where no comment follows.
+  while (Comment() && TCursor(*this).OpensComment()) {
   }
-  c.StoreTo(*this);
 }
 
 template <bool kRegister>

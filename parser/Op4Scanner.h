@@ -70,7 +70,7 @@ class TOp4Scanner : public TCoCoScanner {
   // Get for the tokens that take more than one look at their characters,
   // at the token's first character. Get itself handles the common ones.
   [[gnu::noinline]] void GetAny(int32_t& kind);
-  // Passes the comments at Ch and the blanks between and after them.
+  // Passes the comment at Ch and those that follow it directly.
   [[gnu::noinline]] void PassComments();
   template <bool kRegister>
   void GetToken(int32_t& kind);
