@@ -8,9 +8,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_root=${1:-/usr/share/fpcsrc/3.2.2}
-quarnel=${QUARNEL:-build/console/quarnel}
 [ -d "$source_root" ] || { echo "no Pascal sources in $source_root (apt-get install fpc-source-3.2.2)"; exit 1; }
-[ -x "$quarnel" ] || cmake --build build --target quarnel >/dev/null
+if [ -z "${QUARNEL:-}" ]; then
+  # The benchmark build: the developers' flags with link-time optimisation.
+  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
+  cmake --build build-bench --target quarnel parse_bench >/dev/null
+fi
+quarnel=${QUARNEL:-build-bench/console/quarnel}
 if [ ! -x /usr/bin/time ]; then
   echo "installing GNU time for the peak memory"
   apt-get install -y time >/dev/null
