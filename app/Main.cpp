@@ -203,11 +203,15 @@ void TMainForm::RunComparison() {
 
 void TMainForm::WriteReport() {
   TReportLines lines = DiffReportHeader(OldPane->FileName, NewPane->FileName);
+  TReportLines report;
   // What was written stays, also when the comparison fails halfway.
-  Finally show([this, &lines] {
+  Finally show([this, &lines, &report] {
+    lines.insert(lines.end(), report.begin(), report.end());
     if (OnReport) OnReport(lines);
   });
-  CompareSources(*comparison_.OldSrc(), *comparison_.NewSrc(), lines);
+  // Made apart from the header, which would otherwise count as something
+  // the report said, and hide a change that no declaration shows.
+  CompareSources(*comparison_.OldSrc(), *comparison_.NewSrc(), report);
 }
 
 void TMainForm::FreeDiff() {

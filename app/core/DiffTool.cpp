@@ -146,4 +146,8 @@ void TQuarnel::Compare(const TPasSrc& oldSrc, const TPasSrc& newSrc) {
   AddGroup(Items, "Constant", oldSrc.Consts, newSrc.Consts);
   AddPart(Items, "Initialization", oldSrc.Initialization, newSrc.Initialization);
   AddPart(Items, "Finalization", oldSrc.Finalization, newSrc.Finalization);
+  // Different texts are never shown as equivalent, as the report never says
+  // nothing of them.
+  if (UnknownSourceChange(oldSrc, newSrc, Items.Count() > 0))
+    Items.Add("Source change (unknown)", dkChanged, &oldSrc, &newSrc);
 }

@@ -557,6 +557,26 @@ TEST_F(MainFormTest, ReportOfEquivalentFilesHoldsTheHeaderOnly) {
   EXPECT_EQ(report_->Lines(), (TStringList{"Diff report for", "  " + OldPath(), "  " + NewPath(), ""}));
 }
 
+// Texts that differ where no declaration shows it are never called
+// equivalent: the tree and the report say what quarnel says.
+TEST_F(MainFormTest, AChangeNoDeclarationShowsIsAnUnknownSourceChange) {
+  std::string withUses = kOldUnit;
+  withUses.insert(withUses.find("interface\n") + 10, "uses SysUtils;\n");
+  WriteFileText(OldPath(), kOldUnit);
+  WriteFileText(NewPath(), withUses);
+  ModalAnswer<QMessageBox> message([](QMessageBox& box) { box.accept(); });
+  TMainForm& form = StartWithBothUnits();
+  form.Button1Click();
+  EXPECT_FALSE(message.Answered());
+  EXPECT_EQ(TreeLines(), std::vector<std::string>{"Source change (unknown) [2]"});
+  EXPECT_EQ(report_->Lines(),
+            (TStringList{"Diff report for", "  " + OldPath(), "  " + NewPath(), "", "* source change (unknown)"}));
+  // The node has no lines to show.
+  Select({"Source change (unknown)"});
+  EXPECT_TRUE(form.OldRange().Empty());
+  EXPECT_TRUE(form.NewRange().Empty());
+}
+
 TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
   TMainForm& form = StartWithBothUnits();
   Pages(form)->setCurrentWidget(SourcePage(form));
