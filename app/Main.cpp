@@ -192,6 +192,7 @@ void TMainForm::RunComparison() {
   });
   Progress->SetText(QStringLiteral("Loading ..."));
   FillDiffTree();
+  ShowParseNotes();
   if (ReportWindow) WriteReport();
 
   if (comparison_.Tree()->Items.Count() == 0) {
@@ -217,6 +218,17 @@ void TMainForm::WriteReport() {
 void TMainForm::FreeDiff() {
   DiffTreeView->clear();
   comparison_.Clear();
+  ShowParseNotes();
+}
+
+void TMainForm::ShowParseNotes() {
+  QStringList notes;
+  if (comparison_.Tree() != nullptr)
+    for (const std::string& note :
+         ParseNotes(*comparison_.OldSrc(), OldPane->FileName, *comparison_.NewSrc(), NewPane->FileName))
+      notes << QFile::decodeName(QByteArray::fromStdString(note));
+  ParseNotesLabel->setText(notes.join(u'\n'));
+  ParseNotesLabel->setVisible(!notes.isEmpty());
 }
 
 void TMainForm::FillDiffTree() {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "support/ExTools.h"
+
 namespace {
 
 // Entry n is the image of the kind value n.
@@ -67,6 +69,18 @@ std::optional<int32_t> PriorDifferenceRow(const TDiffTokens& map, int32_t topRow
 std::vector<std::string> DiffReportHeader(const std::string& oldFileName,
                                           const std::string& newFileName) {
   return {"Diff report for", "  " + oldFileName, "  " + newFileName, ""};
+}
+
+std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
+                                    const std::string& newFileName) {
+  std::vector<std::string> notes;
+  const auto add = [&notes](const char* side, const TPasSrc& src, const std::string& fileName) {
+    const std::string note = ParseNote(fileName.empty() ? "untitled" : ExtractFileName(fileName), src.Outcome);
+    if (!note.empty()) notes.push_back(side + note);
+  };
+  add("Old File: ", oldSrc, oldFileName);
+  add("New File: ", newSrc, newFileName);
+  return notes;
 }
 
 std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32_t currentSize) {
