@@ -278,6 +278,7 @@ void TMergeEditForm::CreateMenus() {
 
 void TMergeEditForm::LoadText(std::string_view text) {
   const TRtfLines lines = IsRtf(text) ? ReadRtf(text, AnsiChar).Lines : PlainTextLines(text);
+  sources_ = WorkspaceSources(text, lines);
   std::string bytes;
   for (const TRtfLine& line : lines) bytes += line.Text() + '\n';
   QString decoded;
@@ -302,6 +303,11 @@ void TMergeEditForm::LoadText(std::string_view text) {
   cursor.endEditBlock();
   Editor->moveCursor(QTextCursor::Start);
   document->setModified(false);
+}
+
+void TMergeEditForm::LoadDocument(std::string_view document, TMergeSources sources) {
+  LoadText(document);
+  sources_ = std::move(sources);
 }
 
 void TMergeEditForm::LoadFromFile(const std::string& fileName) {
@@ -388,7 +394,7 @@ void TMergeEditForm::SpeedButton1Click() {
 // --- Saving and opening ---
 
 void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
-  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText));
+  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText, sources_));
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
@@ -404,12 +410,14 @@ void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
 }
 
 void TMergeEditForm::SaveVersion(const std::string& fileName, TMergeLineState omitted, const std::string& prefix) {
-  SaveKeepingCaret([&] { ReplaceFileContent(fileName, VersionText(DocumentLines(&fileName), omitted, prefix)); });
+  SaveKeepingCaret(
+      [&] { ReplaceFileContent(fileName, VersionText(DocumentLines(&fileName), omitted, prefix, sources_)); });
 }
 
 void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
   SaveKeepingCaret([&] {
-    ReplaceFileContent(fileName, MergedVersionText(DocumentLines(&fileName), VersionInfo[7], VersionInfo[4]));
+    ReplaceFileContent(fileName,
+                       MergedVersionText(DocumentLines(&fileName), VersionInfo[7], VersionInfo[4], sources_));
   });
 }
 

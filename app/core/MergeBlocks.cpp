@@ -181,11 +181,6 @@ void Widen(TMergeBlock& block, const TStates& states, const TVersionScan& old, c
   block.End = end;
 }
 
-void AddLine(std::string& text, std::string_view line) {
-  text += line;
-  text += "\r\n";
-}
-
 }  // namespace
 
 std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<std::string>& lines) {
@@ -206,28 +201,27 @@ std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<st
   return blocks;
 }
 
-std::string MergedBody(const TStates& states, const std::vector<std::string>& lines) {
-  std::string text;
+void MergedBody(const TStates& states, const std::vector<std::string>& lines, TVersionWriter& version) {
+  auto add = [&](int32_t line) { version.Add(lines[line], line); };
   int32_t next = 0;
   for (const TMergeBlock& block : MergeBlocks(states, lines)) {
-    for (; next < block.First; ++next) AddLine(text, lines[next]);
+    for (; next < block.First; ++next) add(next);
     if (block.Widened) {
-      AddLine(text, "{$IFNDEF NEW_VER}");
+      version.Add("{$IFNDEF NEW_VER}");
       for (int32_t i = block.First; i < block.End; ++i)
-        if (InOld(states[i])) AddLine(text, lines[i]);
-      AddLine(text, "{$ELSE}");
+        if (InOld(states[i])) add(i);
+      version.Add("{$ELSE}");
       for (int32_t i = block.First; i < block.End; ++i)
-        if (InNew(states[i])) AddLine(text, lines[i]);
+        if (InNew(states[i])) add(i);
     } else {
-      AddLine(text, states[block.First] == TMergeLineState::mlsOld ? "{$IFNDEF NEW_VER}" : "{$IFDEF NEW_VER}");
+      version.Add(states[block.First] == TMergeLineState::mlsOld ? "{$IFNDEF NEW_VER}" : "{$IFDEF NEW_VER}");
       for (int32_t i = block.First; i < block.End; ++i) {
-        if (i > block.First && states[i] != states[i - 1]) AddLine(text, "{$ELSE}");
-        AddLine(text, lines[i]);
+        if (i > block.First && states[i] != states[i - 1]) version.Add("{$ELSE}");
+        add(i);
       }
     }
-    AddLine(text, "{$ENDIF}");
+    version.Add("{$ENDIF}");
     next = block.End;
   }
-  for (; next < static_cast<int32_t>(lines.size()); ++next) AddLine(text, lines[next]);
-  return text;
+  for (; next < static_cast<int32_t>(lines.size()); ++next) add(next);
 }

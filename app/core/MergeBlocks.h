@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/core/MergeEditLogic.h"
+#include "app/core/MergeSources.h"
 
 // Lines [First, End) of the document, wrapped in one conditional.
 struct TMergeBlock {
@@ -32,8 +33,9 @@ struct TMergeBlock {
 std::vector<TMergeBlock> MergeBlocks(const std::vector<TMergeLineState>& states,
                                      const std::vector<std::string>& lines);
 
-// The lines with their blocks wrapped: a block that was not widened gets
-// {$IFNDEF NEW_VER} before it when it starts red and {$IFDEF NEW_VER} when it
-// starts blue, {$ELSE} where its colour turns and {$ENDIF} after it. Every
-// line ends with CR LF.
-std::string MergedBody(const std::vector<TMergeLineState>& states, const std::vector<std::string>& lines);
+// Adds the lines to Version with their blocks wrapped: a block that was not
+// widened gets {$IFNDEF NEW_VER} before it when it starts red and
+// {$IFDEF NEW_VER} when it starts blue, {$ELSE} where its colour turns and
+// {$ENDIF} after it.
+void MergedBody(const std::vector<TMergeLineState>& states, const std::vector<std::string>& lines,
+                TVersionWriter& version);

@@ -30,6 +30,10 @@ TRtfLines Lines(std::initializer_list<std::string_view> specs) {
   return lines;
 }
 
+// The lines as a document that came from no files, every line ending with
+// CR LF: an RTF document the window loaded as it is.
+TMergeSources CrLf(const TRtfLines& lines) { return WorkspaceSources(WriteRtf(lines), lines); }
+
 // States from letters: b both, r old, u new, o other.
 std::vector<TMergeLineState> States(std::string_view letters) {
   std::vector<TMergeLineState> states;
@@ -111,8 +115,8 @@ TEST(MergeEditLogicTest, VersionTexts) {
        "unit A;\r\nold;\r\n// NEW new;\r\n\r\ngreen;\r\nauto;\r\nend.\r\n"},
       {"old version, removed", TMergeLineState::mlsNew, "", "unit A;\r\nold;\r\n\r\ngreen;\r\nauto;\r\nend.\r\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(VersionText(lines, c.omitted, c.prefix), c.text) << c.name;
-  EXPECT_EQ(VersionText({}, TMergeLineState::mlsOld, ""), "");
+  for (const auto& c : cases) EXPECT_EQ(VersionText(lines, c.omitted, c.prefix, CrLf(lines)), c.text) << c.name;
+  EXPECT_EQ(VersionText({}, TMergeLineState::mlsOld, "", CrLf({})), "");
 }
 
 TEST(MergeEditLogicTest, MergedVersions) {
@@ -149,7 +153,8 @@ TEST(MergeEditLogicTest, MergedVersions) {
        "{$IFNDEF NEW_VER}\r\nx\r\n{$ENDIF}\r\ngreen\r\nauto\r\n"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(MergedVersionText(c.lines, "1.9.0.0", "Copyright (C) 2026 Quarnel"), header + c.body) << c.name;
+    EXPECT_EQ(MergedVersionText(c.lines, "1.9.0.0", "Copyright (C) 2026 Quarnel", CrLf(c.lines)), header + c.body)
+        << c.name;
 }
 
 // The text's own conditionals and comments must not pair with the NEW_VER
@@ -198,7 +203,7 @@ TEST(MergeEditLogicTest, MergedVersionsWidenBlocksOverTheTextsOwnConditionals) {
        "a\r\n{$IFNDEF NEW_VER}\r\n{$ENDIF}\r\n{$ENDIF}\r\nc\r\n"},
   };
   for (const auto& c : cases) {
-    const std::string text = MergedVersionText(c.lines, "1.9.0.0", "(C)");
+    const std::string text = MergedVersionText(c.lines, "1.9.0.0", "(C)", CrLf(c.lines));
     EXPECT_EQ(text.substr(text.find("{$DEFINE NEW_VER}\r\n\r\n") + 21), c.body) << c.name;
   }
 }
@@ -215,6 +220,7 @@ TEST(MergeEditLogicTest, PlainTextLines) {
       {"LF and CR", "a\nb\rc", {"a", "b", "c"}},
       {"empty lines", "\r\n\r\nx\n\n", {"", "", "x", ""}},
       {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"a byte-order mark at the start", "\xEF\xBB\xBF" "a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}},
   };
   for (const auto& c : cases) {
     const TRtfLines lines = PlainTextLines(c.text);
@@ -225,7 +231,6 @@ TEST(MergeEditLogicTest, PlainTextLines) {
     }
     EXPECT_EQ(texts, c.lines) << c.name;
   }
-  EXPECT_EQ(PlainText(Lines({"r:a", "b:", "u:\tc"})), "a\r\n\r\n\tc\r\n");
 }
 
 TEST(MergeEditLogicTest, WorkspaceFiles) {
@@ -250,13 +255,14 @@ TEST(MergeEditLogicTest, WorkspaceFiles) {
     EXPECT_EQ(file.RichText, c.rich) << c.chosen;
     EXPECT_EQ(file.Proposal, c.proposal) << c.chosen;
   }
+
 }
 
 TEST(MergeEditLogicTest, RichWorkspaceReadsBackAsItsLines) {
   TRtfLines lines = Lines({"b:unit A;", "r:old {x}", "u:", "g:\\green", "o:auto", "b:"});
   lines[0].Runs = {{"unit", {0x000000, true}}, {" A;", {0x000000}}};
-  EXPECT_EQ(ReadRtf(WorkspaceText(lines, true)).Lines, lines);
-  EXPECT_EQ(WorkspaceText(lines, false), "unit A;\r\nold {x}\r\n\r\n\\green\r\nauto\r\n\r\n");
+  EXPECT_EQ(ReadRtf(WorkspaceText(lines, true, CrLf(lines))).Lines, lines);
+  EXPECT_EQ(WorkspaceText(lines, false, CrLf(lines)), "unit A;\r\nold {x}\r\n\r\n\\green\r\nauto\r\n\r\n");
 }
 
 TEST(MergeEditLogicTest, StatusText) {
