@@ -4,7 +4,12 @@
 // whole to a compiler: every conditional directive of the text that a
 // branch holds has its partners ({$IF...}, {$ELSE...}, {$ENDIF}/{$IFEND}) in
 // the same branch, and no comment runs into or out of the block. Otherwise
-// the NEW_VER directives would pair with the text's own.
+// the NEW_VER directives would pair with the text's own. Comments are read
+// both ways a compiler may read them: flat, where a comment ends at its
+// first closer (Delphi, and Free Pascal's Delphi and TP modes), and nested,
+// where "{" inside a brace comment and "(*" inside a parenthesis-star
+// comment open a further level (Free Pascal's default and objfpc modes). A
+// directive goes only where both readings are outside every comment.
 #pragma once
 
 #include <cstdint>

@@ -196,11 +196,29 @@ TEST(MergeEditLogicTest, MergedVersionsWidenBlocksOverTheTextsOwnConditionals) {
       {"partners inside the block", Lines({"b:a", "u:{$IFDEF X}", "u:x", "u:{$ENDIF}", "b:c"}),
        "a\r\n{$IFDEF NEW_VER}\r\n{$IFDEF X}\r\nx\r\n{$ENDIF}\r\n{$ENDIF}\r\nc\r\n"},
       {"directives in strings and comments are text",
-       Lines({"b:{$IFDEF X}", "r:s := '{$ENDIF}'; // {$ENDIF}", "r:{ {$ENDIF} (* {$ELSE} *)", "b:{$ENDIF}"}),
-       "{$IFDEF X}\r\n{$IFNDEF NEW_VER}\r\ns := '{$ENDIF}'; // {$ENDIF}\r\n{ {$ENDIF} (* {$ELSE} *)\r\n"
+       Lines({"b:{$IFDEF X}", "r:s := '{$ENDIF}'; // {$ENDIF}", "r:{ (*$ENDIF*) } (* {$ELSE} *)", "b:{$ENDIF}"}),
+       "{$IFDEF X}\r\n{$IFNDEF NEW_VER}\r\ns := '{$ENDIF}'; // {$ENDIF}\r\n{ (*$ENDIF*) } (* {$ELSE} *)\r\n"
        "{$ENDIF}\r\n{$ENDIF}\r\n"},
       {"a directive without partner anywhere", Lines({"b:a", "r:{$ENDIF}", "b:c"}),
        "a\r\n{$IFNDEF NEW_VER}\r\n{$ENDIF}\r\n{$ENDIF}\r\nc\r\n"},
+      // Comments read nested as well as flat: a directive goes only where
+      // both readings are outside every comment.
+      {"a nested brace comment runs over the block",
+       Lines({"b:{ outer { inner }", "r:old", "u:new", "b:outer }", "b:c"}),
+       "{$IFNDEF NEW_VER}\r\n{ outer { inner }\r\nold\r\nouter }\r\n"
+       "{$ELSE}\r\n{ outer { inner }\r\nnew\r\nouter }\r\n{$ENDIF}\r\nc\r\n"},
+      {"a nested parenthesis-star comment runs over the block",
+       Lines({"b:a", "b:(* outer (* inner *)", "u:new", "b:outer *) b"}),
+       "a\r\n{$IFNDEF NEW_VER}\r\n(* outer (* inner *)\r\nouter *) b\r\n"
+       "{$ELSE}\r\n(* outer (* inner *)\r\nnew\r\nouter *) b\r\n{$ENDIF}\r\n"},
+      {"conditionals that only the flat reading sees",
+       Lines({"b:{ a { b }", "b:{$IFDEF X}", "r:o", "u:n", "b:{$ENDIF}", "b:}", "b:c"}),
+       "{$IFNDEF NEW_VER}\r\n{ a { b }\r\n{$IFDEF X}\r\no\r\n{$ENDIF}\r\n}\r\n"
+       "{$ELSE}\r\n{ a { b }\r\n{$IFDEF X}\r\nn\r\n{$ENDIF}\r\n}\r\n{$ENDIF}\r\nc\r\n"},
+      {"\"(*)\" closes a nested comment, as Free Pascal reads it", Lines({"b:(* a (*) b", "r:o", "u:n", "b:c"}),
+       "(* a (*) b\r\n{$IFNDEF NEW_VER}\r\no\r\n{$ELSE}\r\nn\r\n{$ENDIF}\r\nc\r\n"},
+      {"a brace inside a parenthesis-star comment opens nothing", Lines({"b:(* { *)", "r:o", "b:c"}),
+       "(* { *)\r\n{$IFNDEF NEW_VER}\r\no\r\n{$ENDIF}\r\nc\r\n"},
   };
   for (const auto& c : cases) {
     const std::string text = MergedVersionText(c.lines, "1.9.0.0", "(C)", CrLf(c.lines));
