@@ -183,6 +183,14 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
   setStatusBar(StatusBar);
   CreateMenus();
 
+  // The chosen file type of a workspace supplies the extension of a name
+  // typed without one, and so decides between rich and plain text.
+  auto followType = [dialog = WorkspaceSaveDialog](const QString& type) {
+    dialog->setDefaultSuffix(QString::fromStdString(WorkspaceTypeExtension(type.toStdString())));
+  };
+  connect(WorkspaceSaveDialog, &QFileDialog::filterSelected, this, followType);
+  followType(WorkspaceSaveDialog->selectedNameFilter());
+
   FindDialog->setObjectName(QStringLiteral("FindDialog1"));
   FindDialog->OnFind = [this] { FindDialog1Find(); };
   connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { UpdateStatus(); });
@@ -426,7 +434,7 @@ void TMergeEditForm::Save1Click() { SaveWorkspaceAsked(); }
 bool TMergeEditForm::SaveWorkspaceAsked() {
   const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceSaveDialog, StartFolder(), workspaceProposal_);
   if (!chosen) return false;
-  const TWorkspaceFile file = WorkspaceFileOf(*chosen);
+  const TWorkspaceFile file = WorkspaceFileOf(*chosen, WorkspaceSaveDialog->selectedNameFilter().toStdString());
   SaveWorkspace(file.FileName, file.RichText);
   workspaceProposal_ = file.Proposal;
   // The workspace holds all there is to keep: the window's changes are saved.

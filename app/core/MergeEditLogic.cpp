@@ -111,11 +111,23 @@ TRtfLines PlainTextLines(std::string_view text) {
   return lines;
 }
 
-TWorkspaceFile WorkspaceFileOf(const std::string& chosen) {
+std::string WorkspaceTypeExtension(std::string_view type) {
+  // The type's first pattern, "*.ext", between its brackets.
+  const size_t open = type.rfind("(*.");
+  if (open == std::string_view::npos) return "pas";
+  const std::string_view rest = type.substr(open + 3);
+  const std::string_view extension = rest.substr(0, rest.find_first_of(" ;)"));
+  return extension.empty() || extension.find('*') != std::string_view::npos ? "pas" : std::string(extension);
+}
+
+TWorkspaceFile WorkspaceFileOf(const std::string& chosen, std::string_view type) {
   TWorkspaceFile file{chosen, false, ""};
   const std::string withoutExtension = ChangeFileExt(chosen, "");
-  const std::string extension = chosen.substr(withoutExtension.size());
-  if (extension.empty()) file.FileName += ".pas";
+  std::string extension = chosen.substr(withoutExtension.size());
+  if (extension.empty()) {
+    extension = "." + WorkspaceTypeExtension(type);
+    file.FileName += extension;
+  }
   file.RichText = ascii::Equal(extension, ".rtf");
   const size_t slash = withoutExtension.find_last_of('/');
   file.Proposal = slash == std::string::npos ? withoutExtension : withoutExtension.substr(slash + 1);

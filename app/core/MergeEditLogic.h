@@ -77,16 +77,22 @@ std::string MergedVersionText(const TRtfLines& lines, const std::string& product
 // UTF-8 byte-order mark at the start is no part of the first line.
 TRtfLines PlainTextLines(std::string_view text);
 
-// How a workspace is saved under the name the user chose: a name without
-// extension gets ".pas"; the extension ".rtf" in any letter case saves rich
-// text, any other plain text. Proposal is the name the save dialog offers
-// the next time: the file's name without folder and extension.
+// The extension, without the dot, that a workspace file type of the save
+// dialog (such as "Rich Text (*.rtf)") gives a name typed without one: the
+// type's own, or "pas" for a type that names none ("All files (*)").
+std::string WorkspaceTypeExtension(std::string_view type);
+
+// How a workspace is saved under the name the user chose with the file type
+// Type: a name without extension gets the type's (WorkspaceTypeExtension);
+// the extension ".rtf" in any letter case saves rich text, any other plain
+// text. Proposal is the name the save dialog offers the next time: the
+// file's name without folder and extension.
 struct TWorkspaceFile {
   std::string FileName;
   bool RichText = false;
   std::string Proposal;
 };
-TWorkspaceFile WorkspaceFileOf(const std::string& chosen);
+TWorkspaceFile WorkspaceFileOf(const std::string& chosen, std::string_view type = "");
 
 // The workspace file's content: RTF with every line's colours, or plain
 // text. Both take the new file's bytes in Sources, as the merged version

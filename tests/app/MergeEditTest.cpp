@@ -5,9 +5,11 @@
 #include "app/MergeEdit.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -87,12 +89,15 @@ std::string MergedDocument() {
 // receives the dialog's title, Proposed its file name.
 class FileDialogAnswer {
  public:
-  explicit FileDialogAnswer(const std::string& name, bool replace = false)
-      : answer_([this, name](QFileDialog& dialog) {
+  // Type, when given, is the file type chosen (with the keyboard, as a user
+  // would) before the name is typed.
+  explicit FileDialogAnswer(const std::string& name, bool replace = false, const QString& type = {})
+      : answer_([this, name, type](QFileDialog& dialog) {
           Title = dialog.windowTitle();
           Folder = ShownFolder(dialog);
           auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
           Proposed = edit ? edit->text() : QString();
+          if (!type.isEmpty() && !ChooseType(dialog, type)) return dialog.reject();
           if (name.empty() || !TypeFileName(dialog, QString::fromStdString(name))) return dialog.reject();
           static_cast<QDialog&>(dialog).accept();
         }) {
@@ -109,6 +114,16 @@ class FileDialogAnswer {
   bool Replaced = false;
 
  private:
+  static bool ChooseType(QFileDialog& dialog, const QString& type) {
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    const int wanted = types ? types->findText(type) : -1;
+    if (wanted < 0) return false;
+    types->setFocus();
+    while (types->currentIndex() != wanted)
+      QTest::keyClick(types, types->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    return true;
+  }
+
   ModalAnswer<QFileDialog> answer_;
   std::optional<ModalAnswer<QMessageBox>> replace_;
 };
@@ -334,20 +349,37 @@ TEST_F(MergeWindowTest, MergedVersionWrapsTheBlocksInDirectives) {
 
 TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
   TMergeEditForm& form = Window();
-  {
-    // A name without extension becomes a plain ".pas" workspace.
-    FileDialogAnswer file("work");
+  const std::string plain =
+      "unit A;\r\ninterface\r\nprocedure Old;\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n";
+  // The chosen file type supplies the extension of a name typed without
+  // one, and the extension decides the format.
+  const struct {
+    const char* type;  // none: the type the dialog shows
+    const char* typed;
+    const char* saved;
+    bool rich;
+  } saves[] = {
+      {nullptr, "work", "work.rtf", true},  // Rich Text comes first
+      {"Delphi source (*.pas)", "work", "work.pas", false},
+      {"All files (*)", "work2", "work2.pas", false},
+      {"Rich Text (*.rtf)", "work3", "work3.rtf", true},
+      {"Rich Text (*.rtf)", "work4.pas", "work4.pas", false},
+  };
+  for (const auto& save : saves) {
+    FileDialogAnswer file(save.typed, false, save.type ? QString::fromLatin1(save.type) : QString());
     SaveWorkspaceButton(form)->click();
-    ASSERT_TRUE(file.Answered());
+    ASSERT_TRUE(file.Answered()) << save.typed;
     EXPECT_EQ(file.Title, "Save merge workspace as...");
+    const std::string content = ReadFileText(folder_ / save.saved);
+    EXPECT_EQ(IsRtf(content), save.rich) << save.saved;
+    if (!save.rich) EXPECT_EQ(content, plain) << save.saved;
   }
-  EXPECT_EQ(ReadFileText(folder_ / "work.pas"),
-            "unit A;\r\ninterface\r\nprocedure Old;\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "work")) << "a name is never saved without its extension";
   {
-    FileDialogAnswer file("work.RTF");
+    FileDialogAnswer file("work.RTF", false, QStringLiteral("Delphi source (*.pas)"));
     SaveWorkspaceItem(form)->trigger();
     ASSERT_TRUE(file.Answered());
-    EXPECT_EQ(file.Proposed, "work");  // the last name, without folder and extension
+    EXPECT_EQ(file.Proposed, "work4");  // the last name, without folder and extension
   }
   const std::string rtf = ReadFileText(folder_ / "work.RTF");
   ASSERT_TRUE(IsRtf(rtf));

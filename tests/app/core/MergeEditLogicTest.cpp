@@ -274,6 +274,27 @@ TEST(MergeEditLogicTest, WorkspaceFiles) {
     EXPECT_EQ(file.Proposal, c.proposal) << c.chosen;
   }
 
+  // The chosen file type supplies the extension a name lacks; a typed
+  // extension decides.
+  const struct {
+    const char* type;
+    const char* extension;
+    const char* chosen;
+    const char* fileName;
+    bool rich;
+  } typed[] = {
+      {"Rich Text (*.rtf)", "rtf", "/w/work", "/w/work.rtf", true},
+      {"Delphi source (*.pas)", "pas", "/w/work", "/w/work.pas", false},
+      {"All files (*)", "pas", "/w/work", "/w/work.pas", false},
+      {"Rich Text (*.rtf)", "rtf", "/w/work.pas", "/w/work.pas", false},
+      {"Delphi source (*.pas)", "pas", "/w/work.RTF", "/w/work.RTF", true},
+  };
+  for (const auto& t : typed) {
+    EXPECT_EQ(WorkspaceTypeExtension(t.type), t.extension) << t.type;
+    const TWorkspaceFile file = WorkspaceFileOf(t.chosen, t.type);
+    EXPECT_EQ(file.FileName, t.fileName) << t.type << " " << t.chosen;
+    EXPECT_EQ(file.RichText, t.rich) << t.type << " " << t.chosen;
+  }
 }
 
 TEST(MergeEditLogicTest, RichWorkspaceReadsBackAsItsLines) {
