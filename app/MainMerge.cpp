@@ -7,22 +7,8 @@
 #include "app/MergeWindows.h"
 #include "app/WorkspaceDialogs.h"
 #include "app/core/MergeDocument.h"
+#include "app/core/MergeSources.h"
 #include "base/Finally.h"
-
-namespace {
-
-TTextLines PaneLines(const TSourceEditor& pane) {
-  TTextLines lines;
-  const int count = pane.Lines().Count();
-  lines.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) lines.push_back(pane.Lines().Get(i));
-  // The mark goes with the first line, so that a saved version begins as its
-  // file did.
-  if (pane.Lines().StartsWithByteOrderMark() && !lines.empty()) lines.front().insert(0, "\xEF\xBB\xBF");
-  return lines;
-}
-
-}  // namespace
 
 std::function<std::string()> TMainForm::NewFolderSource() {
   // A merge window may outlive the main window.
@@ -35,16 +21,19 @@ void TMainForm::Editmergedtext1Click() {
   Progress->SetText(QStringLiteral("Prepare for merge ..."));
   Progress->Show();
   Finally hide([this] { Progress->Hide(); });
+  // The saved versions take the marks and line ends of the panes' files.
+  const TLineEndedText oldText = OldPane->Editor->Lines().LinesWithEnds();
+  const TLineEndedText newText = NewPane->Editor->Lines().LinesWithEnds();
   TTextLines document;
   const bool built =
-      BuildMergeDocument(PaneLines(*OldPane->Editor), PaneLines(*NewPane->Editor), comparison_.MergeMap, document,
+      BuildMergeDocument(oldText.Lines, newText.Lines, comparison_.MergeMap, document,
                          [this](const std::string& text) { Progress->SetText(QString::fromStdString(text)); });
   if (!built) return;
   const std::string text = MergeDocumentText(document);
   // The merge window comes up while no progress window disables it; the
   // progress window shows again while the document loads.
   Progress->Hide();
-  MergeWindows->OpenDocument(text, [this] {
+  MergeWindows->OpenDocument(text, MergeSources(oldText, newText, comparison_.MergeMap), [this] {
     Progress->SetText(QStringLiteral("Merge done. Loading ..."));
     Progress->Show();
   });

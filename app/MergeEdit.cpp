@@ -183,6 +183,14 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
   setStatusBar(StatusBar);
   CreateMenus();
 
+  // The chosen file type of a workspace supplies the extension of a name
+  // typed without one, and so decides between rich and plain text.
+  auto followType = [dialog = WorkspaceSaveDialog](const QString& type) {
+    dialog->setDefaultSuffix(QString::fromStdString(WorkspaceTypeExtension(type.toStdString())));
+  };
+  connect(WorkspaceSaveDialog, &QFileDialog::filterSelected, this, followType);
+  followType(WorkspaceSaveDialog->selectedNameFilter());
+
   FindDialog->setObjectName(QStringLiteral("FindDialog1"));
   FindDialog->OnFind = [this] { FindDialog1Find(); };
   connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { UpdateStatus(); });
@@ -278,6 +286,7 @@ void TMergeEditForm::CreateMenus() {
 
 void TMergeEditForm::LoadText(std::string_view text) {
   const TRtfLines lines = IsRtf(text) ? ReadRtf(text, AnsiChar).Lines : PlainTextLines(text);
+  sources_ = WorkspaceSources(text, lines);
   std::string bytes;
   for (const TRtfLine& line : lines) bytes += line.Text() + '\n';
   QString decoded;
@@ -302,6 +311,11 @@ void TMergeEditForm::LoadText(std::string_view text) {
   cursor.endEditBlock();
   Editor->moveCursor(QTextCursor::Start);
   document->setModified(false);
+}
+
+void TMergeEditForm::LoadDocument(std::string_view document, TMergeSources sources) {
+  LoadText(document);
+  sources_ = std::move(sources);
 }
 
 void TMergeEditForm::LoadFromFile(const std::string& fileName) {
@@ -388,7 +402,7 @@ void TMergeEditForm::SpeedButton1Click() {
 // --- Saving and opening ---
 
 void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
-  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText));
+  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText, sources_));
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
@@ -404,12 +418,14 @@ void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
 }
 
 void TMergeEditForm::SaveVersion(const std::string& fileName, TMergeLineState omitted, const std::string& prefix) {
-  SaveKeepingCaret([&] { ReplaceFileContent(fileName, VersionText(DocumentLines(&fileName), omitted, prefix)); });
+  SaveKeepingCaret(
+      [&] { ReplaceFileContent(fileName, VersionText(DocumentLines(&fileName), omitted, prefix, sources_)); });
 }
 
 void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
   SaveKeepingCaret([&] {
-    ReplaceFileContent(fileName, MergedVersionText(DocumentLines(&fileName), VersionInfo[7], VersionInfo[4]));
+    ReplaceFileContent(fileName,
+                       MergedVersionText(DocumentLines(&fileName), VersionInfo[7], VersionInfo[4], sources_));
   });
 }
 
@@ -418,7 +434,7 @@ void TMergeEditForm::Save1Click() { SaveWorkspaceAsked(); }
 bool TMergeEditForm::SaveWorkspaceAsked() {
   const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceSaveDialog, StartFolder(), workspaceProposal_);
   if (!chosen) return false;
-  const TWorkspaceFile file = WorkspaceFileOf(*chosen);
+  const TWorkspaceFile file = WorkspaceFileOf(*chosen, WorkspaceSaveDialog->selectedNameFilter().toStdString());
   SaveWorkspace(file.FileName, file.RichText);
   workspaceProposal_ = file.Proposal;
   // The workspace holds all there is to keep: the window's changes are saved.

@@ -69,6 +69,9 @@ class TMergeEditForm : public TAdvForm {
   // text's bytes are shown in the ANSI code page, or in Latin-1 when they
   // are not valid in it, and saved back in the same one.
   void LoadText(std::string_view text);
+  // Loads a merge document (LoadText) made from the files Sources describes,
+  // whose marks and line ends the saves then give the versions.
+  void LoadDocument(std::string_view document, TMergeSources sources);
   // Raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
   // The lines with their runs and colours, in the bytes of the document's
@@ -177,6 +180,9 @@ class TMergeEditForm : public TAdvForm {
   // The name the workspace save offers: the last one saved, without folder
   // and extension.
   std::string workspaceProposal_;
+  // The files the document came from, or the document itself when it came
+  // from none.
+  TMergeSources sources_;
   bool discarded_ = false;
 
  protected:

@@ -7,13 +7,17 @@
 #include <functional>
 #include <string>
 
+#include "app/core/MergeSources.h"
+
 class TMergeWindows {
  public:
   virtual ~TMergeWindows() = default;
 
   // Shows a new merge window and brings it to the front, calls Shown, then
-  // loads Document (a merge document's RTF text) into it.
-  virtual void OpenDocument(const std::string& document, const std::function<void()>& shown) = 0;
+  // loads Document (a merge document's RTF text), made from the files
+  // Sources describes, into it.
+  virtual void OpenDocument(const std::string& document, TMergeSources sources,
+                            const std::function<void()>& shown) = 0;
   // Opens a saved workspace in a new merge window, which is shown once the
   // file is loaded; a file that cannot be read raises and leaves no window.
   virtual void OpenWorkspace(const std::string& fileName) = 0;

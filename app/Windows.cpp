@@ -18,13 +18,14 @@ class TTopLevelMergeWindows : public TMergeWindows {
  public:
   explicit TTopLevelMergeWindows(std::function<std::string()> startFolder) : startFolder_(std::move(startFolder)) {}
 
-  void OpenDocument(const std::string& document, const std::function<void()>& shown) override {
+  void OpenDocument(const std::string& document, TMergeSources sources,
+                    const std::function<void()>& shown) override {
     auto* form = NewWindow().release();
     form->show();
     form->raise();
     form->activateWindow();
     if (shown) shown();
-    form->LoadText(document);
+    form->LoadDocument(document, std::move(sources));
   }
 
   void OpenWorkspace(const std::string& fileName) override {

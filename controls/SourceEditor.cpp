@@ -146,6 +146,14 @@ std::string TEditorLines::Text() const {
   return text;
 }
 
+TLineEndedText TEditorLines::LinesWithEnds() const {
+  TLineEndedText text;
+  text.Bom = read_.Bom;
+  ForEachLine([&](const QString& line) { text.Lines.push_back(codec_.Encode(Original(line))); });
+  text.Ends = LineEndsFor(read_, text.Lines);
+  return text;
+}
+
 void TEditorLines::ForEachLine(const std::function<void(const QString&)>& visit) const {
   const int count = Count();  // flushes
   QTextBlock block = editor_.document()->firstBlock();

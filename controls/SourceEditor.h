@@ -84,8 +84,9 @@ class TEditorLines {
   void SaveToFile(const std::string& fileName);
 
   const TTextCodec& Codec() const { return codec_; }
-  // The file began with the UTF-8 byte-order mark, which the lines leave out.
-  bool StartsWithByteOrderMark() const { return read_.Bom; }
+  // The lines as Get gives them, with the mark and the line ends that a
+  // save would write.
+  TLineEndedText LinesWithEnds() const;
 
  private:
   friend class TSourceEditor;

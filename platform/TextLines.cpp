@@ -15,9 +15,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // lines of the middle part are then paired by position.
 constexpr size_t kMaxTableCells = size_t{1} << 22;
 
-// Partner[i] is the index in Read of the line that line i of Lines stands
-// for, or -1 when it is new.
-std::vector<int64_t> Partners(const std::vector<std::string>& read, const std::vector<std::string>& lines) {
+}  // namespace
+
+std::vector<int64_t> LinePartners(const std::vector<std::string>& read, const std::vector<std::string>& lines) {
   std::vector<int64_t> partner(lines.size(), -1);
   size_t head = 0;
   while (head < read.size() && head < lines.size() && read[head] == lines[head]) {
@@ -63,8 +63,6 @@ std::vector<int64_t> Partners(const std::vector<std::string>& read, const std::v
   return partner;
 }
 
-}  // namespace
-
 TLineEndedText SplitTextLines(std::string_view bytes) {
   TLineEndedText text;
   if (bytes.starts_with(kUtf8Bom)) {
@@ -102,7 +100,7 @@ std::string CommonLineEnd(const TLineEndedText& text) {
 
 std::vector<std::string> LineEndsFor(const TLineEndedText& read, const std::vector<std::string>& lines) {
   const std::string common = CommonLineEnd(read);
-  const std::vector<int64_t> partner = Partners(read.Lines, lines);
+  const std::vector<int64_t> partner = LinePartners(read.Lines, lines);
   std::vector<std::string> ends(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     ends[i] = partner[i] >= 0 ? read.Ends[static_cast<size_t>(partner[i])] : common;

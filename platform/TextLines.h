@@ -3,6 +3,7 @@
 // each line's own end (LF, CR LF or CR) and a last line without one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,12 @@ std::string CommonLineEnd(const TLineEndedText& text);
 // replaces, and a line that is new gets the most common end. The last line
 // stays without an end when Read's last line had none.
 std::vector<std::string> LineEndsFor(const TLineEndedText& read, const std::vector<std::string>& lines);
+
+// For each of Lines, a later version of Read, the index of the line of Read
+// it stands for, or -1 for a new line: lines are matched by the longest
+// common subsequence between the unchanged start and end, and between two
+// matches the remaining lines pair up by position (a line changed in place).
+std::vector<int64_t> LinePartners(const std::vector<std::string>& read, const std::vector<std::string>& lines);
 
 // The bytes of a file: the mark when Bom, then each line with its end.
 std::string JoinTextLines(const TLineEndedText& text);

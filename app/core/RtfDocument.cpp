@@ -246,15 +246,19 @@ class TRtfReader {
 
 class TRtfWriter {
  public:
-  explicit TRtfWriter(const TRtfLines& lines) : lines_(lines) {}
+  TRtfWriter(const TRtfLines& lines, std::string_view lineEnd) : lines_(lines), lineEnd_(lineEnd) {}
 
   std::string Write() {
     CollectColors();
-    out_ = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\r\n{\\colortbl ;";
+    out_ = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}";
+    out_ += lineEnd_;
+    out_ += "{\\colortbl ;";
     for (const uint32_t rgb : colors_)
       out_ += "\\red" + std::to_string(rgb >> 16) + "\\green" + std::to_string((rgb >> 8) & 0xFF) +
               "\\blue" + std::to_string(rgb & 0xFF) + ";";
-    out_ += "}\r\n\\pard\\plain\\f0\\fs20 ";
+    out_ += "}";
+    out_ += lineEnd_;
+    out_ += "\\pard\\plain\\f0\\fs20 ";
     for (const TRtfLine& line : lines_) {
       for (const TRtfRun& run : line.Runs) {
         if (run.Text.empty()) continue;
@@ -262,7 +266,8 @@ class TRtfWriter {
         Escape(run.Text);
       }
       SwitchTo(line.Mark);
-      out_ += "\\par\r\n";
+      out_ += "\\par";
+      out_ += lineEnd_;
     }
     out_ += "}";
     return std::move(out_);
@@ -312,6 +317,7 @@ class TRtfWriter {
   }
 
   const TRtfLines& lines_;
+  std::string_view lineEnd_;
   std::vector<uint32_t> colors_;
   TRtfFormat current_;
   std::string out_;
@@ -337,4 +343,4 @@ TRtfDocument ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode) {
   return TRtfReader(rtf, encode).Read();
 }
 
-std::string WriteRtf(const TRtfLines& lines) { return TRtfWriter(lines).Write(); }
+std::string WriteRtf(const TRtfLines& lines, std::string_view lineEnd) { return TRtfWriter(lines, lineEnd).Write(); }

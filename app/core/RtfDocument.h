@@ -61,5 +61,6 @@ bool IsRtf(std::string_view text);
 TRtfDocument ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode = nullptr);
 
 // The lines as an RTF document that ReadRtf reads back to the same lines
-// (adjacent runs of one format joined, empty runs dropped).
-std::string WriteRtf(const TRtfLines& lines);
+// (adjacent runs of one format joined, empty runs dropped). The RTF text's
+// own lines end with LineEnd, which RTF readers pass over.
+std::string WriteRtf(const TRtfLines& lines, std::string_view lineEnd = "\r\n");
