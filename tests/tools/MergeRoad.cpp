@@ -18,16 +18,14 @@
 #include "app/MergeEdit.h"
 #include "app/core/MergeDocument.h"
 #include "app/core/MergeEditLogic.h"
-#include "platform/MappedFile.h"
-#include "base/Exceptions.h"
+#include "platform/FileReading.h"
 
 namespace {
 
 // The lines of a file as a pane holds them: CR LF, LF and CR end a line,
 // and a line end at the very end starts no further line.
 TTextLines FileLines(const std::string& fileName) {
-  MappedFile file;
-  if (file.Open(fileName) != MappedFile::Status::Ok) throw EFOpenError("Cannot open file " + fileName);
+  const TFileContent file = ReadRegularFile(fileName);
   TTextLines lines;
   for (const TRtfLine& line : PlainTextLines(file.View())) lines.push_back(line.Text());
   return lines;
