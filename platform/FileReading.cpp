@@ -72,8 +72,8 @@ bool Grow(TFileContent& content, size_t size, TReadBlocks& blocks) {
   return true;
 }
 
-// Size bytes from the start of a regular file; rsChanged when its end comes
-// sooner.
+// Size bytes from the start of a regular file, or fewer when its end comes
+// sooner (it shrank, or it holds less than it says, as /sys files do).
 TReadOutcome ReadBySize(int fd, size_t size, TFileContent& content, TReadBlocks& blocks) {
   if (size > TFileReadingSeams::Limit) return {TReadStatus::rsTooLarge};
   if (content.Block.Capacity < size) {
@@ -83,7 +83,7 @@ TReadOutcome ReadBySize(int fd, size_t size, TFileContent& content, TReadBlocks&
   while (content.Size < size) {
     const ssize_t n = ReadSome(fd, content.Block.Bytes.get() + content.Size, size - content.Size, content.Size, true);
     if (n < 0) return {TReadStatus::rsCannotRead, errno};
-    if (n == 0) return {TReadStatus::rsChanged};
+    if (n == 0) break;
     content.Size += static_cast<size_t>(n);
   }
   return {};
@@ -122,17 +122,18 @@ bool Unchanged(const struct stat& before, const struct stat& after) {
          before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
 }
 
-// A regular file of status St, read again while it changes under the read.
+// A regular file of status St, read again while it changes under the read:
+// what was read stands when the status after the read is the one before.
 // One that reports size 0 (a /proc file, or an empty one) is read to its end.
 TReadOutcome ReadRegular(int fd, struct stat st, TFileContent& content, TReadBlocks& blocks) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     content.Size = 0;
     const TReadOutcome outcome = st.st_size > 0 ? ReadBySize(fd, static_cast<size_t>(st.st_size), content, blocks)
                                                 : ReadToEnd(fd, true, content, blocks);
-    if (!outcome.Ok() && outcome.Status != TReadStatus::rsChanged) return outcome;
+    if (!outcome.Ok()) return outcome;
     struct stat after {};
     if (::fstat(fd, &after) != 0) return {TReadStatus::rsCannotRead, errno};
-    if (outcome.Ok() && Unchanged(st, after)) return outcome;
+    if (Unchanged(st, after)) return outcome;
     st = after;
   }
   return {TReadStatus::rsChanged};

@@ -74,9 +74,9 @@ struct TFileContent {
 };
 
 // Reads the whole of FileName. A regular file is read from its start by its
-// size; one that changes while it is read (its size, its time of change, or
-// its end comes early) is read again, and only when it changes each time is
-// it given up as rsChanged. A file that is read to its end stops at Limit.
+// size; one whose size or time of change after the read is not what it was
+// before is read again, and only when it changes each time is it given up as
+// rsChanged. A file that is read to its end stops at Limit.
 TFileContent ReadFileContent(const std::string& fileName, TReadable readable,
                              TReadBlocks& blocks = TReadBlocks::Fresh());
 
