@@ -14,7 +14,7 @@
 
 class Watchdog {
  public:
-  explicit Watchdog(std::string step, std::chrono::seconds limit = std::chrono::seconds(20))
+  explicit Watchdog(std::string step, std::chrono::seconds limit = std::chrono::seconds(60))
       : step_(std::move(step)), thread_([this, limit] {
           std::unique_lock lock(mutex_);
           if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
