@@ -16,6 +16,7 @@
 #include "app/SetupDlg.h"
 #include "app/core/MainStartup.h"
 #include "model/DiffReport.h"
+#include "platform/FileReading.h"
 #include "support/ExTools.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
@@ -84,7 +85,7 @@ void TMainForm::FormCreate(const std::vector<std::string>& params) {
   NewPane->FileEdit->SetFileName("");
   SetCaption(QStringLiteral("Brevant"));
 
-  const TCommandLineFiles files = CommandLineFiles(params, FileExists);
+  const TCommandLineFiles files = CommandLineFiles(params, CheckRegularFile);
   if (!files.Errors.empty()) {
     QStringList errors;
     for (const std::string& error : files.Errors) errors << QFile::decodeName(QByteArray::fromStdString(error));

@@ -12,6 +12,7 @@
 #include "app/MergeWindows.h"
 #include "controls/Placement.h"
 #include "controls/xGraph.h"
+#include "platform/FileReading.h"
 #include "support/ExTools.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
@@ -128,7 +129,10 @@ void TMainForm::FileEditBeforeDialog(TPaneSide side, std::string&, bool&) {
 
 void TMainForm::FileEditAfterDialog(TPaneSide side, std::string& name, bool& action) {
   if (!action) return;
-  if (FileExists(name)) {
+  if (NameExists(name)) {
+    // A folder or named pipe is named in a message before the pane is asked
+    // about; the edit keeps showing the pane's file.
+    RequireRegularFile(name);
     if (!MayReplacePanes({side})) {
       action = false;  // the edit keeps showing the pane's file
       return;
@@ -153,7 +157,12 @@ void TMainForm::ReloadFile(TPaneSide side) {
 void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
   // The control under the cursor first, before the files are looked at.
   const std::optional<TPaneSide> pane = files.size() == 1 ? PaneOf(ControlAtCursor()) : std::nullopt;
-  switch (DropAction(files, pane, FileExists)) {
+  const TDropAction action = DropAction(files, pane, NameExists);
+  // A dropped folder or named pipe is named in a message before any pane
+  // changes.
+  const size_t loaded = action == TDropAction::daPair ? 2 : action == TDropAction::daNothing ? 0 : 1;
+  for (size_t i = 0; i < loaded; ++i) RequireRegularFile(files[i]);
+  switch (action) {
     case TDropAction::daNothing:
       return;
     case TDropAction::daPair:

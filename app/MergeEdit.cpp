@@ -21,9 +21,8 @@
 #include "app/MergeSetupDlg.h"
 #include "app/WorkspaceDialogs.h"
 #include "controls/FileDialog.h"
-#include "platform/MappedFile.h"
+#include "platform/FileReading.h"
 #include "platform/ReplaceFile.h"
-#include "base/Exceptions.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
 
@@ -319,8 +318,7 @@ void TMergeEditForm::LoadDocument(std::string_view document, TMergeSources sourc
 }
 
 void TMergeEditForm::LoadFromFile(const std::string& fileName) {
-  MappedFile file;
-  if (file.Open(fileName) != MappedFile::Status::Ok) throw EFOpenError("Cannot open file " + fileName);
+  const TFileContent file = ReadRegularFile(fileName);
   LoadText(file.View());
 }
 
@@ -466,7 +464,10 @@ void TMergeEditForm::closeEvent(QCloseEvent* event) {
 
 void TMergeEditForm::Openmergedworkspace1Click() {
   const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceOpenDialog, StartFolder());
-  if (chosen && MayDropChanges()) LoadFromFile(*chosen);
+  if (!chosen) return;
+  // A file that cannot be read is named before the window's text is given up.
+  const TFileContent file = ReadRegularFile(*chosen);
+  if (MayDropChanges()) LoadText(file.View());
 }
 
 void TMergeEditForm::SaveVersionAsked(const std::string& question, TMergeLineState omitted) {

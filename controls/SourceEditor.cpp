@@ -17,7 +17,7 @@
 #include <stdexcept>
 
 #include "controls/FontFallback.h"
-#include "platform/MappedFile.h"
+#include "platform/FileReading.h"
 #include "platform/ReplaceFile.h"
 #include "base/Exceptions.h"
 
@@ -206,9 +206,7 @@ void TEditorLines::EndUpdate() {
 }
 
 void TEditorLines::LoadFromFile(const std::string& fileName) {
-  MappedFile file;
-  if (file.Open(fileName) != MappedFile::Status::Ok)
-    throw EFOpenError("Cannot open file " + fileName);
+  const TFileContent file = ReadRegularFile(fileName);
   std::string_view bytes = file.View();
   TLineEndedText read = SplitTextLines(bytes);
   // The byte-order mark is no character of the text; the save writes it back.

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "app/BrevantApplication.h"
 #include "app/DiffNavigator.h"
@@ -27,6 +32,8 @@
 #include "tests/app/ShownFolder.h"
 #include "tests/app/SaveQuestions.h"
 #include "tests/app/WindowParts.h"
+#include "tests/ReadingSeams.h"
+#include "tests/Watchdog.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -377,6 +384,56 @@ TEST_F(MainFilesTest, DroppedFilesGoIntoThePanes) {
   EXPECT_EQ(OldPane(form)->FileName, OldPath());
   EXPECT_EQ(NewPane(form)->FileName, OldPath());
   EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(MainFilesTest, FilesThatCannotBeLoadedAreNamedAndLeaveThePanesAsTheyWere) {
+  // A named pipe is never waited for, a folder says so, and a file that
+  // changes at every read is named; the old pane keeps its unsaved change,
+  // its name and the comparison each time.
+  TMainForm& form = StartShown();
+  Pages(form)->setCurrentWidget(SourcePage(form));
+  QCoreApplication::processEvents();
+  Drop({OldPath(), NewPath()}, DiffTreeView(form));
+  ASSERT_NE(form.Comparison().Tree(), nullptr);
+  const QString mine = QStringLiteral("{ mine }");
+  Edit(*OldEditor(form), mine);
+  const std::string fifo = folder_ / "fifo.pas";
+  const std::string folder = folder_ / "folder.pas";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_directory(folder);
+  int changes = 0;
+  const struct {
+    const char* name;
+    std::function<void()> command;
+    std::string message;
+  } cases[] = {
+      {"browsing to a named pipe", [&] { Choose([&] { OpenOldItem(form)->trigger(); }, folder_.Path(), "fifo.pas"); },
+       fifo + " is not a regular file"},
+      {"dropping a named pipe on the pane", [&] { Drop({fifo}, OldEditor(form)->viewport()); },
+       fifo + " is not a regular file"},
+      {"dropping a folder and a unit", [&] { Drop({folder, NewPath()}, DiffTreeView(form)); },
+       "Cannot open file " + folder + ": " + std::strerror(EISDIR)},
+      {"reloading a file that changes at every read",
+       [&] {
+         saves_->Answers = {TSaveAnswer::saDiscard};
+         ChangesBetweenReads seam([&](int) { WriteFileText(OldPath(), kOldUnit + std::string(++changes, ' ')); });
+         OldReloadButton(form)->click();
+       },
+       "File " + OldPath() + " changed while it was read"},
+  };
+  const Watchdog watchdog("loading a named pipe from the main window");
+  for (const auto& c : cases) {
+    errors_.clear();
+    c.command();
+    EXPECT_EQ(errors_.join(u'\n').toStdString(), c.message) << c.name;
+    EXPECT_TRUE(OldEditor(form)->Lines().Text().starts_with(mine.toStdString() + "unit Shapes;")) << c.name;
+    EXPECT_TRUE(OldEditor(form)->Modified()) << c.name;
+    EXPECT_EQ(OldPane(form)->FileName, OldPath()) << c.name;
+    EXPECT_EQ(FilenameEditOld(form)->FileName(), OldPath()) << c.name;
+    EXPECT_EQ(NewPane(form)->FileName, NewPath()) << c.name;
+    EXPECT_NE(form.Comparison().Tree(), nullptr) << c.name;
+  }
+  EXPECT_EQ(saves_->Asked.size(), 1) << "only the reload asks, before it reads";
 }
 
 TEST_F(MainFilesTest, EnableEditUndoRedoAndTheStatusBar) {

@@ -13,6 +13,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "app/BrevantApplication.h"
 #include "app/DiffRpt.h"
@@ -21,6 +26,7 @@
 #include "base/Finally.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ProgressRecorder.h"
+#include "tests/Watchdog.h"
 #include "tests/app/WindowParts.h"
 #include "tests/support/StartedLibrary.h"
 
@@ -332,11 +338,22 @@ TEST_F(MainFormTest, OneParameterComparesWithTheBackupCopy) {
   EXPECT_EQ(errors_, QStringList{QString::fromStdString("Error: File " + folder_ / "missing.pas" + " not found")});
 }
 
-// A missing file is named in a message box; the window opens with what
-// could be loaded and compares nothing.
+// A missing file, or one that cannot be loaded (a folder, a named pipe), is
+// named in a message box; the window opens with what could be loaded and
+// compares nothing.
 TEST_F(MainFormTest, MissingCommandLineFilesAreNamedAndTheRestIsLoaded) {
   const auto notFound = [](const std::string& name) { return QString::fromStdString("Error: File " + name + " not found"); };
   const std::string gone = folder_ / "gone.pas";
+  const std::string dirA = folder_ / "dirA";
+  const std::string dirB = folder_ / "dirB";
+  const std::string fifo = folder_ / "fifo.pas";
+  std::filesystem::create_directory(dirA);
+  std::filesystem::create_directory(dirB);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const auto isFolder = [](const std::string& name) {
+    return QString::fromStdString("Error: Cannot open file " + name + ": " + std::strerror(EISDIR));
+  };
+  const Watchdog watchdog("a named pipe on the command line");
   const struct {
     const char* name;
     std::vector<std::string> params;
@@ -347,6 +364,8 @@ TEST_F(MainFormTest, MissingCommandLineFilesAreNamedAndTheRestIsLoaded) {
       {"no backup", {NewPath()}, "", NewPath(), {notFound(folder_ / "new.~pa")}},
       {"a missing new file", {gone, OldPath()}, OldPath(), "", {notFound(gone)}},
       {"both missing", {gone, folder_ / "x.pas"}, "", "", {notFound(gone) + "\n" + notFound(folder_ / "x.pas")}},
+      {"two folders", {dirA, dirB}, "", "", {isFolder(dirA) + "\n" + isFolder(dirB)}},
+      {"a named pipe", {fifo, OldPath()}, OldPath(), "", {QString::fromStdString("Error: " + fifo + " is not a regular file")}},
   };
   for (const auto& c : cases) {
     errors_.clear();

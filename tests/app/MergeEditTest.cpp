@@ -12,7 +12,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <functional>
@@ -27,6 +30,8 @@
 #include "base/Finally.h"
 #include "support/Startup.h"
 #include "tests/CodePageGuard.h"
+#include "tests/ReadingSeams.h"
+#include "tests/Watchdog.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/controls/TypeFileName.h"
 #include "tests/app/ProgressRecorder.h"
@@ -743,6 +748,63 @@ TEST_F(MergeWindowTest, FailuresLeaveFilesAndWindowAsTheyWere) {
   EXPECT_EQ(form.CurrentLine(), 1);
   EXPECT_THROW(form.LoadFromFile(folder_ / "missing.rtf"), EFOpenError);
   EXPECT_EQ(Shown(form), kMerged);
+}
+
+TEST_F(MergeWindowTest, AWorkspaceThatCannotBeReadIsNamedAndTheWindowKeepsItsText) {
+  QStringList shown;
+  TBrevantApplication::SetExceptionBox([&shown](const QString& text) { shown << text; });
+  Finally noBox([] { TBrevantApplication::SetExceptionBox(nullptr); });
+  TMergeEditForm& form = Window();
+  QTextCursor(MergeEditor(form)->document()).insertText("{ mine }");
+  const auto keptItsText = [&form] {
+    return MergeEditor(form)->document()->firstBlock().text().startsWith("{ mine }") && form.Modified();
+  };
+  const std::string fifo = folder_ / "fifo.rtf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const Watchdog watchdog("a named pipe chosen as merge workspace");
+  // A named pipe chosen in the merge window and in the main window: named
+  // before any question, and no window is made for it.
+  const std::vector<TMergeEditForm*> before = MergeWindows();
+  for (QAction* open : {OpenWorkspaceItem(form), OpenWorkspaceItem(*main_)}) {
+    SaveQuestions questions;
+    FileDialogAnswer file("fifo.rtf");
+    open->trigger();
+    ASSERT_TRUE(file.Answered());
+    EXPECT_TRUE(questions.Asked.isEmpty());
+  }
+  EXPECT_EQ(shown, QStringList(2, QString::fromStdString(fifo + " is not a regular file")));
+  EXPECT_EQ(MergeWindows(), before);
+  EXPECT_TRUE(keptItsText());
+
+  // Opened by name: a folder, and a file that changes at every read.
+  const std::string folder = folder_ / "folder.rtf";
+  const std::string changing = folder_ / "changing.rtf";
+  std::filesystem::create_directory(folder);
+  WriteFileText(changing, MergedDocument());
+  int changes = 0;
+  ChangesBetweenReads seam([&](int) {
+    WriteFileText(changing, MergedDocument() + std::string(++changes, ' '));
+  });
+  const struct {
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {folder, "Cannot open file " + folder + ": " + std::strerror(EISDIR)},
+      {changing, "File " + changing + " changed while it was read"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& open : std::vector<std::function<void()>>{
+             [&] { form.LoadFromFile(c.name); }, [&] { main_->MergeWindows->OpenWorkspace(c.name); }}) {
+      try {
+        open();
+        ADD_FAILURE() << "opened " << c.name;
+      } catch (const EStreamError& e) {
+        EXPECT_EQ(e.what(), c.message);
+      }
+    }
+  }
+  EXPECT_EQ(MergeWindows(), before);
+  EXPECT_TRUE(keptItsText());
 }
 
 // Lines that the line keys take as equal but whose bytes differ are two

@@ -14,15 +14,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "base/Exceptions.h"
 #include "tests/CodePageGuard.h"
+#include "tests/ReadingSeams.h"
 #include "tests/TempFolder.h"
 #include "tests/Unprivileged.h"
+#include "tests/Watchdog.h"
 
 namespace {
 
@@ -340,9 +346,59 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
     editor.Lines().LoadFromFile(dir / "missing.pas");
     FAIL() << "no error for a missing file";
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "missing.pas"));
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "missing.pas") + ": " + std::strerror(ENOENT));
   }
   EXPECT_THROW(editor.Lines().SaveToFile(dir.Path()), EFCreateError);
+}
+
+TEST_F(EditorFixture, AFileThatCannotBeReadWholeLeavesThePaneAsItWas) {
+  // A named pipe is refused without waiting for a writer, a folder with its
+  // reason, and a file that changes at every read with a message; the
+  // pane keeps its text and its unsaved change each time.
+  const TempFolder dir;
+  const std::string changing = dir / "changing.pas";
+  WriteFileText(changing, "unit C;\n");
+  ASSERT_EQ(::mkfifo((dir / "fifo.pas").c_str(), 0644), 0);
+  int changes = 0;
+  const struct {
+    std::string name;
+    std::string message;
+    std::function<void(int)> between;  // changes the file between reads
+  } cases[] = {
+      {dir / "fifo.pas", dir / "fifo.pas is not a regular file", nullptr},
+      {dir.Path(), "Cannot open file " + dir.Path() + ": " + std::strerror(EISDIR), nullptr},
+      {changing, "File " + changing + " changed while it was read",
+       [&](int) { WriteFileText(changing, "unit C;\n" + std::string(++changes, ' ')); }},
+  };
+  const Watchdog watchdog("loading a named pipe into a pane");
+  for (const auto& c : cases) {
+    editor.Lines().SetText("unit Kept;\n");
+    QTextCursor(editor.document()).insertText("{ mine }");
+    std::optional<ChangesBetweenReads> seam;
+    if (c.between) seam.emplace(c.between);
+    try {
+      editor.Lines().LoadFromFile(c.name);
+      ADD_FAILURE() << "loaded " << c.name;
+    } catch (const EStreamError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    EXPECT_EQ(editor.Lines().Text(), "{ mine }unit Kept;\r\n") << c.name;
+    EXPECT_TRUE(editor.Modified()) << c.name;
+  }
+}
+
+TEST_F(EditorFixture, AFileEmptiedWhileItIsReadLoadsAsItNowIs) {
+  const TempFolder dir;
+  const std::string file = dir / "emptied.pas";
+  WriteFileText(file, "unit E;\ninterface\nimplementation\nend.\n");
+  ChangesBetweenReads seam([&](int read) {
+    if (read == 0) {
+      ASSERT_EQ(::truncate(file.c_str(), 0), 0);
+    }
+  });
+  editor.Lines().LoadFromFile(file);
+  EXPECT_EQ(editor.Lines().Count(), 0);
+  EXPECT_FALSE(editor.Modified());
 }
 
 // Loads Bytes in the code page CodePage, lets Edit change the document as

@@ -19,15 +19,13 @@
 #include "app/core/MergeDocument.h"
 #include "app/core/MergeEditLogic.h"
 #include "app/core/MergeSources.h"
-#include "platform/MappedFile.h"
-#include "base/Exceptions.h"
+#include "platform/FileReading.h"
 
 namespace {
 
 // The lines of a file as a pane holds them, with its mark and line ends.
 TLineEndedText FileLines(const std::string& fileName) {
-  MappedFile file;
-  if (file.Open(fileName) != MappedFile::Status::Ok) throw EFOpenError("Cannot open file " + fileName);
+  const TFileContent file = ReadRegularFile(fileName);
   return SplitTextLines(file.View());
 }
 
