@@ -2,6 +2,7 @@
 #include "app/BrevantApplication.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <exception>
 
@@ -63,4 +64,18 @@ TSaveAnswer TBrevantApplication::AskSaveChanges(QWidget* parent, const QString& 
     default:
       return TSaveAnswer::saCancel;
   }
+}
+
+TSaveAnswer TBrevantApplication::AskOverwriteChanged(QWidget* parent, const QString& text) {
+  if (saveQuestion) return saveQuestion(text);
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Cancel, parent);
+  const QPushButton* overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+  const QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
+  // Enter loses neither the file's change nor the text.
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  if (box.clickedButton() == overwrite) return TSaveAnswer::saSave;
+  if (box.clickedButton() == reload) return TSaveAnswer::saDiscard;
+  return TSaveAnswer::saCancel;
 }

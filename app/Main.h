@@ -184,10 +184,19 @@ class TMainForm : public TAdvForm {
   // Saves the pane under a name the save dialog asks for.
   void SaveFileAs(TPaneSide side);
   // Saves a changed pane over its file, which first becomes its next
-  // numbered backup ("unit1.pas.000.bak", "unit1.pas.001.bak", ...).
+  // numbered backup ("unit1.pas.000.bak", "unit1.pas.001.bak", ...); when
+  // every backup name is taken, the save goes ahead and a message says so.
   void SaveChanges(TPaneSide side);
-  // Loads the pane's file again and compares.
+  // Before the pane's text goes over its file: when another program changed
+  // the file since the pane loaded or saved it, asks whether to overwrite
+  // it, reload it (the pane's changes are lost) or cancel. True when the
+  // save may go ahead.
+  bool MayOverwriteFile(TPaneSide side);
+  // Loads the pane's file again, after asking about unsaved changes, and
+  // compares.
   void ReloadFile(TPaneSide side);
+  // The same without asking.
+  void ReloadSideFile(TPaneSide side);
   // Before the text of the panes of Sides is replaced: asks for each changed
   // one whether its changes are saved (as "Save changes" does) or
   // discarded; false when the user cancels. A save that fails raises.
@@ -201,6 +210,9 @@ class TMainForm : public TAdvForm {
   // The pane popup's "Enable Edit" is checked while the pane is editable.
   void PanePopup(TPaneSide side);
   void PaneChangeStatus(TPaneSide side);
+  // While the pane is editable, its status bar says when its file cannot be
+  // saved, before the user types.
+  void ShowPaneAccess(TPaneSide side);
   // The layout values beside the placement under the window's key.
   void FormSavePlacement(const std::string& key);
   void FormRestorePlacement(const std::string& key);

@@ -162,6 +162,7 @@ void TEditorLines::ForEachLine(const std::function<void(const QString&)>& visit)
 
 void TEditorLines::SetText(const std::string& text) {
   read_ = {};
+  stamp_ = {};
   QString decoded;
   codec_ = TTextCodec::For(text, decoded);
   ReplaceAll(decoded);
@@ -191,6 +192,7 @@ void TEditorLines::Flush() const {
 
 void TEditorLines::Clear() {
   read_ = {};
+  stamp_ = {};
   ReplaceAll({});
 }
 
@@ -208,26 +210,29 @@ void TEditorLines::EndUpdate() {
 void TEditorLines::LoadFromFile(const std::string& fileName) {
   const TFileContent file = ReadRegularFile(fileName);
   std::string_view bytes = file.View();
+  TFileStamp stamp = FileStampAfterRead(fileName, bytes);
   TLineEndedText read = SplitTextLines(bytes);
   // The byte-order mark is no character of the text; the save writes it back.
   if (read.Bom) bytes.remove_prefix(3);
   QString decoded;
   codec_ = TTextCodec::For(bytes, decoded);
   read_ = std::move(read);
+  stamp_ = stamp;
   ReplaceAll(decoded);
 }
 
 void TEditorLines::SaveToFile(const std::string& fileName) {
   // A name that cannot take a file, or a file the user may not write, is
   // refused before anything is written.
-  if (!CanReplaceFile(fileName)) throw EFCreateError("Cannot create file " + fileName);
+  if (const std::string refusal = ReplaceRefusal(fileName); !refusal.empty())
+    throw EFCreateError("Cannot create file " + fileName + ": " + refusal);
   TLineEndedText saved;
   saved.Bom = read_.Bom;
   ForEachLine([&](const QString& line) {
     saved.Lines.push_back(codec_.EncodeForSave(Original(line), static_cast<int>(saved.Lines.size()), fileName));
   });
   saved.Ends = LineEndsFor(read_, saved.Lines);
-  ReplaceFileContent(fileName, JoinTextLines(saved));
+  stamp_ = ReplaceFileContent(fileName, JoinTextLines(saved));
   read_ = std::move(saved);
 }
 

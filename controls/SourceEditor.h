@@ -15,6 +15,7 @@
 
 #include "controls/PascalColouring.h"
 #include "controls/TextCodec.h"
+#include "platform/FileStamp.h"
 #include "platform/TextLines.h"
 
 class QPainter;
@@ -80,8 +81,12 @@ class TEditorLines {
   // one rename, so a failed save leaves it as it was. Raises EConvertError,
   // before anything is written, for a character the code page cannot hold;
   // EFCreateError for an empty name, a folder or a file the user may not
-  // write, and EInOutError when writing fails.
+  // write (the message says why), and EInOutError when writing fails.
   void SaveToFile(const std::string& fileName);
+  // The file as the lines were last loaded from it or saved to it, so that
+  // a save can tell a change another program made since; not known for
+  // text that came from no file.
+  const TFileStamp& FileStamp() const { return stamp_; }
 
   const TTextCodec& Codec() const { return codec_; }
   // The lines as Get gives them, with the mark and the line ends that a
@@ -105,6 +110,7 @@ class TEditorLines {
   // The lines as the file held them, to keep the bytes the user did not
   // change; empty for text that came from no file.
   TLineEndedText read_;
+  TFileStamp stamp_;
   TBreakStandIns standIns_;
   int updateCount_ = 0;
   // An empty document holds no line, unless one empty line was put there.

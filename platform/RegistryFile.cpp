@@ -3,7 +3,6 @@
 // under flock with a whole-file rewrite, so no reader ever sees a torn file.
 #include "platform/RegistryFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -515,26 +514,6 @@ class ExclusiveLock {
   FileDescriptor file_;  // closing it releases the lock
 };
 
-// A writer killed between creating its temporary file and the rename leaves
-// that file behind. Every writer holds a lock on its temporary file until the
-// rename, so one that can be locked has no live writer.
-void RemoveAbandonedTemporaryFiles(const std::string& fileName) {
-  const std::string folder = FolderOf(fileName);
-  const auto closeFolder = [](DIR* d) { ::closedir(d); };
-  const std::unique_ptr<DIR, decltype(closeFolder)> dir(::opendir(folder.c_str()), closeFolder);
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (!IsTemporaryNameOf(fileName, entry->d_name)) continue;
-    const std::string name = folder + "/" + entry->d_name;
-    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid())
-      continue;
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(name.c_str());
-  }
-}
-
 // A file its owner has made read-only (no write permission for anyone, or
 // none for this process) is left as it is. The mode bits are looked at
 // themselves, because access() grants everything to root.
@@ -577,18 +556,6 @@ void ReplaceFile(const std::string& fileName, std::string_view content) {
   }
 }
 
-std::optional<std::string> ReadWhole(int fd) {
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return text;
-    text.append(buffer, static_cast<size_t>(n));
-  }
-}
-
 RegKey EmptyTree() {
   RegKey root;
   root.AddSubKey(kCurrentUser);
@@ -623,7 +590,7 @@ RegistryStore::LoadResult RegistryStore::Refresh() {
   FileDescriptor file(::open(fileName_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
     return forget(LoadResult::Failed);
-  auto text = ReadWhole(file.get());
+  auto text = ReadToEnd(file.get());
   if (!text) return forget(LoadResult::Failed);
   RegistryText parsed = ParseRegistryText(*text);
   cached_ = std::move(parsed.Root);
@@ -650,7 +617,6 @@ void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
   };
   refuseReadOnly();
   ExclusiveLock lock(target + ".lock");
-  RemoveAbandonedTemporaryFiles(target);
   // A file that exists but cannot be read must not be replaced by a tree
   // that lacks its content.
   if (Refresh() == LoadResult::Failed) RaiseFileError("Cannot read", fileName_);

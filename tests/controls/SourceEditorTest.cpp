@@ -348,7 +348,12 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
   } catch (const EFOpenError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "missing.pas") + ": " + std::strerror(ENOENT));
   }
-  EXPECT_THROW(editor.Lines().SaveToFile(dir.Path()), EFCreateError);
+  try {
+    editor.Lines().SaveToFile(dir.Path());
+    ADD_FAILURE() << "a folder was written";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir.Path() + ": Is a directory");
+  }
 }
 
 TEST_F(EditorFixture, AFileThatCannotBeReadWholeLeavesThePaneAsItWas) {
@@ -495,12 +500,39 @@ TEST_F(EditorFixture, AFailedSaveLeavesTheFileAsItWas) {
   EXPECT_THROW(editor.Lines().SaveToFile(dir / "missing/unit1.pas"), EInOutError);
   ::chmod(file.c_str(), 0444);
   RunUnprivileged(dir.Path(), [&] {
-    EXPECT_THROW(editor.Lines().SaveToFile(file), EFCreateError) << "a file the user may not write";
+    try {
+      editor.Lines().SaveToFile(file);
+      ADD_FAILURE() << "a file the user may not write was written";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file " + file + ": The file is read-only");
+    }
   });
   std::ifstream back(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "unit unit1;\n");
   EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files), QStringList{"unit1.pas"})
       << "no temporary file is left";
+}
+
+// The lines remember the file as they loaded or saved it, so that a save
+// can tell a change made since by another program; text from no file has
+// nothing to compare.
+TEST_F(EditorFixture, TheFileIsStampedWhenLoadedAndWhenSaved) {
+  const TempFolder dir;
+  const std::string file = dir / "unit1.pas";
+  std::ofstream(file, std::ios::binary) << "unit unit1;\n";
+  editor.Lines().LoadFromFile(file);
+  EXPECT_EQ(DiskChangeSince(file, editor.Lines().FileStamp()), TDiskChange::dcNone);
+  std::ofstream(file, std::ios::binary) << "unit unit2;\nend.\n";
+  EXPECT_EQ(DiskChangeSince(file, editor.Lines().FileStamp()), TDiskChange::dcChanged);
+  editor.Lines().SaveToFile(file);
+  EXPECT_EQ(DiskChangeSince(file, editor.Lines().FileStamp()), TDiskChange::dcNone) << "the save's own bytes";
+  const std::function<void()> fromNoFile[] = {[&] { editor.Lines().SetText("x\n"); },
+                                              [&] { editor.Lines().Clear(); }};
+  for (const auto& replace : fromNoFile) {
+    editor.Lines().LoadFromFile(file);
+    replace();
+    EXPECT_FALSE(editor.Lines().FileStamp().Known());
+  }
 }
 
 TEST_F(EditorFixture, TabStopsThreeAndFiveThenEveryTwo) {

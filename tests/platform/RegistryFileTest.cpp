@@ -16,6 +16,7 @@
 
 #include "platform/ReplaceFile.h"
 #include "base/Exceptions.h"
+#include "tests/HeldTemporaryFile.h"
 #include "tests/TempFolder.h"
 #include "tests/Unprivileged.h"
 
@@ -770,51 +771,26 @@ TEST_F(RegistryStoreTest, TemporaryFilesOfKilledWritersAreRemoved) {
   RegistryStore store(name);
   SetText(store, "K", "A", "1");
   const std::string folder = FolderOf(name);
-  const struct {
-    const char* file;
-    bool held;     // locked by a live writer
-    bool removed;
-  } cases[] = {
-      {"registry.reg.Ab12Cd.tmp", false, true},
-      {"registry.reg.zzzzzz.tmp", false, true},
-      {"registry.reg.Xy34Zw.tmp", true, false},
-      {"registry.reg.backup", false, false},
-      {"registry.reg.Ab12Cd", false, false},
-      {"registry.reg.bak", false, false},
-      {"other.reg.Ab12Cd.tmp", false, false},
-      {"registry.reg.Ab-2Cd.tmp", false, false},
+  HeldTemporaryFile killed(name, "REGEDIT4\n");
+  HeldTemporaryFile held(name, "REGEDIT4\n");  // by a live writer
+  killed.Kill();
+  // Names like a temporary file's, of files no writer of the store left:
+  // another program's, an older version's or the user's.
+  const char* const others[] = {
+      "registry.reg.Ab12Cd.tmp", "registry.reg.zzzzzz.tmp", "registry.reg.1.tmp", "registry.reg.backup",
+      "registry.reg.Ab12Cd",     "registry.reg.bak",        "other.reg.Ab12Cd.tmp", "registry.reg.Ab-2Cd.tmp",
   };
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  std::vector<pid_t> holders;
-  for (const auto& c : cases) {
-    WriteFileText(folder + "/" + c.file, "REGEDIT4\n");
-    if (!c.held) continue;
-    holders.push_back(Spawn([&] {
-      const int fd = ::open((folder + "/" + c.file).c_str(), O_RDONLY);
-      ::flock(fd, LOCK_EX);
-      ::write(ready[1], "x", 1);
-      for (;;) ::pause();
-    }));
-    char x;
-    ASSERT_EQ(::read(ready[0], &x, 1), 1);
-  }
+  for (const char* other : others) WriteFileText(folder + "/" + other, "REGEDIT4\n");
   SetText(store, "K", "B", "2");
-  for (const auto& c : cases)
-    EXPECT_EQ(std::filesystem::exists(folder + "/" + c.file), !c.removed) << c.file;
-  for (const pid_t holder : holders) {
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-  }
-  ::close(ready[0]);
-  ::close(ready[1]);
+  EXPECT_FALSE(std::filesystem::exists(killed.Name()));
+  EXPECT_TRUE(std::filesystem::exists(held.Name()));
+  for (const char* other : others) EXPECT_TRUE(std::filesystem::exists(folder + "/" + other)) << other;
+
   // Once its writer is gone, the next writer removes it.
+  held.Kill();
   SetText(store, "K", "C", "3");
-  for (const auto& c : cases) {
-    if (c.held) {
-      EXPECT_FALSE(std::filesystem::exists(folder + "/" + c.file)) << c.file;
-    }
-  }
+  EXPECT_FALSE(std::filesystem::exists(held.Name()));
+  for (const char* other : others) EXPECT_TRUE(std::filesystem::exists(folder + "/" + other)) << other;
 }
 
 }  // namespace
