@@ -8,6 +8,10 @@
 
 #include "base/Exceptions.h"
 #include "support/ExTools.h"
+#include "tests/TempFolder.h"
+#include "tests/TestFonts.h"
+
+extern char** environ;
 
 namespace {
 
@@ -65,6 +69,7 @@ TEST(BrevantApplication, DelayProcessesTheEventsOfTheWindows) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  UseTestFonts();
   TBrevantApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

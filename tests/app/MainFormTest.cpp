@@ -22,6 +22,7 @@
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ProgressRecorder.h"
 #include "tests/app/WindowParts.h"
+#include "tests/controls/FixedWidth.h"
 #include "tests/support/StartedLibrary.h"
 
 // Strings in failure messages as text.
@@ -399,23 +400,26 @@ TEST_F(MainFormTest, AFontThatIsNotInstalledShowsAsTheFixedFontAndKeepsItsName) 
   ASSERT_TRUE(AppRegistry->OpenKey("", true));
   AppRegistry->WriteString("FontName", "No Such Face");
   AppRegistry->CloseKey();
-  const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
-  ASSERT_NE(fixed, "No Such Face");
 
   TMainForm& form = Start({});
   EXPECT_EQ(form.FontName, "No Such Face");
+  const QString fixed = QFontInfo(OldEditor(form)->font()).family();
+  EXPECT_NE(fixed, "No Such Face");
   for (const TSourceEditor* pane : {OldEditor(form), NewEditor(form)}) {
     EXPECT_EQ(pane->FontName(), "No Such Face");
     EXPECT_EQ(QFontInfo(pane->font()).family(), fixed);
+    EXPECT_TRUE(DrawsFixedWidth(pane->font())) << fixed.toStdString();
   }
-  // The design font of the Diff View, when missing, falls back alike.
-  if (!QFontDatabase::hasFamily(QStringLiteral("Courier New"))) {
-    EXPECT_EQ(QFontInfo(DiffViewEditor(form)->font()).family(), fixed);
-  }
+  // The design font of the Diff View, which the font sets lack, falls back
+  // alike.
+  ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Courier New")));
+  EXPECT_EQ(QFontInfo(DiffViewEditor(form)->font()).family(), fixed);
 
-  // Setup confirmed without picking another face stores the name again.
+  // The Setup dialog shows the same face; confirmed without picking
+  // another, it stores the name again.
   ModalAnswer<TSetupForm> answer([&fixed](TSetupForm& dialog) {
     EXPECT_EQ(FontComboBox1(dialog)->FontName(), fixed);
+    EXPECT_NE(FontComboBox1(dialog)->currentIndex(), -1);
     UpDown1(dialog)->setValue(13);
     OkButton(dialog)->click();
   });
