@@ -30,8 +30,8 @@ class TDiffRptForm : public TAdvForm {
   // EWriteError.
   void SaveToFile(const std::string& fileName) const;
 
-  // The folder the save dialog starts in (the main window's new-side
-  // folder); the current folder while it is empty or not given.
+  // The folder the save dialog starts in (beside the compared new file);
+  // the current folder while it is empty or not given.
   std::function<std::string()> DialogStartFolder;
 
  private:

@@ -29,6 +29,12 @@ std::function<std::string()> TMainForm::NewFolderSource() {
   return [owner = QPointer<TMainForm>(this)] { return owner ? owner->NewPane->DefPath : std::string(); };
 }
 
+std::function<TMergeSources()> TMainForm::PaneFilesSource() {
+  return [owner = QPointer<TMainForm>(this)] {
+    return owner ? TMergeSources{owner->OldPane->FileName, owner->NewPane->FileName, ""} : TMergeSources{};
+  };
+}
+
 void TMainForm::Editmergedtext1Click() {
   if (!MergeWindows) return;
   Progress->SetCaption(QStringLiteral("Merging ..."));
@@ -53,7 +59,9 @@ void TMainForm::Editmergedtext1Click() {
 void TMainForm::Openmergeworkspace1Click() {
   if (!MergeWindows) return;
   if (WorkspaceDialog == nullptr) WorkspaceDialog = NewWorkspaceOpenDialog(this);
-  const std::optional<std::string> fileName = ExecFileDialog(*WorkspaceDialog, NewPane->DefPath);
+  // Beside the new file, proposing the workspace its merge window proposes.
+  const TDialogStart start = MergeDialogStart(PaneFilesSource()(), TMergeDialog::mdOpenWorkspace, NewPane->DefPath);
+  const std::optional<std::string> fileName = ExecFileDialog(*WorkspaceDialog, start.Folder, start.Proposal);
   if (!fileName) return;
   MergeWindows->OpenWorkspace(*fileName);
 }
