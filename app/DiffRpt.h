@@ -35,8 +35,11 @@ class TDiffRptForm : public TAdvForm {
   std::function<std::string()> DialogStartFolder;
 
  private:
-  // Each carries its name as its object name, which the tests know.
-  QAction* Save1;
-  QPlainTextEdit* DiffMemo;
-  QFileDialog* SaveDialog1;
+  // --- Components ---
+  // Each carries its component name as its object name (in brackets where
+  // that name differs), which the tests know.
+
+  QAction* SaveItem;         // [Save1] "&Save"
+  QPlainTextEdit* DiffMemo;  // the report
+  QFileDialog* SaveDialog;   // [SaveDialog1]
 };
