@@ -4,7 +4,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "support/ExTools.h"
 
@@ -15,7 +18,35 @@ TBrevantApplication::TSaveQuestion saveQuestion;
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
+QtMessageHandler qtHandler = nullptr;
+
+// What the user needs to know: which display was tried, or that none was
+// named.
+std::string NoDisplayMessage() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    named += std::string(named.empty() ? " (" : ", ") + variable + "=" + value;
+  }
+  if (named.empty()) return "brevant: no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n";
+  return "brevant: no display could be opened" + named + ")\n";
+}
+
+// Qt's warnings say what it tried; its fatal error, with which it gives up
+// on the display, becomes our message and status 1.
+void DisplayHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) return qtHandler(type, context, message);
+  std::fputs(NoDisplayMessage().c_str(), stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 }  // namespace
+
+TDisplayGuard::TDisplayGuard() { qtHandler = qInstallMessageHandler(DisplayHandler); }
+
+TDisplayGuard::~TDisplayGuard() { qInstallMessageHandler(qtHandler); }
 
 TBrevantApplication::TBrevantApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Brevant"));

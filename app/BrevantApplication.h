@@ -10,6 +10,17 @@
 
 class QWidget;
 
+// While it lives (around the making of the application object), Qt's
+// failure to open a display ends the program with a message on standard
+// error and exit status 1, where Qt alone would abort with a core dump.
+class TDisplayGuard {
+ public:
+  TDisplayGuard();
+  ~TDisplayGuard();
+  TDisplayGuard(const TDisplayGuard&) = delete;
+  TDisplayGuard& operator=(const TDisplayGuard&) = delete;
+};
+
 // The answers to "save the changes?": save them, discard them, or cancel
 // what would lose them.
 enum class TSaveAnswer { saSave, saDiscard, saCancel };

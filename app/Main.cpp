@@ -151,7 +151,21 @@ void TMainForm::Setup1Click() {
   ApplyFont();
 }
 
-void TMainForm::Contents1Click() { ShellOpen(ExePath + "quarnel.chm"); }
+void TMainForm::Contents1Click() {
+  const std::string help = InstalledHelpFile(ExePath);
+  const QString name = QFile::decodeName(QByteArray::fromStdString(help));
+  // The desktop's viewer shows it; without the file or a viewer, say why
+  // nothing opens.
+  if (!FileExists(help)) {
+    QMessageBox::information(this, QStringLiteral("Help"),
+                             QStringLiteral("The help file %1 is not installed.").arg(name));
+  } else if (!ShellOpen(help)) {
+    QMessageBox::information(this, QStringLiteral("Help"),
+                             QStringLiteral("The help file %1 cannot be shown: xdg-open, which opens it with the "
+                                            "desktop's viewer, was not found.")
+                                 .arg(name));
+  }
+}
 
 void TMainForm::HomePage1Click() { OpenURL(HomePageAddress); }
 
@@ -200,6 +214,10 @@ void TMainForm::RunComparison() {
     QMessageBox::information(this, QStringLiteral("Information"),
                              QStringLiteral("The compared files syntactically are equivalent."));
   }
+}
+
+void TMainForm::ReportLastComparison() {
+  if (comparison_.OldSrc() && comparison_.NewSrc()) WriteReport();
 }
 
 void TMainForm::WriteReport() {

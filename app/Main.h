@@ -30,6 +30,7 @@
 #include "app/MergeWindows.h"
 #include "app/SourcePane.h"
 #include "app/core/Comparison.h"
+#include "app/core/DialogStart.h"
 #include "app/core/DiffTool.h"
 #include "app/core/LineDiff.h"
 #include "app/core/MainFileLogic.h"
@@ -121,6 +122,9 @@ class TMainForm : public TAdvForm {
   // The new pane's default folder, read when asked, for the file dialogs of
   // other windows.
   std::function<std::string()> NewFolderSource();
+  // The panes' files, read when asked, which the other windows' file
+  // dialogs start beside.
+  std::function<TMergeFiles()> PaneFilesSource();
 
   // The tree node's item of the difference tree, or null.
   static TQuarnelItem* NodeItem(const QTreeWidgetItem* node);
@@ -137,8 +141,11 @@ class TMainForm : public TAdvForm {
   // report to OnReport.
   QPointer<QWidget> ReportWindow;
   std::function<void(const TStringList& lines)> OnReport;
-  // Shown by "Show Navigator"; told the default folders when they are
-  // restored from the settings.
+  // Writes the last comparison's report to OnReport, if there is one: the
+  // report window, made after the start-up Diff, shows it from the start.
+  void ReportLastComparison();
+  // Shown by "Show Navigator"; told the folders to show when the default
+  // folders are restored from the settings, at the first show.
   QPointer<QWidget> NavigatorWindow;
   std::function<void(const std::string& oldFolder, const std::string& newFolder)> OnDefaultFolders;
   // Makes the merge windows of the merge commands and is asked before the
@@ -216,6 +223,9 @@ class TMainForm : public TAdvForm {
   // The layout values beside the placement under the window's key.
   void FormSavePlacement(const std::string& key);
   void FormRestorePlacement(const std::string& key);
+  // The navigator shows the default folders, else the folders of the
+  // panes' files, else the current folder (NavigatorFolder).
+  void ShowDefaultFolders();
   // Loading a pane drops the difference tree but keeps the models until
   // the next Diff.
   void DropDiffTree();

@@ -351,7 +351,7 @@ void TMainForm::FormSavePlacement(const std::string& key) {
 }
 
 void TMainForm::FormRestorePlacement(const std::string& key) {
-  if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return;
+  if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return ShowDefaultFolders();
   Finally close([] { AppRegistry->CloseKey(); });
   // Stored sizes are clamped to the screen's range before any arithmetic.
   SetFirstPaneSize(*TreeSplitter, ClampScreenSize(AppRegistry->ReadIntegerDef("TreeWidth", TreePanel->width())));
@@ -363,7 +363,13 @@ void TMainForm::FormRestorePlacement(const std::string& key) {
   const int splitPos = ClampScreenSize(AppRegistry->ReadIntegerDef("SplitPos", PaneSplitter->FirstSize()));
   PaneSplitter->SetFirstSize(RestoredSplitPos(splitPos, pageSize));
 
-  NewPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathNew", ""), ExePath, DirectoryExists);
-  OldPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathOld", ""), ExePath, DirectoryExists);
-  if (OnDefaultFolders) OnDefaultFolders(OldPane->DefPath, NewPane->DefPath);
+  NewPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathNew", ""), DirectoryExists);
+  OldPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathOld", ""), DirectoryExists);
+  ShowDefaultFolders();
+}
+
+void TMainForm::ShowDefaultFolders() {
+  if (OnDefaultFolders)
+    OnDefaultFolders(NavigatorFolder(OldPane->DefPath, OldPane->FileName),
+                     NavigatorFolder(NewPane->DefPath, NewPane->FileName));
 }

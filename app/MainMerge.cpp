@@ -15,6 +15,12 @@ std::function<std::string()> TMainForm::NewFolderSource() {
   return [owner = QPointer<TMainForm>(this)] { return owner ? owner->NewPane->DefPath : std::string(); };
 }
 
+std::function<TMergeFiles()> TMainForm::PaneFilesSource() {
+  return [owner = QPointer<TMainForm>(this)] {
+    return owner ? TMergeFiles{owner->OldPane->FileName, owner->NewPane->FileName, ""} : TMergeFiles{};
+  };
+}
+
 void TMainForm::Editmergedtext1Click() {
   if (!MergeWindows) return;
   Progress->SetCaption(QStringLiteral("Merging ..."));
@@ -42,7 +48,9 @@ void TMainForm::Editmergedtext1Click() {
 void TMainForm::Openmergeworkspace1Click() {
   if (!MergeWindows) return;
   if (WorkspaceDialog == nullptr) WorkspaceDialog = NewWorkspaceOpenDialog(this);
-  const std::optional<std::string> fileName = ExecFileDialog(*WorkspaceDialog, NewPane->DefPath);
+  // Beside the new file, proposing the workspace its merge window proposes.
+  const TDialogStart start = MergeDialogStart(PaneFilesSource()(), TMergeDialog::mdOpenWorkspace, NewPane->DefPath);
+  const std::optional<std::string> fileName = ExecFileDialog(*WorkspaceDialog, start.Folder, start.Proposal);
   if (!fileName) return;
   MergeWindows->OpenWorkspace(*fileName);
 }

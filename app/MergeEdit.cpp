@@ -118,7 +118,11 @@ TFindDialog::TFindDialog(QWidget* parent)
   setModal(false);
   FindButton->setDefault(true);
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:"), this), 0, 0);
+  auto* findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
+  // With the edit as its buddy the label shows "n" as the edit's mnemonic
+  // (Alt+N) instead of a literal ampersand.
+  findLabel->setBuddy(FindEdit);
+  grid->addWidget(findLabel, 0, 0);
   grid->addWidget(FindEdit, 0, 1);
   grid->addWidget(FindButton, 0, 2);
   grid->addWidget(WholeWordBox, 1, 0, 1, 2);
@@ -430,7 +434,9 @@ void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
 void TMergeEditForm::Save1Click() { SaveWorkspaceAsked(); }
 
 bool TMergeEditForm::SaveWorkspaceAsked() {
-  const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceSaveDialog, StartFolder(), workspaceProposal_);
+  const TDialogStart start = DialogStart(TMergeDialog::mdSaveWorkspace);
+  const std::string& proposal = workspaceProposal_.empty() ? start.Proposal : workspaceProposal_;
+  const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceSaveDialog, start.Folder, proposal);
   if (!chosen) return false;
   const TWorkspaceFile file = WorkspaceFileOf(*chosen, WorkspaceSaveDialog->selectedNameFilter().toStdString());
   SaveWorkspace(file.FileName, file.RichText);
@@ -463,7 +469,8 @@ void TMergeEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMergeEditForm::Openmergedworkspace1Click() {
-  const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceOpenDialog, StartFolder());
+  const std::optional<std::string> chosen =
+      ExecFileDialog(*WorkspaceOpenDialog, DialogStart(TMergeDialog::mdOpenWorkspace).Folder);
   if (!chosen) return;
   // A file that cannot be read is named before the window's text is given up.
   const TFileContent file = ReadRegularFile(*chosen);
@@ -471,7 +478,9 @@ void TMergeEditForm::Openmergedworkspace1Click() {
 }
 
 void TMergeEditForm::SaveVersionAsked(const std::string& question, TMergeLineState omitted) {
-  const std::optional<std::string> fileName = ExecFileDialog(*VersionSaveDialog, StartFolder());
+  const TDialogStart start =
+      DialogStart(omitted == TMergeLineState::mlsOld ? TMergeDialog::mdNewVersion : TMergeDialog::mdOldVersion);
+  const std::optional<std::string> fileName = ExecFileDialog(*VersionSaveDialog, start.Folder, start.Proposal);
   if (!fileName) return;
   std::string prefix, storeError;
   if (!ExecuteMergeSetupDlg(question, prefix, &storeError)) return;
@@ -495,7 +504,8 @@ void TMergeEditForm::SavewithoutRed1Click() { SaveVersionAsked(kOldLinesQuestion
 void TMergeEditForm::SavewithoutBlue1Click() { SaveVersionAsked(kNewLinesQuestion, TMergeLineState::mlsNew); }
 
 void TMergeEditForm::SpeedButton10Click() {
-  if (const std::optional<std::string> fileName = ExecFileDialog(*VersionSaveDialog, StartFolder()))
+  const TDialogStart start = DialogStart(TMergeDialog::mdMergedVersion);
+  if (const std::optional<std::string> fileName = ExecFileDialog(*VersionSaveDialog, start.Folder, start.Proposal))
     SaveMergedVersion(*fileName);
 }
 

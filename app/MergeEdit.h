@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/DialogStart.h"
 #include "app/core/MergeEditLogic.h"
 #include "controls/AdvForm.h"
 #include "controls/TextCodec.h"
@@ -59,8 +60,12 @@ class TMergeEditForm : public TAdvForm {
   // whether changes are saved) and at the program's end.
   explicit TMergeEditForm(QWidget* parent = nullptr);
 
-  // The folder the file dialogs start in (the main window's new-side
-  // folder); the current folder while it is empty or not given.
+  // The files the window's text comes from. Its file dialogs start beside
+  // them and propose names from them (MergeDialogStart).
+  TMergeFiles Files;
+  // The folder the file dialogs start in when Files names no file (the
+  // main window's new-side folder); the current folder while it is empty
+  // or not given.
   std::function<std::string()> DialogStartFolder;
 
   // --- The document ---
@@ -163,7 +168,9 @@ class TMergeEditForm : public TAdvForm {
   QFileDialog* VersionSaveDialog;    // [SaveDialog2] the three versions
   QFileDialog* WorkspaceOpenDialog;  // [OpenDialog1]
 
-  std::string StartFolder() const { return DialogStartFolder ? DialogStartFolder() : std::string(); }
+  TDialogStart DialogStart(TMergeDialog dialog) const {
+    return MergeDialogStart(Files, dialog, DialogStartFolder ? DialogStartFolder() : std::string());
+  }
   void CreateToolBar();
   void CreateMenus();
   // Asks VersionSaveDialog for a file, then the merge setup dialog for the

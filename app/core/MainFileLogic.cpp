@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/core/DialogStart.h"
 #include "platform/ReplaceFile.h"
 #include "support/ExTools.h"
 
@@ -58,10 +59,14 @@ int32_t RestoredSplitPos(int32_t stored, int32_t pageSize) {
   return stored > pageSize * 3 / 4 ? pageSize / 2 : stored;
 }
 
-std::string RestoredDefaultFolder(const std::string& stored, const std::string& exePath,
-                                  const TPathTest& directoryExists) {
+std::string RestoredDefaultFolder(const std::string& stored, const TPathTest& directoryExists) {
   const std::string folder = StoredDefaultFolder(stored);
-  return directoryExists(folder) ? folder : exePath;
+  return directoryExists(folder) ? folder : std::string();
+}
+
+std::string NavigatorFolder(const std::string& defaultFolder, const std::string& fileName) {
+  if (!defaultFolder.empty()) return defaultFolder;
+  return FolderBeside(fileName, ExpandFileName("."));
 }
 
 std::string StoredDefaultFolder(const std::string& folder) { return folder.empty() ? folder : ExpandFileName(folder); }

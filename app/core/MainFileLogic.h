@@ -57,9 +57,11 @@ TDropAction DropAction(const std::vector<std::string>& files, std::optional<TPan
 int32_t RestoredSplitPos(int32_t stored, int32_t pageSize);
 
 // A stored default folder, made absolute against the current folder, or
-// ExePath when it is not an existing folder.
-std::string RestoredDefaultFolder(const std::string& stored, const std::string& exePath,
-                                  const TPathTest& directoryExists);
+// none when it is not an existing folder.
+std::string RestoredDefaultFolder(const std::string& stored, const TPathTest& directoryExists);
+// The folder the navigator shows for a side: its default folder, else the
+// folder of the side's file, else the current folder.
+std::string NavigatorFolder(const std::string& defaultFolder, const std::string& fileName);
 // What is stored of a default folder: the folder made absolute, so that it
 // means the same from any current folder; an empty one stays empty.
 std::string StoredDefaultFolder(const std::string& folder);

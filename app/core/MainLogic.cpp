@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "support/ExTools.h"
+
 namespace {
 
 // Entry n is the image of the kind value n.
@@ -72,4 +74,8 @@ std::vector<std::string> DiffReportHeader(const std::string& oldFileName,
 std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32_t currentSize) {
   if (currentSize == 0) return std::nullopt;
   return static_cast<int32_t>(static_cast<int64_t>(newSize) * panelSize / currentSize);
+}
+
+std::string InstalledHelpFile(const std::string& exePath) {
+  return ExpandFileName(exePath + "../share/doc/brevant/README.md");
 }

@@ -692,13 +692,39 @@ TEST_F(MainFilesTest, StoredLayoutValuesComeBackWhenTheWindowIsFirstShown) {
     QCoreApplication::processEvents();
     EXPECT_EQ(OldPane(form)->width(), c.fits ? c.splitPos : page / 2) << c.name;
     EXPECT_EQ(OldPane(form)->DefPath, folder_.Path()) << c.name;
-    EXPECT_EQ(NewPane(form)->DefPath, ExePath) << c.name << ": a folder that is gone";
+    EXPECT_EQ(NewPane(form)->DefPath, "") << c.name << ": a folder that is gone, never the program's folder";
     EXPECT_EQ(DirectoryListBox1(*navigator_)->Directory(), folder_.Path()) << c.name;
-    EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), RemoveBackslash(ExePath)) << c.name;
+    EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), std::filesystem::current_path().string()) << c.name;
     navigator_.reset();
     report_.reset();
     form_.reset();
   }
+}
+
+// Nothing kept yet: the navigator starts beside the files being compared,
+// and the report's save dialog beside the new one.
+TEST_F(MainFilesTest, WithoutKeptFoldersTheNavigatorAndTheReportStartBesideTheComparedFiles) {
+  const std::string oldFolder = folder_ / "old";
+  const std::string newFolder = folder_ / "new";
+  std::filesystem::create_directory(oldFolder);
+  std::filesystem::create_directory(newFolder);
+  WriteFileText(oldFolder + "/u.pas", kOldUnit);
+  WriteFileText(newFolder + "/u.pas", kNewUnit);
+  TMainForm& form = Start({newFolder + "/u.pas", oldFolder + "/u.pas"});
+  form.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OldPane(form)->DefPath, "") << "nothing is kept until the user browses";
+  EXPECT_EQ(DirectoryListBox1(*navigator_)->Directory(), oldFolder);
+  EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), newFolder);
+
+  NewPane(form)->DefPath = folder_.Path();
+  ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+    EXPECT_EQ(Folder(dialog), newFolder);
+    EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), newFolder + "/DiffReport.txt");
+    dialog.reject();
+  });
+  Part<QAction>(*report_, "Save1")->trigger();
+  EXPECT_TRUE(answer.Answered());
 }
 
 TEST_F(MainFilesTest, StoredLayoutExtremesAreClamped) {

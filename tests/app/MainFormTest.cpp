@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,15 +20,20 @@
 #include <cstring>
 #include <filesystem>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/BrevantApplication.h"
 #include "app/DiffRpt.h"
 #include "app/SetupDlg.h"
 #include "app/core/MainStartup.h"
 #include "base/Finally.h"
+#include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ProgressRecorder.h"
 #include "tests/Watchdog.h"
 #include "tests/app/WindowParts.h"
+#include "tests/controls/FixedWidth.h"
 #include "tests/support/StartedLibrary.h"
 
 // Strings in failure messages as text.
@@ -325,8 +331,13 @@ TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
                              "Constant [3]",
                              "  MaxShapes [2]",
                          }));
-  // The start-up Diff ran before the report window existed.
-  EXPECT_TRUE(report_->Lines().empty());
+  // The start-up Diff ran before the report window existed, which shows its
+  // report from the start: what the Diff command writes again.
+  const TStringList shown = report_->Lines();
+  ASSERT_GT(shown.size(), 4u);
+  EXPECT_EQ(shown[1], "  " + OldPath());
+  DiffButton(form)->click();
+  EXPECT_EQ(report_->Lines(), shown);
 }
 
 TEST_F(MainFormTest, OneParameterComparesWithTheBackupCopy) {
@@ -414,27 +425,73 @@ TEST_F(MainFormTest, StoredSettingsReplaceTheDefaults) {
   EXPECT_EQ(DiffViewEditor(form)->FontName(), "Courier New");  // the Diff View keeps its font
 }
 
+// Help > Contents: the README installed beside the program, opened with the
+// desktop's viewer; a message box says why nothing opens.
+TEST_F(MainFormTest, ContentsOpensTheInstalledReadmeWithTheDesktopsViewer) {
+  const std::string exePath = ExePath;
+  const std::string path = std::getenv("PATH");
+  Finally restore([&] {
+    ExePath = exePath;
+    ::setenv("PATH", path.c_str(), 1);
+  });
+  std::filesystem::create_directories(folder_ / "bin");
+  std::filesystem::create_directories(folder_ / "viewer");
+  ExePath = folder_ / "bin/";
+  const std::string readme = folder_ / "share/doc/brevant/README.md";
+  // The stand-in viewer records what it is asked to open.
+  const std::string opened = folder_ / "opened";
+  WriteFileText(folder_ / "viewer/xdg-open", "#!/bin/sh\necho \"$@\" >> '" + opened + "'\n");
+  std::filesystem::permissions(folder_ / "viewer/xdg-open", std::filesystem::perms::owner_all);
+  ::setenv("PATH", (folder_ / "viewer").c_str(), 1);
+  TMainForm& form = Start({});
+  QAction* contents = Part<QAction>(form, "Contents1");
+
+  const auto message = [&] {
+    QString text;
+    ModalAnswer<QMessageBox> answer([&text](QMessageBox& box) {
+      text = box.text();
+      box.accept();
+    });
+    contents->trigger();
+    return text.toStdString();
+  };
+  EXPECT_EQ(message(), "The help file " + readme + " is not installed.");
+
+  std::filesystem::create_directories(folder_ / "share/doc/brevant");
+  WriteFileText(readme, "# Quarnel\n");
+  EXPECT_EQ(message(), "") << "no message when it opens";
+  for (int i = 0; i < 500 && ReadFileText(opened).empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(ReadFileText(opened), readme + "\n");
+
+  ::setenv("PATH", "/nonexistent", 1);
+  EXPECT_EQ(message(), "The help file " + readme +
+                           " cannot be shown: xdg-open, which opens it with the desktop's viewer, was not found.");
+}
+
 TEST_F(MainFormTest, AFontThatIsNotInstalledShowsAsTheFixedFontAndKeepsItsName) {
   ASSERT_TRUE(AppRegistry->OpenKey("", true));
   AppRegistry->WriteString("FontName", "No Such Face");
   AppRegistry->CloseKey();
-  const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
-  ASSERT_NE(fixed, "No Such Face");
 
   TMainForm& form = Start({});
   EXPECT_EQ(form.FontName, "No Such Face");
+  const QString fixed = QFontInfo(OldEditor(form)->font()).family();
+  EXPECT_NE(fixed, "No Such Face");
   for (const TSourceEditor* pane : {OldEditor(form), NewEditor(form)}) {
     EXPECT_EQ(pane->FontName(), "No Such Face");
     EXPECT_EQ(QFontInfo(pane->font()).family(), fixed);
+    EXPECT_TRUE(DrawsFixedWidth(pane->font())) << fixed.toStdString();
   }
-  // The design font of the Diff View, when missing, falls back alike.
-  if (!QFontDatabase::hasFamily(QStringLiteral("Courier New"))) {
-    EXPECT_EQ(QFontInfo(DiffViewEditor(form)->font()).family(), fixed);
-  }
+  // The design font of the Diff View, which the font sets lack, falls back
+  // alike.
+  ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Courier New")));
+  EXPECT_EQ(QFontInfo(DiffViewEditor(form)->font()).family(), fixed);
 
-  // Setup confirmed without picking another face stores the name again.
+  // The Setup dialog shows the same face; confirmed without picking
+  // another, it stores the name again.
   ModalAnswer<TSetupForm> answer([&fixed](TSetupForm& dialog) {
     EXPECT_EQ(FontComboBox1(dialog)->FontName(), fixed);
+    EXPECT_NE(FontComboBox1(dialog)->currentIndex(), -1);
     UpDown1(dialog)->setValue(13);
     OkButton(dialog)->click();
   });

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTextBlock>
 #include <QTest>
 
@@ -563,6 +564,24 @@ TEST_F(MergeWindowTest, FindSelectsTheNextMatchOrSaysThereIsNone) {
   }
 }
 
+// "Fi&nd what:" names the edit: the ampersand marks Alt+N, which goes to
+// the edit, and is not shown.
+TEST_F(MergeWindowTest, FindLabelGivesItsMnemonicToTheEdit) {
+  TMergeEditForm& form = Window();
+  FindItem(form)->trigger();
+  TFindDialog& find = *FindDialog(form);
+  QApplication::setActiveWindow(&find);
+  QLabel* label = nullptr;
+  for (QLabel* candidate : find.findChildren<QLabel*>())
+    if (candidate->text() == "Fi&nd what:") label = candidate;
+  ASSERT_NE(label, nullptr);
+  auto* edit = Part<QLineEdit>(find, "FindEdit");
+  EXPECT_EQ(label->buddy(), edit);
+  Part<QPushButton>(find, "FindButton")->setFocus();
+  QTest::keyClick(&find, Qt::Key_N, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
 TEST_F(MergeWindowTest, StatusLineAndEditCommandsFollowTheSelection) {
   TMergeEditForm& form = Window();
   PutCaret(form, 2, 4);
@@ -1001,6 +1020,50 @@ TEST_F(MergeWindowTest, LinesKeepTheirBytes) {
   TMergeEditForm& reopened = Window();
   reopened.LoadFromFile(folder_ / "work.rtf");
   EXPECT_EQ(reopened.DocumentLines(), form->DocumentLines());
+}
+
+// The dialogs start beside the files that were merged, whatever the panes
+// hold later, and propose names from them; a window opened on a workspace
+// starts beside the workspace. The kept new-side folder is elsewhere.
+TEST_F(MergeWindowTest, FileDialogsStartBesideTheMergedFilesAndProposeTheirNames) {
+  const std::string oldFolder = folder_ / "old";
+  const std::string newFolder = folder_ / "new";
+  std::filesystem::create_directory(oldFolder);
+  std::filesystem::create_directory(newFolder);
+  NewPane(*main_)->DefPath = "/";
+  OldPane(*main_)->FileName = oldFolder + "/Unit1.~pa";
+  NewPane(*main_)->FileName = newFolder + "/Unit1.pas";
+  TMergeEditForm* form = MergePanes(kOldText, kNewText);
+  ASSERT_NE(form, nullptr);
+  NewPane(*main_)->FileName = folder_ / "other.pas";
+
+  const auto started = [](QToolButton* button) {
+    FileDialogAnswer cancel("");
+    button->click();
+    EXPECT_TRUE(cancel.Answered());
+    return std::pair{cancel.Folder, cancel.Proposed.toStdString()};
+  };
+  using Start = std::pair<std::string, std::string>;
+  EXPECT_EQ(started(SaveNewButton(*form)), (Start{newFolder, "Unit1.pas"}));
+  EXPECT_EQ(started(SaveOldButton(*form)), (Start{oldFolder, "Unit1.~pa"}));
+  EXPECT_EQ(started(SaveMergedButton(*form)), (Start{newFolder, "Unit1.pas"}));
+  EXPECT_EQ(started(SaveWorkspaceButton(*form)), (Start{newFolder, "Unit1.rtf"}));
+
+  // The main window's open-workspace dialog: beside its new file.
+  NewPane(*main_)->FileName = newFolder + "/Unit1.pas";
+  WriteFileText(newFolder + "/Unit1.rtf", MergedDocument());
+  {
+    FileDialogAnswer file("Unit1.rtf");
+    OpenWorkspaceItem(*main_)->trigger();
+    ASSERT_TRUE(file.Answered());
+    EXPECT_EQ(file.Folder, newFolder);
+    EXPECT_EQ(file.Proposed, "Unit1.rtf");
+  }
+  std::vector<TMergeEditForm*> opened = MergeWindows();
+  opened.erase(std::find(opened.begin(), opened.end(), form));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(started(SaveOldButton(*opened[0])), (Start{newFolder, "Unit1.pas"}));
+  EXPECT_EQ(started(SaveWorkspaceButton(*opened[0])), (Start{newFolder, "Unit1.rtf"}));
 }
 
 TEST_F(MergeWindowTest, FileDialogsStartInTheCurrentFolderWhileNoFolderIsKept) {

@@ -286,17 +286,25 @@ TEST(MainFileLogic, StoredLayoutValues) {
   EXPECT_EQ(RestoredSplitPos(302, 401), 200);
 
   const auto exists = [](const std::string& folder) { return folder == "/src"; };
-  EXPECT_EQ(RestoredDefaultFolder("/src", "/opt/brevant/", exists), "/src");
-  EXPECT_EQ(RestoredDefaultFolder("/gone", "/opt/brevant/", exists), "/opt/brevant/");
-  EXPECT_EQ(RestoredDefaultFolder("", "/opt/brevant/", exists), "/opt/brevant/");
+  EXPECT_EQ(RestoredDefaultFolder("/src", exists), "/src");
+  EXPECT_EQ(RestoredDefaultFolder("/gone", exists), "") << "never the program's folder";
+  EXPECT_EQ(RestoredDefaultFolder("", exists), "");
 
   // Relative folders mean the same as from the current folder.
   const CurrentFolder root("/");
-  EXPECT_EQ(RestoredDefaultFolder("src", "/opt/brevant/", exists), "/src");
-  EXPECT_EQ(RestoredDefaultFolder("./src/", "/opt/brevant/", exists), "/src");
+  EXPECT_EQ(RestoredDefaultFolder("src", exists), "/src");
+  EXPECT_EQ(RestoredDefaultFolder("./src/", exists), "/src");
   for (const auto& [folder, stored] :
        {std::pair{"", ""}, {"crlf", "/crlf"}, {"crlf/../src/", "/src"}, {"/p/Src/", "/p/Src"}})
     EXPECT_EQ(StoredDefaultFolder(folder), stored) << folder;
+}
+
+TEST(MainFileLogic, TheNavigatorShowsTheDefaultFolderElseTheFilesFolderElseTheCurrentOne) {
+  const CurrentFolder current("/tmp");
+  EXPECT_EQ(NavigatorFolder("/kept", "/src/unit1.pas"), "/kept");
+  EXPECT_EQ(NavigatorFolder("", "/src/unit1.pas"), "/src");
+  EXPECT_EQ(NavigatorFolder("", "unit1.pas"), "/tmp");
+  EXPECT_EQ(NavigatorFolder("", ""), "/tmp");
 }
 
 TEST(MainFileLogic, StatusTexts) {

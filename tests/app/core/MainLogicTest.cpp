@@ -133,6 +133,12 @@ TEST(MainLogic, ReportHeaderAndSplitProportion) {
   EXPECT_EQ(SplitProportion(300, 100, 0), std::nullopt);
 }
 
+TEST(MainLogic, TheHelpIsTheReadmeInstalledBesideTheProgram) {
+  EXPECT_EQ(InstalledHelpFile("/usr/bin/"), "/usr/share/doc/brevant/README.md");
+  EXPECT_EQ(InstalledHelpFile("/opt/q/bin/"), "/opt/q/share/doc/brevant/README.md");
+  EXPECT_EQ(InstalledHelpFile("/"), "/share/doc/brevant/README.md");
+}
+
 TEST(MainStartup, DefaultsAndTheFilterText) {
   EXPECT_EQ(DefaultDefines(), (TStringList{"VER130", "WIN32", "CPU386"}));
   EXPECT_EQ(JoinExtensions(DefaultExtensions()),
