@@ -9,7 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 layers=(base platform support parser model console app/core controls app)
-qt_layer=7  # controls: the first layer that may use Qt
+# controls is the first layer that may use Qt.
+for ((qt_layer = 0; qt_layer < ${#layers[@]}; qt_layer++)); do
+  [[ ${layers[qt_layer]} == controls ]] && break
+done
 failed=0
 
 # The layer index of a path's folder, the longest matching one (app/core
