@@ -378,7 +378,9 @@ TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
     EXPECT_EQ(file.Title, "Save merge workspace as...");
     const std::string content = ReadFileText(folder_ / save.saved);
     EXPECT_EQ(IsRtf(content), save.rich) << save.saved;
-    if (!save.rich) EXPECT_EQ(content, plain) << save.saved;
+    if (!save.rich) {
+      EXPECT_EQ(content, plain) << save.saved;
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "work")) << "a name is never saved without its extension";
   {
