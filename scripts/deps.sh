@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; does nothing
 # when they are all there already.
 set -eu
-packages="cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev qt6-base-dev fonts-dejavu-core git dpkg-dev desktop-file-utils"
+packages="cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev qt6-base-dev fonts-dejavu-core git dpkg-dev desktop-file-utils lintian"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
