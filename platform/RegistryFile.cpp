@@ -556,6 +556,15 @@ void ReplaceFile(const std::string& fileName, std::string_view content) {
   }
 }
 
+// What a file that is not a regular one is, as the reason it is not read.
+std::string WhyNotRegular(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(st.st_mode)) return "Is a pipe, not a regular file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "Is a device, not a regular file";
+  if (S_ISSOCK(st.st_mode)) return "Is a socket, not a regular file";
+  return "Not a regular file";
+}
+
 RegKey EmptyTree() {
   RegKey root;
   root.AddSubKey(kCurrentUser);
@@ -573,25 +582,26 @@ RegistryStore::FileIdentity RegistryStore::IdentityOf(const struct stat& st) {
 }
 
 RegistryStore::LoadResult RegistryStore::Refresh() {
-  const auto forget = [this](LoadResult result) {
+  const auto forget = [this](LoadResult result, std::string reason) {
     cached_ = EmptyTree();
     identity_ = FileIdentity{};
     damaged_ = false;
     damagedText_.clear();
+    failure_ = std::move(reason);
     return result;
   };
   struct stat st {};
   if (::stat(fileName_.c_str(), &st) != 0)
-    return forget(errno == ENOENT ? LoadResult::Missing : LoadResult::Failed);
+    return forget(errno == ENOENT ? LoadResult::Missing : LoadResult::Failed, std::strerror(errno));
   if (IdentityOf(st) == identity_) return LoadResult::Ok;
   // Only a regular file is read: opening a FIFO or a device could block or
   // act. The open itself never blocks, in case the file changed in between.
-  if (!S_ISREG(st.st_mode)) return forget(LoadResult::Failed);
+  if (!S_ISREG(st.st_mode)) return forget(LoadResult::Failed, WhyNotRegular(st));
   FileDescriptor file(::open(fileName_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    return forget(LoadResult::Failed);
+  if (file.get() < 0 || ::fstat(file.get(), &st) != 0) return forget(LoadResult::Failed, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return forget(LoadResult::Failed, WhyNotRegular(st));
   auto text = ReadToEnd(file.get());
-  if (!text) return forget(LoadResult::Failed);
+  if (!text) return forget(LoadResult::Failed, std::strerror(errno));
   RegistryText parsed = ParseRegistryText(*text);
   cached_ = std::move(parsed.Root);
   damaged_ = parsed.Damaged;
@@ -619,7 +629,7 @@ void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
   ExclusiveLock lock(target + ".lock");
   // A file that exists but cannot be read must not be replaced by a tree
   // that lacks its content.
-  if (Refresh() == LoadResult::Failed) RaiseFileError("Cannot read", fileName_);
+  if (Refresh() == LoadResult::Failed) throw ERegistryException("Cannot read " + fileName_ + ": " + failure_);
   refuseReadOnly();
   RegKey working = cached_;
   working_ = &working;

@@ -4,7 +4,7 @@
 set -eu
 # fonts-noto-mono and fonts-urw-base35 make the widget tests' desktop font
 # set (tests/fonts); the tests read them from /usr/share/fonts.
-packages="cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev qt6-base-dev fonts-dejavu-core fonts-noto-mono fonts-urw-base35 git dpkg-dev desktop-file-utils"
+packages="cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev qt6-base-dev fonts-dejavu-core fonts-noto-mono fonts-urw-base35 git dpkg-dev desktop-file-utils lintian"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

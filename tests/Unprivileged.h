@@ -44,8 +44,8 @@ inline void RunUnprivileged(const std::string& folder, const std::function<void(
       << "the unprivileged part failed (status " << status << ")";
   if (root) {
     // Back to root, so the folder's own clean-up and later steps work as before.
-    ::chown(folder.c_str(), 0, 0);
+    EXPECT_EQ(::chown(folder.c_str(), 0, 0), 0);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-      ::lchown(entry.path().c_str(), 0, 0);
+      EXPECT_EQ(::lchown(entry.path().c_str(), 0, 0), 0) << entry.path();
   }
 }

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -370,7 +372,7 @@ TEST_F(RegistryStoreTest, TwoProcessesWritingAtOnceBothKeepTheirValues) {
     children.push_back(Spawn([&, writer] {
       ::close(gate[1]);
       char c;
-      ::read(gate[0], &c, 1);  // returns once the parent closes the gate
+      if (::read(gate[0], &c, 1) < 0) ::_exit(5);  // returns once the parent closes the gate
       RegistryStore own(FileName());
       for (int i = 0; i < kWrites; ++i) SetText(own, "K", writer + std::to_string(i), writer);
     }));
@@ -397,7 +399,7 @@ TEST_F(RegistryStoreTest, AWriterKilledInsideItsChangeLeavesThePreviousFile) {
     RegistryStore own(FileName());
     own.Change([&](RegKey& root) {
       CurrentUser(root).AddSubKey("K").SetValue("B", REG_SZ, "2\0"s);
-      ::write(ready[1], "x", 1);
+      if (::write(ready[1], "x", 1) != 1) ::_exit(6);
       for (;;) ::pause();
     });
   });
@@ -564,10 +566,14 @@ TEST_F(RegistryStoreTest, AFileThatIsNoRegularFileReadsAsEmptyAndStays) {
   const struct {
     const char* what;
     std::function<void(const std::string&)> make;
+    std::string reason;  // why a change refuses it
   } cases[] = {
-      {"FIFO", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }},
-      {"folder", [](const std::string& name) { std::filesystem::create_directory(name); }},
-      {"link to a device", [](const std::string& name) { std::filesystem::create_symlink("/dev/zero", name); }},
+      {"FIFO", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); },
+       "Is a pipe, not a regular file"},
+      {"folder", [](const std::string& name) { std::filesystem::create_directory(name); },
+       std::strerror(EISDIR)},
+      {"link to a device", [](const std::string& name) { std::filesystem::create_symlink("/dev/zero", name); },
+       "Is a device, not a regular file"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -576,19 +582,30 @@ TEST_F(RegistryStoreTest, AFileThatIsNoRegularFileReadsAsEmptyAndStays) {
     const auto kindOf = [&] { return std::filesystem::symlink_status(name).type(); };
     const auto kind = kindOf();
     // A child reads and tries to write; an open that blocks would hang it,
-    // so it has a generous alarm that ends it with a signal.
+    // so it has a generous alarm that ends it with a signal. The refusal
+    // says why, and what it says comes back on a pipe.
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
     const pid_t child = Spawn([&] {
       ::alarm(60);
+      ::close(said[0]);
       RegistryStore store(name);
       if (!CurrentUser(const_cast<RegKey&>(store.Tree())).SubKeys.empty()) ::_exit(2);
       try {
         SetText(store, "K", "A", "1");
-      } catch (const ERegistryException&) {
-        ::_exit(0);
+      } catch (const ERegistryException& e) {
+        const std::string message = e.what();
+        ::_exit(::write(said[1], message.data(), message.size()) == static_cast<ssize_t>(message.size()) ? 0 : 4);
       }
       ::_exit(3);
     });
+    ::close(said[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+    ::close(said[0]);
     EXPECT_EQ(ExitCodeOf(child), 0) << c.what;
+    EXPECT_EQ(message, "Cannot read " + name + ": " + c.reason) << c.what;
     EXPECT_EQ(kindOf(), kind) << c.what;
   }
 }
