@@ -31,6 +31,9 @@ inline void RunUnprivileged(const std::string& folder, const std::function<void(
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // A child that blocks must end by itself: a child left behind keeps the
+    // test's output open, and the whole run waits for it.
+    ::alarm(300);
     if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
                  ::setuid(kUnprivilegedId) != 0))
       ::_exit(3);

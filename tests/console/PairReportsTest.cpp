@@ -250,8 +250,10 @@ TEST_F(ReportPair, FilesNamedOnTheCommandLineAreAnythingButAFolder) {
       {"/dev/zero", "b.pas", "raised: Cannot open file /dev/zero: File too large (the limit is 4096 bytes)"},
   };
   const FileSizeLimit limit(4096);
-  const Watchdog watchdog("reading a named pipe");
   WithLockedFile([&] {
+    // In the child: a process forked while a watchdog's thread runs may
+    // find the allocator's locks held in the child's first thread start.
+    const Watchdog watchdog("reading a named pipe");
     for (const Case& c : cases) {
       std::thread writer;
       if (c.newFile == "fifo.pas") writer = std::thread([&] { WriteFileText(Path("fifo.pas"), Unit("X := 1")); });
