@@ -625,11 +625,16 @@ void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
   const auto refuseReadOnly = [&] {
     if (IsReadOnly(target)) throw ERegistryException("The settings file " + fileName_ + " is read-only");
   };
-  refuseReadOnly();
-  ExclusiveLock lock(target + ".lock");
   // A file that exists but cannot be read must not be replaced by a tree
-  // that lacks its content.
-  if (Refresh() == LoadResult::Failed) throw ERegistryException("Cannot read " + fileName_ + ": " + failure_);
+  // that lacks its content. Looked at before the lock too, so that no lock
+  // file is made beside a folder, a pipe or a device.
+  const auto refuseUnreadable = [&] {
+    if (Refresh() == LoadResult::Failed) throw ERegistryException("Cannot read " + fileName_ + ": " + failure_);
+  };
+  refuseReadOnly();
+  refuseUnreadable();
+  ExclusiveLock lock(target + ".lock");
+  refuseUnreadable();
   refuseReadOnly();
   RegKey working = cached_;
   working_ = &working;

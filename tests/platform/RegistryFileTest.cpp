@@ -607,6 +607,8 @@ TEST_F(RegistryStoreTest, AFileThatIsNoRegularFileReadsAsEmptyAndStays) {
     EXPECT_EQ(ExitCodeOf(child), 0) << c.what;
     EXPECT_EQ(message, "Cannot read " + name + ": " + c.reason) << c.what;
     EXPECT_EQ(kindOf(), kind) << c.what;
+    // Nothing is made beside what the name stands for.
+    EXPECT_FALSE(std::filesystem::exists(ResolvedFileName(name) + ".lock")) << c.what;
   }
 }
 
