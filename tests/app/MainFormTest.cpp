@@ -9,7 +9,6 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPainter>
-#include <QTextBlock>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -242,12 +241,12 @@ class MainFormTest : public StartedLibrary {
   // The cells the pane paints for a line: its syntax colours, then its hook.
   static TLineAttrs Syntax(const TSourceEditor& pane, int index) {
     TLineAttrs attrs;
-    pane.SyntaxAttrs(pane.document()->findBlockByNumber(index), attrs);
+    pane.SyntaxAttrs(index, attrs);
     return attrs;
   }
   static TLineAttrs Painted(TSourceEditor& pane, int index) {
     TLineAttrs attrs = Syntax(pane, index);
-    const QString line = pane.document()->findBlockByNumber(index).text();
+    const QString line = pane.LineText(index);
     if (pane.OnGetLineAttr) pane.OnGetLineAttr(pane, line, index, attrs);
     return attrs;
   }
@@ -619,7 +618,7 @@ TEST_F(MainFormTest, ChangedLinesAreRedInTheOldPaneAndBlueInTheNew) {
   EXPECT_EQ(DiffViewLines(), (QStringList{"TColour = (clRed, clGreen);", "TColour = (clRed, clGreen, clBlue);"}));
   // One block from row 0: Next difference passes over it and stays at row 0.
   EXPECT_EQ(DiffViewEditor(form)->TopRow(), 0);
-  const QString oldLine = DiffViewEditor(form)->document()->findBlockByNumber(0).text();
+  const QString oldLine = DiffViewEditor(form)->LineText(0);
   const TLineAttrs red = Painted(*DiffViewEditor(form), 0);
   EXPECT_EQ(red[static_cast<size_t>(oldLine.size())].FC, QColor(Qt::red));
   EXPECT_EQ(red[static_cast<size_t>(oldLine.size()) + 1].FC, Syntax(*DiffViewEditor(form), 0)[0].FC);
