@@ -102,18 +102,19 @@ int TEditorLines::Count() const {
   return Held();
 }
 
-const std::string* TEditorLines::ReadLine(int index) const {
+std::optional<std::string_view> TEditorLines::ReadLine(int index) const {
   const uint32_t slot = slots_[static_cast<size_t>(index)];
-  return slot < kOwn ? &read_.Lines[slot] : nullptr;
+  if (slot >= kOwn) return std::nullopt;
+  return read_.Line(slot);
 }
 
 QString TEditorLines::Shown(int index) const {
-  if (const std::string* bytes = ReadLine(index)) return codec_.Decode(*bytes);
+  if (const auto bytes = ReadLine(index)) return codec_.Decode(*bytes);
   return own_[slots_[static_cast<size_t>(index)] - kOwn];
 }
 
 std::string TEditorLines::Bytes(int index) const {
-  if (const std::string* bytes = ReadLine(index)) return *bytes;
+  if (const auto bytes = ReadLine(index)) return std::string(*bytes);
   return codec_.Encode(own_[slots_[static_cast<size_t>(index)] - kOwn]);
 }
 
@@ -129,12 +130,10 @@ void TEditorLines::ForEachLine(const std::function<void(int index)>& visit) cons
 }
 
 std::string TEditorLines::Text() const {
-  size_t size = 0;
-  for (const uint32_t slot : slots_) size += (slot < kOwn ? read_.Lines[slot].size() : 0) + 2;
   std::string text;
-  text.reserve(size);
+  text.reserve(read_.Bytes().size() + 2 * slots_.size());
   ForEachLine([&](int i) {
-    if (const std::string* bytes = ReadLine(i)) {
+    if (const auto bytes = ReadLine(i)) {
       text += *bytes;
     } else {
       text += Bytes(i);
@@ -191,12 +190,10 @@ void TEditorLines::LoadFromFile(const std::string& fileName) {
   MappedFile file;
   if (file.Open(fileName) != MappedFile::Status::Ok)
     throw EFOpenError("Cannot open file " + fileName);
-  std::string_view bytes = file.View();
-  TLineEndedText read = SplitTextLines(bytes);
+  TTextFileLines read{std::string(file.View())};
   // The byte-order mark is no character of the text; the save writes it back.
-  if (read.Bom) bytes.remove_prefix(3);
-  SetCodec(TTextCodec::For(bytes));
-  const bool oneEmptyLine = read.Lines.size() == 1 && read.Lines.front().empty();
+  SetCodec(TTextCodec::For(read.Bytes()));
+  const bool oneEmptyLine = read.Count() == 1 && read.Line(0).empty();
   ReplaceAll(std::move(read), {}, oneEmptyLine);
 }
 
@@ -205,29 +202,32 @@ void TEditorLines::SaveToFile(const std::string& fileName) {
   // refused before anything is written.
   if (!CanReplaceFile(fileName)) throw EFCreateError("Cannot create file " + fileName);
   TLineEndedText saved;
-  saved.Bom = read_.Bom;
+  saved.Bom = read_.Bom();
   ForEachLine([&](int i) {
-    const std::string* bytes = ReadLine(i);
-    saved.Lines.push_back(bytes ? *bytes : codec_.EncodeForSave(Shown(i), i, fileName));
+    const auto bytes = ReadLine(i);
+    saved.Lines.push_back(bytes ? std::string(*bytes) : codec_.EncodeForSave(Shown(i), i, fileName));
   });
-  saved.Ends = LineEndsFor(read_, saved.Lines);
-  ReplaceFileContent(fileName, JoinTextLines(saved));
+  saved.Ends = LineEndsFor(read_.Split(), saved.Lines);
+  std::string content = JoinTextLines(saved);
+  ReplaceFileContent(fileName, content);
   // The saved lines are the file's now; the text stays as it is.
-  read_ = std::move(saved);
+  saved = {};
+  read_ = TTextFileLines(std::move(content));
   const size_t held = slots_.size();
   own_.clear();
-  slots_.resize(read_.Lines.size());
+  slots_.resize(read_.Count());
   for (size_t i = 0; i < slots_.size(); ++i) slots_[i] = static_cast<uint32_t>(i);
   // An empty text keeps the empty line the caret stands on.
   if (held == 1 && slots_.empty()) Append(QString());
 }
 
-void TEditorLines::ReplaceAll(TLineEndedText read, std::vector<QString> lines, bool oneEmptyLine) {
+void TEditorLines::ReplaceAll(TTextFileLines read, std::vector<QString> lines, bool oneEmptyLine) {
   read_ = std::move(read);
   own_ = std::move(lines);
-  slots_.resize(read_.Lines.size() + own_.size());
-  for (size_t i = 0; i < read_.Lines.size(); ++i) slots_[i] = static_cast<uint32_t>(i);
-  for (size_t i = 0; i < own_.size(); ++i) slots_[read_.Lines.size() + i] = kOwn + static_cast<uint32_t>(i);
+  const size_t count = read_.Count();
+  slots_.resize(count + own_.size());
+  for (size_t i = 0; i < count; ++i) slots_[i] = static_cast<uint32_t>(i);
+  for (size_t i = 0; i < own_.size(); ++i) slots_[count + i] = kOwn + static_cast<uint32_t>(i);
   oneEmptyLine_ = oneEmptyLine;
   states_.clear();
   widest_.reset();
@@ -283,7 +283,7 @@ TLineState TEditorLines::StartState(int index) const {
   std::vector<TColourRun> runs;
   while (states_.size() <= static_cast<size_t>(index)) {
     const int line = static_cast<int>(states_.size()) - 1;
-    const std::string* bytes = byteScan_ ? ReadLine(line) : nullptr;
+    const auto bytes = byteScan_ ? ReadLine(line) : std::nullopt;
     runs.clear();
     states_.push_back(bytes ? PascalLineEndState(*bytes, states_.back())
                             : ColourPascalLine(Shown(line), states_.back(), runs));
@@ -292,7 +292,7 @@ TLineState TEditorLines::StartState(int index) const {
 }
 
 int TEditorLines::Columns(int index) const {
-  const std::string* bytes = byteScan_ ? ReadLine(index) : nullptr;
+  const auto bytes = byteScan_ ? ReadLine(index) : std::nullopt;
   if (bytes) return ColumnsOfBytes(*bytes, utf8_, editor_.tabs_);
   return ColumnsOfText(Shown(index), editor_.tabs_);
 }

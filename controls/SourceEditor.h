@@ -113,7 +113,7 @@ class TEditorLines {
 
   const TTextCodec& Codec() const { return codec_; }
   // The file began with the UTF-8 byte-order mark, which the lines leave out.
-  bool StartsWithByteOrderMark() const { return read_.Bom; }
+  bool StartsWithByteOrderMark() const { return read_.Bom(); }
 
  private:
   friend class TSourceEditor;
@@ -134,7 +134,7 @@ class TEditorLines {
   // The program's replacement of all lines: Read is what a save compares
   // with (empty for text from no file), Lines the characters of lines that
   // are not Read's own.
-  void ReplaceAll(TLineEndedText read, std::vector<QString> lines, bool oneEmptyLine);
+  void ReplaceAll(TTextFileLines read, std::vector<QString> lines, bool oneEmptyLine);
   void SetCodec(const TTextCodec& codec);
   // Adds a line of characters.
   void Append(QString line);
@@ -146,14 +146,14 @@ class TEditorLines {
   int Columns(int index) const;
   void ForEachLine(const std::function<void(int index)>& visit) const;
   // A held line that is the file's own: its bytes; else nothing.
-  const std::string* ReadLine(int index) const;
+  std::optional<std::string_view> ReadLine(int index) const;
 
   TSourceEditor& editor_;
   TTextCodec codec_ = TTextCodec::Ansi();
   // The lines as the file held them, to keep the bytes the user did not
   // change; empty for text that came from no file. While a line is not
   // edited, these bytes are the one copy of it.
-  TLineEndedText read_;
+  TTextFileLines read_;
   // Per held line: the index of a line of read_ (below kOwn), or kOwn plus
   // the index of its characters in own_.
   static constexpr uint32_t kOwn = 0x80000000u;
