@@ -31,23 +31,46 @@ std::function<std::string()> TMainForm::NewFolderSource() {
 
 void TMainForm::Editmergedtext1Click() {
   if (!MergeWindows) return;
+  // The main window's progress window has neither meter nor button but
+  // while a merge document loads.
+  Finally plain([this] {
+    Progress->SetMeterVisible(false);
+    Progress->SetButtonEnabled(false);
+  });
   Progress->SetCaption(QStringLiteral("Merging ..."));
   Progress->SetText(QStringLiteral("Prepare for merge ..."));
   Progress->Show();
   Finally hide([this] { Progress->Hide(); });
-  TTextLines document;
-  const bool built =
-      BuildMergeDocument(PaneLines(*OldPane->Editor), PaneLines(*NewPane->Editor), comparison_.MergeMap, document,
-                         [this](const std::string& text) { Progress->SetText(QString::fromStdString(text)); });
-  if (!built) return;
-  const std::string text = MergeDocumentText(document);
+  std::string text;
+  {
+    TTextLines document;
+    const bool built =
+        BuildMergeDocument(PaneLines(*OldPane->Editor), PaneLines(*NewPane->Editor), comparison_.MergeMap, document,
+                           [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
+    if (!built) return;
+    text = MergeDocumentText(document);
+  }
   // The merge window comes up while no progress window disables it; the
-  // progress window shows again while the document loads.
+  // progress window shows again while the document loads, with a meter and
+  // a button that stops the load.
   Progress->Hide();
-  MergeWindows->OpenDocument(text, [this] {
-    Progress->SetText(QStringLiteral("Merge done. Loading ..."));
-    Progress->Show();
-  });
+  bool stopped = false;
+  QMetaObject::Connection abort;
+  Finally disconnect([&abort] { QObject::disconnect(abort); });
+  MergeWindows->OpenDocument(
+      text,
+      [this, &stopped, &abort] {
+        Progress->SetText(QStringLiteral("Merge done. Loading ..."));
+        Progress->SetPercent(0);
+        Progress->SetMeterVisible(true);
+        Progress->SetButtonEnabled(true);
+        Progress->Show();
+        abort = connect(Progress->Form()->AbortBtn, &QPushButton::clicked, this, [&stopped] { stopped = true; });
+      },
+      [this, &stopped](int percent) {
+        Progress->SetPercent(percent);
+        return !stopped;
+      });
 }
 
 void TMainForm::Openmergeworkspace1Click() {

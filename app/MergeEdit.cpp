@@ -1,6 +1,7 @@
 // The merge window's components and commands, and its find dialog. The
-// control is a QTextEdit without word wrap, one paragraph a line, filled and
-// read through our own RTF reader and writer.
+// control lays out only the lines in view (controls/RichLinesEdit.h),
+// without word wrap, one paragraph a line, filled and read through our own
+// RTF reader and writer.
 #include "app/MergeEdit.h"
 
 #include <QApplication>
@@ -12,8 +13,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <deque>
+#include <optional>
 
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
@@ -91,6 +98,49 @@ std::optional<std::string> AnsiChar(char32_t c) {
   return bytes;
 }
 
+// Lines loaded between two reports of the progress.
+constexpr size_t kLoadStep = 4096;
+// Lines at least this long are laid out once, while the document loads,
+// and keep their layout.
+constexpr int kLongLine = 10000;
+
+// The character format of each run format, made once.
+class TCharFormats {
+ public:
+  const QTextCharFormat& Of(const TRtfFormat& format) {
+    for (const auto& [rtf, qt] : known_)
+      if (rtf == format) return qt;
+    return known_.emplace_back(format, CharFormatOf(format)).second;
+  }
+
+ private:
+  std::deque<std::pair<TRtfFormat, QTextCharFormat>> known_;
+};
+
+// The text of Lines from From on, each line followed by a line feed.
+std::string LinesText(const TRtfLines& lines, size_t from = 0) {
+  std::string text;
+  for (size_t i = from; i < lines.size(); ++i) text += lines[i].Text() + '\n';
+  return text;
+}
+
+// The code page the lines' bytes are shown in: the ANSI code page when the
+// text of all lines is valid in it, else Latin-1; tried a piece at a time.
+TTextCodec CodecOf(const TRtfLines& lines) {
+  constexpr size_t kPiece = size_t{1} << 16;
+  const std::string ansi = TTextCodec::Ansi().CodePage();
+  std::string piece;
+  for (const TRtfLine& line : lines) {
+    piece += line.Text();
+    piece += '\n';
+    if (piece.size() < kPiece) continue;
+    TTextCodec codec = TTextCodec::For(piece);
+    if (codec.CodePage() != ansi) return codec;
+    piece.clear();
+  }
+  return TTextCodec::For(piece);
+}
+
 }  // namespace
 
 std::vector<TMergeEditForm*> OpenMergeWindows() {
@@ -135,7 +185,7 @@ TFindDialog::TFindDialog(QWidget* parent)
 
 TMergeEditForm::TMergeEditForm(QWidget* parent)
     : TAdvForm(parent),
-      Editor(new QTextEdit(this)),
+      Editor(new TRichLinesEdit(this)),
       StatusBar(new QStatusBar(this)),
       StatusPanel(new QLabel(StatusBar)),
       FindDialog(new TFindDialog(this)),
@@ -164,14 +214,14 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
   CreateToolBar();
   column->addWidget(ToolBar);
   Editor->setObjectName(QStringLiteral("RichEdit1"));
-  Editor->setLineWrapMode(QTextEdit::NoWrap);
+  Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
   Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Editor->setTabChangesFocus(false);
   QFont font(QStringLiteral("Courier New"), 10);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  Editor->document()->setDefaultFont(font);
+  Editor->setFont(font);
   column->addWidget(Editor, 1);
   setCentralWidget(central);
 
@@ -185,8 +235,8 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
 
   FindDialog->setObjectName(QStringLiteral("FindDialog1"));
   FindDialog->OnFind = [this] { FindDialog1Find(); };
-  connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { UpdateStatus(); });
-  connect(Editor, &QTextEdit::selectionChanged, this, [this] { UpdateStatus(); });
+  connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { UpdateStatus(); });
+  connect(Editor, &QPlainTextEdit::selectionChanged, this, [this] { UpdateStatus(); });
   UpdateStatus();
 }
 
@@ -276,32 +326,74 @@ void TMergeEditForm::CreateMenus() {
 
 // --- The document ---
 
-void TMergeEditForm::LoadText(std::string_view text) {
-  const TRtfLines lines = IsRtf(text) ? ReadRtf(text, AnsiChar).Lines : PlainTextLines(text);
-  std::string bytes;
-  for (const TRtfLine& line : lines) bytes += line.Text() + '\n';
-  QString decoded;
-  codec_ = TTextCodec::For(bytes, decoded);
-  standIns_.Clear();
+bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progress) {
+  TRtfLines lines = IsRtf(text) ? ReadRtf(text, AnsiChar).Lines : PlainTextLines(text);
+  const TTextCodec codec = CodecOf(lines);
+  TBreakStandIns standIns;
+  // The characters a stand-in must not be, made only when a line needs one.
+  std::optional<QString> avoid;
+  TCharFormats formats;
 
-  QTextDocument* document = Editor->document();
+  // A new document takes the place of the control's while it is empty (the
+  // control then lays out nothing), and fills up a step at a time.
+  auto* document = new QTextDocument(Editor);
+  document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+  document->setDefaultFont(Editor->font());
   // Loading is not a change the user can undo.
   document->setUndoRedoEnabled(false);
-  Finally undo([document] { document->setUndoRedoEnabled(true); });
-  document->clear();
+  const QPointer<QTextDocument> previous = Editor->document();
+  Editor->setDocument(document);
+  // The control frees only the document it made itself.
+  if (previous && previous->parent() == Editor) delete previous;
+  codec_ = TTextCodec::Ansi();
+  standIns_.Clear();
   QTextCursor cursor(document);
-  cursor.beginEditBlock();
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) cursor.insertBlock(QTextBlockFormat(), CharFormatOf(lines[i].Mark));
-    else cursor.setBlockCharFormat(CharFormatOf(lines[i].Mark));
+    if (i % kLoadStep == 0) {
+      if (i > 0) cursor.endEditBlock();
+      if (progress && !progress(static_cast<int>(i * 100 / lines.size()))) {
+        document->clear();
+        return false;
+      }
+      cursor.beginEditBlock();
+    }
+    if (i > 0) cursor.insertBlock(QTextBlockFormat(), formats.Of(lines[i].Mark));
+    else cursor.setBlockCharFormat(formats.Of(lines[i].Mark));
     for (const TRtfRun& run : lines[i].Runs) {
       if (run.Text.empty()) continue;
-      cursor.insertText(standIns_.Hide(codec_.Decode(run.Text), decoded), CharFormatOf(run.Format));
+      QString shown = codec.Decode(run.Text);
+      if (TBreakStandIns::AnyIn(shown)) {
+        // The lines before this one are in the document already.
+        if (!avoid) avoid = document->toRawText() + codec.Decode(LinesText(lines, i));
+        shown = standIns.Hide(shown, *avoid);
+      }
+      cursor.insertText(shown, formats.Of(run.Format));
     }
+    // What is in the document is no longer needed here.
+    lines[i] = TRtfLine();
   }
-  cursor.endEditBlock();
+  if (!lines.empty()) cursor.endEditBlock();
+  KeepLongLinesLaidOut();
+  if (progress && !progress(100)) {
+    document->clear();
+    return false;
+  }
+
+  codec_ = codec;
+  standIns_ = std::move(standIns);
+  document->setUndoRedoEnabled(true);
   Editor->moveCursor(QTextCursor::Start);
-  document->setModified(false);
+  Editor->document()->setModified(false);
+  return true;
+}
+
+void TMergeEditForm::KeepLongLinesLaidOut() {
+  QAbstractTextDocumentLayout* layout = Editor->document()->documentLayout();
+  for (QTextBlock block = Editor->document()->begin(); block.isValid(); block = block.next()) {
+    if (block.length() < kLongLine) continue;
+    block.layout()->setCacheEnabled(true);
+    layout->blockBoundingRect(block);
+  }
 }
 
 void TMergeEditForm::LoadFromFile(const std::string& fileName) {

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTextEdit>
 #include <QToolButton>
 
 #include <functional>
@@ -25,6 +24,7 @@
 
 #include "app/core/MergeEditLogic.h"
 #include "controls/AdvForm.h"
+#include "controls/RichLinesEdit.h"
 #include "controls/TextCodec.h"
 
 // A modeless dialog that asks for a text to find, forward from the caret,
@@ -65,10 +65,14 @@ class TMergeEditForm : public TAdvForm {
 
   // --- The document ---
 
+  // Told the share of the lines loaded, in per cent, now and then while a
+  // text loads; returns false to stop.
+  using TLoadProgress = std::function<bool(int percent)>;
   // Replaces the content by Text: RTF when it is RTF, else plain text. The
   // text's bytes are shown in the ANSI code page, or in Latin-1 when they
-  // are not valid in it, and saved back in the same one.
-  void LoadText(std::string_view text);
+  // are not valid in it, and saved back in the same one. False, with no
+  // content, when Progress stops the load.
+  bool LoadText(std::string_view text, const TLoadProgress& progress = {});
   // Raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
   // The lines with their runs and colours, in the bytes of the document's
@@ -142,7 +146,7 @@ class TMergeEditForm : public TAdvForm {
   QToolButton* SaveMergedButton;     // [SpeedButton10] "Save merged version ($IFDEF)"
   QToolButton* SaveWorkspaceButton;  // [SpeedButton4]
   QToolButton* OpenWorkspaceButton;  // [SpeedButton9]
-  QTextEdit* Editor;                 // [RichEdit1]
+  TRichLinesEdit* Editor;            // [RichEdit1]
   QStatusBar* StatusBar;             // [StatusBar1]
   QLabel* StatusPanel;               // the status bar's one panel
   QAction* OpenWorkspaceItem;        // [Openmergedworkspace1]
@@ -170,6 +174,9 @@ class TMergeEditForm : public TAdvForm {
   // the selection start afterwards, also when Save raises.
   void SaveKeepingCaret(const std::function<void()>& save);
   void MoveCaretToLine(int line);
+  // A line of many thousand characters is laid out once, when it is
+  // loaded, rather than each time it is shown or the caret moves on it.
+  void KeepLongLinesLaidOut();
 
   TTextCodec codec_ = TTextCodec::Ansi();
   // Line and paragraph separators of the text stay inside their line.

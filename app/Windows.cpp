@@ -18,13 +18,18 @@ class TTopLevelMergeWindows : public TMergeWindows {
  public:
   explicit TTopLevelMergeWindows(std::function<std::string()> startFolder) : startFolder_(std::move(startFolder)) {}
 
-  void OpenDocument(const std::string& document, const std::function<void()>& shown) override {
-    auto* form = NewWindow().release();
+  void OpenDocument(const std::string& document, const std::function<void()>& shown,
+                    const TLoadProgress& progress) override {
+    QPointer<TMergeEditForm> form = NewWindow().release();
     form->show();
     form->raise();
     form->activateWindow();
     if (shown) shown();
-    form->LoadText(document);
+    // The window is not left half loaded: a stopped load closes it.
+    if (!form->LoadText(document, progress) && form) {
+      form->DiscardChanges();
+      form->close();
+    }
   }
 
   void OpenWorkspace(const std::string& fileName) override {

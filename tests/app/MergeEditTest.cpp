@@ -654,7 +654,7 @@ TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
 // it is asked and answers the question before closing with MayClose.
 class RecordedMergeWindows : public TMergeWindows {
  public:
-  void OpenDocument(const std::string& document, const std::function<void()>& shown) override {
+  void OpenDocument(const std::string& document, const std::function<void()>& shown, const TLoadProgress&) override {
     Documents.push_back(document);
     shown();
   }
