@@ -3,6 +3,8 @@
 // MergeWindows (app/MergeWindows.h).
 #include <QFileDialog>
 
+#include <malloc.h>
+
 #include "app/Main.h"
 #include "app/MergeWindows.h"
 #include "app/WorkspaceDialogs.h"
@@ -50,6 +52,9 @@ void TMainForm::Editmergedtext1Click() {
     if (!built) return;
     text = MergeDocumentText(document);
   }
+  // What the document was made of is freed; the heap gives those pages back
+  // before the merge window's document fills up.
+  malloc_trim(0);
   // The merge window comes up while no progress window disables it; the
   // progress window shows again while the document loads, with a meter and
   // a button that stops the load.

@@ -19,6 +19,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <bitset>
 #include <deque>
 #include <optional>
 
@@ -117,29 +118,53 @@ class TCharFormats {
   std::deque<std::pair<TRtfFormat, QTextCharFormat>> known_;
 };
 
-// The text of Lines from From on, each line followed by a line feed.
-std::string LinesText(const TRtfLines& lines, size_t from = 0) {
-  std::string text;
-  for (size_t i = from; i < lines.size(); ++i) text += lines[i].Text() + '\n';
-  return text;
+// The lines of a text, one at a time: RTF when it is RTF, else plain text.
+void ForEachTextLine(std::string_view text, const TRtfLineSink& line) {
+  if (IsRtf(text)) return ReadRtf(text, AnsiChar, line);
+  for (TRtfLine& plain : PlainTextLines(text))
+    if (!line(std::move(plain))) return;
 }
 
-// The code page the lines' bytes are shown in: the ANSI code page when the
-// text of all lines is valid in it, else Latin-1; tried a piece at a time.
-TTextCodec CodecOf(const TRtfLines& lines) {
-  constexpr size_t kPiece = size_t{1} << 16;
-  const std::string ansi = TTextCodec::Ansi().CodePage();
-  std::string piece;
-  for (const TRtfLine& line : lines) {
-    piece += line.Text();
-    piece += '\n';
-    if (piece.size() < kPiece) continue;
-    TTextCodec codec = TTextCodec::For(piece);
-    if (codec.CodePage() != ansi) return codec;
-    piece.clear();
+// The code page a text is shown in, chosen from its lines a piece at a time:
+// the ANSI code page when the text of all of them is valid there, else
+// Latin-1. Also notes the characters from the private use area on that the
+// text holds, which a stand-in for a line break must not be.
+class TCodePageChoice {
+ public:
+  void Add(const TRtfLine& line) {
+    for (const TRtfRun& run : line.Runs) piece_ += run.Text;
+    piece_ += '\n';
+    if (piece_.size() >= kPiece) Check();
   }
-  return TTextCodec::For(piece);
-}
+  TTextCodec Chosen() {
+    if (!piece_.empty() || !checked_) Check();
+    return valid_ ? ansi_ : TTextCodec::Latin1();
+  }
+  QString Avoid() const {
+    QString avoid;
+    for (size_t c = 0; c < held_.size(); ++c)
+      if (held_[c]) avoid += QChar(static_cast<char16_t>(kFirstHeld + c));
+    return avoid;
+  }
+
+ private:
+  void Check() {
+    checked_ = true;
+    QString text;
+    valid_ = valid_ && ansi_.TryDecode(piece_, text);
+    for (const QChar c : text)
+      if (c.unicode() >= kFirstHeld) held_.set(c.unicode() - kFirstHeld);
+    piece_.clear();
+  }
+
+  static constexpr size_t kPiece = size_t{1} << 16;
+  static constexpr char16_t kFirstHeld = 0xE000;
+  TTextCodec ansi_ = TTextCodec::Ansi();
+  std::string piece_;
+  bool valid_ = true;
+  bool checked_ = false;
+  std::bitset<0x10000 - kFirstHeld> held_;
+};
 
 }  // namespace
 
@@ -327,11 +352,18 @@ void TMergeEditForm::CreateMenus() {
 // --- The document ---
 
 bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progress) {
-  TRtfLines lines = IsRtf(text) ? ReadRtf(text, AnsiChar).Lines : PlainTextLines(text);
-  const TTextCodec codec = CodecOf(lines);
+  // The text is read twice, for its code page and into the document, so
+  // that no list of all its lines and runs is held meanwhile.
+  TCodePageChoice choice;
+  size_t count = 0;
+  ForEachTextLine(text, [&](TRtfLine&& line) {
+    choice.Add(line);
+    ++count;
+    return true;
+  });
+  const TTextCodec codec = choice.Chosen();
+  const QString avoid = choice.Avoid();
   TBreakStandIns standIns;
-  // The characters a stand-in must not be, made only when a line needs one.
-  std::optional<QString> avoid;
   TCharFormats formats;
 
   // A new document takes the place of the control's while it is empty (the
@@ -348,31 +380,33 @@ bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progre
   codec_ = TTextCodec::Ansi();
   standIns_.Clear();
   QTextCursor cursor(document);
-  for (size_t i = 0; i < lines.size(); ++i) {
+  size_t i = 0;
+  bool stopped = false;
+  ForEachTextLine(text, [&](TRtfLine&& line) {
     if (i % kLoadStep == 0) {
       if (i > 0) cursor.endEditBlock();
-      if (progress && !progress(static_cast<int>(i * 100 / lines.size()))) {
-        document->clear();
+      if (progress && !progress(static_cast<int>(i * 100 / count))) {
+        stopped = true;
         return false;
       }
       cursor.beginEditBlock();
     }
-    if (i > 0) cursor.insertBlock(QTextBlockFormat(), formats.Of(lines[i].Mark));
-    else cursor.setBlockCharFormat(formats.Of(lines[i].Mark));
-    for (const TRtfRun& run : lines[i].Runs) {
+    if (i > 0) cursor.insertBlock(QTextBlockFormat(), formats.Of(line.Mark));
+    else cursor.setBlockCharFormat(formats.Of(line.Mark));
+    for (const TRtfRun& run : line.Runs) {
       if (run.Text.empty()) continue;
       QString shown = codec.Decode(run.Text);
-      if (TBreakStandIns::AnyIn(shown)) {
-        // The lines before this one are in the document already.
-        if (!avoid) avoid = document->toRawText() + codec.Decode(LinesText(lines, i));
-        shown = standIns.Hide(shown, *avoid);
-      }
+      if (TBreakStandIns::AnyIn(shown)) shown = standIns.Hide(shown, avoid);
       cursor.insertText(shown, formats.Of(run.Format));
     }
-    // What is in the document is no longer needed here.
-    lines[i] = TRtfLine();
+    ++i;
+    return true;
+  });
+  if (i > 0 && !stopped) cursor.endEditBlock();
+  if (stopped) {
+    document->clear();
+    return false;
   }
-  if (!lines.empty()) cursor.endEditBlock();
   KeepLongLinesLaidOut();
   if (progress && !progress(100)) {
     document->clear();

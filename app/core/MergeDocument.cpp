@@ -6,6 +6,8 @@
 
 #include "app/core/PasToRtf.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::string_view kParagraph = "\\par ";
@@ -103,7 +105,7 @@ TTextLines AssembleMergeDocument(const TDiffTokens& mergeMap, const TTextLines& 
   return document;
 }
 
-bool BuildMergeDocument(const TTextLines& oldLines, const TTextLines& newLines,
+bool BuildMergeDocument(TTextLines oldLines, TTextLines newLines,
                         TDiffTokens& mergeMap, TTextLines& document, const TMergeProgress& progress) {
   auto say = [&progress](const char* text) {
     if (progress) progress(text);
@@ -118,8 +120,8 @@ bool BuildMergeDocument(const TTextLines& oldLines, const TTextLines& newLines,
   mergeMap = SplitUnequalLines(mergeMap, oldLines, newLines);
 
   say("Add sintax highlighting ...");
-  const TTextLines oldRtf = PasToRtfLines(oldLines);
-  const TTextLines newRtf = PasToRtfLines(newLines);
+  const TTextLines oldRtf = PasToRtfLines(std::exchange(oldLines, {}));
+  const TTextLines newRtf = PasToRtfLines(std::exchange(newLines, {}));
 
   say("Make merge result ...");
   document = AssembleMergeDocument(mergeMap, oldRtf, newRtf);
