@@ -466,6 +466,39 @@ TEST_F(MainFormTest, SetupStoresWhatTheDialogReturns) {
   AppRegistry->CloseKey();
 }
 
+// Records the caption and message of every progress window each time one
+// is painted, whichever window owns it.
+class AnyProgressWindow : public QObject {
+ public:
+  AnyProgressWindow() { qApp->installEventFilter(this); }
+  ~AnyProgressWindow() override { qApp->removeEventFilter(this); }
+  QStringList Texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* form = qobject_cast<TProgressDialogForm*>(watched);
+    if (form == nullptr || (event->type() != QEvent::Paint && event->type() != QEvent::Show)) return false;
+    const QString text = form->windowTitle() + " / " + form->Label1->text();
+    if (Texts.isEmpty() || Texts.back() != text) Texts << text;
+    return false;
+  }
+};
+
+// At the start the progress window opens before the files are read, and
+// stays through the first Diff.
+TEST_F(MainFormTest, StartShowsItsProgressWhileTheFilesAreRead) {
+  AnyProgressWindow progress;
+  TMainForm& form = StartWithBothUnits();
+  ASSERT_GE(progress.Texts.size(), 2);
+  EXPECT_EQ(progress.Texts.mid(0, 2), (QStringList{
+                                           "Differencing ... / Read " + QString::fromStdString(OldPath()),
+                                           "Differencing ... / Read " + QString::fromStdString(NewPath()),
+                                       }));
+  EXPECT_EQ(progress.Texts.back(), "Differencing ... / Loading ...");
+  EXPECT_FALSE(Progress(form)->IsOpen());
+  EXPECT_GT(DiffTreeView(form)->topLevelItemCount(), 0);
+}
+
 TEST_F(MainFormTest, DiffShowsItsProgressAndWritesTheReport) {
   TMainForm& form = StartWithBothUnits();
   std::optional<ProgressRecorder> progress;
