@@ -5,6 +5,8 @@
 
 #include <malloc.h>
 
+#include <future>
+
 #include "app/Main.h"
 #include "app/MergeWindows.h"
 #include "app/WorkspaceDialogs.h"
@@ -46,8 +48,11 @@ void TMainForm::Editmergedtext1Click() {
   std::string text;
   {
     TTextLines document;
+    // The panes' lines are copied side by side.
+    auto oldLines = std::async(std::launch::async, [this] { return PaneLines(*OldPane->Editor); });
+    TTextLines newLines = PaneLines(*NewPane->Editor);
     const bool built =
-        BuildMergeDocument(PaneLines(*OldPane->Editor), PaneLines(*NewPane->Editor), comparison_.MergeMap, document,
+        BuildMergeDocument(oldLines.get(), std::move(newLines), comparison_.MergeMap, document,
                            [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
     if (!built) return;
     text = MergeDocumentText(document);
