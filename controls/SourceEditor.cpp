@@ -31,6 +31,9 @@ int BookmarkDigit(const QKeyEvent& event) {
   return static_cast<int>(at);
 }
 
+// Characters past the cells that the colouring looks at.
+constexpr int kColourLookAhead = 32;
+
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 // Where Text, put in at From, ends.
@@ -192,7 +195,12 @@ const TSourceEditor::TLineView& TSourceEditor::View(int index) const {
   TLineView view;
   view.Text = lines_.Shown(index);
   view.Tabs = view.Text.contains(u'\t');
-  if (highLighter_ == THighLighter::hlPascal) ColourPascalLine(view.Text, lines_.StartState(index), view.Runs);
+  // Only the cells take the syntax colours. A token that begins in them is
+  // told by its first characters (a word longer than any reserved word is
+  // an identifier), so a few more characters colour every cell right.
+  if (highLighter_ == THighLighter::hlPascal)
+    ColourPascalLine(QStringView(view.Text).left(kLineAttrCount + kColourLookAhead), lines_.StartState(index),
+                     view.Runs);
   return views_.emplace(index, std::move(view)).first->second;
 }
 

@@ -336,6 +336,25 @@ TEST_F(EditorFixture, ALongLineShowsTheCellsInView) {
   EXPECT_GT(Pixels(GrabText(), 0, Qt::black), 0);
 }
 
+// The last cells are coloured by the whole token they hold, however far
+// it runs past them.
+TEST_F(EditorFixture, TheLastCellsTakeTheColourOfTheirWholeToken) {
+  const std::string pad(kLineAttrCount - 3, ' ');
+  editor.Lines().SetText(pad + "begin\n" + pad + "beginning\n" + pad + " (* x *)\n" + pad + "'" +
+                         std::string(5000, 'x') + "'\n");
+  const TSymbolColors& colors = editor.Colors();
+  const struct {
+    int line;
+    TSymbolKind kind;
+  } cases[] = {{0, TSymbolKind::Reserved}, {1, TSymbolKind::Identifier}, {2, TSymbolKind::Comment},
+               {3, TSymbolKind::Strings}};
+  for (const auto& c : cases) {
+    TLineAttrs attrs;
+    editor.SyntaxAttrs(c.line, attrs);
+    EXPECT_EQ(attrs[kLineAttrCount - 1], colors[static_cast<size_t>(c.kind)]) << c.line;
+  }
+}
+
 // A comment that an edit closes no longer colours the lines after it.
 TEST_F(EditorFixture, AnEditRecoloursTheLinesAfterIt) {
   editor.Lines().SetText("{ open\nstill\n} x\nplain\n");
