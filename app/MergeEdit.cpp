@@ -100,7 +100,7 @@ std::optional<std::string> AnsiChar(char32_t c) {
 }
 
 // Lines loaded between two reports of the progress.
-constexpr size_t kLoadStep = 4096;
+constexpr size_t kLoadStep = 16384;
 // Lines at least this long are laid out once, while the document loads,
 // and keep their layout.
 constexpr int kLongLine = 10000;
@@ -373,6 +373,7 @@ bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progre
   document->setDefaultFont(Editor->font());
   // Loading is not a change the user can undo.
   document->setUndoRedoEnabled(false);
+  Finally undo([document] { document->setUndoRedoEnabled(true); });
   const QPointer<QTextDocument> previous = Editor->document();
   Editor->setDocument(document);
   // The control frees only the document it made itself.
@@ -415,7 +416,6 @@ bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progre
 
   codec_ = codec;
   standIns_ = std::move(standIns);
-  document->setUndoRedoEnabled(true);
   Editor->moveCursor(QTextCursor::Start);
   Editor->document()->setModified(false);
   return true;

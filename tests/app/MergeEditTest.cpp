@@ -236,7 +236,7 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
 // A long document loads in steps, each reported; a stop leaves nothing.
 TEST_F(MergeWindowTest, ALoadReportsItsProgressAndCanBeStopped) {
   std::string text;
-  for (int i = 0; i < 10000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + "\r\n";
   TMergeEditForm& form = Window();
   std::vector<int> percents;
   EXPECT_TRUE(form.LoadText(text, [&](int percent) {
@@ -244,8 +244,8 @@ TEST_F(MergeWindowTest, ALoadReportsItsProgressAndCanBeStopped) {
     return true;
   }));
   EXPECT_EQ(percents, (std::vector<int>{0, 40, 81, 100}));
-  EXPECT_EQ(form.LineCount(), 10000);
-  EXPECT_EQ(MergeEditor(form)->document()->findBlockByNumber(9999).text(), "line 9999");
+  EXPECT_EQ(form.LineCount(), 40000);
+  EXPECT_EQ(MergeEditor(form)->document()->findBlockByNumber(39999).text(), "line 39999");
   EXPECT_FALSE(form.Modified());
 
   percents.clear();
