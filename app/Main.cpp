@@ -91,6 +91,14 @@ void TMainForm::FormCreate(const std::vector<std::string>& params) {
     for (const std::string& error : files.Errors) errors << QFile::decodeName(QByteArray::fromStdString(error));
     TBrevantApplication::ShowException(errors.join(u'\n'));
   }
+  if (files.OldFileName.empty() && files.NewFileName.empty()) return;
+  // Large files take a while: the progress window shows from the start,
+  // through the reading of the files and the first Diff.
+  Progress->SetCaption(QStringLiteral("Differencing ..."));
+  bool shown = false;
+  Finally hide([this, &shown] {
+    if (shown) Progress->Hide();
+  });
   // The window opens with what could be loaded.
   for (const TPaneSide side : {TPaneSide::psOld, TPaneSide::psNew}) {
     const std::string& name = side == TPaneSide::psOld ? files.OldFileName : files.NewFileName;
@@ -98,6 +106,9 @@ void TMainForm::FormCreate(const std::vector<std::string>& params) {
     TSourcePane& pane = Side(side);
     pane.FileName = name;
     pane.FileEdit->SetFileName(name);
+    Progress->SetText(QStringLiteral("Read ") + pane.FileEdit->text());
+    if (!shown) Progress->Show();
+    shown = true;
     LoadPane(*pane.Editor, name);
   }
   if (!files.Both()) return;

@@ -66,9 +66,9 @@ void TMainForm::ConnectFileCommands() {
     connect(PopupItem(*s.Popup, side, "Reload"), &QAction::triggered, this, Command([this, side] { ReloadFile(side); }));
     connect(PopupItem(*s.Popup, side, "Save"), &QAction::triggered, this, Command([this, side] { SaveChanges(side); }));
     connect(PopupItem(*s.Popup, side, "Undo"), &QAction::triggered, this,
-            Command([this, side] { Side(side).Editor->undo(); }));
+            Command([this, side] { Side(side).Editor->Undo(); }));
     connect(PopupItem(*s.Popup, side, "Redo"), &QAction::triggered, this,
-            Command([this, side] { Side(side).Editor->redo(); }));
+            Command([this, side] { Side(side).Editor->Redo(); }));
     connect(PopupItem(*s.Popup, side, "EnableEdit"), &QAction::triggered, this,
             Command([this, side] { EnableEditItemClick(side); }));
     connect(s.EnableEdit, &QToolButton::clicked, this, Command([this, side] { EnableEditButtonClick(side); }));

@@ -3,6 +3,10 @@
 // MergeWindows (app/MergeWindows.h).
 #include <QFileDialog>
 
+#include <malloc.h>
+
+#include <future>
+
 #include "app/Main.h"
 #include "app/MergeWindows.h"
 #include "app/WorkspaceDialogs.h"
@@ -23,26 +27,59 @@ std::function<TMergeFiles()> TMainForm::PaneFilesSource() {
 
 void TMainForm::Editmergedtext1Click() {
   if (!MergeWindows) return;
+  // The main window's progress window has neither meter nor button but
+  // while a merge document loads.
+  Finally plain([this] {
+    Progress->SetMeterVisible(false);
+    Progress->SetButtonEnabled(false);
+  });
   Progress->SetCaption(QStringLiteral("Merging ..."));
   Progress->SetText(QStringLiteral("Prepare for merge ..."));
   Progress->Show();
   Finally hide([this] { Progress->Hide(); });
   // The saved versions take the marks and line ends of the panes' files.
-  const TLineEndedText oldText = OldPane->Editor->Lines().LinesWithEnds();
-  const TLineEndedText newText = NewPane->Editor->Lines().LinesWithEnds();
-  TTextLines document;
-  const bool built =
-      BuildMergeDocument(oldText.Lines, newText.Lines, comparison_.MergeMap, document,
-                         [this](const std::string& text) { Progress->SetText(QString::fromStdString(text)); });
-  if (!built) return;
-  const std::string text = MergeDocumentText(document);
+  TLineEndedText oldText;
+  TLineEndedText newText;
+  std::string text;
+  {
+    // The panes' lines are copied side by side.
+    auto oldLines = std::async(std::launch::async, [this] { return OldPane->Editor->Lines().LinesWithEnds(); });
+    newText = NewPane->Editor->Lines().LinesWithEnds();
+    oldText = oldLines.get();
+    TTextLines document;
+    const bool built =
+        BuildMergeDocument(oldText.Lines, newText.Lines, comparison_.MergeMap, document,
+                           [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
+    if (!built) return;
+    text = MergeDocumentText(document);
+  }
+  TMergeSources sources = MergeSources(oldText, newText, comparison_.MergeMap);
+  oldText = {};
+  newText = {};
+  // What the document was made of is freed; the heap gives those pages back
+  // before the merge window's document fills up.
+  malloc_trim(0);
   // The merge window comes up while no progress window disables it; the
-  // progress window shows again while the document loads.
+  // progress window shows again while the document loads, with a meter and
+  // a button that stops the load.
   Progress->Hide();
-  MergeWindows->OpenDocument(text, MergeSources(oldText, newText, comparison_.MergeMap), [this] {
-    Progress->SetText(QStringLiteral("Merge done. Loading ..."));
-    Progress->Show();
-  });
+  bool stopped = false;
+  QMetaObject::Connection abort;
+  Finally disconnect([&abort] { QObject::disconnect(abort); });
+  MergeWindows->OpenDocument(
+      text, std::move(sources),
+      [this, &stopped, &abort] {
+        Progress->SetText(QStringLiteral("Merge done. Loading ..."));
+        Progress->SetPercent(0);
+        Progress->SetMeterVisible(true);
+        Progress->SetButtonEnabled(true);
+        Progress->Show();
+        abort = connect(Progress->Form()->AbortBtn, &QPushButton::clicked, this, [&stopped] { stopped = true; });
+      },
+      [this, &stopped](int percent) {
+        Progress->SetPercent(percent);
+        return !stopped;
+      });
 }
 
 void TMainForm::Openmergeworkspace1Click() {

@@ -15,10 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTextEdit>
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +26,7 @@
 #include "app/core/DialogStart.h"
 #include "app/core/MergeEditLogic.h"
 #include "controls/AdvForm.h"
+#include "controls/RichLinesEdit.h"
 #include "controls/TextCodec.h"
 
 // A modeless dialog that asks for a text to find, forward from the caret,
@@ -70,13 +71,17 @@ class TMergeEditForm : public TAdvForm {
 
   // --- The document ---
 
+  // Told the share of the lines loaded, in per cent, now and then while a
+  // text loads; returns false to stop.
+  using TLoadProgress = std::function<bool(int percent)>;
   // Replaces the content by Text: RTF when it is RTF, else plain text. The
   // text's bytes are shown in the ANSI code page, or in Latin-1 when they
-  // are not valid in it, and saved back in the same one.
-  void LoadText(std::string_view text);
+  // are not valid in it, and saved back in the same one. False, with no
+  // content, when Progress stops the load.
+  bool LoadText(std::string_view text, const TLoadProgress& progress = {});
   // Loads a merge document (LoadText) made from the files Sources describes,
   // whose marks and line ends the saves then give the versions.
-  void LoadDocument(std::string_view document, TMergeSources sources);
+  bool LoadDocument(std::string_view document, TMergeSources sources, const TLoadProgress& progress = {});
   // Raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
   // The lines with their runs and colours, in the bytes of the document's
@@ -150,7 +155,7 @@ class TMergeEditForm : public TAdvForm {
   QToolButton* SaveMergedButton;     // [SpeedButton10] "Save merged version ($IFDEF)"
   QToolButton* SaveWorkspaceButton;  // [SpeedButton4]
   QToolButton* OpenWorkspaceButton;  // [SpeedButton9]
-  QTextEdit* Editor;                 // [RichEdit1]
+  TRichLinesEdit* Editor;            // [RichEdit1]
   QStatusBar* StatusBar;             // [StatusBar1]
   QLabel* StatusPanel;               // the status bar's one panel
   QAction* OpenWorkspaceItem;        // [Openmergedworkspace1]
@@ -180,6 +185,12 @@ class TMergeEditForm : public TAdvForm {
   // the selection start afterwards, also when Save raises.
   void SaveKeepingCaret(const std::function<void()>& save);
   void MoveCaretToLine(int line);
+  // A line of many thousand characters is laid out once, when it is
+  // loaded, rather than each time it is shown or the caret moves on it.
+  void KeepLongLinesLaidOut();
+  // LoadText with the sources of the document, or of the text itself when
+  // none are given.
+  bool Load(std::string_view text, std::optional<TMergeSources> sources, const TLoadProgress& progress);
 
   TTextCodec codec_ = TTextCodec::Ansi();
   // Line and paragraph separators of the text stay inside their line.

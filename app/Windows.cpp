@@ -19,16 +19,20 @@ class TTopLevelMergeWindows : public TMergeWindows {
   TTopLevelMergeWindows(std::function<std::string()> startFolder, std::function<TMergeFiles()> paneFiles)
       : startFolder_(std::move(startFolder)), paneFiles_(std::move(paneFiles)) {}
 
-  void OpenDocument(const std::string& document, TMergeSources sources,
-                    const std::function<void()>& shown) override {
-    auto* form = NewWindow().release();
+  void OpenDocument(const std::string& document, TMergeSources sources, const std::function<void()>& shown,
+                    const TLoadProgress& progress) override {
+    QPointer<TMergeEditForm> form = NewWindow().release();
     // The files merged now, whatever the panes load later.
     form->Files = paneFiles_();
     form->show();
     form->raise();
     form->activateWindow();
     if (shown) shown();
-    form->LoadDocument(document, std::move(sources));
+    // The window is not left half loaded: a stopped load closes it.
+    if (!form->LoadDocument(document, std::move(sources), progress) && form) {
+      form->DiscardChanges();
+      form->close();
+    }
   }
 
   void OpenWorkspace(const std::string& fileName) override {

@@ -118,3 +118,48 @@ std::string JoinTextLines(const TLineEndedText& text) {
   }
   return bytes;
 }
+
+TTextFileLines::TTextFileLines(std::string bytes) : bytes_(std::move(bytes)) {
+  if (std::string_view(bytes_).starts_with(kUtf8Bom)) {
+    bom_ = true;
+    bytes_.erase(0, kUtf8Bom.size());
+  }
+  if (bytes_.empty()) return;
+  starts_.push_back(0);
+  for (size_t at = bytes_.find_first_of("\r\n"); at != std::string::npos; at = bytes_.find_first_of("\r\n", at)) {
+    at += bytes_[at] == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n' ? 2 : 1;
+    starts_.push_back(static_cast<uint32_t>(at));
+  }
+  // A line end at the very end starts no further line.
+  if (starts_.back() != bytes_.size()) starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+  starts_.shrink_to_fit();
+}
+
+size_t TTextFileLines::EndLength(size_t i) const {
+  const size_t start = starts_[i];
+  const size_t next = starts_[i + 1];
+  if (next == start) return 0;
+  const char last = bytes_[next - 1];
+  if (last == '\n') return next - start >= 2 && bytes_[next - 2] == '\r' ? 2 : 1;
+  return last == '\r' ? 1 : 0;
+}
+
+std::string_view TTextFileLines::Line(size_t i) const {
+  return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i] - EndLength(i));
+}
+
+std::string_view TTextFileLines::End(size_t i) const {
+  return std::string_view(bytes_).substr(starts_[i + 1] - EndLength(i), EndLength(i));
+}
+
+TLineEndedText TTextFileLines::Split() const {
+  TLineEndedText text;
+  text.Bom = bom_;
+  text.Lines.reserve(Count());
+  text.Ends.reserve(Count());
+  for (size_t i = 0; i < Count(); ++i) {
+    text.Lines.emplace_back(Line(i));
+    text.Ends.emplace_back(End(i));
+  }
+  return text;
+}

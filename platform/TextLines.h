@@ -40,3 +40,32 @@ std::vector<int64_t> LinePartners(const std::vector<std::string>& read, const st
 
 // The bytes of a file: the mark when Bom, then each line with its end.
 std::string JoinTextLines(const TLineEndedText& text);
+
+// The same split of a file without a string per line: the file's bytes
+// after the byte-order mark, and where each line starts. A large file costs
+// little more than its bytes.
+class TTextFileLines {
+ public:
+  TTextFileLines() = default;
+  // Takes the file's bytes; splits as SplitTextLines does.
+  explicit TTextFileLines(std::string bytes);
+
+  bool Bom() const { return bom_; }
+  // The bytes after the mark.
+  std::string_view Bytes() const { return bytes_; }
+  size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+  // Line I without its end, and its end ("\n", "\r\n", "\r", or "" for a
+  // last line without one).
+  std::string_view Line(size_t i) const;
+  std::string_view End(size_t i) const;
+  // As SplitTextLines gives it.
+  TLineEndedText Split() const;
+
+ private:
+  size_t EndLength(size_t i) const;
+
+  bool bom_ = false;
+  std::string bytes_;
+  // Where each line starts, and after the last one the end of the bytes.
+  std::vector<uint32_t> starts_;
+};

@@ -70,10 +70,17 @@ TMergeSources MergeSources(const TLineEndedText& oldText, const TLineEndedText& 
 }
 
 TMergeSources WorkspaceSources(std::string_view text, const TRtfLines& lines) {
+  std::vector<std::string> texts;
+  if (IsRtf(text))
+    for (const TRtfLine& line : lines) texts.push_back(line.Text());
+  return WorkspaceSources(text, std::move(texts));
+}
+
+TMergeSources WorkspaceSources(std::string_view text, std::vector<std::string> rtfLineTexts) {
   TLineEndedText workspace;
   if (IsRtf(text)) {
-    for (const TRtfLine& line : lines) workspace.Lines.push_back(line.Text());
-    workspace.Ends.assign(lines.size(), MostCommonEnd(text));
+    workspace.Ends.assign(rtfLineTexts.size(), MostCommonEnd(text));
+    workspace.Lines = std::move(rtfLineTexts);
   } else {
     workspace = SplitTextLines(text);
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -48,10 +49,11 @@ int HexValue(char c) {
 
 class TRtfReader {
  public:
-  TRtfReader(std::string_view rtf, const TRtfCharEncoder& encode) : rtf_(rtf), encode_(encode) {}
+  TRtfReader(std::string_view rtf, const TRtfCharEncoder& encode, TRtfLineSink sink = nullptr)
+      : rtf_(rtf), encode_(encode), sink_(std::move(sink)) {}
 
   TRtfDocument Read() {
-    while (pos_ < rtf_.size()) {
+    while (pos_ < rtf_.size() && !stopped_) {
       const char c = rtf_[pos_++];
       if (c == '{') {
         OpenGroup();
@@ -63,7 +65,7 @@ class TRtfReader {
         Byte(c);
       }
     }
-    if (!line_.Runs.empty()) EndLine();
+    if (!line_.Runs.empty() && !stopped_) EndLine();
     return std::move(doc_);
   }
 
@@ -226,12 +228,19 @@ class TRtfReader {
   void EndLine() {
     if (state_.Destination != TDestination::Text) return;
     line_.Mark = state_.Format;
-    doc_.Lines.push_back(std::move(line_));
+    if (sink_) {
+      stopped_ = !sink_(std::move(line_));
+    } else {
+      doc_.Lines.push_back(std::move(line_));
+    }
     line_ = {};
   }
 
   std::string_view rtf_;
   const TRtfCharEncoder& encode_;
+  // Lines go to the sink, when there is one, instead of into the document.
+  TRtfLineSink sink_;
+  bool stopped_ = false;
   size_t pos_ = 0;
   std::vector<TGroupState> stack_;
   size_t overflow_ = 0;
@@ -341,6 +350,10 @@ bool IsRtf(std::string_view text) { return text.starts_with("{\\rtf"); }
 
 TRtfDocument ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode) {
   return TRtfReader(rtf, encode).Read();
+}
+
+void ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode, const TRtfLineSink& sink) {
+  TRtfReader(rtf, encode, sink).Read();
 }
 
 std::string WriteRtf(const TRtfLines& lines, std::string_view lineEnd) { return TRtfWriter(lines, lineEnd).Write(); }

@@ -104,10 +104,7 @@ class MainFilesTest : public StartedLibrary {
   }
 
   // The user types Text at the start of the pane.
-  static void Edit(TSourceEditor& pane, const QString& text) {
-    QTextCursor cursor(pane.document());
-    cursor.insertText(text);
-  }
+  static void Edit(TSourceEditor& pane, const QString& text) { pane.EditText({0, 0}, {0, 0}, text); }
 
   static QStringList StatusTexts(const QStatusBar& bar) {
     QStringList texts;

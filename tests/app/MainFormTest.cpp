@@ -254,12 +254,12 @@ class MainFormTest : public StartedLibrary {
   // The cells the pane paints for a line: its syntax colours, then its hook.
   static TLineAttrs Syntax(const TSourceEditor& pane, int index) {
     TLineAttrs attrs;
-    pane.SyntaxAttrs(pane.document()->findBlockByNumber(index), attrs);
+    pane.SyntaxAttrs(index, attrs);
     return attrs;
   }
   static TLineAttrs Painted(TSourceEditor& pane, int index) {
     TLineAttrs attrs = Syntax(pane, index);
-    const QString line = pane.document()->findBlockByNumber(index).text();
+    const QString line = pane.LineText(index);
     if (pane.OnGetLineAttr) pane.OnGetLineAttr(pane, line, index, attrs);
     return attrs;
   }
@@ -543,6 +543,39 @@ TEST_F(MainFormTest, SetupStoresWhatTheDialogReturns) {
   AppRegistry->CloseKey();
 }
 
+// Records the caption and message of every progress window each time one
+// is painted, whichever window owns it.
+class AnyProgressWindow : public QObject {
+ public:
+  AnyProgressWindow() { qApp->installEventFilter(this); }
+  ~AnyProgressWindow() override { qApp->removeEventFilter(this); }
+  QStringList Texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* form = qobject_cast<TProgressDialogForm*>(watched);
+    if (form == nullptr || (event->type() != QEvent::Paint && event->type() != QEvent::Show)) return false;
+    const QString text = form->windowTitle() + " / " + form->Label1->text();
+    if (Texts.isEmpty() || Texts.back() != text) Texts << text;
+    return false;
+  }
+};
+
+// At the start the progress window opens before the files are read, and
+// stays through the first Diff.
+TEST_F(MainFormTest, StartShowsItsProgressWhileTheFilesAreRead) {
+  AnyProgressWindow progress;
+  TMainForm& form = StartWithBothUnits();
+  ASSERT_GE(progress.Texts.size(), 2);
+  EXPECT_EQ(progress.Texts.mid(0, 2), (QStringList{
+                                           "Differencing ... / Read " + QString::fromStdString(OldPath()),
+                                           "Differencing ... / Read " + QString::fromStdString(NewPath()),
+                                       }));
+  EXPECT_EQ(progress.Texts.back(), "Differencing ... / Loading ...");
+  EXPECT_FALSE(Progress(form)->IsOpen());
+  EXPECT_GT(DiffTreeView(form)->topLevelItemCount(), 0);
+}
+
 TEST_F(MainFormTest, DiffShowsItsProgressAndWritesTheReport) {
   TMainForm& form = StartWithBothUnits();
   std::optional<ProgressRecorder> progress;
@@ -695,7 +728,7 @@ TEST_F(MainFormTest, ChangedLinesAreRedInTheOldPaneAndBlueInTheNew) {
   EXPECT_EQ(DiffViewLines(), (QStringList{"TColour = (clRed, clGreen);", "TColour = (clRed, clGreen, clBlue);"}));
   // One block from row 0: Next difference passes over it and stays at row 0.
   EXPECT_EQ(DiffViewEditor(form)->TopRow(), 0);
-  const QString oldLine = DiffViewEditor(form)->document()->findBlockByNumber(0).text();
+  const QString oldLine = DiffViewEditor(form)->LineText(0);
   const TLineAttrs red = Painted(*DiffViewEditor(form), 0);
   EXPECT_EQ(red[static_cast<size_t>(oldLine.size())].FC, QColor(Qt::red));
   EXPECT_EQ(red[static_cast<size_t>(oldLine.size()) + 1].FC, Syntax(*DiffViewEditor(form), 0)[0].FC);

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTextBlock>
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -251,6 +251,58 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
   // Every merge opens a window of its own.
   ASSERT_NE(MergePanes(kOldText, kNewText), nullptr);
   EXPECT_EQ(MergeWindows().size(), 2u);
+}
+
+// A long document loads in steps, each reported; a stop leaves nothing.
+TEST_F(MergeWindowTest, ALoadReportsItsProgressAndCanBeStopped) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  TMergeEditForm& form = Window();
+  std::vector<int> percents;
+  EXPECT_TRUE(form.LoadText(text, [&](int percent) {
+    percents.push_back(percent);
+    return true;
+  }));
+  EXPECT_EQ(percents, (std::vector<int>{0, 40, 81, 100}));
+  EXPECT_EQ(form.LineCount(), 40000);
+  EXPECT_EQ(MergeEditor(form)->document()->findBlockByNumber(39999).text(), "line 39999");
+  EXPECT_FALSE(form.Modified());
+
+  percents.clear();
+  EXPECT_FALSE(form.LoadText(text, [&](int percent) {
+    percents.push_back(percent);
+    return percents.size() < 2;
+  }));
+  EXPECT_EQ(percents, (std::vector<int>{0, 40}));
+  EXPECT_EQ(form.LineCount(), 1);
+  EXPECT_TRUE(MergeEditor(form)->document()->isEmpty());
+  delete &form;
+}
+
+// While the merge command loads its document, the progress window has a
+// meter and an Abort button; Abort closes the window being loaded.
+TEST_F(MergeWindowTest, AbortStopsTheMergeWindowsLoad) {
+  OldEditor(*main_)->Lines().SetText(kOldText);
+  NewEditor(*main_)->Lines().SetText(kNewText);
+  TProgressDialog& progress = *Progress(*main_);
+  for (const bool abort : {false, true}) {
+    bool meterShown = false;
+    QTimer user;
+    user.callOnTimeout([&] {
+      if (!progress.IsOpen() || !progress.ButtonEnabled()) return;
+      meterShown = progress.MeterVisible() && progress.Form()->W95Meter1->isVisible();
+      if (abort) progress.Form()->AbortBtn->click();
+    });
+    user.start(0);
+    const std::vector<TMergeEditForm*> before = MergeWindows();
+    MergeButton(*main_)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(meterShown) << abort;
+    EXPECT_EQ(NewWindow(before) != nullptr, !abort);
+    EXPECT_FALSE(progress.IsOpen());
+    EXPECT_FALSE(progress.MeterVisible()) << "the meter is only for the load";
+    EXPECT_FALSE(progress.ButtonEnabled());
+  }
 }
 
 TEST_F(MergeWindowTest, OnePaneOrNoneGivesOneColourOrNoWindow) {
@@ -712,7 +764,8 @@ TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
 // it is asked and answers the question before closing with MayClose.
 class RecordedMergeWindows : public TMergeWindows {
  public:
-  void OpenDocument(const std::string& document, TMergeSources, const std::function<void()>& shown) override {
+  void OpenDocument(const std::string& document, TMergeSources, const std::function<void()>& shown,
+                    const TLoadProgress&) override {
     Documents.push_back(document);
     shown();
   }
