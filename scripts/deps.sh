@@ -7,7 +7,10 @@ set -eu
 packages="cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev qt6-base-dev fonts-dejavu-core fonts-noto-mono fonts-urw-base35 git dpkg-dev desktop-file-utils lintian"
 missing=""
 for p in $packages; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+  # A removed package can leave its configuration behind, and dpkg -s
+  # still answers for it; only "install ok installed" counts.
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
