@@ -2,8 +2,12 @@
 #include "app/BrevantApplication.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "support/ExTools.h"
 
@@ -14,7 +18,35 @@ TBrevantApplication::TSaveQuestion saveQuestion;
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
+QtMessageHandler qtHandler = nullptr;
+
+// What the user needs to know: which display was tried, or that none was
+// named.
+std::string NoDisplayMessage() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    named += std::string(named.empty() ? " (" : ", ") + variable + "=" + value;
+  }
+  if (named.empty()) return "brevant: no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n";
+  return "brevant: no display could be opened" + named + ")\n";
+}
+
+// Qt's warnings say what it tried; its fatal error, with which it gives up
+// on the display, becomes our message and status 1.
+void DisplayHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) return qtHandler(type, context, message);
+  std::fputs(NoDisplayMessage().c_str(), stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 }  // namespace
+
+TDisplayGuard::TDisplayGuard() { qtHandler = qInstallMessageHandler(DisplayHandler); }
+
+TDisplayGuard::~TDisplayGuard() { qInstallMessageHandler(qtHandler); }
 
 TBrevantApplication::TBrevantApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Brevant"));
@@ -63,4 +95,18 @@ TSaveAnswer TBrevantApplication::AskSaveChanges(QWidget* parent, const QString& 
     default:
       return TSaveAnswer::saCancel;
   }
+}
+
+TSaveAnswer TBrevantApplication::AskOverwriteChanged(QWidget* parent, const QString& text) {
+  if (saveQuestion) return saveQuestion(text);
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Cancel, parent);
+  const QPushButton* overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+  const QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
+  // Enter loses neither the file's change nor the text.
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  if (box.clickedButton() == overwrite) return TSaveAnswer::saSave;
+  if (box.clickedButton() == reload) return TSaveAnswer::saDiscard;
+  return TSaveAnswer::saCancel;
 }

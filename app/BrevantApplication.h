@@ -1,6 +1,7 @@
 // The application object of the windowed program: runs the event loop,
 // shows an exception that reaches it as a message box with its text, and
-// asks whether changes about to be lost are saved.
+// asks whether changes about to be lost are saved, or whether a file changed
+// by another program is overwritten.
 #pragma once
 
 #include <QApplication>
@@ -8,6 +9,17 @@
 #include <functional>
 
 class QWidget;
+
+// While it lives (around the making of the application object), Qt's
+// failure to open a display ends the program with a message on standard
+// error and exit status 1, where Qt alone would abort with a core dump.
+class TDisplayGuard {
+ public:
+  TDisplayGuard();
+  ~TDisplayGuard();
+  TDisplayGuard(const TDisplayGuard&) = delete;
+  TDisplayGuard& operator=(const TDisplayGuard&) = delete;
+};
 
 // The answers to "save the changes?": save them, discard them, or cancel
 // what would lose them.
@@ -34,4 +46,10 @@ class TBrevantApplication : public QApplication {
   using TSaveQuestion = std::function<TSaveAnswer(const QString& text)>;
   static void SetSaveQuestion(TSaveQuestion question);
   static TSaveAnswer AskSaveChanges(QWidget* parent, const QString& text);
+  // Asks whether a file that another program changed is overwritten with
+  // the text about to be saved (saSave), reloaded, dropping that text
+  // (saDiscard), or left as it is (saCancel), with the buttons Overwrite,
+  // Reload and Cancel, Cancel by default. Tests answer it as the question
+  // above.
+  static TSaveAnswer AskOverwriteChanged(QWidget* parent, const QString& text);
 };

@@ -1,6 +1,7 @@
 // The windowed program Brevant: starts the support library, creates the
 // application object and its windows (the main window first, then the
 // report window and the navigator), and runs the event loop.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@
 
 int main(int argc, char** argv) {
   TSupportLibrary supportLibrary;
+  // Only while the application object opens the display.
+  std::optional<TDisplayGuard> displayGuard(std::in_place);
   TBrevantApplication app(argc, argv);
+  displayGuard.reset();
   RegisterEditKeyTests();
   // The application object has taken its own options out of argv.
   const std::vector<std::string> params(argv + 1, argv + argc);

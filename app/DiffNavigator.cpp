@@ -97,10 +97,10 @@ Widget* Named(Widget* widget, const char* name) {
 
 TNavigatorForm::TNavigatorForm(QWidget* parent)
     : TAdvForm(parent),
-      Image1(Glyph(TGlyphPart::Plus)),
-      Image2(Glyph(TGlyphPart::Minus)),
-      Image3(Glyph(TGlyphPart::PlusAboveMinus)),
-      Image4(Glyph(TGlyphPart::Document)) {
+      NoNamesakeGlyph(Glyph(TGlyphPart::Plus)),
+      MinusGlyph(Glyph(TGlyphPart::Minus)),
+      DiffersGlyph(Glyph(TGlyphPart::PlusAboveMinus)),
+      IdenticalGlyph(Glyph(TGlyphPart::Document)) {
   setObjectName(QStringLiteral("NavigatorForm"));
   SetCaption(QStringLiteral("Navigator"));
   resize(304, 399);
@@ -119,33 +119,33 @@ TNavigatorForm::TNavigatorForm(QWidget* parent)
   column->addWidget(BottomBar);
   setCentralWidget(central);
 
-  for (TDrawFileListBox* list : {FileListBox1, FileListBox2}) {
+  for (TDrawFileListBox* list : {OldFileList, NewFileList}) {
     list->SetItemHeight(16);
     list->SetMask(kFileMask);
     list->SetFileType(ftReadOnly | ftArchive | ftNormal);
     list->SetShowGlyphs(true);
     list->OnReadFileNames = [this](TFileListBox&) { FileListBox1ReadFileNames(); };
   }
-  FileListBox1->OnClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox1Click(); });
-  FileListBox2->OnClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox2Click(); });
-  FileListBox1->OnDblClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox1DblClick(); });
-  FileListBox2->OnDblClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox2DblClick(); });
-  DriveComboBox1->SetDirList(DirectoryListBox1);
-  DriveComboBox2->SetDirList(DirectoryListBox2);
-  DirectoryListBox1->SetFileList(FileListBox1);
-  DirectoryListBox2->SetFileList(FileListBox2);
-  for (TFilterComboBox* filter : {FilterComboBox1, FilterComboBox2}) filter->SetFilter(kFilter);
-  FilterComboBox1->SetFileList(FileListBox1);
-  FilterComboBox2->SetFileList(FileListBox2);
+  OldFileList->OnClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox1Click(); });
+  NewFileList->OnClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox2Click(); });
+  OldFileList->OnDblClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox1DblClick(); });
+  NewFileList->OnDblClick = Command<TFileListBox&>([this](TFileListBox&) { FileListBox2DblClick(); });
+  OldDriveBox->SetDirList(OldFolderList);
+  NewDriveBox->SetDirList(NewFolderList);
+  OldFolderList->SetFileList(OldFileList);
+  NewFolderList->SetFileList(NewFileList);
+  for (TFilterComboBox* filter : {OldFilterBox, NewFilterBox}) filter->SetFilter(kFilter);
+  OldFilterBox->SetFileList(OldFileList);
+  NewFilterBox->SetFileList(NewFileList);
   FileListBox1ReadFileNames();
 
-  connect(SpeedButton1, &QToolButton::clicked, this,
-          Command([this] { DirectoryListBox2->SetDirectory(DirectoryListBox1->Directory()); }));
-  connect(SpeedButton2, &QToolButton::clicked, this,
-          Command([this] { DirectoryListBox1->SetDirectory(DirectoryListBox2->Directory()); }));
-  connect(SpeedButton3, &QToolButton::clicked, this, Command([this] {
-    FileListBox1->Update();
-    FileListBox2->Update();
+  connect(RightFolderButton, &QToolButton::clicked, this,
+          Command([this] { NewFolderList->SetDirectory(OldFolderList->Directory()); }));
+  connect(LeftFolderButton, &QToolButton::clicked, this,
+          Command([this] { OldFolderList->SetDirectory(NewFolderList->Directory()); }));
+  connect(RefreshButton, &QToolButton::clicked, this, Command([this] {
+    OldFileList->Update();
+    NewFileList->Update();
   }));
   OnSavePlacement = [this](QWidget&, const std::string& key) { FormSavePlacement(key); };
   OnRestorePlacement = [this](QWidget&, const std::string& key) { FormRestorePlacement(key); };
@@ -157,37 +157,37 @@ void TNavigatorForm::CreateBars() {
   TopBar->setFixedHeight(35);
   OldFilesLabel = Named(new QLabel(QStringLiteral("Old files"), TopBar), "Label1");
   OldFilesLabel->move(48, 2);
-  Label2 = Named(new QLabel(QStringLiteral("New files"), TopBar), "Label2");
-  Label2->move(176, 2);
-  SpeedButton3 = SmallButton(TopBar, "SpeedButton3", QStringLiteral("Refresh contents"), QStyle::SP_BrowserReload, 5);
-  SpeedButton2 =
+  NewFilesLabel = Named(new QLabel(QStringLiteral("New files"), TopBar), "Label2");
+  NewFilesLabel->move(176, 2);
+  RefreshButton = SmallButton(TopBar, "SpeedButton3", QStringLiteral("Refresh contents"), QStyle::SP_BrowserReload, 5);
+  LeftFolderButton =
       SmallButton(TopBar, "SpeedButton2", QStringLiteral("Set left folder eq right"), QStyle::SP_ArrowLeft, 115);
-  SpeedButton1 =
+  RightFolderButton =
       SmallButton(TopBar, "SpeedButton1", QStringLiteral("Set right folder eq left"), QStyle::SP_ArrowRight, 136);
-  DriveComboBox1 = Named(new TDriveComboBox(TopBar), "DriveComboBox1");
-  DriveComboBox1->setGeometry(4, 16, kColumnWidth, 19);
-  DriveComboBox2 = Named(new TDriveComboBox(TopBar), "DriveComboBox2");
-  DriveComboBox2->setGeometry(136, 16, kColumnWidth, 19);
+  OldDriveBox = Named(new TDriveComboBox(TopBar), "DriveComboBox1");
+  OldDriveBox->setGeometry(4, 16, kColumnWidth, 19);
+  NewDriveBox = Named(new TDriveComboBox(TopBar), "DriveComboBox2");
+  NewDriveBox->setGeometry(136, 16, kColumnWidth, 19);
 
   BottomBar = Named(new QWidget, "Panel2");
   BottomBar->setFixedHeight(25);
-  FilterComboBox1 = Named(new TFilterComboBox(BottomBar), "FilterComboBox1");
-  FilterComboBox1->setGeometry(4, 2, kColumnWidth, 21);
-  FilterComboBox2 = Named(new TFilterComboBox(BottomBar), "FilterComboBox2");
-  FilterComboBox2->setGeometry(136, 2, kColumnWidth, 21);
+  OldFilterBox = Named(new TFilterComboBox(BottomBar), "FilterComboBox1");
+  OldFilterBox->setGeometry(4, 2, kColumnWidth, 21);
+  NewFilterBox = Named(new TFilterComboBox(BottomBar), "FilterComboBox2");
+  NewFilterBox->setGeometry(136, 2, kColumnWidth, 21);
 }
 
 void TNavigatorForm::CreateColumns() {
-  DirectoryListBox1 = Named(new TDirectoryListBox, "DirectoryListBox1");
-  DirectoryListBox2 = Named(new TDirectoryListBox, "DirectoryListBox2");
-  FileListBox1 = Named(new TDrawFileListBox, "FileListBox1");
-  FileListBox2 = Named(new TDrawFileListBox, "FileListBox2");
-  Panel5 = ColumnPanel("Panel5", DirectoryListBox1, DirectoryListBox2);
-  FilePanel = ColumnPanel("Panel3", FileListBox1, FileListBox2);
+  OldFolderList = Named(new TDirectoryListBox, "DirectoryListBox1");
+  NewFolderList = Named(new TDirectoryListBox, "DirectoryListBox2");
+  OldFileList = Named(new TDrawFileListBox, "FileListBox1");
+  NewFileList = Named(new TDrawFileListBox, "FileListBox2");
+  FolderPanel = ColumnPanel("Panel5", OldFolderList, NewFolderList);
+  FilePanel = ColumnPanel("Panel3", OldFileList, NewFileList);
   FolderSplitter = Named(new QSplitter(Qt::Vertical), "Splitter1");
   FolderSplitter->setHandleWidth(4);
   FolderSplitter->setChildrenCollapsible(false);
-  FolderSplitter->addWidget(Panel5);
+  FolderSplitter->addWidget(FolderPanel);
   FolderSplitter->addWidget(FilePanel);
   // The folder panel keeps its height; the file panel takes what the window
   // gains.
@@ -197,8 +197,8 @@ void TNavigatorForm::CreateColumns() {
 }
 
 void TNavigatorForm::SetFolders(const std::string& oldFolder, const std::string& newFolder) {
-  DirectoryListBox1->SetDirectory(oldFolder);
-  DirectoryListBox2->SetDirectory(newFolder);
+  OldFolderList->SetDirectory(oldFolder);
+  NewFolderList->SetDirectory(newFolder);
 }
 
 void TNavigatorForm::SetOwnerWindow(QWidget& owner) {
@@ -211,11 +211,11 @@ void TNavigatorForm::SetOwnerWindow(QWidget& owner) {
 
 const QPixmap& TNavigatorForm::GlyphOf(TNamesake standing) const {
   switch (standing) {
-    case TNamesake::nsNone: return Image1;
-    case TNamesake::nsDiffers: return Image3;
+    case TNamesake::nsNone: return NoNamesakeGlyph;
+    case TNamesake::nsDiffers: return DiffersGlyph;
     case TNamesake::nsIdentical: break;
   }
-  return Image4;
+  return IdenticalGlyph;
 }
 
 void TNavigatorForm::SetGlyphs(TDrawFileListBox& list, const std::string& otherFolder, TNamesakeCache& cache) {
@@ -228,24 +228,24 @@ void TNavigatorForm::SetGlyphs(TDrawFileListBox& list, const std::string& otherF
 
 void TNavigatorForm::FileListBox1ReadFileNames() {
   // The lists read their names while the window is being built.
-  if (FileListBox1 == nullptr || FileListBox2 == nullptr) return;
+  if (OldFileList == nullptr || NewFileList == nullptr) return;
   TNamesakeCache cache;
-  SetGlyphs(*FileListBox1, FileListBox2->Directory(), cache);
-  SetGlyphs(*FileListBox2, FileListBox1->Directory(), cache);
-  FileListBox1->viewport()->update();
-  FileListBox2->viewport()->update();
+  SetGlyphs(*OldFileList, NewFileList->Directory(), cache);
+  SetGlyphs(*NewFileList, OldFileList->Directory(), cache);
+  OldFileList->viewport()->update();
+  NewFileList->viewport()->update();
 }
 
 void TNavigatorForm::FileListBox1Click() {
   const std::optional<std::string> other =
-      NamesakeSelection(FileListBox1->FileName(), DirectoryListBox1->Directory(), DirectoryListBox2->Directory());
-  if (other) FileListBox2->SetFileName(*other);
+      NamesakeSelection(OldFileList->FileName(), OldFolderList->Directory(), NewFolderList->Directory());
+  if (other) NewFileList->SetFileName(*other);
 }
 
 void TNavigatorForm::FileListBox2Click() {
   const std::optional<std::string> other =
-      NamesakeSelection(FileListBox2->FileName(), DirectoryListBox2->Directory(), DirectoryListBox1->Directory());
-  if (other) FileListBox1->SetFileName(*other);
+      NamesakeSelection(NewFileList->FileName(), NewFolderList->Directory(), OldFolderList->Directory());
+  if (other) OldFileList->SetFileName(*other);
 }
 
 void TNavigatorForm::FileListBox1DblClick() {
@@ -260,9 +260,9 @@ void TNavigatorForm::FileListBox2DblClick() {
 
 void TNavigatorForm::CompareSelected() {
   if (!OnCompareFiles) return;
-  const TNavigatorPair pair = SelectedPair(FileListBox1->FileName(), FileListBox2->FileName());
+  const TNavigatorPair pair = SelectedPair(OldFileList->FileName(), NewFileList->FileName());
   if (!pair.Any()) return;
-  OnCompareFiles(pair, DirectoryListBox1->Directory(), DirectoryListBox2->Directory());
+  OnCompareFiles(pair, OldFolderList->Directory(), NewFolderList->Directory());
 }
 
 // --- Layout ---
@@ -274,23 +274,23 @@ void TNavigatorForm::resizeEvent(QResizeEvent* event) {
 
 void TNavigatorForm::AdvFormResize() {
   const int width = NavigatorColumnWidth(this->width());
-  DirectoryListBox1->setFixedWidth(width);
-  FileListBox1->setFixedWidth(width);
+  OldFolderList->setFixedWidth(width);
+  OldFileList->setFixedWidth(width);
   const int right = kBorder + width + kGap;
-  DriveComboBox2->move(right, DriveComboBox2->y());
-  FilterComboBox2->move(right, FilterComboBox2->y());
-  SpeedButton1->move(right, SpeedButton1->y());
-  Label2->move(right + 40, Label2->y());
+  NewDriveBox->move(right, NewDriveBox->y());
+  NewFilterBox->move(right, NewFilterBox->y());
+  RightFolderButton->move(right, RightFolderButton->y());
+  NewFilesLabel->move(right + 40, NewFilesLabel->y());
 }
 
 void TNavigatorForm::FormSavePlacement(const std::string& key) {
   if (!AppRegistry || !AppRegistry->OpenAppKey(key, true)) return;
   Finally close([] { AppRegistry->CloseKey(); });
-  AppRegistry->WriteInteger("PanelHeight", Panel5->height());
+  AppRegistry->WriteInteger("PanelHeight", FolderPanel->height());
 }
 
 void TNavigatorForm::FormRestorePlacement(const std::string& key) {
   if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return;
   Finally close([] { AppRegistry->CloseKey(); });
-  SetFirstPaneSize(*FolderSplitter, ClampScreenSize(AppRegistry->ReadIntegerDef("PanelHeight", Panel5->height())));
+  SetFirstPaneSize(*FolderSplitter, ClampScreenSize(AppRegistry->ReadIntegerDef("PanelHeight", FolderPanel->height())));
 }

@@ -51,7 +51,7 @@ class TNavigatorForm : public TAdvForm {
   // controls follow the right column.
   void AdvFormResize();
 
-  // The glyph a file's standing shows; Image2 is not used.
+  // The glyph a file's standing shows; MinusGlyph [Image2] is not used.
   const QPixmap& GlyphOf(TNamesake standing) const;
 
  protected:
@@ -62,28 +62,28 @@ class TNavigatorForm : public TAdvForm {
   // Each carries its component name as its object name (in brackets where
   // that name differs), which the tests know.
 
-  QWidget* TopBar;            // [Panel1]
-  QLabel* OldFilesLabel;      // [Label1] "Old files"
-  QLabel* Label2;             // "New files"
-  QToolButton* SpeedButton3;  // Refresh contents
-  QToolButton* SpeedButton2;  // Set left folder eq right
-  QToolButton* SpeedButton1;  // Set right folder eq left
-  TDriveComboBox* DriveComboBox1;
-  TDriveComboBox* DriveComboBox2;
-  QSplitter* FolderSplitter;  // [Splitter1] between the folder and the file panel
-  QWidget* Panel5;            // the folder panel
-  TDirectoryListBox* DirectoryListBox1;
-  TDirectoryListBox* DirectoryListBox2;
-  QWidget* FilePanel;  // [Panel3]
-  TDrawFileListBox* FileListBox1;
-  TDrawFileListBox* FileListBox2;
-  QWidget* BottomBar;  // [Panel2]
-  TFilterComboBox* FilterComboBox1;
-  TFilterComboBox* FilterComboBox2;
-  QPixmap Image1;  // no namesake: a cyan plus
-  QPixmap Image2;  // a red minus bar
-  QPixmap Image3;  // a namesake that differs: a cyan plus above a red minus
-  QPixmap Image4;  // an identical namesake: a plain white document
+  QWidget* TopBar;                      // [Panel1]
+  QLabel* OldFilesLabel;                // [Label1] "Old files"
+  QLabel* NewFilesLabel;                // [Label2] "New files"
+  QToolButton* RefreshButton;           // [SpeedButton3] "Refresh contents"
+  QToolButton* LeftFolderButton;        // [SpeedButton2] "Set left folder eq right"
+  QToolButton* RightFolderButton;       // [SpeedButton1] "Set right folder eq left"
+  TDriveComboBox* OldDriveBox;          // [DriveComboBox1]
+  TDriveComboBox* NewDriveBox;          // [DriveComboBox2]
+  QSplitter* FolderSplitter;            // [Splitter1] between the folder and the file panel
+  QWidget* FolderPanel;                 // [Panel5]
+  TDirectoryListBox* OldFolderList;     // [DirectoryListBox1]
+  TDirectoryListBox* NewFolderList;     // [DirectoryListBox2]
+  QWidget* FilePanel;                   // [Panel3]
+  TDrawFileListBox* OldFileList;        // [FileListBox1]
+  TDrawFileListBox* NewFileList;        // [FileListBox2]
+  QWidget* BottomBar;                   // [Panel2]
+  TFilterComboBox* OldFilterBox;        // [FilterComboBox1]
+  TFilterComboBox* NewFilterBox;        // [FilterComboBox2]
+  QPixmap NoNamesakeGlyph;              // [Image1] a cyan plus
+  QPixmap MinusGlyph;                   // [Image2] a red minus bar
+  QPixmap DiffersGlyph;                 // [Image3] a cyan plus above a red minus bar
+  QPixmap IdenticalGlyph;               // [Image4] a plain white document
 
   void CreateBars();
   void CreateColumns();

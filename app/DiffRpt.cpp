@@ -12,9 +12,9 @@
 
 TDiffRptForm::TDiffRptForm(QWidget* parent)
     : TAdvForm(parent),
-      Save1(new QAction(QStringLiteral("&Save"), this)),
+      SaveItem(new QAction(QStringLiteral("&Save"), this)),
       DiffMemo(new QPlainTextEdit(this)),
-      SaveDialog1(new QFileDialog(this)) {
+      SaveDialog(new QFileDialog(this)) {
   setObjectName(QStringLiteral("DiffRptForm"));
   SetCaption(QStringLiteral("Diff Report"));
   resize(447, 278);
@@ -23,9 +23,9 @@ TDiffRptForm::TDiffRptForm(QWidget* parent)
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("File1"));
-  Save1->setObjectName(QStringLiteral("Save1"));
-  file->addAction(Save1);
-  connect(Save1, &QAction::triggered, this, Command([this] { Save1Click(); }));
+  SaveItem->setObjectName(QStringLiteral("Save1"));
+  file->addAction(SaveItem);
+  connect(SaveItem, &QAction::triggered, this, Command([this] { Save1Click(); }));
 
   DiffMemo->setObjectName(QStringLiteral("DiffMemo"));
   QFont font(QStringLiteral("Courier"));
@@ -38,15 +38,15 @@ TDiffRptForm::TDiffRptForm(QWidget* parent)
   DiffMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setCentralWidget(DiffMemo);
 
-  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-  SaveDialog1->setWindowTitle(QStringLiteral("Save diff report as..."));
-  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1->setFileMode(QFileDialog::AnyFile);
-  SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
-  SaveDialog1->setNameFilters({QStringLiteral("Text file (*.txt)"), QStringLiteral("All files (*)")});
+  SaveDialog->setObjectName(QStringLiteral("SaveDialog1"));
+  SaveDialog->setWindowTitle(QStringLiteral("Save diff report as..."));
+  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog->setFileMode(QFileDialog::AnyFile);
+  SaveDialog->setDefaultSuffix(QStringLiteral("txt"));
+  SaveDialog->setNameFilters({QStringLiteral("Text file (*.txt)"), QStringLiteral("All files (*)")});
   // The same dialog on every desktop, so the settings above always hold.
-  SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-  SetDialogFrame(*SaveDialog1);
+  SaveDialog->setOption(QFileDialog::DontUseNativeDialog);
+  SetDialogFrame(*SaveDialog);
 }
 
 TStringList TDiffRptForm::Lines() const { return MemoLines(*DiffMemo); }
@@ -54,10 +54,10 @@ TStringList TDiffRptForm::Lines() const { return MemoLines(*DiffMemo); }
 void TDiffRptForm::SetLines(const TStringList& lines) { SetMemoLines(*DiffMemo, lines); }
 
 void TDiffRptForm::Save1Click() {
-  SaveDialog1->setDirectory(DialogFolder(DialogStartFolder ? DialogStartFolder() : std::string()));
-  SaveDialog1->selectFile(QStringLiteral("DiffReport.txt"));
-  if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
-  SaveToFile(QFile::encodeName(SaveDialog1->selectedFiles().front()).toStdString());
+  SaveDialog->setDirectory(DialogFolder(DialogStartFolder ? DialogStartFolder() : std::string()));
+  SaveDialog->selectFile(QStringLiteral("DiffReport.txt"));
+  if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
+  SaveToFile(QFile::encodeName(SaveDialog->selectedFiles().front()).toStdString());
 }
 
 void TDiffRptForm::SaveToFile(const std::string& fileName) const {

@@ -30,13 +30,16 @@ class TDiffRptForm : public TAdvForm {
   // EWriteError.
   void SaveToFile(const std::string& fileName) const;
 
-  // The folder the save dialog starts in (the main window's new-side
-  // folder); the current folder while it is empty or not given.
+  // The folder the save dialog starts in (beside the compared new file);
+  // the current folder while it is empty or not given.
   std::function<std::string()> DialogStartFolder;
 
  private:
-  // Each carries its name as its object name, which the tests know.
-  QAction* Save1;
-  QPlainTextEdit* DiffMemo;
-  QFileDialog* SaveDialog1;
+  // --- Components ---
+  // Each carries its component name as its object name (in brackets where
+  // that name differs), which the tests know.
+
+  QAction* SaveItem;         // [Save1] "&Save"
+  QPlainTextEdit* DiffMemo;  // the report
+  QFileDialog* SaveDialog;   // [SaveDialog1]
 };

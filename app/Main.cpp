@@ -16,6 +16,7 @@
 #include "app/SetupDlg.h"
 #include "app/core/MainStartup.h"
 #include "model/DiffReport.h"
+#include "platform/FileReading.h"
 #include "support/ExTools.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
@@ -84,12 +85,20 @@ void TMainForm::FormCreate(const std::vector<std::string>& params) {
   NewPane->FileEdit->SetFileName("");
   SetCaption(QStringLiteral("Brevant"));
 
-  const TCommandLineFiles files = CommandLineFiles(params, FileExists);
+  const TCommandLineFiles files = CommandLineFiles(params, CheckRegularFile);
   if (!files.Errors.empty()) {
     QStringList errors;
     for (const std::string& error : files.Errors) errors << QFile::decodeName(QByteArray::fromStdString(error));
     TBrevantApplication::ShowException(errors.join(u'\n'));
   }
+  if (files.OldFileName.empty() && files.NewFileName.empty()) return;
+  // Large files take a while: the progress window shows from the start,
+  // through the reading of the files and the first Diff.
+  Progress->SetCaption(QStringLiteral("Differencing ..."));
+  bool shown = false;
+  Finally hide([this, &shown] {
+    if (shown) Progress->Hide();
+  });
   // The window opens with what could be loaded.
   for (const TPaneSide side : {TPaneSide::psOld, TPaneSide::psNew}) {
     const std::string& name = side == TPaneSide::psOld ? files.OldFileName : files.NewFileName;
@@ -97,6 +106,9 @@ void TMainForm::FormCreate(const std::vector<std::string>& params) {
     TSourcePane& pane = Side(side);
     pane.FileName = name;
     pane.FileEdit->SetFileName(name);
+    Progress->SetText(QStringLiteral("Read ") + pane.FileEdit->text());
+    if (!shown) Progress->Show();
+    shown = true;
     LoadPane(*pane.Editor, name);
   }
   if (!files.Both()) return;
@@ -150,7 +162,21 @@ void TMainForm::Setup1Click() {
   ApplyFont();
 }
 
-void TMainForm::Contents1Click() { ShellOpen(ExePath + "quarnel.chm"); }
+void TMainForm::Contents1Click() {
+  const std::string help = InstalledHelpFile(ExePath);
+  const QString name = QFile::decodeName(QByteArray::fromStdString(help));
+  // The desktop's viewer shows it; without the file or a viewer, say why
+  // nothing opens.
+  if (!FileExists(help)) {
+    QMessageBox::information(this, QStringLiteral("Help"),
+                             QStringLiteral("The help file %1 is not installed.").arg(name));
+  } else if (!ShellOpen(help)) {
+    QMessageBox::information(this, QStringLiteral("Help"),
+                             QStringLiteral("The help file %1 cannot be shown: xdg-open, which opens it with the "
+                                            "desktop's viewer, was not found.")
+                                 .arg(name));
+  }
+}
 
 void TMainForm::HomePage1Click() { OpenURL(HomePageAddress); }
 
@@ -200,6 +226,10 @@ void TMainForm::RunComparison() {
     QMessageBox::information(this, QStringLiteral("Information"),
                              QStringLiteral("The compared files syntactically are equivalent."));
   }
+}
+
+void TMainForm::ReportLastComparison() {
+  if (comparison_.OldSrc() && comparison_.NewSrc()) WriteReport();
 }
 
 void TMainForm::WriteReport() {

@@ -30,6 +30,7 @@
 #include "app/MergeWindows.h"
 #include "app/SourcePane.h"
 #include "app/core/Comparison.h"
+#include "app/core/DialogStart.h"
 #include "app/core/DiffTool.h"
 #include "app/core/LineDiff.h"
 #include "app/core/MainFileLogic.h"
@@ -121,6 +122,9 @@ class TMainForm : public TAdvForm {
   // The new pane's default folder, read when asked, for the file dialogs of
   // other windows.
   std::function<std::string()> NewFolderSource();
+  // The panes' files, read when asked, which the other windows' file
+  // dialogs start beside.
+  std::function<TMergeFiles()> PaneFilesSource();
 
   // The tree node's item of the difference tree, or null.
   static TQuarnelItem* NodeItem(const QTreeWidgetItem* node);
@@ -137,8 +141,11 @@ class TMainForm : public TAdvForm {
   // report to OnReport.
   QPointer<QWidget> ReportWindow;
   std::function<void(const TStringList& lines)> OnReport;
-  // Shown by "Show Navigator"; told the default folders when they are
-  // restored from the settings.
+  // Writes the last comparison's report to OnReport, if there is one: the
+  // report window, made after the start-up Diff, shows it from the start.
+  void ReportLastComparison();
+  // Shown by "Show Navigator"; told the folders to show when the default
+  // folders are restored from the settings, at the first show.
   QPointer<QWidget> NavigatorWindow;
   std::function<void(const std::string& oldFolder, const std::string& newFolder)> OnDefaultFolders;
   // Makes the merge windows of the merge commands and is asked before the
@@ -187,10 +194,19 @@ class TMainForm : public TAdvForm {
   // Saves the pane under a name the save dialog asks for.
   void SaveFileAs(TPaneSide side);
   // Saves a changed pane over its file, which first becomes its next
-  // numbered backup ("unit1.pas.000.bak", "unit1.pas.001.bak", ...).
+  // numbered backup ("unit1.pas.000.bak", "unit1.pas.001.bak", ...); when
+  // every backup name is taken, the save goes ahead and a message says so.
   void SaveChanges(TPaneSide side);
-  // Loads the pane's file again and compares.
+  // Before the pane's text goes over its file: when another program changed
+  // the file since the pane loaded or saved it, asks whether to overwrite
+  // it, reload it (the pane's changes are lost) or cancel. True when the
+  // save may go ahead.
+  bool MayOverwriteFile(TPaneSide side);
+  // Loads the pane's file again, after asking about unsaved changes, and
+  // compares.
   void ReloadFile(TPaneSide side);
+  // The same without asking.
+  void ReloadSideFile(TPaneSide side);
   // Before the text of the panes of Sides is replaced: asks for each changed
   // one whether its changes are saved (as "Save changes" does) or
   // discarded; false when the user cancels. A save that fails raises.
@@ -204,9 +220,15 @@ class TMainForm : public TAdvForm {
   // The pane popup's "Enable Edit" is checked while the pane is editable.
   void PanePopup(TPaneSide side);
   void PaneChangeStatus(TPaneSide side);
+  // While the pane is editable, its status bar says when its file cannot be
+  // saved, before the user types.
+  void ShowPaneAccess(TPaneSide side);
   // The layout values beside the placement under the window's key.
   void FormSavePlacement(const std::string& key);
   void FormRestorePlacement(const std::string& key);
+  // The navigator shows the default folders, else the folders of the
+  // panes' files, else the current folder (NavigatorFolder).
+  void ShowDefaultFolders();
   // Loading a pane drops the difference tree but keeps the models until
   // the next Diff.
   void DropDiffTree();

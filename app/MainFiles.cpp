@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMessageBox>
 
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
 #include "app/MergeWindows.h"
 #include "controls/Placement.h"
 #include "controls/xGraph.h"
+#include "platform/FileReading.h"
+#include "platform/ReplaceFile.h"
 #include "support/ExTools.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
@@ -23,6 +26,8 @@ QAction* PopupItem(QMenu& popup, TPaneSide side, const char* item) {
   const QString name = QLatin1String(item) + (side == TPaneSide::psOld ? QLatin1String("1") : QLatin1String("2"));
   return popup.findChild<QAction*>(name);
 }
+
+QString PaneName(TPaneSide side) { return side == TPaneSide::psOld ? QStringLiteral("old") : QStringLiteral("new"); }
 
 }  // namespace
 
@@ -61,9 +66,9 @@ void TMainForm::ConnectFileCommands() {
     connect(PopupItem(*s.Popup, side, "Reload"), &QAction::triggered, this, Command([this, side] { ReloadFile(side); }));
     connect(PopupItem(*s.Popup, side, "Save"), &QAction::triggered, this, Command([this, side] { SaveChanges(side); }));
     connect(PopupItem(*s.Popup, side, "Undo"), &QAction::triggered, this,
-            Command([this, side] { Side(side).Editor->undo(); }));
+            Command([this, side] { Side(side).Editor->Undo(); }));
     connect(PopupItem(*s.Popup, side, "Redo"), &QAction::triggered, this,
-            Command([this, side] { Side(side).Editor->redo(); }));
+            Command([this, side] { Side(side).Editor->Redo(); }));
     connect(PopupItem(*s.Popup, side, "EnableEdit"), &QAction::triggered, this,
             Command([this, side] { EnableEditItemClick(side); }));
     connect(s.EnableEdit, &QToolButton::clicked, this, Command([this, side] { EnableEditButtonClick(side); }));
@@ -113,6 +118,7 @@ void TMainForm::LoadSideFile(TPaneSide side, const std::string& fileName) {
   RangeOf(side) = TLineRange{};
   s.Editor->SetLeftTop(0, 0);
   s.Editor->Invalidate();
+  ShowPaneAccess(side);
 }
 
 void TMainForm::OpenSideFile(TPaneSide side, const std::string& fileName) {
@@ -129,7 +135,10 @@ void TMainForm::FileEditBeforeDialog(TPaneSide side, std::string&, bool&) {
 
 void TMainForm::FileEditAfterDialog(TPaneSide side, std::string& name, bool& action) {
   if (!action) return;
-  if (FileExists(name)) {
+  if (NameExists(name)) {
+    // A folder or named pipe is named in a message before the pane is asked
+    // about; the edit keeps showing the pane's file.
+    RequireRegularFile(name);
     if (!MayReplacePanes({side})) {
       action = false;  // the edit keeps showing the pane's file
       return;
@@ -145,16 +154,25 @@ void TMainForm::FileEditAfterDialog(TPaneSide side, std::string& name, bool& act
 }
 
 void TMainForm::ReloadFile(TPaneSide side) {
-  if (!MayReplacePanes({side})) return;
+  if (MayReplacePanes({side})) ReloadSideFile(side);
+}
+
+void TMainForm::ReloadSideFile(TPaneSide side) {
   TSourcePane& s = Side(side);
   s.Editor->Lines().LoadFromFile(s.FileName);
+  ShowPaneAccess(side);
   Button1Click();
 }
 
 void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
   // The control under the cursor first, before the files are looked at.
   const std::optional<TPaneSide> pane = files.size() == 1 ? PaneOf(ControlAtCursor()) : std::nullopt;
-  switch (DropAction(files, pane, FileExists)) {
+  const TDropAction action = DropAction(files, pane, NameExists);
+  // A dropped folder or named pipe is named in a message before any pane
+  // changes.
+  const size_t loaded = action == TDropAction::daPair ? 2 : action == TDropAction::daNothing ? 0 : 1;
+  for (size_t i = 0; i < loaded; ++i) RequireRegularFile(files[i]);
+  switch (action) {
     case TDropAction::daNothing:
       return;
     case TDropAction::daPair:
@@ -190,18 +208,51 @@ void TMainForm::SaveFileAs(TPaneSide side) {
   SaveAsDialog.SetInitialDir(ExtractFilePath(current));
   if (!SaveAsDialog.Execute(this)) return;
   const std::string name = SaveAsDialog.FileName;
+  // The dialog asked whether to replace the file, not knowing that another
+  // program may have changed it: over the pane's own file that is asked as
+  // "Save changes" asks it.
+  if (SameFile(name, s.FileName) && !MayOverwriteFile(side)) return;
   // The side takes the new name only once the file holds the pane's text.
   s.Editor->Lines().SaveToFile(name);
   s.FileName = name;
   s.FileEdit->SetFileName(name);
   s.Editor->SetModified(false);
+  ShowPaneAccess(side);
 }
 
 void TMainForm::SaveChanges(TPaneSide side) {
   TSourcePane& s = Side(side);
-  if (!s.Editor->Modified()) return;
-  SaveWithBackup(s.FileName, [&s](const std::string& name) { s.Editor->Lines().SaveToFile(name); });
+  if (!s.Editor->Modified() || !MayOverwriteFile(side)) return;
+  const TBackupSave saved =
+      SaveWithBackup(s.FileName, [&s](const std::string& name) { s.Editor->Lines().SaveToFile(name); });
   s.Editor->SetModified(false);
+  // A box once the save is done, not a status text: the user relies on the
+  // backups and would otherwise learn that none was made only when needing
+  // one.
+  if (saved.NamesTaken)
+    QMessageBox::warning(this, QApplication::applicationDisplayName(),
+                         QString::fromStdString(NoBackupMessage(s.FileName)));
+}
+
+bool TMainForm::MayOverwriteFile(TPaneSide side) {
+  TSourcePane& s = Side(side);
+  // A save that cannot happen asks nothing: it says why it cannot.
+  if (!CanReplaceFile(s.FileName)) return true;
+  if (DiskChangeSince(s.FileName, s.Editor->Lines().FileStamp()) != TDiskChange::dcChanged) return true;
+  const QString text = QStringLiteral(
+                           "%1 was changed on disk after the %2 pane loaded or saved it. Overwrite it with the "
+                           "pane's text, reload it (the changes in the pane are lost), or cancel?")
+                           .arg(QString::fromStdString(s.FileName), PaneName(side));
+  switch (TBrevantApplication::AskOverwriteChanged(this, text)) {
+    case TSaveAnswer::saSave:
+      return true;
+    case TSaveAnswer::saDiscard:
+      ReloadSideFile(side);
+      return false;
+    case TSaveAnswer::saCancel:
+      return false;
+  }
+  return false;
 }
 
 // --- Changes about to be lost ---
@@ -210,7 +261,7 @@ bool TMainForm::MayReplacePanes(std::initializer_list<TPaneSide> sides) {
   for (const TPaneSide side : sides) {
     TSourcePane& s = Side(side);
     if (!s.Editor->Modified()) continue;
-    const QString pane = side == TPaneSide::psOld ? QStringLiteral("old") : QStringLiteral("new");
+    const QString pane = PaneName(side);
     const QString file = s.FileName.empty() ? QStringLiteral("a file without a name")
                                             : QString::fromStdString(s.FileName);
     const QString text =
@@ -246,12 +297,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::EnableEditButtonClick(TPaneSide side) {
   TSourcePane& s = Side(side);
   s.Editor->SetReadOnly(!s.EnableEdit->isChecked());
+  ShowPaneAccess(side);
 }
 
 void TMainForm::EnableEditItemClick(TPaneSide side) {
   TSourcePane& s = Side(side);
   s.Editor->SetReadOnly(!s.Editor->ReadOnly());
   s.EnableEdit->setChecked(!s.Editor->ReadOnly());
+  ShowPaneAccess(side);
 }
 
 void TMainForm::PanePopup(TPaneSide side) {
@@ -266,6 +319,13 @@ void TMainForm::PaneChangeStatus(TPaneSide side) {
   if (panels.size() < 2) return;
   panels[0]->setText(QString::fromStdString(status.Position));
   panels[1]->setText(QString::fromStdString(status.Modified));
+}
+
+void TMainForm::ShowPaneAccess(TPaneSide side) {
+  TSourcePane& s = Side(side);
+  const std::string refusal = s.Editor->ReadOnly() || s.FileName.empty() ? std::string() : ReplaceRefusal(s.FileName);
+  s.AccessPanel->setText(refusal.empty() ? QString() : QStringLiteral("Read-only"));
+  s.AccessPanel->setToolTip(QString::fromLocal8Bit(refusal));
 }
 
 // --- Layout ---
@@ -292,7 +352,7 @@ void TMainForm::FormSavePlacement(const std::string& key) {
 }
 
 void TMainForm::FormRestorePlacement(const std::string& key) {
-  if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return;
+  if (!AppRegistry || !AppRegistry->OpenAppKey(key, false)) return ShowDefaultFolders();
   Finally close([] { AppRegistry->CloseKey(); });
   // Stored sizes are clamped to the screen's range before any arithmetic.
   SetFirstPaneSize(*TreeSplitter, ClampScreenSize(AppRegistry->ReadIntegerDef("TreeWidth", TreePanel->width())));
@@ -304,7 +364,13 @@ void TMainForm::FormRestorePlacement(const std::string& key) {
   const int splitPos = ClampScreenSize(AppRegistry->ReadIntegerDef("SplitPos", PaneSplitter->FirstSize()));
   PaneSplitter->SetFirstSize(RestoredSplitPos(splitPos, pageSize));
 
-  NewPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathNew", ""), ExePath, DirectoryExists);
-  OldPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathOld", ""), ExePath, DirectoryExists);
-  if (OnDefaultFolders) OnDefaultFolders(OldPane->DefPath, NewPane->DefPath);
+  NewPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathNew", ""), DirectoryExists);
+  OldPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathOld", ""), DirectoryExists);
+  ShowDefaultFolders();
+}
+
+void TMainForm::ShowDefaultFolders() {
+  if (OnDefaultFolders)
+    OnDefaultFolders(NavigatorFolder(OldPane->DefPath, OldPane->FileName),
+                     NavigatorFolder(NewPane->DefPath, NewPane->FileName));
 }

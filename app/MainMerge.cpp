@@ -3,57 +3,91 @@
 // MergeWindows (app/MergeWindows.h).
 #include <QFileDialog>
 
+#include <malloc.h>
+
+#include <future>
+
 #include "app/Main.h"
 #include "app/MergeWindows.h"
 #include "app/WorkspaceDialogs.h"
 #include "app/core/MergeDocument.h"
+#include "app/core/MergeSources.h"
 #include "base/Finally.h"
-
-namespace {
-
-TTextLines PaneLines(const TSourceEditor& pane) {
-  TTextLines lines;
-  const int count = pane.Lines().Count();
-  lines.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) lines.push_back(pane.Lines().Get(i));
-  // The mark goes with the first line, so that a saved version begins as its
-  // file did.
-  if (pane.Lines().StartsWithByteOrderMark() && !lines.empty()) lines.front().insert(0, "\xEF\xBB\xBF");
-  return lines;
-}
-
-}  // namespace
 
 std::function<std::string()> TMainForm::NewFolderSource() {
   // A merge window may outlive the main window.
   return [owner = QPointer<TMainForm>(this)] { return owner ? owner->NewPane->DefPath : std::string(); };
 }
 
+std::function<TMergeFiles()> TMainForm::PaneFilesSource() {
+  return [owner = QPointer<TMainForm>(this)] {
+    return owner ? TMergeFiles{owner->OldPane->FileName, owner->NewPane->FileName, ""} : TMergeFiles{};
+  };
+}
+
 void TMainForm::Editmergedtext1Click() {
   if (!MergeWindows) return;
+  // The main window's progress window has neither meter nor button but
+  // while a merge document loads.
+  Finally plain([this] {
+    Progress->SetMeterVisible(false);
+    Progress->SetButtonEnabled(false);
+  });
   Progress->SetCaption(QStringLiteral("Merging ..."));
   Progress->SetText(QStringLiteral("Prepare for merge ..."));
   Progress->Show();
   Finally hide([this] { Progress->Hide(); });
-  TTextLines document;
-  const bool built =
-      BuildMergeDocument(PaneLines(*OldPane->Editor), PaneLines(*NewPane->Editor), comparison_.MergeMap, document,
-                         [this](const std::string& text) { Progress->SetText(QString::fromStdString(text)); });
-  if (!built) return;
-  const std::string text = MergeDocumentText(document);
+  // The saved versions take the marks and line ends of the panes' files.
+  TLineEndedText oldText;
+  TLineEndedText newText;
+  std::string text;
+  {
+    // The panes' lines are copied side by side.
+    auto oldLines = std::async(std::launch::async, [this] { return OldPane->Editor->Lines().LinesWithEnds(); });
+    newText = NewPane->Editor->Lines().LinesWithEnds();
+    oldText = oldLines.get();
+    TTextLines document;
+    const bool built =
+        BuildMergeDocument(oldText.Lines, newText.Lines, comparison_.MergeMap, document,
+                           [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
+    if (!built) return;
+    text = MergeDocumentText(document);
+  }
+  TMergeSources sources = MergeSources(oldText, newText, comparison_.MergeMap);
+  oldText = {};
+  newText = {};
+  // What the document was made of is freed; the heap gives those pages back
+  // before the merge window's document fills up.
+  malloc_trim(0);
   // The merge window comes up while no progress window disables it; the
-  // progress window shows again while the document loads.
+  // progress window shows again while the document loads, with a meter and
+  // a button that stops the load.
   Progress->Hide();
-  MergeWindows->OpenDocument(text, [this] {
-    Progress->SetText(QStringLiteral("Merge done. Loading ..."));
-    Progress->Show();
-  });
+  bool stopped = false;
+  QMetaObject::Connection abort;
+  Finally disconnect([&abort] { QObject::disconnect(abort); });
+  MergeWindows->OpenDocument(
+      text, std::move(sources),
+      [this, &stopped, &abort] {
+        Progress->SetText(QStringLiteral("Merge done. Loading ..."));
+        Progress->SetPercent(0);
+        Progress->SetMeterVisible(true);
+        Progress->SetButtonEnabled(true);
+        Progress->Show();
+        abort = connect(Progress->Form()->AbortBtn, &QPushButton::clicked, this, [&stopped] { stopped = true; });
+      },
+      [this, &stopped](int percent) {
+        Progress->SetPercent(percent);
+        return !stopped;
+      });
 }
 
 void TMainForm::Openmergeworkspace1Click() {
   if (!MergeWindows) return;
   if (WorkspaceDialog == nullptr) WorkspaceDialog = NewWorkspaceOpenDialog(this);
-  const std::optional<std::string> fileName = ExecFileDialog(*WorkspaceDialog, NewPane->DefPath);
+  // Beside the new file, proposing the workspace its merge window proposes.
+  const TDialogStart start = MergeDialogStart(PaneFilesSource()(), TMergeDialog::mdOpenWorkspace, NewPane->DefPath);
+  const std::optional<std::string> fileName = ExecFileDialog(*WorkspaceDialog, start.Folder, start.Proposal);
   if (!fileName) return;
   MergeWindows->OpenWorkspace(*fileName);
 }

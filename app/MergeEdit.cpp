@@ -1,6 +1,7 @@
 // The merge window's components and commands, and its find dialog. The
-// control is a QTextEdit without word wrap, one paragraph a line, filled and
-// read through our own RTF reader and writer.
+// control lays out only the lines in view (controls/RichLinesEdit.h),
+// without word wrap, one paragraph a line, filled and read through our own
+// RTF reader and writer.
 #include "app/MergeEdit.h"
 
 #include <QApplication>
@@ -12,8 +13,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <bitset>
+#include <deque>
+#include <optional>
 
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
@@ -21,9 +29,8 @@
 #include "app/MergeSetupDlg.h"
 #include "app/WorkspaceDialogs.h"
 #include "controls/FileDialog.h"
-#include "platform/MappedFile.h"
+#include "platform/FileReading.h"
 #include "platform/ReplaceFile.h"
-#include "base/Exceptions.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
 
@@ -91,6 +98,73 @@ std::optional<std::string> AnsiChar(char32_t c) {
   return bytes;
 }
 
+// Lines loaded between two reports of the progress.
+constexpr size_t kLoadStep = 16384;
+// Lines at least this long are laid out once, while the document loads,
+// and keep their layout.
+constexpr int kLongLine = 10000;
+
+// The character format of each run format, made once.
+class TCharFormats {
+ public:
+  const QTextCharFormat& Of(const TRtfFormat& format) {
+    for (const auto& [rtf, qt] : known_)
+      if (rtf == format) return qt;
+    return known_.emplace_back(format, CharFormatOf(format)).second;
+  }
+
+ private:
+  std::deque<std::pair<TRtfFormat, QTextCharFormat>> known_;
+};
+
+// The lines of a text, one at a time: RTF when it is RTF, else plain text.
+void ForEachTextLine(std::string_view text, const TRtfLineSink& line) {
+  if (IsRtf(text)) return ReadRtf(text, AnsiChar, line);
+  for (TRtfLine& plain : PlainTextLines(text))
+    if (!line(std::move(plain))) return;
+}
+
+// The code page a text is shown in, chosen from its lines a piece at a time:
+// the ANSI code page when the text of all of them is valid there, else
+// Latin-1. Also notes the characters from the private use area on that the
+// text holds, which a stand-in for a line break must not be.
+class TCodePageChoice {
+ public:
+  void Add(const TRtfLine& line) {
+    for (const TRtfRun& run : line.Runs) piece_ += run.Text;
+    piece_ += '\n';
+    if (piece_.size() >= kPiece) Check();
+  }
+  TTextCodec Chosen() {
+    if (!piece_.empty() || !checked_) Check();
+    return valid_ ? ansi_ : TTextCodec::Latin1();
+  }
+  QString Avoid() const {
+    QString avoid;
+    for (size_t c = 0; c < held_.size(); ++c)
+      if (held_[c]) avoid += QChar(static_cast<char16_t>(kFirstHeld + c));
+    return avoid;
+  }
+
+ private:
+  void Check() {
+    checked_ = true;
+    QString text;
+    valid_ = valid_ && ansi_.TryDecode(piece_, text);
+    for (const QChar c : text)
+      if (c.unicode() >= kFirstHeld) held_.set(c.unicode() - kFirstHeld);
+    piece_.clear();
+  }
+
+  static constexpr size_t kPiece = size_t{1} << 16;
+  static constexpr char16_t kFirstHeld = 0xE000;
+  TTextCodec ansi_ = TTextCodec::Ansi();
+  std::string piece_;
+  bool valid_ = true;
+  bool checked_ = false;
+  std::bitset<0x10000 - kFirstHeld> held_;
+};
+
 }  // namespace
 
 std::vector<TMergeEditForm*> OpenMergeWindows() {
@@ -119,7 +193,11 @@ TFindDialog::TFindDialog(QWidget* parent)
   setModal(false);
   FindButton->setDefault(true);
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:"), this), 0, 0);
+  auto* findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
+  // With the edit as its buddy the label shows "n" as the edit's mnemonic
+  // (Alt+N) instead of a literal ampersand.
+  findLabel->setBuddy(FindEdit);
+  grid->addWidget(findLabel, 0, 0);
   grid->addWidget(FindEdit, 0, 1);
   grid->addWidget(FindButton, 0, 2);
   grid->addWidget(WholeWordBox, 1, 0, 1, 2);
@@ -135,7 +213,7 @@ TFindDialog::TFindDialog(QWidget* parent)
 
 TMergeEditForm::TMergeEditForm(QWidget* parent)
     : TAdvForm(parent),
-      Editor(new QTextEdit(this)),
+      Editor(new TRichLinesEdit(this)),
       StatusBar(new QStatusBar(this)),
       StatusPanel(new QLabel(StatusBar)),
       FindDialog(new TFindDialog(this)),
@@ -164,14 +242,14 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
   CreateToolBar();
   column->addWidget(ToolBar);
   Editor->setObjectName(QStringLiteral("RichEdit1"));
-  Editor->setLineWrapMode(QTextEdit::NoWrap);
+  Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
   Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Editor->setTabChangesFocus(false);
   QFont font(QStringLiteral("Courier New"), 10);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  Editor->document()->setDefaultFont(font);
+  Editor->setFont(font);
   column->addWidget(Editor, 1);
   setCentralWidget(central);
 
@@ -183,10 +261,18 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
   setStatusBar(StatusBar);
   CreateMenus();
 
+  // The chosen file type of a workspace supplies the extension of a name
+  // typed without one, and so decides between rich and plain text.
+  auto followType = [dialog = WorkspaceSaveDialog](const QString& type) {
+    dialog->setDefaultSuffix(QString::fromStdString(WorkspaceTypeExtension(type.toStdString())));
+  };
+  connect(WorkspaceSaveDialog, &QFileDialog::filterSelected, this, followType);
+  followType(WorkspaceSaveDialog->selectedNameFilter());
+
   FindDialog->setObjectName(QStringLiteral("FindDialog1"));
   FindDialog->OnFind = [this] { FindDialog1Find(); };
-  connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { UpdateStatus(); });
-  connect(Editor, &QTextEdit::selectionChanged, this, [this] { UpdateStatus(); });
+  connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { UpdateStatus(); });
+  connect(Editor, &QPlainTextEdit::selectionChanged, this, [this] { UpdateStatus(); });
   UpdateStatus();
 }
 
@@ -276,37 +362,102 @@ void TMergeEditForm::CreateMenus() {
 
 // --- The document ---
 
-void TMergeEditForm::LoadText(std::string_view text) {
-  const TRtfLines lines = IsRtf(text) ? ReadRtf(text, AnsiChar).Lines : PlainTextLines(text);
-  std::string bytes;
-  for (const TRtfLine& line : lines) bytes += line.Text() + '\n';
-  QString decoded;
-  codec_ = TTextCodec::For(bytes, decoded);
-  standIns_.Clear();
+bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progress) {
+  return Load(text, std::nullopt, progress);
+}
 
-  QTextDocument* document = Editor->document();
+bool TMergeEditForm::LoadDocument(std::string_view document, TMergeSources sources, const TLoadProgress& progress) {
+  return Load(document, std::move(sources), progress);
+}
+
+bool TMergeEditForm::Load(std::string_view text, std::optional<TMergeSources> sources,
+                          const TLoadProgress& progress) {
+  // The text is read twice, for its code page and into the document, so
+  // that no list of all its lines and runs is held meanwhile. A text from no
+  // pair of files stands for both files itself, for which an RTF text keeps
+  // its lines' texts.
+  TCodePageChoice choice;
+  size_t count = 0;
+  const bool ownRtfLines = !sources && IsRtf(text);
+  std::vector<std::string> rtfLines;
+  ForEachTextLine(text, [&](TRtfLine&& line) {
+    choice.Add(line);
+    if (ownRtfLines) rtfLines.push_back(line.Text());
+    ++count;
+    return true;
+  });
+  const TTextCodec codec = choice.Chosen();
+  const QString avoid = choice.Avoid();
+  TBreakStandIns standIns;
+  TCharFormats formats;
+
+  // A new document takes the place of the control's while it is empty (the
+  // control then lays out nothing), and fills up a step at a time.
+  auto* document = new QTextDocument(Editor);
+  document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+  document->setDefaultFont(Editor->font());
   // Loading is not a change the user can undo.
   document->setUndoRedoEnabled(false);
   Finally undo([document] { document->setUndoRedoEnabled(true); });
-  document->clear();
+  const QPointer<QTextDocument> previous = Editor->document();
+  Editor->setDocument(document);
+  // The control frees only the document it made itself.
+  if (previous && previous->parent() == Editor) delete previous;
+  codec_ = TTextCodec::Ansi();
+  standIns_.Clear();
   QTextCursor cursor(document);
-  cursor.beginEditBlock();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) cursor.insertBlock(QTextBlockFormat(), CharFormatOf(lines[i].Mark));
-    else cursor.setBlockCharFormat(CharFormatOf(lines[i].Mark));
-    for (const TRtfRun& run : lines[i].Runs) {
-      if (run.Text.empty()) continue;
-      cursor.insertText(standIns_.Hide(codec_.Decode(run.Text), decoded), CharFormatOf(run.Format));
+  size_t i = 0;
+  bool stopped = false;
+  ForEachTextLine(text, [&](TRtfLine&& line) {
+    if (i % kLoadStep == 0) {
+      if (i > 0) cursor.endEditBlock();
+      if (progress && !progress(static_cast<int>(i * 100 / count))) {
+        stopped = true;
+        return false;
+      }
+      cursor.beginEditBlock();
     }
+    if (i > 0) cursor.insertBlock(QTextBlockFormat(), formats.Of(line.Mark));
+    else cursor.setBlockCharFormat(formats.Of(line.Mark));
+    for (const TRtfRun& run : line.Runs) {
+      if (run.Text.empty()) continue;
+      QString shown = codec.Decode(run.Text);
+      if (TBreakStandIns::AnyIn(shown)) shown = standIns.Hide(shown, avoid);
+      cursor.insertText(shown, formats.Of(run.Format));
+    }
+    ++i;
+    return true;
+  });
+  if (i > 0 && !stopped) cursor.endEditBlock();
+  if (stopped) {
+    document->clear();
+    return false;
   }
-  cursor.endEditBlock();
+  KeepLongLinesLaidOut();
+  if (progress && !progress(100)) {
+    document->clear();
+    return false;
+  }
+
+  codec_ = codec;
+  standIns_ = std::move(standIns);
+  sources_ = sources ? std::move(*sources) : WorkspaceSources(text, std::move(rtfLines));
   Editor->moveCursor(QTextCursor::Start);
-  document->setModified(false);
+  Editor->document()->setModified(false);
+  return true;
+}
+
+void TMergeEditForm::KeepLongLinesLaidOut() {
+  QAbstractTextDocumentLayout* layout = Editor->document()->documentLayout();
+  for (QTextBlock block = Editor->document()->begin(); block.isValid(); block = block.next()) {
+    if (block.length() < kLongLine) continue;
+    block.layout()->setCacheEnabled(true);
+    layout->blockBoundingRect(block);
+  }
 }
 
 void TMergeEditForm::LoadFromFile(const std::string& fileName) {
-  MappedFile file;
-  if (file.Open(fileName) != MappedFile::Status::Ok) throw EFOpenError("Cannot open file " + fileName);
+  const TFileContent file = ReadRegularFile(fileName);
   LoadText(file.View());
 }
 
@@ -388,7 +539,7 @@ void TMergeEditForm::SpeedButton1Click() {
 // --- Saving and opening ---
 
 void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
-  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText));
+  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText, sources_));
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
@@ -404,21 +555,25 @@ void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
 }
 
 void TMergeEditForm::SaveVersion(const std::string& fileName, TMergeLineState omitted, const std::string& prefix) {
-  SaveKeepingCaret([&] { ReplaceFileContent(fileName, VersionText(DocumentLines(&fileName), omitted, prefix)); });
+  SaveKeepingCaret(
+      [&] { ReplaceFileContent(fileName, VersionText(DocumentLines(&fileName), omitted, prefix, sources_)); });
 }
 
 void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
   SaveKeepingCaret([&] {
-    ReplaceFileContent(fileName, MergedVersionText(DocumentLines(&fileName), VersionInfo[7], VersionInfo[4]));
+    ReplaceFileContent(fileName,
+                       MergedVersionText(DocumentLines(&fileName), VersionInfo[7], VersionInfo[4], sources_));
   });
 }
 
 void TMergeEditForm::Save1Click() { SaveWorkspaceAsked(); }
 
 bool TMergeEditForm::SaveWorkspaceAsked() {
-  const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceSaveDialog, StartFolder(), workspaceProposal_);
+  const TDialogStart start = DialogStart(TMergeDialog::mdSaveWorkspace);
+  const std::string& proposal = workspaceProposal_.empty() ? start.Proposal : workspaceProposal_;
+  const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceSaveDialog, start.Folder, proposal);
   if (!chosen) return false;
-  const TWorkspaceFile file = WorkspaceFileOf(*chosen);
+  const TWorkspaceFile file = WorkspaceFileOf(*chosen, WorkspaceSaveDialog->selectedNameFilter().toStdString());
   SaveWorkspace(file.FileName, file.RichText);
   workspaceProposal_ = file.Proposal;
   // The workspace holds all there is to keep: the window's changes are saved.
@@ -449,12 +604,18 @@ void TMergeEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMergeEditForm::Openmergedworkspace1Click() {
-  const std::optional<std::string> chosen = ExecFileDialog(*WorkspaceOpenDialog, StartFolder());
-  if (chosen && MayDropChanges()) LoadFromFile(*chosen);
+  const std::optional<std::string> chosen =
+      ExecFileDialog(*WorkspaceOpenDialog, DialogStart(TMergeDialog::mdOpenWorkspace).Folder);
+  if (!chosen) return;
+  // A file that cannot be read is named before the window's text is given up.
+  const TFileContent file = ReadRegularFile(*chosen);
+  if (MayDropChanges()) LoadText(file.View());
 }
 
 void TMergeEditForm::SaveVersionAsked(const std::string& question, TMergeLineState omitted) {
-  const std::optional<std::string> fileName = ExecFileDialog(*VersionSaveDialog, StartFolder());
+  const TDialogStart start =
+      DialogStart(omitted == TMergeLineState::mlsOld ? TMergeDialog::mdNewVersion : TMergeDialog::mdOldVersion);
+  const std::optional<std::string> fileName = ExecFileDialog(*VersionSaveDialog, start.Folder, start.Proposal);
   if (!fileName) return;
   std::string prefix, storeError;
   if (!ExecuteMergeSetupDlg(question, prefix, &storeError)) return;
@@ -478,7 +639,8 @@ void TMergeEditForm::SavewithoutRed1Click() { SaveVersionAsked(kOldLinesQuestion
 void TMergeEditForm::SavewithoutBlue1Click() { SaveVersionAsked(kNewLinesQuestion, TMergeLineState::mlsNew); }
 
 void TMergeEditForm::SpeedButton10Click() {
-  if (const std::optional<std::string> fileName = ExecFileDialog(*VersionSaveDialog, StartFolder()))
+  const TDialogStart start = DialogStart(TMergeDialog::mdMergedVersion);
+  if (const std::optional<std::string> fileName = ExecFileDialog(*VersionSaveDialog, start.Folder, start.Proposal))
     SaveMergedVersion(*fileName);
 }
 

@@ -15,16 +15,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTextEdit>
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/core/DialogStart.h"
 #include "app/core/MergeEditLogic.h"
 #include "controls/AdvForm.h"
+#include "controls/RichLinesEdit.h"
 #include "controls/TextCodec.h"
 
 // A modeless dialog that asks for a text to find, forward from the caret,
@@ -59,16 +61,27 @@ class TMergeEditForm : public TAdvForm {
   // whether changes are saved) and at the program's end.
   explicit TMergeEditForm(QWidget* parent = nullptr);
 
-  // The folder the file dialogs start in (the main window's new-side
-  // folder); the current folder while it is empty or not given.
+  // The files the window's text comes from. Its file dialogs start beside
+  // them and propose names from them (MergeDialogStart).
+  TMergeFiles Files;
+  // The folder the file dialogs start in when Files names no file (the
+  // main window's new-side folder); the current folder while it is empty
+  // or not given.
   std::function<std::string()> DialogStartFolder;
 
   // --- The document ---
 
+  // Told the share of the lines loaded, in per cent, now and then while a
+  // text loads; returns false to stop.
+  using TLoadProgress = std::function<bool(int percent)>;
   // Replaces the content by Text: RTF when it is RTF, else plain text. The
   // text's bytes are shown in the ANSI code page, or in Latin-1 when they
-  // are not valid in it, and saved back in the same one.
-  void LoadText(std::string_view text);
+  // are not valid in it, and saved back in the same one. False, with no
+  // content, when Progress stops the load.
+  bool LoadText(std::string_view text, const TLoadProgress& progress = {});
+  // Loads a merge document (LoadText) made from the files Sources describes,
+  // whose marks and line ends the saves then give the versions.
+  bool LoadDocument(std::string_view document, TMergeSources sources, const TLoadProgress& progress = {});
   // Raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
   // The lines with their runs and colours, in the bytes of the document's
@@ -142,7 +155,7 @@ class TMergeEditForm : public TAdvForm {
   QToolButton* SaveMergedButton;     // [SpeedButton10] "Save merged version ($IFDEF)"
   QToolButton* SaveWorkspaceButton;  // [SpeedButton4]
   QToolButton* OpenWorkspaceButton;  // [SpeedButton9]
-  QTextEdit* Editor;                 // [RichEdit1]
+  TRichLinesEdit* Editor;            // [RichEdit1]
   QStatusBar* StatusBar;             // [StatusBar1]
   QLabel* StatusPanel;               // the status bar's one panel
   QAction* OpenWorkspaceItem;        // [Openmergedworkspace1]
@@ -160,7 +173,9 @@ class TMergeEditForm : public TAdvForm {
   QFileDialog* VersionSaveDialog;    // [SaveDialog2] the three versions
   QFileDialog* WorkspaceOpenDialog;  // [OpenDialog1]
 
-  std::string StartFolder() const { return DialogStartFolder ? DialogStartFolder() : std::string(); }
+  TDialogStart DialogStart(TMergeDialog dialog) const {
+    return MergeDialogStart(Files, dialog, DialogStartFolder ? DialogStartFolder() : std::string());
+  }
   void CreateToolBar();
   void CreateMenus();
   // Asks VersionSaveDialog for a file, then the merge setup dialog for the
@@ -170,6 +185,12 @@ class TMergeEditForm : public TAdvForm {
   // the selection start afterwards, also when Save raises.
   void SaveKeepingCaret(const std::function<void()>& save);
   void MoveCaretToLine(int line);
+  // A line of many thousand characters is laid out once, when it is
+  // loaded, rather than each time it is shown or the caret moves on it.
+  void KeepLongLinesLaidOut();
+  // LoadText with the sources of the document, or of the text itself when
+  // none are given.
+  bool Load(std::string_view text, std::optional<TMergeSources> sources, const TLoadProgress& progress);
 
   TTextCodec codec_ = TTextCodec::Ansi();
   // Line and paragraph separators of the text stay inside their line.
@@ -177,6 +198,9 @@ class TMergeEditForm : public TAdvForm {
   // The name the workspace save offers: the last one saved, without folder
   // and extension.
   std::string workspaceProposal_;
+  // The files the document came from, or the document itself when it came
+  // from none.
+  TMergeSources sources_;
   bool discarded_ = false;
 
  protected:

@@ -7,13 +7,22 @@
 #include <functional>
 #include <string>
 
+#include "app/core/MergeSources.h"
+
 class TMergeWindows {
  public:
   virtual ~TMergeWindows() = default;
 
+  // Told the share of the document loaded, in per cent, now and then;
+  // returns false to stop.
+  using TLoadProgress = std::function<bool(int percent)>;
+
   // Shows a new merge window and brings it to the front, calls Shown, then
-  // loads Document (a merge document's RTF text) into it.
-  virtual void OpenDocument(const std::string& document, const std::function<void()>& shown) = 0;
+  // loads Document (a merge document's RTF text), made from the files
+  // Sources describes, into it, telling Progress how far it got. When
+  // Progress stops the load, the window closes.
+  virtual void OpenDocument(const std::string& document, TMergeSources sources,
+                            const std::function<void()>& shown, const TLoadProgress& progress) = 0;
   // Opens a saved workspace in a new merge window, which is shown once the
   // file is loaded; a file that cannot be read raises and leaves no window.
   virtual void OpenWorkspace(const std::string& fileName) = 0;

@@ -32,106 +32,106 @@ QPlainTextEdit* Memo(const char* name, QWidget* parent) {
 
 TSetupForm::TSetupForm(QWidget* parent)
     : TAdvDialog(parent),
-      PageControl1(new TPageControl(this)),
-      Memo1(Memo("Memo1", this)),
-      Memo2(Memo("Memo2", this)),
-      FontComboBox1(new TFontComboBox(this)),
-      UpDown1(new QSpinBox(this)),
-      CSetCombo(new QComboBox(this)),
-      Memo3(Memo("Memo3", this)),
-      BitBtn1(new QPushButton(QStringLiteral("OK"), this)),
-      BitBtn2(new QPushButton(QStringLiteral("Cancel"), this)) {
+      Pages(new TPageControl(this)),
+      DefinesMemo(Memo("Memo1", this)),
+      ExtensionsMemo(Memo("Memo2", this)),
+      FontBox(new TFontComboBox(this)),
+      SizeBox(new QSpinBox(this)),
+      CharsetBox(new QComboBox(this)),
+      SampleMemo(Memo("Memo3", this)),
+      OkButton(new QPushButton(QStringLiteral("OK"), this)),
+      CancelButton(new QPushButton(QStringLiteral("Cancel"), this)) {
   setObjectName(QStringLiteral("SetupForm"));
   SetPlacementOptions(0);
   SetCaption(QStringLiteral("Setup"));
   setFixedSize(293, 297);
 
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->addTab(Memo1, QStringLiteral("Compiler definitions"));
-  PageControl1->addTab(Memo2, QStringLiteral("Extensions"));
-  PageControl1->addTab(FontPage(), QStringLiteral("Font"));
+  Pages->setObjectName(QStringLiteral("PageControl1"));
+  Pages->addTab(DefinesMemo, QStringLiteral("Compiler definitions"));
+  Pages->addTab(ExtensionsMemo, QStringLiteral("Extensions"));
+  Pages->addTab(FontPage(), QStringLiteral("Font"));
 
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn1->setDefault(true);
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  OkButton->setObjectName(QStringLiteral("BitBtn1"));
+  OkButton->setDefault(true);
+  CancelButton->setObjectName(QStringLiteral("BitBtn2"));
+  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(PageControl1);
+  layout->addWidget(Pages);
   layout->addLayout(buttons);
 
   // What the dialog's creation handler does: the character sets, DEFAULT
   // selected.
   for (const TCharsetName& charset : kCharsetNames)
-    CSetCombo->addItem(QLatin1String(charset.Name), charset.Code);
+    CharsetBox->addItem(QLatin1String(charset.Name), charset.Code);
   SelectCharset(1);
 
-  FontComboBox1->OnChange = [this](TCustomSearchComboBox&) { FontComboBox1Change(); };
-  connect(UpDown1, &QSpinBox::valueChanged, this, [this] { FontComboBox1Change(); });
-  connect(CSetCombo, &QComboBox::currentIndexChanged, this, [this] { FontComboBox1Change(); });
+  FontBox->OnChange = [this](TCustomSearchComboBox&) { FontComboBox1Change(); };
+  connect(SizeBox, &QSpinBox::valueChanged, this, [this] { FontComboBox1Change(); });
+  connect(CharsetBox, &QComboBox::currentIndexChanged, this, [this] { FontComboBox1Change(); });
 }
 
 QWidget* TSetupForm::FontPage() {
   auto* page = new QWidget(this);
-  FontComboBox1->setObjectName(QStringLiteral("FontComboBox1"));
-  FontComboBox1->SetPitch(TFontPitch::fpFixed);
-  UpDown1->setObjectName(QStringLiteral("UpDown1"));
-  UpDown1->setRange(7, 20);
-  UpDown1->setValue(10);
-  UpDown1->setWrapping(false);
-  CSetCombo->setObjectName(QStringLiteral("CSetCombo"));
-  CSetCombo->setEditable(false);
-  Memo3->setPlainText(QStringLiteral("This is the sample text"));
-  Memo3->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  FontBox->setObjectName(QStringLiteral("FontComboBox1"));
+  FontBox->SetPitch(TFontPitch::fpFixed);
+  SizeBox->setObjectName(QStringLiteral("UpDown1"));
+  SizeBox->setRange(7, 20);
+  SizeBox->setValue(10);
+  SizeBox->setWrapping(false);
+  CharsetBox->setObjectName(QStringLiteral("CSetCombo"));
+  CharsetBox->setEditable(false);
+  SampleMemo->setPlainText(QStringLiteral("This is the sample text"));
+  SampleMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
   auto* grid = new QGridLayout(page);
   grid->addWidget(new QLabel(QStringLiteral("Editor Font"), page), 0, 0, 1, 2);
-  grid->addWidget(FontComboBox1, 1, 0, 1, 2);
+  grid->addWidget(FontBox, 1, 0, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("Size"), page), 2, 0);
   grid->addWidget(new QLabel(QStringLiteral("Charset"), page), 2, 1);
-  grid->addWidget(UpDown1, 3, 0);
-  grid->addWidget(CSetCombo, 3, 1);
+  grid->addWidget(SizeBox, 3, 0);
+  grid->addWidget(CharsetBox, 3, 1);
   grid->addWidget(new QLabel(QStringLiteral("Sample Text"), page), 4, 0, 1, 2);
-  grid->addWidget(Memo3, 5, 0, 1, 2);
+  grid->addWidget(SampleMemo, 5, 0, 1, 2);
   grid->setRowStretch(5, 1);
   return page;
 }
 
 void TSetupForm::FontComboBox1Change() {
-  QFont font(FontComboBox1->FontName());
+  QFont font(FontBox->FontName());
   font.setStyleHint(QFont::TypeWriter);
-  font.setPointSize(UpDown1->value());
-  Memo3->setFont(font);
+  font.setPointSize(SizeBox->value());
+  SampleMemo->setFont(font);
 }
 
 std::optional<int> TSetupForm::SelectedCharset() const {
-  if (CSetCombo->currentIndex() < 0) return std::nullopt;
-  return CSetCombo->currentData().toInt();
+  if (CharsetBox->currentIndex() < 0) return std::nullopt;
+  return CharsetBox->currentData().toInt();
 }
 
-void TSetupForm::SelectCharset(int code) { CSetCombo->setCurrentIndex(CSetCombo->findData(code)); }
+void TSetupForm::SelectCharset(int code) { CharsetBox->setCurrentIndex(CharsetBox->findData(code)); }
 
 bool ExecuteSetupDlg(TStringList& defines, TStringList& extensions, QString& fontName,
                      int& fontSize, int& charset) {
   const auto dialog = std::make_unique<TSetupForm>();
-  SetMemoLines(*dialog->Memo1, defines);
-  SetMemoLines(*dialog->Memo2, extensions);
+  SetMemoLines(*dialog->DefinesMemo, defines);
+  SetMemoLines(*dialog->ExtensionsMemo, extensions);
   // A font this machine lacks shows as the fixed-width font it is replaced
   // by; the stored name stays until the user picks another face.
   const QString shown = InstalledFontFamily(fontName);
-  dialog->FontComboBox1->SetFontName(shown);
-  dialog->UpDown1->setValue(fontSize);
+  dialog->FontBox->SetFontName(shown);
+  dialog->SizeBox->setValue(fontSize);
   dialog->SelectCharset(charset);
   if (dialog->exec() != QDialog::Accepted) return false;
-  defines = MemoLines(*dialog->Memo1);
-  extensions = MemoLines(*dialog->Memo2);
-  const QString chosen = dialog->FontComboBox1->FontName();
+  defines = MemoLines(*dialog->DefinesMemo);
+  extensions = MemoLines(*dialog->ExtensionsMemo);
+  const QString chosen = dialog->FontBox->FontName();
   if (!chosen.isEmpty() && chosen.compare(shown, Qt::CaseInsensitive) != 0) fontName = chosen;
-  fontSize = dialog->UpDown1->value();
+  fontSize = dialog->SizeBox->value();
   charset = dialog->SelectedCharset().value_or(charset);
   return true;
 }

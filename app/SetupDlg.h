@@ -43,16 +43,19 @@ class TSetupForm : public TAdvDialog {
   friend bool ExecuteSetupDlg(TStringList& defines, TStringList& extensions, QString& fontName, int& fontSize,
                               int& charset);
 
-  // Each carries its name as its object name, which the tests know.
-  TPageControl* PageControl1;  // tabs on several rows when they do not fit
-  QPlainTextEdit* Memo1;  // one compiler definition per line
-  QPlainTextEdit* Memo2;  // one filter line per line
-  TFontComboBox* FontComboBox1;
-  QSpinBox* UpDown1;  // the size: the edit with its up-down buttons
-  QComboBox* CSetCombo;
-  QPlainTextEdit* Memo3;  // the sample text
-  QPushButton* BitBtn1;   // OK
-  QPushButton* BitBtn2;   // Cancel
+  // --- Components ---
+  // Each carries its component name as its object name (in brackets),
+  // which the tests know.
+
+  TPageControl* Pages;             // [PageControl1] tabs on several rows when they do not fit
+  QPlainTextEdit* DefinesMemo;     // [Memo1] one compiler definition per line
+  QPlainTextEdit* ExtensionsMemo;  // [Memo2] one filter line per line
+  TFontComboBox* FontBox;          // [FontComboBox1] fixed-pitch faces only
+  QSpinBox* SizeBox;               // [UpDown1] the edit with its up-down buttons
+  QComboBox* CharsetBox;           // [CSetCombo]
+  QPlainTextEdit* SampleMemo;      // [Memo3] "This is the sample text"
+  QPushButton* OkButton;           // [BitBtn1]
+  QPushButton* CancelButton;       // [BitBtn2]
 
   QWidget* FontPage();
 };

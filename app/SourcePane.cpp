@@ -65,5 +65,8 @@ TSourcePane::TSourcePane(const TSourcePaneNames& names, const QString& caption, 
   auto* modified = new QLabel(StatusBar);
   modified->setFixedWidth(50);
   StatusBar->addWidget(modified);
+  AccessPanel = new QLabel(StatusBar);
+  AccessPanel->setMinimumWidth(modified->width());
+  StatusBar->addWidget(AccessPanel);
   column->addWidget(StatusBar);
 }

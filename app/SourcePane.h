@@ -44,6 +44,9 @@ class TSourcePane : public QWidget {
   TFilenameEditDlg* FileEdit;
   TSourceEditor* Editor;
   QStatusBar* StatusBar;
+  // The status bar's last panel: "Read-only" while editing is on and the
+  // file cannot be saved, with the reason as its tool tip.
+  QLabel* AccessPanel;
   // Made with the window's other popups, which own it.
   QMenu* Popup = nullptr;
 

@@ -16,19 +16,28 @@ namespace {
 // the application's top-level windows are the list of those open.
 class TTopLevelMergeWindows : public TMergeWindows {
  public:
-  explicit TTopLevelMergeWindows(std::function<std::string()> startFolder) : startFolder_(std::move(startFolder)) {}
+  TTopLevelMergeWindows(std::function<std::string()> startFolder, std::function<TMergeFiles()> paneFiles)
+      : startFolder_(std::move(startFolder)), paneFiles_(std::move(paneFiles)) {}
 
-  void OpenDocument(const std::string& document, const std::function<void()>& shown) override {
-    auto* form = NewWindow().release();
+  void OpenDocument(const std::string& document, TMergeSources sources, const std::function<void()>& shown,
+                    const TLoadProgress& progress) override {
+    QPointer<TMergeEditForm> form = NewWindow().release();
+    // The files merged now, whatever the panes load later.
+    form->Files = paneFiles_();
     form->show();
     form->raise();
     form->activateWindow();
     if (shown) shown();
-    form->LoadText(document);
+    // The window is not left half loaded: a stopped load closes it.
+    if (!form->LoadDocument(document, std::move(sources), progress) && form) {
+      form->DiscardChanges();
+      form->close();
+    }
   }
 
   void OpenWorkspace(const std::string& fileName) override {
     std::unique_ptr<TMergeEditForm> form = NewWindow();
+    form->Files.Workspace = fileName;
     form->LoadFromFile(fileName);
     form.release()->show();
   }
@@ -53,6 +62,7 @@ class TTopLevelMergeWindows : public TMergeWindows {
   }
 
   std::function<std::string()> startFolder_;
+  std::function<TMergeFiles()> paneFiles_;
 };
 
 }  // namespace
@@ -60,7 +70,10 @@ class TTopLevelMergeWindows : public TMergeWindows {
 void ConnectReportWindow(TMainForm& main, TDiffRptForm& report) {
   main.ReportWindow = &report;
   main.OnReport = [&report](const TStringList& lines) { report.SetLines(lines); };
-  report.DialogStartFolder = main.NewFolderSource();
+  main.ReportLastComparison();
+  report.DialogStartFolder = [files = main.PaneFilesSource(), kept = main.NewFolderSource()] {
+    return FolderBeside(files().NewFileName, kept());
+  };
 }
 
 void ConnectNavigator(TMainForm& main, TNavigatorForm& navigator) {
@@ -78,7 +91,8 @@ void ConnectNavigator(TMainForm& main, TNavigatorForm& navigator) {
 }
 
 void ConnectMergeWindows(TMainForm& main) {
-  main.MergeWindows = std::make_unique<TTopLevelMergeWindows>(main.NewFolderSource());
+  main.MergeWindows =
+      std::make_unique<TTopLevelMergeWindows>(main.NewFolderSource(), main.PaneFilesSource());
 }
 
 void ConnectWindows(TMainForm& main, TDiffRptForm& report, TNavigatorForm& navigator) {

@@ -1,14 +1,17 @@
 // A source file in memory, so that the parser reads the whole text in place
 // as one block with a known length. Files opened for writing are mapped, so
 // that writing through the view reaches the file; a file opened for reading
-// is read into a block of its own, which on the machines we run on costs a
-// tenth of mapping and unmapping it (page faults and unmapping dominate when
-// thousands of small sources are compared).
+// is read into a block of its own (platform/FileReading.h), which on the
+// machines we run on costs a tenth of mapping and unmapping it (page faults
+// and unmapping dominate when thousands of small sources are compared), and
+// which a file that shrinks while it is read cannot turn into a signal.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/FileReading.h"
 
 struct stat;
 
@@ -27,12 +30,15 @@ constexpr int32_t FILE_MAP_ALL_ACCESS = 0xF001F;
 class TFileMapping {
  public:
   // Opens FileName in Mode and maps Count bytes from Offset (Count 0: to
-  // the end). Raises EFOpenError "Cannot open file " + FileName when the
-  // file cannot be opened or is 2 GiB or larger. An empty file has no view.
+  // the end). Raises EFOpenError "Cannot open file " + FileName and the
+  // reason when the file cannot be opened or is 2 GiB or larger. Read mode
+  // reads what quarnel reads: anything but a folder, to its end. An empty
+  // file has no view.
   TFileMapping(const std::string& fileName, uint16_t mode, int32_t offset, int32_t count);
-  // Opens FileName for reading and reads it whole when it is a regular file
-  // that opens and is under 2 GiB; else null. A FIFO is not waited for.
-  static std::unique_ptr<TFileMapping> OpenRegularFile(const std::string& fileName);
+  // Reads FileName whole as Readable says; null, with Failure saying why,
+  // when it cannot be read.
+  static std::unique_ptr<TFileMapping> Read(const std::string& fileName, TReadable readable,
+                                            TReadOutcome& failure);
   virtual ~TFileMapping();
   TFileMapping(const TFileMapping&) = delete;
   TFileMapping& operator=(const TFileMapping&) = delete;
@@ -53,21 +59,21 @@ class TFileMapping {
 
  private:
   TFileMapping() = default;
-  // Takes on the open handle_, in Mode, of a file of status St; false when
-  // it is too large to map or has no size.
-  bool Attach(const struct stat& st, uint16_t mode);
+  // Takes on the bytes read, for a view into them; Failure when there are
+  // none.
+  bool TakeContent(const std::string& fileName, TReadable readable, TReadOutcome& failure);
+  // Takes on the open handle_, in a write mode, of a file of status St;
+  // false when it is too large to map or has no size.
+  bool Attach(const struct stat& st);
   void Unmap();
-  void ReadWholeFile();
 
   int handle_ = -1;
   bool mapping_ = false;  // whether the file has anything to map
   void* view_ = nullptr;
   size_t viewLength_ = 0;  // of a mapped view; 0 for a view into contents_
-  // The bytes of a file opened for reading, not zeroed before they are read;
-  // a block of contentsCapacity_ bytes, given back to the thread's spare
-  // blocks when the file is closed.
-  std::unique_ptr<char[]> contents_;
-  size_t contentsCapacity_ = 0;
+  // The bytes of a file opened for reading, given back to the thread's
+  // spare blocks when the file is closed.
+  TReadBlock contents_;
 };
 
 // The size of an open file; the file position is left where it was.

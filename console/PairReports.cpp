@@ -9,14 +9,31 @@
 #include <new>
 #include <system_error>
 
-#include "base/Exceptions.h"
 #include "console/FileMapping.h"
+#include "platform/FileReading.h"
 #include "support/ExTools.h"
 
 namespace {
 
 void Parse(const TFileMapping& mapping, TPasSrc& model) {
   model.Parse(mapping.View(), mapping.View() ? mapping.Size : 0, nullptr);
+}
+
+TReadable ReadableOf(TPairFile kind) {
+  return kind == TPairFile::pfNamed ? TReadable::rdAnyFile : TReadable::rdRegularFile;
+}
+
+// Whether File, looked at, counts as missing.
+bool LooksMissing(const std::string& file, TPairFile kind) {
+  return kind == TPairFile::pfNamed ? !NameExists(file) : !FileExists(file);
+}
+
+// Whether a read that failed with Failure leaves the file missing: it is
+// gone, or it is no regular file (any more) where only those count.
+bool ReadMissing(const TReadOutcome& failure, TPairFile kind) {
+  if (failure.Status == TReadStatus::rsNotFound) return true;
+  return kind != TPairFile::pfNamed &&
+         (failure.Status == TReadStatus::rsFolder || failure.Status == TReadStatus::rsNotRegular);
 }
 
 // Two files with the same bytes are equivalent without parsing them.
@@ -30,20 +47,24 @@ bool SameBytes(const TFileMapping& a, const TFileMapping& b) {
 
 TPairReport ReportPair(const TFilePair& pair) {
   TPairReport report;
-  if ((!pair.NewListed && !FileExists(pair.NewFile)) || (!pair.OldListed && !FileExists(pair.OldFile)))
-    return report;
-  // Each file is read once, the new one first. A file that does not open
-  // is looked at only then: one that is gone or no regular file (any more)
-  // gives no report, as it would have had it been looked at first.
-  const std::unique_ptr<TFileMapping> newMap = TFileMapping::OpenRegularFile(pair.NewFile);
+  const auto listedOrThere = [](const std::string& file, TPairFile kind) {
+    return kind == TPairFile::pfListed || !LooksMissing(file, kind);
+  };
+  if (!listedOrThere(pair.NewFile, pair.NewKind) || !listedOrThere(pair.OldFile, pair.OldKind)) return report;
+  // Each file is read once, the new one first. A listed file that does not
+  // read is looked at only then: one that is gone or no regular file (any
+  // more), or whose partner is, gives no report, as it would have had it
+  // been looked at first.
+  TReadOutcome failure;
+  const std::unique_ptr<TFileMapping> newMap = TFileMapping::Read(pair.NewFile, ReadableOf(pair.NewKind), failure);
   if (!newMap) {
-    if (!FileExists(pair.NewFile) || !FileExists(pair.OldFile)) return report;
-    throw EFOpenError("Cannot open file " + pair.NewFile);
+    if (ReadMissing(failure, pair.NewKind) || LooksMissing(pair.OldFile, pair.OldKind)) return report;
+    RaiseReadFailure(pair.NewFile, failure);
   }
-  const std::unique_ptr<TFileMapping> oldMap = TFileMapping::OpenRegularFile(pair.OldFile);
+  const std::unique_ptr<TFileMapping> oldMap = TFileMapping::Read(pair.OldFile, ReadableOf(pair.OldKind), failure);
   if (!oldMap) {
-    if (!FileExists(pair.OldFile)) return report;
-    throw EFOpenError("Cannot open file " + pair.OldFile);
+    if (ReadMissing(failure, pair.OldKind)) return report;
+    RaiseReadFailure(pair.OldFile, failure);
   }
   if (SameBytes(*newMap, *oldMap)) return report;
   TPasSrc newSrc, oldSrc;

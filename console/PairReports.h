@@ -17,14 +17,26 @@
 
 #include "model/DiffReport.h"
 
+// How a file of a pair came to be named, which decides what is read and
+// what counts as missing.
+enum class TPairFile : uint8_t {
+  // Looked at before anything is opened: only a regular file counts, so
+  // that no named pipe or device is ever opened; anything else is missing.
+  pfLookedAt,
+  // A regular file a folder listing found: opened without being looked at
+  // first, with the outcome of a file that was.
+  pfListed,
+  // Named on the command line: anything but a folder is read to its end
+  // (pipes, devices, /proc files). Only a name that does not exist is
+  // missing; a folder is an error.
+  pfNamed,
+};
+
 struct TFilePair {
   std::string NewFile;
   std::string OldFile;
-  // Set for a file a folder listing found to be a regular file: it is
-  // opened without being looked at first. Any other file is looked at
-  // before anything is opened, so that no FIFO or device is ever opened.
-  bool NewListed = false;
-  bool OldListed = false;
+  TPairFile NewKind = TPairFile::pfLookedAt;
+  TPairFile OldKind = TPairFile::pfLookedAt;
 };
 
 // What one pair gives: its report, and with a report the notes on the
@@ -35,9 +47,9 @@ struct TPairReport {
   TReportLines Notes;
 };
 
-// The report of one pair: empty when either file is missing or no regular
-// file, or the two are equivalent. Raises EFOpenError for the first file
-// (new, then old) that cannot be opened.
+// The report of one pair: empty when either file is missing, or the two are
+// equivalent. Raises the reading's error (platform/FileReading.h) for the
+// first file (new, then old) that cannot be read.
 TPairReport ReportPair(const TFilePair& pair);
 
 // The number of cores this process may run on (its affinity mask, so that

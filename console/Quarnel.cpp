@@ -1,14 +1,19 @@
 // The console program's modes and the comparison of one file pair.
 #include "console/Quarnel.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string_view>
 
 #include "console/PairReports.h"
+#include "platform/FileReading.h"
 #include "platform/FileSearch.h"
 #include "base/AsciiCase.h"
 #include "support/ExTools.h"
@@ -117,7 +122,7 @@ TMatchedFiles MatchFiles(const std::vector<TListedFile>& newFiles, const std::ve
         size_t old = j;
         while (old < oldEnd && oldFiles[old].Name != newFiles[i].Name) ++old;
         if (old == oldEnd) old = j;
-        matched.Pairs.push_back({*newFiles[i].Path, *oldFiles[old].Path, true, true});
+        matched.Pairs.push_back({*newFiles[i].Path, *oldFiles[old].Path, TPairFile::pfListed, TPairFile::pfListed});
       }
       j = oldEnd;
     }
@@ -182,10 +187,20 @@ void CompareWithBackups(const std::string& mask, unsigned threads, const TOutput
   std::vector<TFilePair> pairs;
   for (std::string& file : newList) {
     std::string backup = ChangeFileExt(file, ".~pa");
-    pairs.push_back({std::move(file), std::move(backup), true, false});
+    pairs.push_back({std::move(file), std::move(backup), TPairFile::pfListed, TPairFile::pfLookedAt});
   }
   const std::unique_ptr<TPairReports> pool = StartPool(pairs, threads);
   PrintReports(pairs, pool.get(), output);
+}
+
+// The error line of a second folder (ending with "/") that is none: "not
+// found" only when nothing of its name exists, else why it is no folder.
+std::string FolderError(const std::string& folder) {
+  struct stat st {};
+  const int error = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (error == 0) return {};
+  if (!NameExists(RemoveBackslash(folder))) return "Error: Directory " + folder + " not found";
+  return "Error: Directory " + folder + ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -213,7 +228,7 @@ void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int 
 }
 
 void CompareFiles(const std::string& newFile, const std::string& oldFile, const TOutput& output) {
-  PrintReport(newFile, ReportPair({newFile, oldFile}), output);
+  PrintReport(newFile, ReportPair({newFile, oldFile, TPairFile::pfNamed, TPairFile::pfNamed}), output);
 }
 
 unsigned ThreadsToUse() {
@@ -235,20 +250,22 @@ int RunQuarnel(const std::vector<std::string>& args, const TOutput& output, unsi
     for (const char* line : kUsage) out << line << '\n';
     return 0;
   }
+  // A file is anything that is there and no folder (a pipe, /dev/stdin, a
+  // device): whether it can be read is found when it is read.
   const std::string& first = args[0];
-  if (FileExists(first)) {
-    const std::string oldFile = args.size() >= 2 ? args[1] : ChangeFileExt(first, ".~pa");
-    if (FileExists(oldFile)) CompareFiles(first, oldFile, output);
-    else out << "Error: File " << oldFile << " not found" << '\n';
-  } else if (DirectoryExists(first)) {
+  if (DirectoryExists(first)) {
     const std::string mask = AddBackslash(first) + "*.pas";
     if (args.size() == 1) {
       CompareWithBackups(mask, threads, output);
     } else {
       const std::string oldFolder = AddBackslash(args[1]);
-      if (!DirectoryExists(oldFolder)) out << "Error: Directory " << oldFolder << " not found" << '\n';
+      if (const std::string error = FolderError(oldFolder); !error.empty()) out << error << '\n';
       else CompareTwoFolders(mask, oldFolder, threads, output);
     }
+  } else if (NameExists(first)) {
+    const std::string oldFile = args.size() >= 2 ? args[1] : ChangeFileExt(first, ".~pa");
+    if (NameExists(oldFile)) CompareFiles(first, oldFile, output);
+    else out << "Error: File " << oldFile << " not found" << '\n';
   } else {
     out << "Error: File or directory " << first << " not found" << '\n';
   }

@@ -25,8 +25,10 @@ int RunQuarnel(const std::vector<std::string>& args, const TOutput& output, unsi
 // positive number, else every core the process may run on.
 unsigned ThreadsToUse();
 
-// Compares one pair and prints its report; prints nothing when either file
-// is missing or the two are equivalent.
+// Compares one pair of files named on the command line (any file but a
+// folder, read to its end) and prints its report; prints nothing when
+// either name does not exist or the two are equivalent, and raises the
+// reason when a file cannot be read.
 void CompareFiles(const std::string& newFile, const std::string& oldFile, const TOutput& output);
 
 // File attributes of the search, as the Windows file search knew them.

@@ -14,6 +14,7 @@
 
 #include "controls/DateEdit.h"
 #include "controls/EditButton.h"
+#include "controls/FontFallback.h"
 #include "controls/GridEditor.h"
 #include "controls/IncrementalSearch.h"
 #include "controls/xGraph.h"
@@ -332,10 +333,10 @@ void TFontComboBox::PopulateList() {
   std::stable_sort(faces.begin(), faces.end(),
                    [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
   for (const QString& face : faces) {
-    const bool fixed = QFontDatabase::isFixedPitch(face);
     const int type = QFontDatabase::isSmoothlyScalable(face) ? kTrueTypeFontType : kRasterFontType;
-    if ((pitch_ == TFontPitch::fpVariable && fixed) || (pitch_ == TFontPitch::fpFixed && !fixed)) continue;
     if (trueTypeOnly_ && !(type & kTrueTypeFontType)) continue;
+    // Measured: the spacing flag misses fixed-width faces such as "Noto Sans Mono".
+    if (pitch_ != TFontPitch::fpDefault && IsFixedWidthFamily(face) != (pitch_ == TFontPitch::fpFixed)) continue;
     addItem(face, type);
   }
   setCurrentIndex(-1);

@@ -92,8 +92,9 @@ enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 // Font type bits held as each item's data (Qt::UserRole).
 enum : int { kRasterFontType = 1, kDeviceFontType = 2, kTrueTypeFontType = 4 };
 
-// The installed fonts, sorted, filtered by pitch and by outline (TrueType)
-// fonts. The list is filled when the box is first shown or its FontName is
+// The installed fonts, sorted, filtered by pitch (fixed pitch: every
+// printable ASCII character equally wide, IsFixedWidthFamily) and by outline
+// (TrueType) fonts. The list is filled when the box is first shown or its FontName is
 // first set, and filled again when its font changes. Fonts come from the
 // font database; Linux has no separate printer fonts, so the printer part
 // of the list is empty.

@@ -1,14 +1,130 @@
-// The multi-row tab header and the page control over it.
+// The multi-row tab header, its accessible page tabs, and the page control
+// over it.
 #include "controls/PageControl.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// A tab's accessible name: its text without the mnemonic marks.
+QString TabName(const QString& text) {
+  QString name = text;
+  for (qsizetype i = 0; i < name.size(); ++i)
+    if (name[i] == u'&') name.remove(i, 1);  // "&&" keeps one
+  return name;
+}
+
+// One tab of the header as assistive technology sees it: a page tab with
+// the tab's name, selected while it is the current tab, pressed to make it
+// the current one (as Qt's tab bars show their tabs).
+class TPageTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TPageTabAccessible(TMultiRowTabBar& bar, int index) : bar_(&bar), index_(index) {}
+
+  bool isValid() const override { return bar_ && index_ < bar_->Count(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessible::Role role() const override { return QAccessible::PageTab; }
+  QString text(QAccessible::Text t) const override {
+    return isValid() && t == QAccessible::Name ? TabName(bar_->TabText(index_)) : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect tab = bar_->TabRect(index_);
+    return {bar_->mapToGlobal(tab.topLeft()), tab.size()};
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!isValid()) return state;
+    const bool current = bar_->CurrentIndex() == index_;
+    state.focusable = true;
+    state.selectable = true;
+    state.selected = current;
+    state.focused = current && bar_->hasFocus();
+    state.invisible = !bar_->isVisible();
+    state.disabled = !bar_->isEnabled();
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (isValid() && name == pressAction()) bar_->SetCurrentIndex(index_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<TMultiRowTabBar> bar_;
+  int index_;
+};
+
+// The header as a page tab list whose children are its tabs; its name is
+// the current tab's, as with Qt's tab bars.
+class TTabBarAccessible : public QAccessibleWidget {
+ public:
+  explicit TTabBarAccessible(TMultiRowTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+  ~TTabBarAccessible() override {
+    for (const QAccessible::Id id : std::as_const(tabs_)) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  int childCount() const override { return Bar()->Count(); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= Bar()->Count()) return nullptr;
+    if (const auto found = tabs_.constFind(index); found != tabs_.cend())
+      return QAccessible::accessibleInterface(*found);
+    auto* tab = new TPageTabAccessible(*Bar(), index);
+    tabs_.insert(index, QAccessible::registerAccessibleInterface(tab));
+    return tab;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (int i = 0; i < childCount(); ++i)
+      if (this->child(i) == child) return i;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QPoint point = Bar()->mapFromGlobal(QPoint(x, y));
+    for (int i = 0; i < Bar()->Count(); ++i)
+      if (Bar()->TabRect(i).contains(point)) return child(i);
+    return nullptr;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && Bar()->CurrentIndex() >= 0) return TabName(Bar()->TabText(Bar()->CurrentIndex()));
+    return QAccessibleWidget::text(t);
+  }
+
+ private:
+  TMultiRowTabBar* Bar() const { return static_cast<TMultiRowTabBar*>(widget()); }
+
+  mutable QHash<int, QAccessible::Id> tabs_;
+};
+
+QAccessibleInterface* TabBarAccessibleFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String("TMultiRowTabBar")) return nullptr;
+  auto* bar = qobject_cast<TMultiRowTabBar*>(object);
+  return bar != nullptr ? new TTabBarAccessible(bar) : nullptr;
+}
+
+}  // namespace
 
 std::vector<QRect> TabRowLayout(const std::vector<QSize>& tabSizes, int width) {
   int rowHeight = 0;
@@ -28,6 +144,11 @@ std::vector<QRect> TabRowLayout(const std::vector<QSize>& tabSizes, int width) {
 }
 
 TMultiRowTabBar::TMultiRowTabBar(QWidget* parent) : QWidget(parent) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(TabBarAccessibleFactory);
+    return true;
+  }();
+  (void)accessible;
   setFocusPolicy(Qt::TabFocus);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   policy.setHeightForWidth(true);
@@ -46,7 +167,20 @@ void TMultiRowTabBar::SetCurrentIndex(int index) {
   if (index < 0 || index >= Count() || index == current_) return;
   current_ = index;
   update();
+  NotifyCurrent(index);
   emit CurrentChanged(index);
+}
+
+void TMultiRowTabBar::NotifyCurrent(int index) {
+  if (!QAccessible::isActive()) return;
+  if (hasFocus()) {
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(index);
+    QAccessible::updateAccessibility(&focus);
+  }
+  QAccessibleEvent selection(this, QAccessible::Selection);
+  selection.setChild(index);
+  QAccessible::updateAccessibility(&selection);
 }
 
 QSize TMultiRowTabBar::TabSize(int index) const {
@@ -122,7 +256,12 @@ void TMultiRowTabBar::paintEvent(QPaintEvent*) {
     } else {
       option.state &= ~QStyle::State_HasFocus;
     }
+    // A style draws the current tab reaching down into the page below it,
+    // which here may be the next row of tabs: each tab keeps to its row.
+    painter.save();
+    painter.setClipRect(QRect(0, rect.top(), width(), rect.height()), Qt::IntersectClip);
     painter.drawControl(QStyle::CE_TabBarTab, option);
+    painter.restore();
   }
 }
 
@@ -170,4 +309,16 @@ TPageControl::TPageControl(QWidget* parent)
 int TPageControl::addTab(QWidget* page, const QString& text) {
   pages_->addWidget(page);
   return tabs_->AddTab(text);
+}
+
+void TPageControl::keyPressEvent(QKeyEvent* event) {
+  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+  if (!tab || !(event->modifiers() & Qt::ControlModifier) || count() < 2) {
+    event->ignore();
+    return;
+  }
+  // Round the pages, backwards with Shift, as Qt's tab widget goes.
+  const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+  setCurrentIndex((currentIndex() + (back ? count() - 1 : 1)) % count());
+  if (QApplication::focusWidget() == nullptr) tabs_->setFocus();
 }

@@ -1,7 +1,9 @@
 // A page control whose tabs go on several rows when one row cannot hold
 // them, so that every page stays reachable in a small dialog (Qt's tab
 // widget scrolls its tabs instead). The tab header is drawn with the style's
-// tab shapes; the pages are a stack below it.
+// tab shapes; the pages are a stack below it. As with Qt's tab widget,
+// Ctrl+Tab and Ctrl+Shift+Tab switch the pages, and assistive technology
+// sees the header as a page tab list with a named page tab for each tab.
 #pragma once
 
 #include <QStackedWidget>
@@ -47,6 +49,8 @@ class TMultiRowTabBar : public QWidget {
 
  private:
   QSize TabSize(int index) const;
+  // Tells assistive technology that the current tab is Index.
+  void NotifyCurrent(int index);
   std::vector<QRect> Layout(int width) const;
 
   QStringList texts_;
@@ -69,6 +73,10 @@ class TPageControl : public QWidget {
   QWidget* currentWidget() const { return pages_->currentWidget(); }
   void setCurrentWidget(QWidget* page) { setCurrentIndex(pages_->indexOf(page)); }
   TMultiRowTabBar* TabBar() const { return tabs_; }
+
+ protected:
+  // Ctrl+Tab and Ctrl+Shift+Tab that the page's widgets leave alone.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   TMultiRowTabBar* tabs_;

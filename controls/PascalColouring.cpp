@@ -169,6 +169,49 @@ TLineState ColourPascalLine(QStringView line, TLineState state, std::vector<TCol
   return LineScanner(line, runs).Run(state);
 }
 
+TLineState PascalLineEndState(std::string_view line, TLineState state) {
+  size_t pos = 0;
+  auto at = [&](size_t i) { return i < line.size() ? line[i] : '\0'; };
+  // Moves past the closer of State's comment, scanned for from From; false
+  // when the line ends first.
+  auto closes = [&](size_t from, TLineState open) {
+    const bool brace = open == TLineState::BraceComment || open == TLineState::BraceDirective;
+    const size_t close = brace ? line.find('}', from) : line.find("*)", from);
+    if (close == std::string_view::npos) return false;
+    pos = close + (brace ? 1 : 2);
+    return true;
+  };
+  if (state != TLineState::Code && !closes(0, state)) return state;
+  while (pos < line.size()) {
+    const char c = line[pos];
+    if (c == '{') {
+      const TLineState open = at(pos + 1) == '$' ? TLineState::BraceDirective : TLineState::BraceComment;
+      if (!closes(pos + 1, open)) return open;
+    } else if (c == '(' && at(pos + 1) == '*') {
+      const TLineState open = at(pos + 2) == '$' ? TLineState::ParenDirective : TLineState::ParenComment;
+      if (!closes(pos + 2, open)) return open;
+    } else if (c == '/' && at(pos + 1) == '/') {
+      return TLineState::Code;
+    } else if (c == '\'') {
+      // 'text' with '' standing for one quote; an unclosed string ends the line.
+      ++pos;
+      while (pos < line.size()) {
+        if (line[pos] != '\'') {
+          ++pos;
+        } else if (at(pos + 1) == '\'') {
+          pos += 2;
+        } else {
+          ++pos;
+          break;
+        }
+      }
+    } else {
+      ++pos;
+    }
+  }
+  return TLineState::Code;
+}
+
 bool IsPascalReservedWord(QStringView word) {
   constexpr size_t kLongest = 16;
   if (word.size() > static_cast<qsizetype>(kLongest)) return false;

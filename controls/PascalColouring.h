@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The colour classes of the editor's colour table, in table order. Pascal
@@ -50,6 +51,11 @@ struct TColourRun {
 // Appends the runs of `line` (adjacent runs of one kind merged) to `runs`
 // and returns the state the next line starts in.
 TLineState ColourPascalLine(QStringView line, TLineState state, std::vector<TColourRun>& runs);
+
+// The state the next line starts in, as ColourPascalLine gives it, for a
+// line of bytes in a code page whose ASCII bytes are always characters of
+// their own; no run is made, so a long text is scanned quickly.
+TLineState PascalLineEndState(std::string_view line, TLineState state);
 
 // Reserved words of Object Pascal, compared without regard to ASCII case.
 bool IsPascalReservedWord(QStringView word);

@@ -1,25 +1,33 @@
 // The source editor control of the windowed program's panes: lines of text
 // with Pascal syntax colouring, a gutter the window paints, ten bookmarks,
 // and a hook that recolours every painted line character by character.
+//
+// The text is held once, as the lines of the file in its code page; a line
+// becomes characters only while it is painted or edited, so a pane costs
+// little more than its file, and a line of any length paints as fast as a
+// short one: only the characters in view are drawn.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QPlainTextEdit>
+#include <QFont>
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "controls/PascalColouring.h"
 #include "controls/TextCodec.h"
+#include "platform/FileStamp.h"
 #include "platform/TextLines.h"
 
 class QPainter;
 class TEditorGutter;
-class TPascalHighlighter;
 class TSourceEditor;
 
 using TFontStyles = uint8_t;
@@ -54,6 +62,27 @@ struct TBookmark {
   int Y = 0;  // line, 0-based
 };
 
+// A place in the text: a line and a character index in it (UTF-16 units,
+// as QString counts them), both 0-based.
+struct TTextPos {
+  int Line = 0;
+  int Index = 0;
+  auto operator<=>(const TTextPos&) const = default;
+};
+
+// Tab stops as columns; past the last one its interval repeats.
+class TTabStops {
+ public:
+  // E.g. "3 5": stops at columns 3 and 5, then every 2 columns.
+  explicit TTabStops(const QString& stops = QStringLiteral("8"));
+  // The first stop after Column.
+  int Next(int column) const;
+
+ private:
+  std::vector<int> stops_;
+  int interval_ = 8;
+};
+
 // The text of a pane as a list of 8-bit lines in the pane's code page
 // (Latin-1 for a file whose bytes the ANSI code page rejects). Changing the
 // lines through this list is the program's doing, not the user's: it clears
@@ -80,39 +109,78 @@ class TEditorLines {
   // one rename, so a failed save leaves it as it was. Raises EConvertError,
   // before anything is written, for a character the code page cannot hold;
   // EFCreateError for an empty name, a folder or a file the user may not
-  // write, and EInOutError when writing fails.
+  // write (the message says why), and EInOutError when writing fails.
   void SaveToFile(const std::string& fileName);
+  // The file as the lines were last loaded from it or saved to it, so that
+  // a save can tell a change another program made since; not known for
+  // text that came from no file.
+  const TFileStamp& FileStamp() const { return stamp_; }
 
   const TTextCodec& Codec() const { return codec_; }
-  // The file began with the UTF-8 byte-order mark, which the lines leave out.
-  bool StartsWithByteOrderMark() const { return read_.Bom; }
+  // The lines as Get gives them, with the mark and the line ends that a
+  // save would write.
+  TLineEndedText LinesWithEnds() const;
 
  private:
   friend class TSourceEditor;
   explicit TEditorLines(TSourceEditor& editor) : editor_(editor) {}
-  void ReplaceAll(const QString& text);
-  int Count(bool flush) const;
-  void Flush() const;
-  void ForEachLine(const std::function<void(const QString&)>& visit) const;
-  // Characters the document would take for a line break stay inside their
-  // line as stand-ins; Original puts them back.
-  QString WithStandIns(const QString& text);
-  QString Original(const QString& shown) const { return standIns_.Restore(shown); }
+
+  // Lines held: an empty text holds none, or one empty line that the
+  // editor keeps for its caret.
+  int Held() const { return static_cast<int>(slots_.size()); }
+  // The characters of held line Index.
+  QString Shown(int index) const;
+  // Its bytes in the code page.
+  std::string Bytes(int index) const;
+  // Replaces the text from From to To (ordered, both held) by Text, in
+  // which "\n" starts a new line; returns where the new text ends.
+  TTextPos Replace(TTextPos from, TTextPos to, const QString& text);
+  // The text from From to To, "\n" between lines.
+  QString Between(TTextPos from, TTextPos to) const;
+  // The program's replacement of all lines: Read is what a save compares
+  // with (empty for text from no file), Lines the characters of lines that
+  // are not Read's own.
+  void ReplaceAll(TTextFileLines read, std::vector<QString> lines, bool oneEmptyLine);
+  void SetCodec(const TTextCodec& codec);
+  // Adds a line of characters.
+  void Append(QString line);
+  // The state line Index starts in, for the colouring.
+  TLineState StartState(int index) const;
+  // Columns of the widest line, tabs expanded.
+  int WidestColumns() const;
+  void ForgetWidest() { widest_.reset(); }
+  int Columns(int index) const;
+  void ForEachLine(const std::function<void(int index)>& visit) const;
+  // A held line that is the file's own: its bytes; else nothing.
+  std::optional<std::string_view> ReadLine(int index) const;
 
   TSourceEditor& editor_;
   TTextCodec codec_ = TTextCodec::Ansi();
   // The lines as the file held them, to keep the bytes the user did not
-  // change; empty for text that came from no file.
-  TLineEndedText read_;
-  TBreakStandIns standIns_;
+  // change; empty for text that came from no file. While a line is not
+  // edited, these bytes are the one copy of it.
+  TTextFileLines read_;
+  // Per held line: the index of a line of read_ (below kOwn), or kOwn plus
+  // the index of its characters in own_.
+  static constexpr uint32_t kOwn = 0x80000000u;
+  std::vector<uint32_t> slots_;
+  std::vector<QString> own_;
+  // The colouring's start state of lines 0 to states_.size() - 1.
+  mutable std::vector<TLineState> states_;
+  // Whether the bytes of the code page can be scanned for the colouring's
+  // state without decoding them (no byte of a multi-byte character looks
+  // like ASCII).
+  bool byteScan_ = true;
+  bool utf8_ = false;
+  mutable std::optional<int> widest_;
+  TFileStamp stamp_;
   int updateCount_ = 0;
-  // An empty document holds no line, unless one empty line was put there.
-  mutable bool oneEmptyLine_ = false;
-  // Lines added during an update and not yet in the document.
-  mutable QStringList pending_;
+  // An empty text may hold one empty line: it counts as a line only when
+  // the program put it there.
+  bool oneEmptyLine_ = false;
 };
 
-class TSourceEditor : public QPlainTextEdit {
+class TSourceEditor : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
@@ -130,6 +198,8 @@ class TSourceEditor : public QPlainTextEdit {
 
   TEditorLines& Lines() { return lines_; }
   const TEditorLines& Lines() const { return lines_; }
+  // The characters of line Index as the pane shows them; empty outside the text.
+  QString LineText(int index) const;
 
   // Scrolling, in columns and rows; every line can be the top row.
   void SetLeftTop(int leftCol, int topRow);
@@ -141,16 +211,37 @@ class TSourceEditor : public QPlainTextEdit {
 
   // The caret, 0-based; clamped to the existing text.
   void SetCaret(int x, int y);
-  int CaretX() const;
-  int CaretY() const;
+  int CaretX() const { return caret_.Index; }
+  int CaretY() const { return caret_.Line; }
+  // The selection runs from the anchor to the caret; none when they meet.
+  void SetSelection(TTextPos anchor, TTextPos caret);
+  TTextPos SelectionStart() const { return std::min(anchor_, caret_); }
+  TTextPos SelectionEnd() const { return std::max(anchor_, caret_); }
+  QString SelectedText() const;
+  // The column where character Index of line Line is shown, tabs expanded.
+  int ColumnOf(int line, int index) const;
 
-  // A read-only pane keeps its caret and selection; use these, not setReadOnly.
-  bool ReadOnly() const { return isReadOnly(); }
+  // A read-only pane keeps its caret and selection.
+  bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value);
   bool Modified() const;
   void SetModified(bool value);
   // Repaints the text and the gutter.
   void Invalidate();
+
+  // The user's edits: each can be undone, and marks the pane modified.
+  // Replaces the text from From to To by Text ("\n" starts a new line);
+  // the caret, the selection and the bookmarks move with the text.
+  // Returns where the new text ends.
+  TTextPos EditText(TTextPos from, TTextPos to, const QString& text);
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return undone_ < undo_.size(); }
+  bool CanRedo() const { return undone_ > 0; }
+  void Cut();
+  void Copy() const;
+  void Paste();
+  void SelectAll();
 
   TBookmark Bookmark(int index) const;
   void SetBookmark(int index, int x, int y);
@@ -182,42 +273,117 @@ class TSourceEditor : public QPlainTextEdit {
   // The caret moved or the modified flag changed.
   TNotifyEvent OnChangeStatus;
 
-  // The syntax colours of one line, before the hook sees them.
-  void SyntaxAttrs(const QTextBlock& block, TLineAttrs& attrs) const;
+  // The syntax colours of line Index, before the hook sees them.
+  void SyntaxAttrs(int index, TLineAttrs& attrs) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
-  // Files dropped on a pane go to its window, not into the text.
-  bool canInsertFromMimeData(const QMimeData* source) const override;
+  bool focusNextPrevChild(bool next) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   friend class TEditorGutter;
   friend class TEditorLines;
 
+  // A line as it is painted: its characters and their syntax colours.
+  struct TLineView {
+    QString Text;
+    std::vector<TColourRun> Runs;
+    bool Tabs = false;
+  };
+  // One step of the undo history: Removed was replaced by Inserted at From.
+  struct TEdit {
+    TTextPos From;
+    QString Removed;
+    QString Inserted;
+    TTextPos CaretBefore;
+    TTextPos AnchorBefore;
+    bool Typed = false;  // typing that the next typed character may join
+  };
+
+  const TLineView& View(int index) const;
+  // The text changed from line From on: the views and the scroll range follow.
+  void TextChanged(int from);
+  // The program replaced every line.
+  void Reset();
   int CharWidth() const;
-  void PaintLine(QPainter& painter, const QTextBlock& block, const QRectF& rect, int selStart,
-                 int selEnd);
+  qreal CellWidth() const { return cellWidth_; }
+  void UpdateMetrics();
+  void UpdateScrollRanges();
+  // Characters of View from Column on; the column of the character returned.
+  static int IndexAtColumn(const TLineView& view, const TTabStops& tabs, int column, int& at);
+  int ColumnIn(const TLineView& view, int index) const;
+  TTextPos PosAt(const QPoint& point) const;
+  TTextPos Clamped(TTextPos pos) const;
+  int LineLength(int line) const;
+  void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn);
   void PaintGutter(QPainter& painter);
-  void ApplyTabStops();
+  const QFont& StyledFont(TFontStyles style) const;
   void ClearBookmarks();
   void RestartCaretBlink();
   void ChangeStatus();
 
+  // Moves the caret, taking the anchor along unless Select.
+  void MoveCaret(TTextPos pos, bool select, bool keepColumn = false);
+  void EnsureCaretVisible();
+  TTextPos WordLeft(TTextPos pos) const;
+  TTextPos WordRight(TTextPos pos) const;
+  // Rows away in the column vertical moves keep to.
+  TTextPos RowsAway(TTextPos pos, int rows);
+  bool HandleMoveKey(QKeyEvent& event);
+  bool HandleEditKey(QKeyEvent& event);
+  // Typed text replaces the selection.
+  void Type(const QString& text, bool typed);
+  // Applies one replacement and moves the positions along.
+  TTextPos Apply(TTextPos from, TTextPos to, const QString& text);
+  void AdjustPositions(TTextPos from, TTextPos to, TTextPos newEnd);
+  void ClearUndo();
+
   TEditorLines lines_{*this};
   TEditorGutter* gutter_ = nullptr;
-  TPascalHighlighter* highlighter_ = nullptr;
   THighLighter highLighter_ = THighLighter::hlPascal;
   TSymbolColors colors_;
-  std::array<QTextCursor, 10> bookmarks_;
-  QString tabStops_ = "3 5";
+  QString tabStops_ = QStringLiteral("3 5");
+  TTabStops tabs_{tabStops_};
   int gutterWidth_ = 28;
   QString fontName_;
   int fontCharset_ = 1;  // the default character set's number
+  bool readOnly_ = false;
   QBasicTimer caretBlink_;
   bool caretOn_ = true;
+  QBasicTimer dragScroll_;
+  bool dragging_ = false;
+
+  TTextPos caret_;
+  TTextPos anchor_;
+  // The column vertical moves keep to, once one has begun.
+  std::optional<int> wantedColumn_;
+  std::array<std::optional<TTextPos>, 10> bookmarks_;
+  // Undone steps are at the end: undo_[size - undone_ ...].
+  std::vector<TEdit> undo_;
+  size_t undone_ = 0;
+  // The undo position where the text was last unmodified; none when no
+  // position is.
+  std::optional<size_t> cleanAt_ = 0;
+
+  // Font measures: the width of a cell (a character of the fixed-width
+  // font), the row height and the baseline.
+  qreal cellWidth_ = 8;
+  int rowHeight_ = 16;
+  int ascent_ = 12;
+  bool fixedPitch_ = true;
+  mutable std::array<std::optional<QFont>, 16> styledFonts_;
+  mutable std::unordered_map<int, TLineView> views_;
 };

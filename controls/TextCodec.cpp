@@ -83,6 +83,24 @@ TTextCodec TTextCodec::For(std::string_view bytes, QString& text) {
   return latin1;
 }
 
+TTextCodec TTextCodec::For(std::string_view bytes) {
+  TTextCodec ansi = Ansi();
+  if (ansi.IsLatin1()) return ansi;
+  QString empty;
+  if (bytes.empty()) return For(bytes, empty);
+  // Pieces end after a line feed, which is never part of a character of
+  // an ASCII-compatible code page.
+  constexpr size_t kPiece = size_t{1} << 16;
+  QString scratch;
+  while (!bytes.empty()) {
+    const size_t lineFeed = bytes.size() <= kPiece ? std::string_view::npos : bytes.find('\n', kPiece);
+    const size_t end = lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
+    if (!ansi.TryDecode(bytes.substr(0, end), scratch)) return Latin1();
+    bytes.remove_prefix(end);
+  }
+  return ansi;
+}
+
 bool TTextCodec::IsLatin1() const { return SameCodePage(codePage_, "ISO-8859-1"); }
 
 bool TTextCodec::TryDecode(std::string_view bytes, QString& text) const {

@@ -19,6 +19,9 @@ class TTextCodec {
   // The ANSI code page when `bytes` are valid in it, else Latin-1; Text
   // receives the decoded bytes.
   static TTextCodec For(std::string_view bytes, QString& text);
+  // The same choice without the text: the bytes are tried a piece at a
+  // time, so that a large file costs no copy of its characters.
+  static TTextCodec For(std::string_view bytes);
 
   explicit TTextCodec(std::string codePage) : codePage_(std::move(codePage)) {}
 

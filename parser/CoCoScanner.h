@@ -82,16 +82,11 @@ class TCoCoScanner {
     return pos >= 0 && pos < BufLen ? (*charMap_)[static_cast<unsigned char>(Buf[pos])] : '\0';
   }
 
-  // Advances one character; a CR, or an LF not after a CR, starts a line.
-  // The line number stops at the largest value, which only a text of
-  // 2^31 - 1 line ends would pass.
+  // Advances one character, counting a line end as CountLineEnd does.
   void NextCh() {
     const char prev = Ch;
     Ch = CharAt(++Pos);
-    if (Ch == CR || (Ch == LF && prev != CR)) {
-      Line += Line < INT32_MAX;
-      LineStart = Pos;
-    }
+    CountLineEnd(Ch, prev, Pos, Line, LineStart);
   }
 
   // Advances as NextCh does, line count included, until Stop holds for Ch
@@ -105,10 +100,7 @@ class TCoCoScanner {
     while (c != '\0' && !stop(c)) {
       const char prev = c;
       c = CharAt(++pos);
-      if (c == CR || (c == LF && prev != CR)) {
-        line += line < INT32_MAX;
-        lineStart = pos;
-      }
+      CountLineEnd(c, prev, pos, line, lineStart);
     }
     Pos = pos;
     Line = line;
@@ -134,6 +126,27 @@ class TCoCoScanner {
   size_t CommentCount() const { return Comments.size() - CommentBase; }
 
  protected:
+  // The line-end step of every move of the cursor onto C at Pos, Prev being
+  // the character before it: a CR, or an LF that is not the second half of
+  // a CR LF pair, starts a line there. So a pair counts one line end, at
+  // its CR, and a token's line is that of its first character. The line
+  // number stops at the largest value, which only a text of 2^31 - 1 line
+  // ends would pass. LineEnd is whether C is CR or LF, given by a caller
+  // with a table at hand that tells it, so that the common case takes one
+  // test; a caller that moves from a character known to be no CR may give
+  // any other Prev. Always inlined, as it runs for each character read one
+  // at a time and on the scanner's common path.
+  [[gnu::always_inline]] static void CountLineEnd(char c, char prev, int32_t pos, int32_t& line, int32_t& lineStart,
+                                                  bool lineEnd) {
+    if (lineEnd && !(c == LF && prev == CR)) {
+      line += line < INT32_MAX;
+      lineStart = pos;
+    }
+  }
+  [[gnu::always_inline]] static void CountLineEnd(char c, char prev, int32_t pos, int32_t& line, int32_t& lineStart) {
+    CountLineEnd(c, prev, pos, line, lineStart, c == CR || c == LF);
+  }
+
   // Called when SetSource has attached a text: what a subclass keeps about
   // the text before goes.
   virtual void SourceChanged() {}

@@ -213,6 +213,10 @@ constexpr std::array<uint8_t, 256> kLead = [] {
   return t;
 }();
 
+// The character before for CountLineEnd where the cursor moves from a
+// character that is no line end: the last one of a token or of a run.
+constexpr char kNoCR = '\0';
+
 constexpr uint64_t kEachByte = 0x0101010101010101;
 constexpr uint64_t kHighBits = 0x8080808080808080;
 
@@ -544,14 +548,12 @@ class TOp4Scanner::TCursor {
     return static_cast<uint32_t>(p) < static_cast<uint32_t>(len_) ? kCharMap[text_[p]] : '\0';
   }
 
-  // As NextCh.
-  void Next() {
+  // As NextCh. Always inlined: g++ would otherwise leave some of the calls
+  // of PassComment out of line once the line-end step is inlined here.
+  [[gnu::always_inline]] void Next() {
     const char prev = ch;
     ch = At(++pos);
-    if (ch == CR || (ch == LF && prev != CR)) {
-      line += line < INT32_MAX;  // as NextCh
-      lineStart = pos;
-    }
+    CountLineEnd(ch, prev, pos, line, lineStart);
   }
 
   // Advances while Ch is in Cls, a class that holds no line end (so the
@@ -561,14 +563,11 @@ class TOp4Scanner::TCursor {
   bool PassOver() {
     if (!InClass(ch, Cls)) return false;
     // As Next from the run's last character, which is inside the text and
-    // no line end: so CR or LF after it starts a line whichever it is.
+    // no line end.
     const int32_t end = RunEnd<Cls>(text_, pos + 1, len_);
     pos = end;
     ch = At(end);
-    if (ch == CR || ch == LF) {
-      line += line < INT32_MAX;  // as NextCh
-      lineStart = pos;
-    }
+    CountLineEnd(ch, kNoCR, pos, line, lineStart);
     return true;
   }
 
@@ -649,15 +648,11 @@ template <bool kRegister>
       // blank, the commonest run, is passed without the run's test.
       ++pos;
       if (pos < len && text[pos] == ' ') pos = BlankRunEnd(text, pos + 1, len);
-      // As NextCh onto the character after them: a line end there starts a
-      // line, unless it is the LF of a CR LF. The lead tells a line end, so
-      // the common case takes one test.
+      // As NextCh onto the character after them. The lead tells a line
+      // end, so the common case takes one test.
       b = pos < len ? text[pos] : 0;
       lead = kLead[b];
-      if (lead == kLeadLineEnd && !(b == LF && text[pos - 1] == CR)) {
-        Line += Line < INT32_MAX;
-        LineStart = pos;
-      }
+      CountLineEnd(static_cast<char>(b), static_cast<char>(text[pos - 1]), pos, Line, LineStart, lead == kLeadLineEnd);
     }
     start = pos;
     if (lead == tkIdent) {  // the commonest token first
@@ -687,10 +682,7 @@ template <bool kRegister>
   StoreTokenPos(La, Line, LineStart, pos - start, start);
   // As NextCh from the token's last character, which is no line end.
   const unsigned char after = pos < len ? text[pos] : 0;
-  if (kLead[after] == kLeadLineEnd) {  // one test for CR and LF
-    Line += Line < INT32_MAX;
-    LineStart = pos;
-  }
+  CountLineEnd(static_cast<char>(after), kNoCR, pos, Line, LineStart, kLead[after] == kLeadLineEnd);
   Pos = pos;
   Ch = kCharMap[after];
 }

@@ -34,6 +34,21 @@ std::string ConvertByte(iconv_t cd, unsigned char byte) {
   return std::string(out, static_cast<size_t>(outPtr - out));
 }
 
+// A misspelt name is one iconv cannot convert from.
+bool IsKnownCodePage(const std::string& name) {
+  const iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
+}
+
+// Why sources cannot be read in the page, or nullptr when they can.
+const char* RefusalOf(const std::string& name) {
+  if (!IsKnownCodePage(name)) return "is not a code page iconv knows";
+  if (!IsAsciiCompatible(name)) return "is not ASCII-compatible, so sources cannot be read in it";
+  return nullptr;
+}
+
 }  // namespace
 
 std::string OemCodePageName() {
@@ -59,16 +74,15 @@ bool IsAsciiCompatible(const std::string& name) {
 std::string AnsiCodePageName() {
   const char* configured = std::getenv("QUARNEL_CODEPAGE");
   if (!configured || !*configured) return OemCodePageName();
-  if (IsAsciiCompatible(configured)) return configured;
+  const char* refusal = RefusalOf(configured);
+  if (!refusal) return configured;
   // Said once for each name, however often the page is asked for.
   static std::string reported;
   const std::string locale = OemCodePageName();
   if (reported != configured) {
     reported = configured;
-    std::fprintf(stderr,
-                 "QUARNEL_CODEPAGE=%s is not ASCII-compatible, so sources cannot be read in it; "
-                 "the locale's character set %s is used instead.\n",
-                 configured, locale.c_str());
+    std::fprintf(stderr, "QUARNEL_CODEPAGE=%s %s; the locale's character set %s is used instead.\n",
+                 configured, refusal, locale.c_str());
   }
   return locale;
 }

@@ -7,9 +7,10 @@
 #include <string_view>
 
 // QUARNEL_CODEPAGE when set (an iconv name such as CP1251), else the
-// character set of the user's locale. A page that is not ASCII-compatible
-// (UTF-16, UTF-32, EBCDIC) cannot hold Pascal sources: it is refused with a
-// message on standard error, and the locale's character set used.
+// character set of the user's locale. A page that iconv does not know (a
+// misspelt name) or that is not ASCII-compatible (UTF-16, UTF-32, EBCDIC),
+// and so cannot hold Pascal sources, is refused with a message on standard
+// error, and the locale's character set used.
 std::string AnsiCodePageName();
 // The character set of the user's locale.
 std::string OemCodePageName();

@@ -3,7 +3,6 @@
 // under flock with a whole-file rewrite, so no reader ever sees a torn file.
 #include "platform/RegistryFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -515,26 +514,6 @@ class ExclusiveLock {
   FileDescriptor file_;  // closing it releases the lock
 };
 
-// A writer killed between creating its temporary file and the rename leaves
-// that file behind. Every writer holds a lock on its temporary file until the
-// rename, so one that can be locked has no live writer.
-void RemoveAbandonedTemporaryFiles(const std::string& fileName) {
-  const std::string folder = FolderOf(fileName);
-  const auto closeFolder = [](DIR* d) { ::closedir(d); };
-  const std::unique_ptr<DIR, decltype(closeFolder)> dir(::opendir(folder.c_str()), closeFolder);
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (!IsTemporaryNameOf(fileName, entry->d_name)) continue;
-    const std::string name = folder + "/" + entry->d_name;
-    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid())
-      continue;
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(name.c_str());
-  }
-}
-
 // A file its owner has made read-only (no write permission for anyone, or
 // none for this process) is left as it is. The mode bits are looked at
 // themselves, because access() grants everything to root.
@@ -577,16 +556,13 @@ void ReplaceFile(const std::string& fileName, std::string_view content) {
   }
 }
 
-std::optional<std::string> ReadWhole(int fd) {
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return text;
-    text.append(buffer, static_cast<size_t>(n));
-  }
+// What a file that is not a regular one is, as the reason it is not read.
+std::string WhyNotRegular(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(st.st_mode)) return "Is a pipe, not a regular file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "Is a device, not a regular file";
+  if (S_ISSOCK(st.st_mode)) return "Is a socket, not a regular file";
+  return "Not a regular file";
 }
 
 RegKey EmptyTree() {
@@ -606,25 +582,26 @@ RegistryStore::FileIdentity RegistryStore::IdentityOf(const struct stat& st) {
 }
 
 RegistryStore::LoadResult RegistryStore::Refresh() {
-  const auto forget = [this](LoadResult result) {
+  const auto forget = [this](LoadResult result, std::string reason) {
     cached_ = EmptyTree();
     identity_ = FileIdentity{};
     damaged_ = false;
     damagedText_.clear();
+    failure_ = std::move(reason);
     return result;
   };
   struct stat st {};
   if (::stat(fileName_.c_str(), &st) != 0)
-    return forget(errno == ENOENT ? LoadResult::Missing : LoadResult::Failed);
+    return forget(errno == ENOENT ? LoadResult::Missing : LoadResult::Failed, std::strerror(errno));
   if (IdentityOf(st) == identity_) return LoadResult::Ok;
   // Only a regular file is read: opening a FIFO or a device could block or
   // act. The open itself never blocks, in case the file changed in between.
-  if (!S_ISREG(st.st_mode)) return forget(LoadResult::Failed);
+  if (!S_ISREG(st.st_mode)) return forget(LoadResult::Failed, WhyNotRegular(st));
   FileDescriptor file(::open(fileName_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    return forget(LoadResult::Failed);
-  auto text = ReadWhole(file.get());
-  if (!text) return forget(LoadResult::Failed);
+  if (file.get() < 0 || ::fstat(file.get(), &st) != 0) return forget(LoadResult::Failed, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return forget(LoadResult::Failed, WhyNotRegular(st));
+  auto text = ReadToEnd(file.get());
+  if (!text) return forget(LoadResult::Failed, std::strerror(errno));
   RegistryText parsed = ParseRegistryText(*text);
   cached_ = std::move(parsed.Root);
   damaged_ = parsed.Damaged;
@@ -648,12 +625,16 @@ void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
   const auto refuseReadOnly = [&] {
     if (IsReadOnly(target)) throw ERegistryException("The settings file " + fileName_ + " is read-only");
   };
-  refuseReadOnly();
-  ExclusiveLock lock(target + ".lock");
-  RemoveAbandonedTemporaryFiles(target);
   // A file that exists but cannot be read must not be replaced by a tree
-  // that lacks its content.
-  if (Refresh() == LoadResult::Failed) RaiseFileError("Cannot read", fileName_);
+  // that lacks its content. Looked at before the lock too, so that no lock
+  // file is made beside a folder, a pipe or a device.
+  const auto refuseUnreadable = [&] {
+    if (Refresh() == LoadResult::Failed) throw ERegistryException("Cannot read " + fileName_ + ": " + failure_);
+  };
+  refuseReadOnly();
+  refuseUnreadable();
+  ExclusiveLock lock(target + ".lock");
+  refuseUnreadable();
   refuseReadOnly();
   RegKey working = cached_;
   working_ = &working;

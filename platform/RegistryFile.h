@@ -137,5 +137,6 @@ class RegistryStore {
   RegKey cached_;
   bool damaged_ = false;
   std::string damagedText_;    // the damaged file as read, for the ".bak"
+  std::string failure_;        // why the last read failed
   RegKey* working_ = nullptr;  // the tree of an open change
 };

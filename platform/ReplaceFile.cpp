@@ -1,36 +1,18 @@
-// Replacing a file's content through a temporary file and rename(2).
+// Replacing a file's content through a temporary file and rename(2), and
+// numbered copies that get their name only when complete.
 #include "platform/ReplaceFile.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <memory>
 
 #include "platform/FileDescriptor.h"
-#include "base/Exceptions.h"
+#include "platform/FileError.h"
 
 namespace {
-
-[[noreturn]] void RaiseFileError(const std::string& what, const std::string& fileName) {
-  throw EInOutError(what + " " + fileName + ": " + std::strerror(errno));
-}
-
-void WriteAll(int fd, std::string_view data, const std::string& fileName) {
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) RaiseFileError("Cannot write", fileName);
-    data.remove_prefix(static_cast<size_t>(written));
-  }
-}
 
 // The process's umask, read without changing it; the usual 022 when the
 // system does not tell.
@@ -42,8 +24,6 @@ mode_t CurrentUmask() {
   return 022;
 }
 
-constexpr char kTemporarySuffix[] = ".tmp";
-
 // Gives the temporary file the owner and group of the file it replaces, as
 // far as they differ from its own; raises when the system refuses, so that
 // a save never hands a user's file to someone else.
@@ -54,25 +34,16 @@ void KeepOwner(int fd, const struct stat& old, const std::string& fileName) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) RaiseFileError("Cannot keep the owner and group of", fileName);
 }
 
-void SyncFolderOf(const std::string& fileName) {
-  FileDescriptor folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
+// Why the user may not write the existing file St describes, after access()
+// said no.
+std::string WriteRefusal(const struct stat& st, int error) {
+  // The user's own file only lacks its write permission, which its owner may
+  // give back; anyone else's is closed to the user.
+  if (error == EACCES && st.st_uid == ::getuid()) return "The file is read-only";
+  return std::strerror(error);
 }
 
 }  // namespace
-
-bool IsTemporaryNameOf(const std::string& fileName, const std::string& name) {
-  const size_t slash = fileName.find_last_of('/');
-  const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-  const std::string_view suffix = kTemporarySuffix;
-  if (name.size() != base.size() + 1 + 6 + suffix.size() || !name.starts_with(base + '.') ||
-      !name.ends_with(suffix))
-    return false;
-  const std::string_view random = std::string_view(name).substr(base.size() + 1, 6);
-  return std::all_of(random.begin(), random.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  });
-}
 
 std::string ResolvedFileName(const std::string& fileName) {
   constexpr int kMaxLinks = 40;  // as the kernel follows them
@@ -90,68 +61,69 @@ std::string ResolvedFileName(const std::string& fileName) {
   RaiseFileError("Cannot follow", fileName);
 }
 
-void CopyToNewFile(const std::string& from, const std::string& to) {
+std::optional<std::string> CopyToFirstFreeName(const std::string& from, const std::vector<std::string>& names) {
+  if (names.empty()) return std::nullopt;
   FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (source.get() < 0 || ::fstat(source.get(), &st) != 0) RaiseFileError("Cannot read", from);
-  FileDescriptor copy(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (copy.get() < 0) RaiseFileError("Cannot create", to);
-  try {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = ::read(source.get(), buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) RaiseFileError("Cannot read", from);
-      if (got == 0) break;
-      WriteAll(copy.get(), std::string_view(buffer, static_cast<size_t>(got)), to);
-    }
-    // The copy is as private as the file; its owner only where allowed.
-    [[maybe_unused]] const int owned = ::fchown(copy.get(), st.st_uid, st.st_gid);
-    if (::fchmod(copy.get(), st.st_mode & 07777) != 0 || ::fsync(copy.get()) != 0 || ::close(copy.release()) != 0)
-      RaiseFileError("Cannot write", to);
-  } catch (...) {
-    ::unlink(to.c_str());
-    throw;
+  RemoveAbandonedTemporaryFiles(FolderOf(names.front()));
+  TTemporaryFile copy(names.front());
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(source.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RaiseFileError("Cannot read", from);
+    if (got == 0) break;
+    copy.Write(std::string_view(buffer, static_cast<size_t>(got)));
   }
-  SyncFolderOf(to);
+  // The copy is as private as the file; its owner only where allowed.
+  [[maybe_unused]] const int owned = ::fchown(copy.Descriptor(), st.st_uid, st.st_gid);
+  if (::fchmod(copy.Descriptor(), st.st_mode & 07777) != 0) RaiseFileError("Cannot write", names.front());
+  copy.Sync();
+  for (const std::string& name : names)
+    if (copy.LinkAs(name)) return name;
+  return std::nullopt;
 }
 
-std::string FolderOf(const std::string& fileName) {
-  const size_t slash = fileName.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : fileName.substr(0, slash);
-}
-
-bool CanReplaceFile(const std::string& fileName) {
-  if (fileName.empty()) return false;
+std::string ReplaceRefusal(const std::string& fileName) {
+  if (fileName.empty()) return "No file name";
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0) return true;
-  return S_ISREG(st.st_mode) && ::access(fileName.c_str(), W_OK) == 0;
+  if (::stat(fileName.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return "Not a regular file";
+    if (::access(fileName.c_str(), W_OK) != 0) return WriteRefusal(st, errno);
+  }
+  // The temporary file is made, and renamed, in the folder of the file the
+  // name finally stands for.
+  std::string folder;
+  try {
+    folder = FolderOf(ResolvedFileName(fileName));
+  } catch (const EInOutError&) {
+    return {};
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EROFS))
+    return std::string(std::strerror(errno)) + " for the folder " + folder;
+  return {};
 }
 
-void ReplaceFileContent(const std::string& name, std::string_view content, TNewFileAccess access) {
+bool CanReplaceFile(const std::string& fileName) { return ReplaceRefusal(fileName).empty(); }
+
+TFileStamp ReplaceFileContent(const std::string& name, std::string_view content, TNewFileAccess access) {
   const std::string fileName = ResolvedFileName(name);
   struct stat old {};
   const bool existed = ::stat(fileName.c_str(), &old) == 0;
-  const mode_t mode = existed                                  ? (old.st_mode & 07777)
+  const mode_t mode = existed                             ? (old.st_mode & 07777)
                       : access == TNewFileAccess::Private ? 0600
                                                           : (0666 & ~CurrentUmask());
-  std::string tempName = fileName + ".XXXXXX" + kTemporarySuffix;
-  FileDescriptor temp(::mkostemps(tempName.data(), sizeof kTemporarySuffix - 1, O_CLOEXEC));
-  if (temp.get() < 0) RaiseFileError("Cannot create a temporary file beside", fileName);
-  // Locked until the rename: a writer that finds it unlocked knows its writer
-  // was killed, and removes it.
-  ::flock(temp.get(), LOCK_EX);
-  try {
-    WriteAll(temp.get(), content, tempName);
-    // The owner first: changing it may clear the set-id bits of the mode.
-    if (existed) KeepOwner(temp.get(), old, fileName);
-    if (::fchmod(temp.get(), mode) != 0 || ::fsync(temp.get()) != 0) RaiseFileError("Cannot write", tempName);
-    if (::rename(tempName.c_str(), fileName.c_str()) != 0) RaiseFileError("Cannot replace", fileName);
-  } catch (...) {
-    ::unlink(tempName.c_str());
-    throw;
-  }
-  // The rename itself is durable only once the folder is synced.
-  SyncFolderOf(fileName);
+  RemoveAbandonedTemporaryFiles(FolderOf(fileName));
+  TTemporaryFile temp(fileName);
+  temp.Write(content);
+  // The owner first: changing it may clear the set-id bits of the mode.
+  if (existed) KeepOwner(temp.Descriptor(), old, fileName);
+  struct stat written {};
+  if (::fchmod(temp.Descriptor(), mode) != 0 || ::fstat(temp.Descriptor(), &written) != 0)
+    RaiseFileError("Cannot write", fileName);
+  temp.Sync();
+  temp.RenameOver(fileName);
+  return FileStampOf(written, content);
 }

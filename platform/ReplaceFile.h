@@ -1,10 +1,16 @@
 // Saving a file so that it is never lost halfway: the new content goes to a
-// temporary file beside it, which then takes its place in one rename. The
+// temporary file beside it, which then takes its place in one rename; a
+// backup copy gets its name only once it is complete. The panes, the
 // settings file and the merge window's saves go through here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/FileStamp.h"
+#include "platform/TemporaryFile.h"
 
 // The permissions of a file that did not exist before: only its owner's, or
 // what creating it the ordinary way gives (0666 less the umask).
@@ -14,21 +20,22 @@ enum class TNewFileAccess { Private, Ordinary };
 // renames it over FileName, so that FileName holds either its old or its new
 // content, also after a crash. An existing file keeps its permissions, owner
 // and group; a symbolic link keeps pointing to the file it names, which is
-// the one replaced. Raises EInOutError with the file's name and the system's reason;
-// the old file is then untouched and no temporary file is left behind.
-void ReplaceFileContent(const std::string& fileName, std::string_view content,
-                        TNewFileAccess access = TNewFileAccess::Ordinary);
+// the one replaced. Temporary files that killed saves left in that folder
+// are removed first. Returns the stamp of the file written. Raises
+// EInOutError with the file's name and the system's reason; the old file is
+// then untouched and no temporary file is left behind.
+TFileStamp ReplaceFileContent(const std::string& fileName, std::string_view content,
+                              TNewFileAccess access = TNewFileAccess::Ordinary);
 
-// Whether a save may go to FileName: not for an empty name, nor for an
-// existing name that is no regular file (a folder, a device) or that the
-// user may not write. A name that is not there yet passes, as does one the
-// system cannot look up; ReplaceFileContent then tells what goes wrong.
+// Why a save cannot go to FileName, in words for the user: no name, a
+// folder ("Is a directory"), no regular file, a file or folder the user may
+// not write ("The file is read-only" for the user's own file,
+// "Permission denied", "Read-only file system"). Empty when it can as far as
+// can be told beforehand: a name that is not there yet passes, as does one
+// the system cannot look up; ReplaceFileContent then tells what goes wrong.
+std::string ReplaceRefusal(const std::string& fileName);
+// Whether ReplaceRefusal finds nothing against FileName.
 bool CanReplaceFile(const std::string& fileName);
-
-// Whether Name, a name in the folder of FileName, is one of the temporary
-// files made for FileName ("registry.reg.Ab12Cd.tmp" for "registry.reg").
-// Each is locked (flock) by its writer until the rename.
-bool IsTemporaryNameOf(const std::string& fileName, const std::string& name);
 
 // The file a name finally stands for, following symbolic links also when the
 // last one dangles (the name itself for anything else): the file whose
@@ -37,10 +44,10 @@ bool IsTemporaryNameOf(const std::string& fileName, const std::string& name);
 // on a loop of links.
 std::string ResolvedFileName(const std::string& fileName);
 
-// Copies the bytes of From into a new file To, which must not exist yet, with
-// From's permissions (and its owner and group where the system allows), and
-// syncs it. Raises EInOutError; no part of To is then left behind.
-void CopyToNewFile(const std::string& from, const std::string& to);
-
-// The folder part of a file name ("." when it has none).
-std::string FolderOf(const std::string& fileName);
+// Copies the bytes of From, with From's permissions (and its owner and
+// group where the system allows), synced, to the first of Names that is
+// free: the copy gets that name only once it is complete, and never in the
+// place of an existing file, also when another program takes a name
+// meanwhile. Names lie in one folder. Returns the name, or nothing when every
+// one is taken. Raises EInOutError; nothing is left behind then.
+std::optional<std::string> CopyToFirstFreeName(const std::string& from, const std::vector<std::string>& names);

@@ -15,9 +15,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // lines of the middle part are then paired by position.
 constexpr size_t kMaxTableCells = size_t{1} << 22;
 
-// Partner[i] is the index in Read of the line that line i of Lines stands
-// for, or -1 when it is new.
-std::vector<int64_t> Partners(const std::vector<std::string>& read, const std::vector<std::string>& lines) {
+}  // namespace
+
+std::vector<int64_t> LinePartners(const std::vector<std::string>& read, const std::vector<std::string>& lines) {
   std::vector<int64_t> partner(lines.size(), -1);
   size_t head = 0;
   while (head < read.size() && head < lines.size() && read[head] == lines[head]) {
@@ -63,8 +63,6 @@ std::vector<int64_t> Partners(const std::vector<std::string>& read, const std::v
   return partner;
 }
 
-}  // namespace
-
 TLineEndedText SplitTextLines(std::string_view bytes) {
   TLineEndedText text;
   if (bytes.starts_with(kUtf8Bom)) {
@@ -102,7 +100,7 @@ std::string CommonLineEnd(const TLineEndedText& text) {
 
 std::vector<std::string> LineEndsFor(const TLineEndedText& read, const std::vector<std::string>& lines) {
   const std::string common = CommonLineEnd(read);
-  const std::vector<int64_t> partner = Partners(read.Lines, lines);
+  const std::vector<int64_t> partner = LinePartners(read.Lines, lines);
   std::vector<std::string> ends(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     ends[i] = partner[i] >= 0 ? read.Ends[static_cast<size_t>(partner[i])] : common;
@@ -119,4 +117,49 @@ std::string JoinTextLines(const TLineEndedText& text) {
     if (i < text.Ends.size()) bytes += text.Ends[i];
   }
   return bytes;
+}
+
+TTextFileLines::TTextFileLines(std::string bytes) : bytes_(std::move(bytes)) {
+  if (std::string_view(bytes_).starts_with(kUtf8Bom)) {
+    bom_ = true;
+    bytes_.erase(0, kUtf8Bom.size());
+  }
+  if (bytes_.empty()) return;
+  starts_.push_back(0);
+  for (size_t at = bytes_.find_first_of("\r\n"); at != std::string::npos; at = bytes_.find_first_of("\r\n", at)) {
+    at += bytes_[at] == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n' ? 2 : 1;
+    starts_.push_back(static_cast<uint32_t>(at));
+  }
+  // A line end at the very end starts no further line.
+  if (starts_.back() != bytes_.size()) starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+  starts_.shrink_to_fit();
+}
+
+size_t TTextFileLines::EndLength(size_t i) const {
+  const size_t start = starts_[i];
+  const size_t next = starts_[i + 1];
+  if (next == start) return 0;
+  const char last = bytes_[next - 1];
+  if (last == '\n') return next - start >= 2 && bytes_[next - 2] == '\r' ? 2 : 1;
+  return last == '\r' ? 1 : 0;
+}
+
+std::string_view TTextFileLines::Line(size_t i) const {
+  return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i] - EndLength(i));
+}
+
+std::string_view TTextFileLines::End(size_t i) const {
+  return std::string_view(bytes_).substr(starts_[i + 1] - EndLength(i), EndLength(i));
+}
+
+TLineEndedText TTextFileLines::Split() const {
+  TLineEndedText text;
+  text.Bom = bom_;
+  text.Lines.reserve(Count());
+  text.Ends.reserve(Count());
+  for (size_t i = 0; i < Count(); ++i) {
+    text.Lines.emplace_back(Line(i));
+    text.Ends.emplace_back(End(i));
+  }
+  return text;
 }

@@ -1,7 +1,7 @@
 // The CRC-32 tables and the mapped-file checksum.
 #include "support/Crc1632.h"
 
-#include "platform/MappedFile.h"
+#include "platform/FileReading.h"
 
 namespace {
 
@@ -68,9 +68,9 @@ const std::array<std::array<uint32_t, 256>, 8> Crc32Slices = kSlices;
 
 void ProcessFileMapped(const std::string& fileName, uint32_t& acc, TProcessMappedCallback callback) {
   if (!callback) return;
-  MappedFile file;
-  if (file.Open(fileName) != MappedFile::Status::Ok || file.Size() == 0) return;
-  callback(file.Data(), static_cast<int32_t>(file.Size()), acc);
+  const TFileContent file = ReadFileContent(fileName, TReadable::rdRegularFile);
+  if (!file.Outcome.Ok() || file.Size == 0) return;
+  callback(file.Block.Bytes.get(), static_cast<int32_t>(file.Size), acc);
 }
 
 uint32_t FileCrc32(const std::string& fileName, uint32_t init) {

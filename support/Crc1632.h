@@ -1,5 +1,5 @@
 // The CRC-32 register step behind the token, line and file checksums, and
-// the checksum of a whole file read through a memory mapping.
+// the checksum of a whole file read into memory.
 #pragma once
 
 #include <array>
@@ -47,8 +47,9 @@ inline void Crc32Update(const void* buffer, int32_t length, uint32_t& crc) {
 
 using TProcessMappedCallback = void (*)(const void* view, int32_t size, uint32_t& acc);
 
-// Hands the mapped bytes of FileName to Callback. A file that cannot be
-// opened or mapped, or is empty, leaves Acc unchanged and raises nothing.
+// Hands the bytes of FileName, read into memory, to Callback. A file that is
+// no regular file, cannot be read or is empty leaves Acc unchanged and
+// raises nothing.
 void ProcessFileMapped(const std::string& fileName, uint32_t& acc, TProcessMappedCallback callback);
 
 // The register after all bytes of the file, starting from Init.

@@ -31,6 +31,9 @@ inline void RunUnprivileged(const std::string& folder, const std::function<void(
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // A child that blocks must end by itself: a child left behind keeps the
+    // test's output open, and the whole run waits for it.
+    ::alarm(300);
     if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
                  ::setuid(kUnprivilegedId) != 0))
       ::_exit(3);
@@ -44,8 +47,8 @@ inline void RunUnprivileged(const std::string& folder, const std::function<void(
       << "the unprivileged part failed (status " << status << ")";
   if (root) {
     // Back to root, so the folder's own clean-up and later steps work as before.
-    ::chown(folder.c_str(), 0, 0);
+    EXPECT_EQ(::chown(folder.c_str(), 0, 0), 0);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-      ::lchown(entry.path().c_str(), 0, 0);
+      EXPECT_EQ(::lchown(entry.path().c_str(), 0, 0), 0) << entry.path();
   }
 }

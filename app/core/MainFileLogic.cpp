@@ -6,40 +6,45 @@
 
 #include <cstdio>
 
+#include "app/core/DialogStart.h"
 #include "platform/ReplaceFile.h"
 #include "support/ExTools.h"
 
-std::string BackupFileName(const std::string& fileName, const TPathTest& exists) {
+std::vector<std::string> BackupFileNames(const std::string& fileName) {
+  std::vector<std::string> names;
+  names.reserve(1001);
   for (int n = 0; n <= 999; ++n) {
     char number[8];
     std::snprintf(number, sizeof number, ".%03d", n);
-    std::string name = fileName + number + ".bak";
-    if (!exists(name)) return name;
+    names.push_back(fileName + number + ".bak");
   }
-  return fileName + ".bak";
+  names.push_back(fileName + ".bak");
+  return names;
 }
 
-bool PathTaken(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::optional<std::string> SaveWithBackup(const std::string& fileName,
-                                          const std::function<void(const std::string&)>& save) {
-  std::optional<std::string> backup;
+TBackupSave SaveWithBackup(const std::string& fileName, const std::function<void(const std::string&)>& save) {
+  TBackupSave made;
   const std::string target = ResolvedFileName(fileName);
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    backup = BackupFileName(fileName, PathTaken);
-    CopyToNewFile(target, *backup);
+  // Only a file is backed up: a save to anything else is refused.
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    made.Backup = CopyToFirstFreeName(target, BackupFileNames(fileName));
+    made.NamesTaken = !made.Backup;
   }
   try {
     save(fileName);
   } catch (...) {
-    if (backup) ::unlink(backup->c_str());
+    if (made.Backup) ::unlink(made.Backup->c_str());
     throw;
   }
-  return backup;
+  return made;
+}
+
+std::string NoBackupMessage(const std::string& fileName) {
+  const std::vector<std::string> names = BackupFileNames(ExtractFileName(fileName));
+  return "The changes are saved in " + fileName + ", but no backup of the file before them was made: " +
+         names.front() + " to " + names[names.size() - 2] + " and " + names.back() +
+         " are all taken. Remove the backups you no longer need.";
 }
 
 TDropAction DropAction(const std::vector<std::string>& files, std::optional<TPaneSide> paneUnderCursor,
@@ -54,10 +59,14 @@ int32_t RestoredSplitPos(int32_t stored, int32_t pageSize) {
   return stored > pageSize * 3 / 4 ? pageSize / 2 : stored;
 }
 
-std::string RestoredDefaultFolder(const std::string& stored, const std::string& exePath,
-                                  const TPathTest& directoryExists) {
+std::string RestoredDefaultFolder(const std::string& stored, const TPathTest& directoryExists) {
   const std::string folder = StoredDefaultFolder(stored);
-  return directoryExists(folder) ? folder : exePath;
+  return directoryExists(folder) ? folder : std::string();
+}
+
+std::string NavigatorFolder(const std::string& defaultFolder, const std::string& fileName) {
+  if (!defaultFolder.empty()) return defaultFolder;
+  return FolderBeside(fileName, ExpandFileName("."));
 }
 
 std::string StoredDefaultFolder(const std::string& folder) { return folder.empty() ? folder : ExpandFileName(folder); }

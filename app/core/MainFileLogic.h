@@ -1,5 +1,5 @@
 // What the main window decides about files and layout without any widget:
-// the numbered backup name and the save that makes it, what dropped files
+// the numbered backup names and the save that makes one, what dropped files
 // do, the split position a stored value gives, the default folders, and the
 // texts of a pane's status bar. The window (app/MainFiles.cpp) wires its
 // widgets to these.
@@ -17,23 +17,33 @@ enum class TPaneSide { psOld, psNew };
 
 using TPathTest = std::function<bool(const std::string& path)>;
 
-// The first of FileName + ".000.bak" to ".999.bak" for which Exists is
-// false, so gaps are filled before higher numbers; FileName + ".bak" when all
-// thousand exist.
-std::string BackupFileName(const std::string& fileName, const TPathTest& exists);
+// The names a backup of FileName may take, in the order they are tried:
+// FileName + ".000.bak" to ".999.bak", so that gaps are filled before
+// higher numbers, then FileName + ".bak".
+std::vector<std::string> BackupFileNames(const std::string& fileName);
 
-// Whether anything (a file, a folder, a dangling link) has the name, so that
-// no backup is made over it.
-bool PathTaken(const std::string& path);
+// What a save with a numbered backup made.
+struct TBackupSave {
+  // The backup, if one was made.
+  std::optional<std::string> Backup;
+  // The file was there, but every backup name was taken: the save went
+  // ahead without a backup.
+  bool NamesTaken = false;
+};
 
 // Saving with a numbered backup: the bytes of the file FileName finally
 // names (through any symbolic links) are copied to the first free backup
-// name beside FileName, then Save replaces the file's content under
-// FileName. Without a file there is no backup. When Save raises, the backup
-// just made is removed before the error passes on, so the file, its links
-// and the folder are as they were. Returns the backup name, if one was made.
-std::optional<std::string> SaveWithBackup(const std::string& fileName,
-                                          const std::function<void(const std::string&)>& save);
+// name beside FileName, complete before the name is given and never over an
+// existing file; then Save replaces the file's content under FileName.
+// Without a file (or with a folder or the like, to which the save is then
+// refused) there is no backup; with every name taken the save goes ahead
+// without one. A backup that fails otherwise raises before the file
+// is touched. When Save raises, the backup just made is removed before the
+// error passes on, so the file, its links and the folder are as they were.
+TBackupSave SaveWithBackup(const std::string& fileName, const std::function<void(const std::string&)>& save);
+
+// What the user is told after a save that found every backup name taken.
+std::string NoBackupMessage(const std::string& fileName);
 
 // What a drop of Files does: with two or more, the first two are compared
 // when both exist; with one, it goes into the pane it was dropped on when it
@@ -47,9 +57,11 @@ TDropAction DropAction(const std::vector<std::string>& files, std::optional<TPan
 int32_t RestoredSplitPos(int32_t stored, int32_t pageSize);
 
 // A stored default folder, made absolute against the current folder, or
-// ExePath when it is not an existing folder.
-std::string RestoredDefaultFolder(const std::string& stored, const std::string& exePath,
-                                  const TPathTest& directoryExists);
+// none when it is not an existing folder.
+std::string RestoredDefaultFolder(const std::string& stored, const TPathTest& directoryExists);
+// The folder the navigator shows for a side: its default folder, else the
+// folder of the side's file, else the current folder.
+std::string NavigatorFolder(const std::string& defaultFolder, const std::string& fileName);
 // What is stored of a default folder: the folder made absolute, so that it
 // means the same from any current folder; an empty one stays empty.
 std::string StoredDefaultFolder(const std::string& folder);

@@ -87,3 +87,7 @@ std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32
   if (currentSize == 0) return std::nullopt;
   return static_cast<int32_t>(static_cast<int64_t>(newSize) * panelSize / currentSize);
 }
+
+std::string InstalledHelpFile(const std::string& exePath) {
+  return ExpandFileName(exePath + "../share/doc/brevant/README.md");
+}

@@ -78,3 +78,9 @@ std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& ol
 // The old pane's new size when the page around it goes from CurrentSize to
 // NewSize, keeping its share; nothing when CurrentSize is 0.
 std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32_t currentSize);
+
+// The help: the README installed with the program, found from the
+// program's folder ExePath (ending in "/") as
+// ExePath/../share/doc/brevant/README.md, so <prefix>/bin/brevant reads
+// <prefix>/share/doc/brevant/README.md.
+std::string InstalledHelpFile(const std::string& exePath);

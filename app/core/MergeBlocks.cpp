@@ -13,8 +13,18 @@ namespace {
 
 using TStates = std::vector<TMergeLineState>;
 
-// What a line ends in, for the line after it.
-enum class TScanState : uint8_t { Code, BraceComment, ParenComment };
+// How comments are read: flat, a comment ends at its first closer; nested,
+// an opener of its own kind inside it opens a further level.
+enum class TReading : uint8_t { Flat, Nested };
+
+enum class TComment : uint8_t { None, Brace, Paren };
+
+// What a line ends in, for the line after it: code, or a comment that many
+// levels deep.
+struct TScanState {
+  TComment Comment = TComment::None;
+  int32_t Depth = 0;
+};
 
 enum class TDirective : uint8_t { Open, Else, Close };
 
@@ -31,19 +41,40 @@ std::optional<TDirective> DirectiveOf(std::string_view text) {
   return std::nullopt;
 }
 
+// From P inside the comment State is in: just after the comment's end, or
+// the end of the line. Read nested, "(*)" closes a level as Free Pascal
+// reads it: its star belongs to the closer.
+size_t SkipComment(std::string_view line, size_t p, TScanState& state, TReading reading) {
+  const bool brace = state.Comment == TComment::Brace;
+  const std::string_view opener = brace ? "{" : "(*";
+  const std::string_view closer = brace ? "}" : "*)";
+  while (p < line.size()) {
+    const size_t close = line.find(closer, p);
+    const size_t open = reading == TReading::Nested ? line.find(opener, p) : std::string_view::npos;
+    if (open < close && (brace || open + 1 != close)) {
+      ++state.Depth;
+      p = open + opener.size();
+      continue;
+    }
+    if (close == std::string_view::npos) return line.size();
+    p = close + closer.size();
+    if (--state.Depth == 0) {
+      state.Comment = TComment::None;
+      break;
+    }
+  }
+  return p;
+}
+
 // Appends the conditional directives of Line to Found, as a compiler finds
 // them: in comments that begin with "$", outside strings and other
 // comments. State is what the line before ended in; returns what this one
-// ends in. A brace comment ends at the first "}", as Delphi reads it.
-TScanState ScanLine(std::string_view line, TScanState state, std::vector<TDirective>& found) {
+// ends in.
+TScanState ScanLine(std::string_view line, TScanState state, TReading reading, std::vector<TDirective>& found) {
   size_t p = 0;
   while (p < line.size()) {
-    if (state != TScanState::Code) {
-      const std::string_view closer = state == TScanState::BraceComment ? "}" : "*)";
-      const size_t end = line.find(closer, p);
-      if (end == std::string_view::npos) return state;
-      p = end + closer.size();
-      state = TScanState::Code;
+    if (state.Comment != TComment::None) {
+      p = SkipComment(line, p, state, reading);
       continue;
     }
     const char c = line[p];
@@ -59,7 +90,7 @@ TScanState ScanLine(std::string_view line, TScanState state, std::vector<TDirect
       if (rest.size() > open && rest[open] == '$')
         if (const std::optional<TDirective> directive = DirectiveOf(rest.substr(open + 1)))
           found.push_back(*directive);
-      state = c == '{' ? TScanState::BraceComment : TScanState::ParenComment;
+      state = {c == '{' ? TComment::Brace : TComment::Paren, 1};
       p += open;
     } else {
       ++p;
@@ -74,29 +105,33 @@ bool IsColoured(TMergeLineState state) {
   return state == TMergeLineState::mlsOld || state == TMergeLineState::mlsNew;
 }
 
-// One version of the document (the lines In selects): for each line the
-// span of document lines that the pairs of directives it holds reach, and
-// whether the version is outside every comment after it.
+// One version of the document (the lines In selects) in one reading of its
+// comments: for each line the span of document lines that the pairs of
+// directives it holds reach, and whether the version is outside every
+// comment after it.
 struct TVersionScan {
+  bool (*In)(TMergeLineState);
   std::vector<int32_t> Reach;    // the first line of those pairs, the line itself when none
   std::vector<int32_t> ReachTo;  // the last line of those pairs, the line itself when none
   std::vector<bool> CodeAfter;
 
-  TVersionScan(const TStates& states, const std::vector<std::string>& lines, bool (*in)(TMergeLineState)) {
+  TVersionScan(const TStates& states, const std::vector<std::string>& lines, bool (*in)(TMergeLineState),
+               TReading reading)
+      : In(in) {
     const auto count = static_cast<int32_t>(lines.size());
     Reach.resize(lines.size());
     ReachTo.resize(lines.size());
     CodeAfter.resize(lines.size());
-    TScanState state = TScanState::Code;
+    TScanState state;
     std::vector<TDirective> found;
     for (int32_t i = 0; i < count; ++i) {
       Reach[i] = ReachTo[i] = i;
       if (in(states[i])) {
         found.clear();
-        state = ScanLine(lines[i], state, found);
+        state = ScanLine(lines[i], state, reading, found);
         for (const TDirective directive : found) Pair(directive, i);
       }
-      CodeAfter[i] = state == TScanState::Code;
+      CodeAfter[i] = state.Comment == TComment::None;
     }
     // What is still open has its partner in no line of this version.
   }
@@ -149,22 +184,22 @@ std::vector<TMergeBlock> ColouredRuns(const TStates& states) {
 }
 
 // Grows Block until the pairs of directives its lines hold in either
-// version lie inside it and neither version is inside a comment at its
-// edges. A block that grows up to a coloured line takes in its whole run.
-void Widen(TMergeBlock& block, const TStates& states, const TVersionScan& old, const TVersionScan& now) {
+// version and either reading lie inside it and no scan is inside a comment
+// at its edges. A block that grows up to a coloured line takes in its whole
+// run.
+void Widen(TMergeBlock& block, const TStates& states, const std::vector<TVersionScan>& scans) {
   const auto count = static_cast<int32_t>(states.size());
   int32_t first = block.First, end = block.End;
   auto takeIn = [&](int32_t line) {
-    if (InOld(states[line])) {
-      first = std::min(first, old.Reach[line]);
-      end = std::max(end, old.ReachTo[line] + 1);
-    }
-    if (InNew(states[line])) {
-      first = std::min(first, now.Reach[line]);
-      end = std::max(end, now.ReachTo[line] + 1);
+    for (const TVersionScan& scan : scans) {
+      if (!scan.In(states[line])) continue;
+      first = std::min(first, scan.Reach[line]);
+      end = std::max(end, scan.ReachTo[line] + 1);
     }
   };
-  auto codeAfter = [&](int32_t line) { return line < 0 || (old.CodeAfter[line] && now.CodeAfter[line]); };
+  auto codeAfter = [&](int32_t line) {
+    return line < 0 || std::ranges::all_of(scans, [line](const TVersionScan& scan) { return scan.CodeAfter[line]; });
+  };
   int32_t doneFirst = first, doneEnd = first;  // the lines taken in so far
   for (;;) {
     while (first < doneFirst || doneEnd < end) takeIn(first < doneFirst ? --doneFirst : doneEnd++);
@@ -181,20 +216,16 @@ void Widen(TMergeBlock& block, const TStates& states, const TVersionScan& old, c
   block.End = end;
 }
 
-void AddLine(std::string& text, std::string_view line) {
-  text += line;
-  text += "\r\n";
-}
-
 }  // namespace
 
 std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<std::string>& lines) {
-  const TVersionScan old(states, lines, InOld);
-  const TVersionScan now(states, lines, InNew);
+  std::vector<TVersionScan> scans;
+  for (bool (*in)(TMergeLineState) : {InOld, InNew})
+    for (const TReading reading : {TReading::Flat, TReading::Nested}) scans.emplace_back(states, lines, in, reading);
   std::vector<TMergeBlock> blocks;
   for (TMergeBlock run : ColouredRuns(states)) {
     if (!blocks.empty() && run.End <= blocks.back().End) continue;  // taken in already
-    Widen(run, states, old, now);
+    Widen(run, states, scans);
     // A block that grew into the ones before it joins them.
     while (!blocks.empty() && run.First < blocks.back().End) {
       run.First = std::min(run.First, blocks.back().First);
@@ -206,28 +237,27 @@ std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<st
   return blocks;
 }
 
-std::string MergedBody(const TStates& states, const std::vector<std::string>& lines) {
-  std::string text;
+void MergedBody(const TStates& states, const std::vector<std::string>& lines, TVersionWriter& version) {
+  auto add = [&](int32_t line) { version.Add(lines[line], line); };
   int32_t next = 0;
   for (const TMergeBlock& block : MergeBlocks(states, lines)) {
-    for (; next < block.First; ++next) AddLine(text, lines[next]);
+    for (; next < block.First; ++next) add(next);
     if (block.Widened) {
-      AddLine(text, "{$IFNDEF NEW_VER}");
+      version.Add("{$IFNDEF NEW_VER}");
       for (int32_t i = block.First; i < block.End; ++i)
-        if (InOld(states[i])) AddLine(text, lines[i]);
-      AddLine(text, "{$ELSE}");
+        if (InOld(states[i])) add(i);
+      version.Add("{$ELSE}");
       for (int32_t i = block.First; i < block.End; ++i)
-        if (InNew(states[i])) AddLine(text, lines[i]);
+        if (InNew(states[i])) add(i);
     } else {
-      AddLine(text, states[block.First] == TMergeLineState::mlsOld ? "{$IFNDEF NEW_VER}" : "{$IFDEF NEW_VER}");
+      version.Add(states[block.First] == TMergeLineState::mlsOld ? "{$IFNDEF NEW_VER}" : "{$IFDEF NEW_VER}");
       for (int32_t i = block.First; i < block.End; ++i) {
-        if (i > block.First && states[i] != states[i - 1]) AddLine(text, "{$ELSE}");
-        AddLine(text, lines[i]);
+        if (i > block.First && states[i] != states[i - 1]) version.Add("{$ELSE}");
+        add(i);
       }
     }
-    AddLine(text, "{$ENDIF}");
+    version.Add("{$ENDIF}");
     next = block.End;
   }
-  for (; next < static_cast<int32_t>(lines.size()); ++next) AddLine(text, lines[next]);
-  return text;
+  for (; next < static_cast<int32_t>(lines.size()); ++next) add(next);
 }

@@ -4,7 +4,12 @@
 // whole to a compiler: every conditional directive of the text that a
 // branch holds has its partners ({$IF...}, {$ELSE...}, {$ENDIF}/{$IFEND}) in
 // the same branch, and no comment runs into or out of the block. Otherwise
-// the NEW_VER directives would pair with the text's own.
+// the NEW_VER directives would pair with the text's own. Comments are read
+// both ways a compiler may read them: flat, where a comment ends at its
+// first closer (Delphi, and Free Pascal's Delphi and TP modes), and nested,
+// where "{" inside a brace comment and "(*" inside a parenthesis-star
+// comment open a further level (Free Pascal's default and objfpc modes). A
+// directive goes only where both readings are outside every comment.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "app/core/MergeEditLogic.h"
+#include "app/core/MergeSources.h"
 
 // Lines [First, End) of the document, wrapped in one conditional.
 struct TMergeBlock {
@@ -32,8 +38,9 @@ struct TMergeBlock {
 std::vector<TMergeBlock> MergeBlocks(const std::vector<TMergeLineState>& states,
                                      const std::vector<std::string>& lines);
 
-// The lines with their blocks wrapped: a block that was not widened gets
-// {$IFNDEF NEW_VER} before it when it starts red and {$IFDEF NEW_VER} when it
-// starts blue, {$ELSE} where its colour turns and {$ENDIF} after it. Every
-// line ends with CR LF.
-std::string MergedBody(const std::vector<TMergeLineState>& states, const std::vector<std::string>& lines);
+// Adds the lines to Version with their blocks wrapped: a block that was not
+// widened gets {$IFNDEF NEW_VER} before it when it starts red and
+// {$IFDEF NEW_VER} when it starts blue, {$ELSE} where its colour turns and
+// {$ENDIF} after it.
+void MergedBody(const std::vector<TMergeLineState>& states, const std::vector<std::string>& lines,
+                TVersionWriter& version);

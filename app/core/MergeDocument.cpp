@@ -6,6 +6,9 @@
 
 #include "app/core/PasToRtf.h"
 
+#include <future>
+#include <utility>
+
 namespace {
 
 constexpr std::string_view kParagraph = "\\par ";
@@ -103,14 +106,17 @@ TTextLines AssembleMergeDocument(const TDiffTokens& mergeMap, const TTextLines& 
   return document;
 }
 
-bool BuildMergeDocument(const TTextLines& oldLines, const TTextLines& newLines,
+bool BuildMergeDocument(TTextLines oldLines, TTextLines newLines,
                         TDiffTokens& mergeMap, TTextLines& document, const TMergeProgress& progress) {
   auto say = [&progress](const char* text) {
     if (progress) progress(text);
   };
   document.clear();
-  TTokens oldKeys = LineKeys(oldLines, 0, static_cast<int32_t>(oldLines.size()) - 1);
+  // The two texts are keyed, and later converted, side by side.
+  auto oldKeysSoon = std::async(std::launch::async,
+                                [&oldLines] { return LineKeys(oldLines, 0, static_cast<int32_t>(oldLines.size()) - 1); });
   TTokens newKeys = LineKeys(newLines, 0, static_cast<int32_t>(newLines.size()) - 1);
+  TTokens oldKeys = oldKeysSoon.get();
   mergeMap.clear();
   say("Find merge map ...");
   if (oldKeys.empty() && newKeys.empty()) return false;
@@ -118,8 +124,9 @@ bool BuildMergeDocument(const TTextLines& oldLines, const TTextLines& newLines,
   mergeMap = SplitUnequalLines(mergeMap, oldLines, newLines);
 
   say("Add sintax highlighting ...");
-  const TTextLines oldRtf = PasToRtfLines(oldLines);
-  const TTextLines newRtf = PasToRtfLines(newLines);
+  auto oldRtfSoon = std::async(std::launch::async, [&oldLines] { return PasToRtfLines(std::exchange(oldLines, {})); });
+  const TTextLines newRtf = PasToRtfLines(std::exchange(newLines, {}));
+  const TTextLines oldRtf = oldRtfSoon.get();
 
   say("Make merge result ...");
   document = AssembleMergeDocument(mergeMap, oldRtf, newRtf);

@@ -41,8 +41,10 @@ TTextLines AssembleMergeDocument(const TDiffTokens& mergeMap, const TTextLines& 
 
 // The merge command's work: line keys, merge map, both conversions and the
 // document. Returns false, with an empty map and document, when both texts
-// are empty. Progress, when given, receives the texts of the steps.
-bool BuildMergeDocument(const TTextLines& oldLines, const TTextLines& newLines,
+// are empty. Progress, when given, receives the texts of the steps. Each
+// text is let go as soon as it is converted, so that a large merge holds
+// less at a time.
+bool BuildMergeDocument(TTextLines oldLines, TTextLines newLines,
                         TDiffTokens& mergeMap, TTextLines& document,
                         const TMergeProgress& progress = nullptr);
 

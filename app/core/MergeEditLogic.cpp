@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
 bool IsColoured(TMergeLineState state) { return state != TMergeLineState::mlsBoth; }
 
-void AddLine(std::string& text, std::string_view line) {
-  text += line;
-  text += kLineEnd;
+std::vector<std::string> LineTexts(const TRtfLines& lines) {
+  std::vector<std::string> texts;
+  texts.reserve(lines.size());
+  for (const TRtfLine& line : lines) texts.push_back(line.Text());
+  return texts;
 }
 
 }  // namespace
@@ -76,13 +76,16 @@ int32_t PriorBlockLine(const std::vector<TMergeLineState>& states, int32_t line)
   return last;
 }
 
-std::string VersionText(const TRtfLines& lines, TMergeLineState omitted, const std::string& prefix) {
-  std::string text;
-  for (const TRtfLine& line : lines) {
-    if (LineStateOf(line) != omitted) AddLine(text, line.Text());
-    else if (!prefix.empty()) AddLine(text, prefix + line.Text());
+std::string VersionText(const TRtfLines& lines, TMergeLineState omitted, const std::string& prefix,
+                        const TMergeSources& sources) {
+  const std::vector<std::string> texts = LineTexts(lines);
+  TVersionWriter version(sources, omitted == TMergeLineState::mlsNew ? TMergeSide::Old : TMergeSide::New, texts);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto line = static_cast<int32_t>(i);
+    if (LineStateOf(lines[i]) != omitted) version.Add(texts[i], line);
+    else if (!prefix.empty()) version.Add(prefix + texts[i], line);
   }
-  return text;
+  return version.Text();
 }
 
 std::vector<std::string> MergedHeader(const std::string& productVersion, const std::string& copyright) {
@@ -91,47 +94,52 @@ std::vector<std::string> MergedHeader(const std::string& productVersion, const s
 }
 
 std::string MergedVersionText(const TRtfLines& lines, const std::string& productVersion,
-                              const std::string& copyright) {
-  std::string text;
-  for (const std::string& line : MergedHeader(productVersion, copyright)) AddLine(text, line);
-  std::vector<std::string> texts;
-  texts.reserve(lines.size());
-  for (const TRtfLine& line : lines) texts.push_back(line.Text());
-  return text + MergedBody(LineStates(lines), texts);
-}
-
-std::string PlainText(const TRtfLines& lines) {
-  std::string text;
-  for (const TRtfLine& line : lines) AddLine(text, line.Text());
-  return text;
+                              const std::string& copyright, const TMergeSources& sources) {
+  const std::vector<std::string> texts = LineTexts(lines);
+  TVersionWriter version(sources, TMergeSide::New, texts);
+  for (const std::string& line : MergedHeader(productVersion, copyright)) version.Add(line);
+  MergedBody(LineStates(lines), texts, version);
+  return version.Text();
 }
 
 TRtfLines PlainTextLines(std::string_view text) {
   TRtfLines lines;
-  while (!text.empty()) {
-    const size_t end = text.find_first_of("\r\n");
+  for (std::string& text : SplitTextLines(text).Lines) {
     TRtfLine& line = lines.emplace_back();
-    if (end > 0) line.Runs.push_back({std::string(text.substr(0, end)), {}});
-    if (end == std::string_view::npos) break;
-    const size_t breakLength = text.substr(end, 2) == kLineEnd ? 2 : 1;
-    text.remove_prefix(end + breakLength);
+    if (!text.empty()) line.Runs.push_back({std::move(text), {}});
   }
   return lines;
 }
 
-TWorkspaceFile WorkspaceFileOf(const std::string& chosen) {
+std::string WorkspaceTypeExtension(std::string_view type) {
+  // The type's first pattern, "*.ext", between its brackets.
+  const size_t open = type.rfind("(*.");
+  if (open == std::string_view::npos) return "pas";
+  const std::string_view rest = type.substr(open + 3);
+  const std::string_view extension = rest.substr(0, rest.find_first_of(" ;)"));
+  return extension.empty() || extension.find('*') != std::string_view::npos ? "pas" : std::string(extension);
+}
+
+TWorkspaceFile WorkspaceFileOf(const std::string& chosen, std::string_view type) {
   TWorkspaceFile file{chosen, false, ""};
   const std::string withoutExtension = ChangeFileExt(chosen, "");
-  const std::string extension = chosen.substr(withoutExtension.size());
-  if (extension.empty()) file.FileName += ".pas";
+  std::string extension = chosen.substr(withoutExtension.size());
+  if (extension.empty()) {
+    extension = "." + WorkspaceTypeExtension(type);
+    file.FileName += extension;
+  }
   file.RichText = ascii::Equal(extension, ".rtf");
   const size_t slash = withoutExtension.find_last_of('/');
   file.Proposal = slash == std::string::npos ? withoutExtension : withoutExtension.substr(slash + 1);
   return file;
 }
 
-std::string WorkspaceText(const TRtfLines& lines, bool richText) {
-  return richText ? WriteRtf(lines) : PlainText(lines);
+std::string WorkspaceText(const TRtfLines& lines, bool richText, const TMergeSources& sources) {
+  if (richText) return WriteRtf(lines, sources.New.Common);
+  const std::vector<std::string> texts = LineTexts(lines);
+  TVersionWriter workspace(sources, TMergeSide::New, texts, true);
+  for (size_t i = 0; i < texts.size(); ++i) workspace.Add(texts[i], static_cast<int32_t>(i));
+  return workspace.Text();
 }
 
 std::string MergeStatusText(int line, int column) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/MergeSources.h"
 #include "app/core/RtfDocument.h"
 
 // The exact colours (0xRRGGBB) that carry a line's state.
@@ -45,8 +46,12 @@ int32_t PriorBlockLine(const std::vector<TMergeLineState>& states, int32_t line)
 
 // The new version (Omitted mlsOld) or the old version (Omitted mlsNew): the
 // lines of the omitted state are dropped when Prefix is empty, else written
-// behind it; every other line as it is. Each line ends with CR LF.
-std::string VersionText(const TRtfLines& lines, TMergeLineState omitted, const std::string& prefix);
+// behind it; every other line as it is. The version has the bytes of its
+// file in Sources around its lines: its byte-order mark, each line's own
+// end (the file's most common end for a line it does not have) and no end
+// after the last line where the file had none.
+std::string VersionText(const TRtfLines& lines, TMergeLineState omitted, const std::string& prefix,
+                        const TMergeSources& sources);
 
 // The merged version's first four lines: the program and its version and
 // copyright, the hint how to get the old version back, the definition of
@@ -61,29 +66,40 @@ std::vector<std::string> MergedHeader(const std::string& productVersion, const s
 // new one opened, since one {$IFDEF} takes one {$ELSE}. A block whose
 // branches would split the text's own conditionals or comments is widened
 // over black lines (app/core/MergeBlocks.h). Lines of any other colour count as
-// black, as they do in the version saves. CR LF line ends.
+// black, as they do in the version saves. The bytes around the lines are
+// those of the new file in Sources, as for the new version: the header and
+// the directives take its most common end, and so do the old file's lines.
 std::string MergedVersionText(const TRtfLines& lines, const std::string& productVersion,
-                              const std::string& copyright);
+                              const std::string& copyright, const TMergeSources& sources);
 
-// The workspace without formatting: each line's text and CR LF.
-std::string PlainText(const TRtfLines& lines);
 // A text that is not RTF as workspace lines without colours: CR LF, LF and
-// CR end lines, and a line end at the very end starts no further line.
+// CR end lines, a line end at the very end starts no further line, and a
+// UTF-8 byte-order mark at the start is no part of the first line.
 TRtfLines PlainTextLines(std::string_view text);
 
-// How a workspace is saved under the name the user chose: a name without
-// extension gets ".pas"; the extension ".rtf" in any letter case saves rich
-// text, any other plain text. Proposal is the name the save dialog offers
-// the next time: the file's name without folder and extension.
+// The extension, without the dot, that a workspace file type of the save
+// dialog (such as "Rich Text (*.rtf)") gives a name typed without one: the
+// type's own, or "pas" for a type that names none ("All files (*)").
+std::string WorkspaceTypeExtension(std::string_view type);
+
+// How a workspace is saved under the name the user chose with the file type
+// Type: a name without extension gets the type's (WorkspaceTypeExtension);
+// the extension ".rtf" in any letter case saves rich text, any other plain
+// text. Proposal is the name the save dialog offers the next time: the
+// file's name without folder and extension.
 struct TWorkspaceFile {
   std::string FileName;
   bool RichText = false;
   std::string Proposal;
 };
-TWorkspaceFile WorkspaceFileOf(const std::string& chosen);
+TWorkspaceFile WorkspaceFileOf(const std::string& chosen, std::string_view type = "");
 
-// The workspace file's content: RTF with every line's colours, or plain text.
-std::string WorkspaceText(const TRtfLines& lines, bool richText);
+// The workspace file's content: RTF with every line's colours, or plain
+// text. Both take the new file's bytes in Sources, as the merged version
+// does; a line only in the old file keeps its end there. An RTF workspace
+// holds no line ends of its lines: its own lines end with the new file's
+// most common end, which is what the lines get when it is read back.
+std::string WorkspaceText(const TRtfLines& lines, bool richText, const TMergeSources& sources);
 
 // The status line: "Line: %3d   Col: %3d".
 std::string MergeStatusText(int line, int column);

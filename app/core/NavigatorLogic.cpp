@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/FileSearch.h"
-#include "platform/MappedFile.h"
+#include "platform/FileReading.h"
 #include "base/AsciiCase.h"
 #include "support/Crc1632.h"
 #include "support/ExTools.h"
@@ -16,10 +16,10 @@ namespace {
 // The CRC-32 register over the whole file, started at all ones; nothing
 // when the file cannot be read.
 std::optional<uint32_t> ContentCrc(const std::string& path) {
-  MappedFile file;
-  if (file.Open(path) != MappedFile::Status::Ok) return std::nullopt;
+  const TFileContent file = ReadFileContent(path, TReadable::rdRegularFile);
+  if (!file.Outcome.Ok()) return std::nullopt;
   uint32_t crc = 0xFFFFFFFF;
-  Crc32Update(file.Data(), static_cast<int32_t>(file.Size()), crc);
+  Crc32Update(file.Block.Bytes.get(), static_cast<int32_t>(file.Size), crc);
   return crc;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -48,10 +49,11 @@ int HexValue(char c) {
 
 class TRtfReader {
  public:
-  TRtfReader(std::string_view rtf, const TRtfCharEncoder& encode) : rtf_(rtf), encode_(encode) {}
+  TRtfReader(std::string_view rtf, const TRtfCharEncoder& encode, TRtfLineSink sink = nullptr)
+      : rtf_(rtf), encode_(encode), sink_(std::move(sink)) {}
 
   TRtfDocument Read() {
-    while (pos_ < rtf_.size()) {
+    while (pos_ < rtf_.size() && !stopped_) {
       const char c = rtf_[pos_++];
       if (c == '{') {
         OpenGroup();
@@ -63,7 +65,7 @@ class TRtfReader {
         Byte(c);
       }
     }
-    if (!line_.Runs.empty()) EndLine();
+    if (!line_.Runs.empty() && !stopped_) EndLine();
     return std::move(doc_);
   }
 
@@ -226,12 +228,19 @@ class TRtfReader {
   void EndLine() {
     if (state_.Destination != TDestination::Text) return;
     line_.Mark = state_.Format;
-    doc_.Lines.push_back(std::move(line_));
+    if (sink_) {
+      stopped_ = !sink_(std::move(line_));
+    } else {
+      doc_.Lines.push_back(std::move(line_));
+    }
     line_ = {};
   }
 
   std::string_view rtf_;
   const TRtfCharEncoder& encode_;
+  // Lines go to the sink, when there is one, instead of into the document.
+  TRtfLineSink sink_;
+  bool stopped_ = false;
   size_t pos_ = 0;
   std::vector<TGroupState> stack_;
   size_t overflow_ = 0;
@@ -246,15 +255,19 @@ class TRtfReader {
 
 class TRtfWriter {
  public:
-  explicit TRtfWriter(const TRtfLines& lines) : lines_(lines) {}
+  TRtfWriter(const TRtfLines& lines, std::string_view lineEnd) : lines_(lines), lineEnd_(lineEnd) {}
 
   std::string Write() {
     CollectColors();
-    out_ = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\r\n{\\colortbl ;";
+    out_ = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}";
+    out_ += lineEnd_;
+    out_ += "{\\colortbl ;";
     for (const uint32_t rgb : colors_)
       out_ += "\\red" + std::to_string(rgb >> 16) + "\\green" + std::to_string((rgb >> 8) & 0xFF) +
               "\\blue" + std::to_string(rgb & 0xFF) + ";";
-    out_ += "}\r\n\\pard\\plain\\f0\\fs20 ";
+    out_ += "}";
+    out_ += lineEnd_;
+    out_ += "\\pard\\plain\\f0\\fs20 ";
     for (const TRtfLine& line : lines_) {
       for (const TRtfRun& run : line.Runs) {
         if (run.Text.empty()) continue;
@@ -262,7 +275,8 @@ class TRtfWriter {
         Escape(run.Text);
       }
       SwitchTo(line.Mark);
-      out_ += "\\par\r\n";
+      out_ += "\\par";
+      out_ += lineEnd_;
     }
     out_ += "}";
     return std::move(out_);
@@ -312,6 +326,7 @@ class TRtfWriter {
   }
 
   const TRtfLines& lines_;
+  std::string_view lineEnd_;
   std::vector<uint32_t> colors_;
   TRtfFormat current_;
   std::string out_;
@@ -337,4 +352,8 @@ TRtfDocument ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode) {
   return TRtfReader(rtf, encode).Read();
 }
 
-std::string WriteRtf(const TRtfLines& lines) { return TRtfWriter(lines).Write(); }
+void ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode, const TRtfLineSink& sink) {
+  TRtfReader(rtf, encode, sink).Read();
+}
+
+std::string WriteRtf(const TRtfLines& lines, std::string_view lineEnd) { return TRtfWriter(lines, lineEnd).Write(); }

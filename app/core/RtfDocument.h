@@ -60,6 +60,12 @@ bool IsRtf(std::string_view text);
 // document's own fallback text (plain ASCII needs neither).
 TRtfDocument ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode = nullptr);
 
+// Receives each line as it is read; returns false to stop the reading.
+using TRtfLineSink = std::function<bool(TRtfLine&& line)>;
+// The same reading, one line at a time, without a list of them all.
+void ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode, const TRtfLineSink& sink);
+
 // The lines as an RTF document that ReadRtf reads back to the same lines
-// (adjacent runs of one format joined, empty runs dropped).
-std::string WriteRtf(const TRtfLines& lines);
+// (adjacent runs of one format joined, empty runs dropped). The RTF text's
+// own lines end with LineEnd, which RTF readers pass over.
+std::string WriteRtf(const TRtfLines& lines, std::string_view lineEnd = "\r\n");

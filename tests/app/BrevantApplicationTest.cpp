@@ -5,9 +5,20 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/Exceptions.h"
 #include "support/ExTools.h"
+#include "tests/TempFolder.h"
+#include "tests/TestFonts.h"
+
+extern char** environ;
 
 namespace {
 
@@ -60,11 +71,68 @@ TEST(BrevantApplication, DelayProcessesTheEventsOfTheWindows) {
   EXPECT_TRUE(ran);
 }
 
+// The program started with its settings in Folder and the environment
+// changed by Set (NAME=value) and Unset (NAME); its exit status and what it
+// wrote on standard error.
+struct TRun {
+  int Status = -1;
+  std::string Errors;
+};
+
+TRun RunBrevant(const TempFolder& folder, const std::vector<std::string>& set,
+                const std::vector<std::string>& unset) {
+  std::vector<std::string> variables = set;
+  variables.push_back("QUARNEL_REGISTRY=" + (folder / "registry.reg"));
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = name == "QUARNEL_REGISTRY";
+    for (const std::string& s : set) replaced = replaced || s.substr(0, s.find('=')) == name;
+    for (const std::string& u : unset) replaced = replaced || u == name;
+    if (!replaced) variables.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
+  TRun run;
+  int pipe[2];
+  if (::pipe(pipe) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe[0]);
+  char program[] = BREVANT_BINARY;
+  char* argv[] = {program, nullptr};
+  pid_t child = -1;
+  const int spawned = ::posix_spawn(&child, program, &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) run.Errors.append(buffer, static_cast<size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  if (spawned == 0 && ::waitpid(child, &status, 0) == child) run.Status = status;
+  return run;
+}
+
+// Qt alone aborts with a core dump when there is no display.
+TEST(BrevantProgram, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
+  const TempFolder folder;
+  const TRun run = RunBrevant(folder, {"QT_QPA_PLATFORM=xcb"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_TRUE(WIFEXITED(run.Status)) << "status " << run.Status << "\n" << run.Errors;
+  EXPECT_EQ(WEXITSTATUS(run.Status), 1) << run.Errors;
+  EXPECT_NE(run.Errors.find("brevant: no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n"),
+            std::string::npos)
+      << run.Errors;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  UseTestFonts();
   TBrevantApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,7 +1,6 @@
 // The setup dialog, the report window and the about box, headless; modal
 // dialogs are answered by a timer.
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
@@ -22,6 +21,7 @@
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ShownFolder.h"
 #include "tests/app/WindowParts.h"
+#include "tests/controls/FixedWidth.h"
 #include "tests/support/StartedLibrary.h"
 
 namespace {
@@ -54,9 +54,9 @@ TEST(SetupDialog, ShowsTheValuesAndReturnsThemOnOk) {
     EXPECT_EQ(UpDown1(dialog)->value(), 12);
     EXPECT_EQ(CSetCombo(dialog)->currentText(), "BALTIC");
     EXPECT_EQ(CSetCombo(dialog)->count(), 19);
-    // Only fixed-pitch faces are offered.
+    // Only fixed-width faces are offered.
     for (int i = 0; i < FontComboBox1(dialog)->count(); ++i)
-      EXPECT_TRUE(QFontDatabase::isFixedPitch(FontComboBox1(dialog)->itemText(i)))
+      EXPECT_TRUE(DrawsFixedWidth(QFont(FontComboBox1(dialog)->itemText(i))))
           << FontComboBox1(dialog)->itemText(i).toStdString();
     // The sample follows the size.
     UpDown1(dialog)->setValue(16);
@@ -118,11 +118,13 @@ TEST(SetupDialog, UnknownCharsetAndFontAreKeptAndEmptyPagesGiveEmptyLists) {
   values.FontName = QStringLiteral("No Such Face");
   const bool ok = RunSetup(values, [](TSetupForm& dialog) {
     EXPECT_EQ(CSetCombo(dialog)->currentIndex(), -1);
-    // The face that is not installed shows as the fixed-width font.
-    const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
-    EXPECT_EQ(FontComboBox1(dialog)->FontName(), fixed);
+    // The face that is not installed shows as a listed fixed-width face,
+    // and so does the sample.
+    const QString shown = FontComboBox1(dialog)->FontName();
     EXPECT_NE(FontComboBox1(dialog)->currentIndex(), -1);
-    EXPECT_EQ(QFontInfo(Memo3(dialog)->font()).family(), fixed);
+    EXPECT_TRUE(DrawsFixedWidth(QFont(shown))) << shown.toStdString();
+    EXPECT_EQ(QFontInfo(Memo3(dialog)->font()).family(), shown);
+    EXPECT_TRUE(DrawsFixedWidth(Memo3(dialog)->font()));
     Memo1(dialog)->clear();
     Memo2(dialog)->clear();
     OkButton(dialog)->click();
@@ -137,18 +139,18 @@ TEST(SetupDialog, UnknownCharsetAndFontAreKeptAndEmptyPagesGiveEmptyLists) {
 TEST(SetupDialog, AFacePickedInPlaceOfAMissingOneIsTaken) {
   SetupValues values;
   values.FontName = QStringLiteral("No Such Face");
-  QString picked;
-  const bool ok = RunSetup(values, [&picked](TSetupForm& dialog) {
+  QString shown, picked;
+  const bool ok = RunSetup(values, [&shown, &picked](TSetupForm& dialog) {
     // Another fixed-pitch face than the one shown, or the shown one itself
     // when it is the only one.
+    shown = FontComboBox1(dialog)->FontName();
     const int other = FontComboBox1(dialog)->currentIndex() == 0 ? FontComboBox1(dialog)->count() - 1 : 0;
     FontComboBox1(dialog)->setCurrentIndex(other);
     picked = FontComboBox1(dialog)->FontName();
     OkButton(dialog)->click();
   });
   EXPECT_TRUE(ok);
-  const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
-  EXPECT_EQ(values.FontName, picked == fixed ? QStringLiteral("No Such Face") : picked);
+  EXPECT_EQ(values.FontName, picked == shown ? QStringLiteral("No Such Face") : picked);
 }
 
 class ReportWindow : public StartedLibrary {

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "app/BrevantApplication.h"
 #include "app/DiffNavigator.h"
@@ -27,7 +32,10 @@
 #include "tests/app/ShownFolder.h"
 #include "tests/app/SaveQuestions.h"
 #include "tests/app/WindowParts.h"
+#include "tests/ReadingSeams.h"
+#include "tests/Watchdog.h"
 #include "tests/support/StartedLibrary.h"
+#include "tests/Unprivileged.h"
 
 namespace {
 
@@ -64,6 +72,13 @@ class MainFilesTest : public StartedLibrary {
     return *form_;
   }
   TMainForm& StartWithBothUnits() { return Start({NewPath(), OldPath()}); }
+  // One case of a table: a start on the units as first written, with no
+  // backup of the new one.
+  TMainForm& StartCase() {
+    WriteFileText(NewPath(), kNewUnit);
+    std::filesystem::remove(NewPath() + ".000.bak");
+    return StartWithBothUnits();
+  }
   TMainForm& StartShown() {
     TMainForm& form = Start();
     form.resize(800, 600);
@@ -89,10 +104,7 @@ class MainFilesTest : public StartedLibrary {
   }
 
   // The user types Text at the start of the pane.
-  static void Edit(TSourceEditor& pane, const QString& text) {
-    QTextCursor cursor(pane.document());
-    cursor.insertText(text);
-  }
+  static void Edit(TSourceEditor& pane, const QString& text) { pane.EditText({0, 0}, {0, 0}, text); }
 
   static QStringList StatusTexts(const QStatusBar& bar) {
     QStringList texts;
@@ -231,9 +243,7 @@ TEST_F(MainFilesTest, CommandsThatWouldLoseAChangedPaneAskFirst) {
   for (const auto& command : commands) {
     for (const TSaveAnswer answer : {TSaveAnswer::saSave, TSaveAnswer::saDiscard, TSaveAnswer::saCancel}) {
       SCOPED_TRACE(std::string(command.name) + " answered " + std::to_string(static_cast<int>(answer)));
-      WriteFileText(NewPath(), kNewUnit);
-      std::filesystem::remove(NewPath() + ".000.bak");
-      TMainForm& form = StartWithBothUnits();
+      TMainForm& form = StartCase();
       form.resize(800, 600);
       form.show();
       Pages(form)->setCurrentWidget(SourcePage(form));
@@ -304,6 +314,148 @@ TEST_F(MainFilesTest, TheQuestionIsAMessageBoxWithSaveDiscardAndCancel) {
     EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(NewEditor(form)->Modified(), button == QMessageBox::Cancel);
   }
+}
+
+// A file another program changed after the pane loaded it is overwritten
+// only when the user says so: Overwrite saves the pane (by "Save changes"
+// with the outside version as its backup), Reload takes the file into the
+// pane, Cancel leaves both. Save as over the pane's own file asks the same.
+TEST_F(MainFilesTest, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysSo) {
+  const std::string outside = kNewUnit + std::string("{ outside }\n");
+  const std::string edited = std::string("{ edited }") + kNewUnit;
+  const struct {
+    const char* name;
+    bool saveAs;
+  } commands[] = {{"Save changes", false}, {"Save as over the pane's own file", true}};
+  for (const auto& command : commands) {
+    for (const TSaveAnswer answer : {TSaveAnswer::saSave, TSaveAnswer::saDiscard, TSaveAnswer::saCancel}) {
+      SCOPED_TRACE(std::string(command.name) + " answered " + std::to_string(static_cast<int>(answer)));
+      TMainForm& form = StartCase();
+      NewEnableEditButton(form)->click();
+      Edit(*NewEditor(form), "{ edited }");
+      WriteFileText(NewPath(), outside);
+      saves_->Asked.clear();
+      saves_->Answers = {answer};
+
+      if (command.saveAs) {
+        ModalAnswer<QMessageBox> replace([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        Choose([&] { SaveNewAsItem(form)->trigger(); }, folder_.Path(), "new.pas");
+        EXPECT_TRUE(replace.Answered()) << "the dialog asked whether to replace the file";
+      } else {
+        NewSaveButton(form)->click();
+      }
+      ASSERT_EQ(saves_->Asked.size(), 1);
+      EXPECT_TRUE(saves_->Asked[0].contains(QString::fromStdString(NewPath()))) << saves_->Asked[0].toStdString();
+      EXPECT_TRUE(saves_->Asked[0].contains("new pane")) << saves_->Asked[0].toStdString();
+      EXPECT_EQ(ReadFileText(NewPath()), answer == TSaveAnswer::saSave ? edited : outside);
+      const bool backup = answer == TSaveAnswer::saSave && !command.saveAs;
+      EXPECT_EQ(std::filesystem::exists(NewPath() + ".000.bak"), backup);
+      if (backup) {
+        EXPECT_EQ(ReadFileText(NewPath() + ".000.bak"), outside);
+      }
+      EXPECT_EQ(NewEditor(form)->Modified(), answer == TSaveAnswer::saCancel);
+      const TEditorLines& lines = NewEditor(form)->Lines();
+      EXPECT_EQ(lines.Get(0), answer == TSaveAnswer::saDiscard ? "unit Shapes;" : "{ edited }unit Shapes;");
+      EXPECT_EQ(lines.Get(lines.Count() - 1), answer == TSaveAnswer::saDiscard ? "{ outside }" : "end.");
+      EXPECT_TRUE(errors_.isEmpty());
+
+      // What the pane saved or reloaded is what the file holds: no question.
+      saves_->Asked.clear();
+      saves_->Answers.clear();
+      Edit(*NewEditor(form), "{ again }");
+      NewSaveButton(form)->click();
+      EXPECT_EQ(saves_->Asked.size(), answer == TSaveAnswer::saCancel ? 1 : 0);
+    }
+  }
+}
+
+// The question itself: a message box with Overwrite, Reload and Cancel, in
+// which Enter cancels.
+TEST_F(MainFilesTest, TheQuestionAboutAChangedFileIsAMessageBoxThatCancelsByDefault) {
+  TBrevantApplication::SetSaveQuestion(nullptr);
+  TMainForm& form = StartWithBothUnits();
+  Edit(*NewEditor(form), "{ edited }");
+  WriteFileText(NewPath(), "unit Changed;\n");
+  ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+    EXPECT_TRUE(box.text().contains(QString::fromStdString(NewPath())));
+    QStringList buttons;
+    for (const QAbstractButton* button : box.buttons()) buttons << button->text().remove(u'&');
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "Overwrite", "Reload"}));
+    ASSERT_NE(box.defaultButton(), nullptr);
+    EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Cancel));
+    box.defaultButton()->click();
+  });
+  NewSaveButton(form)->click();
+  EXPECT_TRUE(answer.Answered());
+  EXPECT_TRUE(NewEditor(form)->Modified());
+  EXPECT_EQ(ReadFileText(NewPath()), "unit Changed;\n");
+}
+
+// With every backup name taken the save still happens, and a message box
+// says that no backup was made.
+TEST_F(MainFilesTest, ASaveWithEveryBackupNameTakenSaysNoBackupWasMade) {
+  TMainForm& form = StartWithBothUnits();
+  for (const std::string& name : BackupFileNames(NewPath())) WriteFileText(name, "kept");
+  NewEnableEditButton(form)->click();
+  Edit(*NewEditor(form), "{ edited }");
+  QString shown;
+  ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+    shown = box.text();
+    box.accept();
+  });
+  NewSaveButton(form)->click();
+  ASSERT_TRUE(answer.Answered());
+  EXPECT_EQ(shown.toStdString(), NoBackupMessage(NewPath()));
+  EXPECT_EQ(ReadFileText(NewPath()), std::string("{ edited }") + kNewUnit);
+  EXPECT_FALSE(NewEditor(form)->Modified());
+  for (const std::string& name : BackupFileNames(NewPath())) ASSERT_EQ(ReadFileText(name), "kept") << name;
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
+// A pane whose file cannot be saved says so as soon as editing is on, and a
+// save says why.
+TEST_F(MainFilesTest, AFileThatCannotBeSavedShowsAsReadOnlyAndTheSaveSaysWhy) {
+  TMainForm& form = StartWithBothUnits();
+  const auto access = [&form] {
+    const QLabel* panel = OldStatusBar(form)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).value(2);
+    return panel ? panel->text() + " (" + panel->toolTip() + ")" : QStringLiteral("no panel");
+  };
+  EXPECT_EQ(access(), " ()") << "nothing while editing is off";
+  OldEnableEditButton(form)->click();
+  EXPECT_EQ(access(), " ()") << "a file that can be saved";
+  OldEnableEditButton(form)->click();
+
+  // As root too: a folder has taken the file's place.
+  std::filesystem::remove(OldPath());
+  std::filesystem::create_directory(OldPath());
+  OldPanePopup(form)->findChild<QAction*>("EnableEdit1")->trigger();
+  EXPECT_EQ(access(), "Read-only (Is a directory)");
+  Edit(*OldEditor(form), "{ edited }");
+  OldSaveButton(form)->click();
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_EQ(errors_[0].toStdString(), "Cannot create file " + OldPath() + ": Is a directory");
+  EXPECT_TRUE(OldEditor(form)->Modified());
+  OldPanePopup(form)->findChild<QAction*>("EnableEdit1")->trigger();
+  EXPECT_EQ(access(), " ()") << "editing is off again";
+  std::filesystem::remove(OldPath());
+
+  // A file the user may not write, as an ordinary user.
+  WriteFileText(OldPath(), kOldUnit);
+  ASSERT_EQ(::chmod(OldPath().c_str(), 0444), 0);
+  saves_->Answers = {TSaveAnswer::saDiscard};
+  OldReloadButton(form)->click();
+  ASSERT_FALSE(OldEditor(form)->Modified());
+  errors_.clear();
+  RunUnprivileged(folder_.Path(), [&] {
+    OldEnableEditButton(form)->click();
+    EXPECT_EQ(access(), "Read-only (The file is read-only)");
+    Edit(*OldEditor(form), "{ edited }");
+    OldSaveButton(form)->click();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_EQ(errors_[0].toStdString(), "Cannot create file " + OldPath() + ": The file is read-only");
+    EXPECT_EQ(ReadFileText(OldPath()), kOldUnit);
+  });
 }
 
 TEST_F(MainFilesTest, SaveAsWritesThePaneUnderTheChosenName) {
@@ -379,6 +531,56 @@ TEST_F(MainFilesTest, DroppedFilesGoIntoThePanes) {
   EXPECT_TRUE(errors_.isEmpty());
 }
 
+TEST_F(MainFilesTest, FilesThatCannotBeLoadedAreNamedAndLeaveThePanesAsTheyWere) {
+  // A named pipe is never waited for, a folder says so, and a file that
+  // changes at every read is named; the old pane keeps its unsaved change,
+  // its name and the comparison each time.
+  TMainForm& form = StartShown();
+  Pages(form)->setCurrentWidget(SourcePage(form));
+  QCoreApplication::processEvents();
+  Drop({OldPath(), NewPath()}, DiffTreeView(form));
+  ASSERT_NE(form.Comparison().Tree(), nullptr);
+  const QString mine = QStringLiteral("{ mine }");
+  Edit(*OldEditor(form), mine);
+  const std::string fifo = folder_ / "fifo.pas";
+  const std::string folder = folder_ / "folder.pas";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_directory(folder);
+  int changes = 0;
+  const struct {
+    const char* name;
+    std::function<void()> command;
+    std::string message;
+  } cases[] = {
+      {"browsing to a named pipe", [&] { Choose([&] { OpenOldItem(form)->trigger(); }, folder_.Path(), "fifo.pas"); },
+       fifo + " is not a regular file"},
+      {"dropping a named pipe on the pane", [&] { Drop({fifo}, OldEditor(form)->viewport()); },
+       fifo + " is not a regular file"},
+      {"dropping a folder and a unit", [&] { Drop({folder, NewPath()}, DiffTreeView(form)); },
+       "Cannot open file " + folder + ": " + std::strerror(EISDIR)},
+      {"reloading a file that changes at every read",
+       [&] {
+         saves_->Answers = {TSaveAnswer::saDiscard};
+         ChangesBetweenReads seam([&](int) { WriteFileText(OldPath(), kOldUnit + std::string(++changes, ' ')); });
+         OldReloadButton(form)->click();
+       },
+       "File " + OldPath() + " changed while it was read"},
+  };
+  const Watchdog watchdog("loading a named pipe from the main window");
+  for (const auto& c : cases) {
+    errors_.clear();
+    c.command();
+    EXPECT_EQ(errors_.join(u'\n').toStdString(), c.message) << c.name;
+    EXPECT_TRUE(OldEditor(form)->Lines().Text().starts_with(mine.toStdString() + "unit Shapes;")) << c.name;
+    EXPECT_TRUE(OldEditor(form)->Modified()) << c.name;
+    EXPECT_EQ(OldPane(form)->FileName, OldPath()) << c.name;
+    EXPECT_EQ(FilenameEditOld(form)->FileName(), OldPath()) << c.name;
+    EXPECT_EQ(NewPane(form)->FileName, NewPath()) << c.name;
+    EXPECT_NE(form.Comparison().Tree(), nullptr) << c.name;
+  }
+  EXPECT_EQ(saves_->Asked.size(), 1) << "only the reload asks, before it reads";
+}
+
 TEST_F(MainFilesTest, EnableEditUndoRedoAndTheStatusBar) {
   TMainForm& form = StartWithBothUnits();
   EXPECT_TRUE(OldEditor(form)->ReadOnly());
@@ -399,7 +601,7 @@ TEST_F(MainFilesTest, EnableEditUndoRedoAndTheStatusBar) {
   EXPECT_TRUE(NewEditor(form)->ReadOnly()) << "the other pane stays read-only";
 
   OldEditor(form)->SetCaret(4, 3);
-  EXPECT_EQ(StatusTexts(*OldStatusBar(form)), (QStringList{"4 : 5", ""}));
+  EXPECT_EQ(StatusTexts(*OldStatusBar(form)), (QStringList{"4 : 5", "", ""}));
   Edit(*OldEditor(form), "X");
   EXPECT_EQ(StatusTexts(*OldStatusBar(form)).value(1), "Modified");
   EXPECT_EQ(StatusTexts(*NewStatusBar(form)).value(1), "");
@@ -487,13 +689,39 @@ TEST_F(MainFilesTest, StoredLayoutValuesComeBackWhenTheWindowIsFirstShown) {
     QCoreApplication::processEvents();
     EXPECT_EQ(OldPane(form)->width(), c.fits ? c.splitPos : page / 2) << c.name;
     EXPECT_EQ(OldPane(form)->DefPath, folder_.Path()) << c.name;
-    EXPECT_EQ(NewPane(form)->DefPath, ExePath) << c.name << ": a folder that is gone";
+    EXPECT_EQ(NewPane(form)->DefPath, "") << c.name << ": a folder that is gone, never the program's folder";
     EXPECT_EQ(DirectoryListBox1(*navigator_)->Directory(), folder_.Path()) << c.name;
-    EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), RemoveBackslash(ExePath)) << c.name;
+    EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), std::filesystem::current_path().string()) << c.name;
     navigator_.reset();
     report_.reset();
     form_.reset();
   }
+}
+
+// Nothing kept yet: the navigator starts beside the files being compared,
+// and the report's save dialog beside the new one.
+TEST_F(MainFilesTest, WithoutKeptFoldersTheNavigatorAndTheReportStartBesideTheComparedFiles) {
+  const std::string oldFolder = folder_ / "old";
+  const std::string newFolder = folder_ / "new";
+  std::filesystem::create_directory(oldFolder);
+  std::filesystem::create_directory(newFolder);
+  WriteFileText(oldFolder + "/u.pas", kOldUnit);
+  WriteFileText(newFolder + "/u.pas", kNewUnit);
+  TMainForm& form = Start({newFolder + "/u.pas", oldFolder + "/u.pas"});
+  form.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OldPane(form)->DefPath, "") << "nothing is kept until the user browses";
+  EXPECT_EQ(DirectoryListBox1(*navigator_)->Directory(), oldFolder);
+  EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), newFolder);
+
+  NewPane(form)->DefPath = folder_.Path();
+  ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+    EXPECT_EQ(Folder(dialog), newFolder);
+    EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), newFolder + "/DiffReport.txt");
+    dialog.reject();
+  });
+  Part<QAction>(*report_, "Save1")->trigger();
+  EXPECT_TRUE(answer.Answered());
 }
 
 TEST_F(MainFilesTest, StoredLayoutExtremesAreClamped) {

@@ -10,18 +10,30 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/BrevantApplication.h"
 #include "app/DiffRpt.h"
 #include "app/SetupDlg.h"
 #include "app/core/MainStartup.h"
 #include "base/Finally.h"
+#include "support/Startup.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ProgressRecorder.h"
+#include "tests/Watchdog.h"
 #include "tests/app/WindowParts.h"
+#include "tests/controls/FixedWidth.h"
 #include "tests/support/StartedLibrary.h"
 
 // Strings in failure messages as text.
@@ -242,12 +254,12 @@ class MainFormTest : public StartedLibrary {
   // The cells the pane paints for a line: its syntax colours, then its hook.
   static TLineAttrs Syntax(const TSourceEditor& pane, int index) {
     TLineAttrs attrs;
-    pane.SyntaxAttrs(pane.document()->findBlockByNumber(index), attrs);
+    pane.SyntaxAttrs(index, attrs);
     return attrs;
   }
   static TLineAttrs Painted(TSourceEditor& pane, int index) {
     TLineAttrs attrs = Syntax(pane, index);
-    const QString line = pane.document()->findBlockByNumber(index).text();
+    const QString line = pane.LineText(index);
     if (pane.OnGetLineAttr) pane.OnGetLineAttr(pane, line, index, attrs);
     return attrs;
   }
@@ -319,8 +331,13 @@ TEST_F(MainFormTest, StartsWithBothUnitsLoadedAndCompared) {
                              "Constant [3]",
                              "  MaxShapes [2]",
                          }));
-  // The start-up Diff ran before the report window existed.
-  EXPECT_TRUE(report_->Lines().empty());
+  // The start-up Diff ran before the report window existed, which shows its
+  // report from the start: what the Diff command writes again.
+  const TStringList shown = report_->Lines();
+  ASSERT_GT(shown.size(), 4u);
+  EXPECT_EQ(shown[1], "  " + OldPath());
+  DiffButton(form)->click();
+  EXPECT_EQ(report_->Lines(), shown);
 }
 
 TEST_F(MainFormTest, OneParameterComparesWithTheBackupCopy) {
@@ -332,11 +349,22 @@ TEST_F(MainFormTest, OneParameterComparesWithTheBackupCopy) {
   EXPECT_EQ(errors_, QStringList{QString::fromStdString("Error: File " + folder_ / "missing.pas" + " not found")});
 }
 
-// A missing file is named in a message box; the window opens with what
-// could be loaded and compares nothing.
+// A missing file, or one that cannot be loaded (a folder, a named pipe), is
+// named in a message box; the window opens with what could be loaded and
+// compares nothing.
 TEST_F(MainFormTest, MissingCommandLineFilesAreNamedAndTheRestIsLoaded) {
   const auto notFound = [](const std::string& name) { return QString::fromStdString("Error: File " + name + " not found"); };
   const std::string gone = folder_ / "gone.pas";
+  const std::string dirA = folder_ / "dirA";
+  const std::string dirB = folder_ / "dirB";
+  const std::string fifo = folder_ / "fifo.pas";
+  std::filesystem::create_directory(dirA);
+  std::filesystem::create_directory(dirB);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const auto isFolder = [](const std::string& name) {
+    return QString::fromStdString("Error: Cannot open file " + name + ": " + std::strerror(EISDIR));
+  };
+  const Watchdog watchdog("a named pipe on the command line");
   const struct {
     const char* name;
     std::vector<std::string> params;
@@ -347,6 +375,8 @@ TEST_F(MainFormTest, MissingCommandLineFilesAreNamedAndTheRestIsLoaded) {
       {"no backup", {NewPath()}, "", NewPath(), {notFound(folder_ / "new.~pa")}},
       {"a missing new file", {gone, OldPath()}, OldPath(), "", {notFound(gone)}},
       {"both missing", {gone, folder_ / "x.pas"}, "", "", {notFound(gone) + "\n" + notFound(folder_ / "x.pas")}},
+      {"two folders", {dirA, dirB}, "", "", {isFolder(dirA) + "\n" + isFolder(dirB)}},
+      {"a named pipe", {fifo, OldPath()}, OldPath(), "", {QString::fromStdString("Error: " + fifo + " is not a regular file")}},
   };
   for (const auto& c : cases) {
     errors_.clear();
@@ -395,27 +425,73 @@ TEST_F(MainFormTest, StoredSettingsReplaceTheDefaults) {
   EXPECT_EQ(DiffViewEditor(form)->FontName(), "Courier New");  // the Diff View keeps its font
 }
 
+// Help > Contents: the README installed beside the program, opened with the
+// desktop's viewer; a message box says why nothing opens.
+TEST_F(MainFormTest, ContentsOpensTheInstalledReadmeWithTheDesktopsViewer) {
+  const std::string exePath = ExePath;
+  const std::string path = std::getenv("PATH");
+  Finally restore([&] {
+    ExePath = exePath;
+    ::setenv("PATH", path.c_str(), 1);
+  });
+  std::filesystem::create_directories(folder_ / "bin");
+  std::filesystem::create_directories(folder_ / "viewer");
+  ExePath = folder_ / "bin/";
+  const std::string readme = folder_ / "share/doc/brevant/README.md";
+  // The stand-in viewer records what it is asked to open.
+  const std::string opened = folder_ / "opened";
+  WriteFileText(folder_ / "viewer/xdg-open", "#!/bin/sh\necho \"$@\" >> '" + opened + "'\n");
+  std::filesystem::permissions(folder_ / "viewer/xdg-open", std::filesystem::perms::owner_all);
+  ::setenv("PATH", (folder_ / "viewer").c_str(), 1);
+  TMainForm& form = Start({});
+  QAction* contents = Part<QAction>(form, "Contents1");
+
+  const auto message = [&] {
+    QString text;
+    ModalAnswer<QMessageBox> answer([&text](QMessageBox& box) {
+      text = box.text();
+      box.accept();
+    });
+    contents->trigger();
+    return text.toStdString();
+  };
+  EXPECT_EQ(message(), "The help file " + readme + " is not installed.");
+
+  std::filesystem::create_directories(folder_ / "share/doc/brevant");
+  WriteFileText(readme, "# Quarnel\n");
+  EXPECT_EQ(message(), "") << "no message when it opens";
+  for (int i = 0; i < 500 && ReadFileText(opened).empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(ReadFileText(opened), readme + "\n");
+
+  ::setenv("PATH", "/nonexistent", 1);
+  EXPECT_EQ(message(), "The help file " + readme +
+                           " cannot be shown: xdg-open, which opens it with the desktop's viewer, was not found.");
+}
+
 TEST_F(MainFormTest, AFontThatIsNotInstalledShowsAsTheFixedFontAndKeepsItsName) {
   ASSERT_TRUE(AppRegistry->OpenKey("", true));
   AppRegistry->WriteString("FontName", "No Such Face");
   AppRegistry->CloseKey();
-  const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
-  ASSERT_NE(fixed, "No Such Face");
 
   TMainForm& form = Start({});
   EXPECT_EQ(form.FontName, "No Such Face");
+  const QString fixed = QFontInfo(OldEditor(form)->font()).family();
+  EXPECT_NE(fixed, "No Such Face");
   for (const TSourceEditor* pane : {OldEditor(form), NewEditor(form)}) {
     EXPECT_EQ(pane->FontName(), "No Such Face");
     EXPECT_EQ(QFontInfo(pane->font()).family(), fixed);
+    EXPECT_TRUE(DrawsFixedWidth(pane->font())) << fixed.toStdString();
   }
-  // The design font of the Diff View, when missing, falls back alike.
-  if (!QFontDatabase::hasFamily(QStringLiteral("Courier New"))) {
-    EXPECT_EQ(QFontInfo(DiffViewEditor(form)->font()).family(), fixed);
-  }
+  // The design font of the Diff View, which the font sets lack, falls back
+  // alike.
+  ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Courier New")));
+  EXPECT_EQ(QFontInfo(DiffViewEditor(form)->font()).family(), fixed);
 
-  // Setup confirmed without picking another face stores the name again.
+  // The Setup dialog shows the same face; confirmed without picking
+  // another, it stores the name again.
   ModalAnswer<TSetupForm> answer([&fixed](TSetupForm& dialog) {
     EXPECT_EQ(FontComboBox1(dialog)->FontName(), fixed);
+    EXPECT_NE(FontComboBox1(dialog)->currentIndex(), -1);
     UpDown1(dialog)->setValue(13);
     OkButton(dialog)->click();
   });
@@ -465,6 +541,39 @@ TEST_F(MainFormTest, SetupStoresWhatTheDialogReturns) {
   EXPECT_EQ(AppRegistry->ReadIntegerDef("FontSize", 0), 14);
   EXPECT_EQ(AppRegistry->ReadStringDef("FontName", ""), form.FontName.toStdString());
   AppRegistry->CloseKey();
+}
+
+// Records the caption and message of every progress window each time one
+// is painted, whichever window owns it.
+class AnyProgressWindow : public QObject {
+ public:
+  AnyProgressWindow() { qApp->installEventFilter(this); }
+  ~AnyProgressWindow() override { qApp->removeEventFilter(this); }
+  QStringList Texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* form = qobject_cast<TProgressDialogForm*>(watched);
+    if (form == nullptr || (event->type() != QEvent::Paint && event->type() != QEvent::Show)) return false;
+    const QString text = form->windowTitle() + " / " + form->Label1->text();
+    if (Texts.isEmpty() || Texts.back() != text) Texts << text;
+    return false;
+  }
+};
+
+// At the start the progress window opens before the files are read, and
+// stays through the first Diff.
+TEST_F(MainFormTest, StartShowsItsProgressWhileTheFilesAreRead) {
+  AnyProgressWindow progress;
+  TMainForm& form = StartWithBothUnits();
+  ASSERT_GE(progress.Texts.size(), 2);
+  EXPECT_EQ(progress.Texts.mid(0, 2), (QStringList{
+                                           "Differencing ... / Read " + QString::fromStdString(OldPath()),
+                                           "Differencing ... / Read " + QString::fromStdString(NewPath()),
+                                       }));
+  EXPECT_EQ(progress.Texts.back(), "Differencing ... / Loading ...");
+  EXPECT_FALSE(Progress(form)->IsOpen());
+  EXPECT_GT(DiffTreeView(form)->topLevelItemCount(), 0);
 }
 
 TEST_F(MainFormTest, DiffShowsItsProgressAndWritesTheReport) {
@@ -672,7 +781,7 @@ TEST_F(MainFormTest, ChangedLinesAreRedInTheOldPaneAndBlueInTheNew) {
   EXPECT_EQ(DiffViewLines(), (QStringList{"TColour = (clRed, clGreen);", "TColour = (clRed, clGreen, clBlue);"}));
   // One block from row 0: Next difference passes over it and stays at row 0.
   EXPECT_EQ(DiffViewEditor(form)->TopRow(), 0);
-  const QString oldLine = DiffViewEditor(form)->document()->findBlockByNumber(0).text();
+  const QString oldLine = DiffViewEditor(form)->LineText(0);
   const TLineAttrs red = Painted(*DiffViewEditor(form), 0);
   EXPECT_EQ(red[static_cast<size_t>(oldLine.size())].FC, QColor(Qt::red));
   EXPECT_EQ(red[static_cast<size_t>(oldLine.size()) + 1].FC, Syntax(*DiffViewEditor(form), 0)[0].FC);

@@ -5,12 +5,18 @@
 #include "app/MergeEdit.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <functional>
@@ -25,6 +31,8 @@
 #include "base/Finally.h"
 #include "support/Startup.h"
 #include "tests/CodePageGuard.h"
+#include "tests/ReadingSeams.h"
+#include "tests/Watchdog.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/controls/TypeFileName.h"
 #include "tests/app/ProgressRecorder.h"
@@ -87,12 +95,15 @@ std::string MergedDocument() {
 // receives the dialog's title, Proposed its file name.
 class FileDialogAnswer {
  public:
-  explicit FileDialogAnswer(const std::string& name, bool replace = false)
-      : answer_([this, name](QFileDialog& dialog) {
+  // Type, when given, is the file type chosen (with the keyboard, as a user
+  // would) before the name is typed.
+  explicit FileDialogAnswer(const std::string& name, bool replace = false, const QString& type = {})
+      : answer_([this, name, type](QFileDialog& dialog) {
           Title = dialog.windowTitle();
           Folder = ShownFolder(dialog);
           auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
           Proposed = edit ? edit->text() : QString();
+          if (!type.isEmpty() && !ChooseType(dialog, type)) return dialog.reject();
           if (name.empty() || !TypeFileName(dialog, QString::fromStdString(name))) return dialog.reject();
           static_cast<QDialog&>(dialog).accept();
         }) {
@@ -109,6 +120,16 @@ class FileDialogAnswer {
   bool Replaced = false;
 
  private:
+  static bool ChooseType(QFileDialog& dialog, const QString& type) {
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    const int wanted = types ? types->findText(type) : -1;
+    if (wanted < 0) return false;
+    types->setFocus();
+    while (types->currentIndex() != wanted)
+      QTest::keyClick(types, types->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    return true;
+  }
+
   ModalAnswer<QFileDialog> answer_;
   std::optional<ModalAnswer<QMessageBox>> replace_;
 };
@@ -232,6 +253,58 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
   EXPECT_EQ(MergeWindows().size(), 2u);
 }
 
+// A long document loads in steps, each reported; a stop leaves nothing.
+TEST_F(MergeWindowTest, ALoadReportsItsProgressAndCanBeStopped) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  TMergeEditForm& form = Window();
+  std::vector<int> percents;
+  EXPECT_TRUE(form.LoadText(text, [&](int percent) {
+    percents.push_back(percent);
+    return true;
+  }));
+  EXPECT_EQ(percents, (std::vector<int>{0, 40, 81, 100}));
+  EXPECT_EQ(form.LineCount(), 40000);
+  EXPECT_EQ(MergeEditor(form)->document()->findBlockByNumber(39999).text(), "line 39999");
+  EXPECT_FALSE(form.Modified());
+
+  percents.clear();
+  EXPECT_FALSE(form.LoadText(text, [&](int percent) {
+    percents.push_back(percent);
+    return percents.size() < 2;
+  }));
+  EXPECT_EQ(percents, (std::vector<int>{0, 40}));
+  EXPECT_EQ(form.LineCount(), 1);
+  EXPECT_TRUE(MergeEditor(form)->document()->isEmpty());
+  delete &form;
+}
+
+// While the merge command loads its document, the progress window has a
+// meter and an Abort button; Abort closes the window being loaded.
+TEST_F(MergeWindowTest, AbortStopsTheMergeWindowsLoad) {
+  OldEditor(*main_)->Lines().SetText(kOldText);
+  NewEditor(*main_)->Lines().SetText(kNewText);
+  TProgressDialog& progress = *Progress(*main_);
+  for (const bool abort : {false, true}) {
+    bool meterShown = false;
+    QTimer user;
+    user.callOnTimeout([&] {
+      if (!progress.IsOpen() || !progress.ButtonEnabled()) return;
+      meterShown = progress.MeterVisible() && progress.Form()->W95Meter1->isVisible();
+      if (abort) progress.Form()->AbortBtn->click();
+    });
+    user.start(0);
+    const std::vector<TMergeEditForm*> before = MergeWindows();
+    MergeButton(*main_)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(meterShown) << abort;
+    EXPECT_EQ(NewWindow(before) != nullptr, !abort);
+    EXPECT_FALSE(progress.IsOpen());
+    EXPECT_FALSE(progress.MeterVisible()) << "the meter is only for the load";
+    EXPECT_FALSE(progress.ButtonEnabled());
+  }
+}
+
 TEST_F(MergeWindowTest, OnePaneOrNoneGivesOneColourOrNoWindow) {
   EXPECT_EQ(MergePanes("", ""), nullptr);
   EXPECT_FALSE(Progress(*main_)->IsOpen());
@@ -334,20 +407,39 @@ TEST_F(MergeWindowTest, MergedVersionWrapsTheBlocksInDirectives) {
 
 TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
   TMergeEditForm& form = Window();
-  {
-    // A name without extension becomes a plain ".pas" workspace.
-    FileDialogAnswer file("work");
+  const std::string plain =
+      "unit A;\r\ninterface\r\nprocedure Old;\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n";
+  // The chosen file type supplies the extension of a name typed without
+  // one, and the extension decides the format.
+  const struct {
+    const char* type;  // none: the type the dialog shows
+    const char* typed;
+    const char* saved;
+    bool rich;
+  } saves[] = {
+      {nullptr, "work", "work.rtf", true},  // Rich Text comes first
+      {"Delphi source (*.pas)", "work", "work.pas", false},
+      {"All files (*)", "work2", "work2.pas", false},
+      {"Rich Text (*.rtf)", "work3", "work3.rtf", true},
+      {"Rich Text (*.rtf)", "work4.pas", "work4.pas", false},
+  };
+  for (const auto& save : saves) {
+    FileDialogAnswer file(save.typed, false, save.type ? QString::fromLatin1(save.type) : QString());
     SaveWorkspaceButton(form)->click();
-    ASSERT_TRUE(file.Answered());
+    ASSERT_TRUE(file.Answered()) << save.typed;
     EXPECT_EQ(file.Title, "Save merge workspace as...");
+    const std::string content = ReadFileText(folder_ / save.saved);
+    EXPECT_EQ(IsRtf(content), save.rich) << save.saved;
+    if (!save.rich) {
+      EXPECT_EQ(content, plain) << save.saved;
+    }
   }
-  EXPECT_EQ(ReadFileText(folder_ / "work.pas"),
-            "unit A;\r\ninterface\r\nprocedure Old;\r\nprocedure New;\r\n\r\nimplementation\r\nend.\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "work")) << "a name is never saved without its extension";
   {
-    FileDialogAnswer file("work.RTF");
+    FileDialogAnswer file("work.RTF", false, QStringLiteral("Delphi source (*.pas)"));
     SaveWorkspaceItem(form)->trigger();
     ASSERT_TRUE(file.Answered());
-    EXPECT_EQ(file.Proposed, "work");  // the last name, without folder and extension
+    EXPECT_EQ(file.Proposed, "work4");  // the last name, without folder and extension
   }
   const std::string rtf = ReadFileText(folder_ / "work.RTF");
   ASSERT_TRUE(IsRtf(rtf));
@@ -526,6 +618,24 @@ TEST_F(MergeWindowTest, FindSelectsTheNextMatchOrSaysThereIsNone) {
   }
 }
 
+// "Fi&nd what:" names the edit: the ampersand marks Alt+N, which goes to
+// the edit, and is not shown.
+TEST_F(MergeWindowTest, FindLabelGivesItsMnemonicToTheEdit) {
+  TMergeEditForm& form = Window();
+  FindItem(form)->trigger();
+  TFindDialog& find = *FindDialog(form);
+  QApplication::setActiveWindow(&find);
+  QLabel* label = nullptr;
+  for (QLabel* candidate : find.findChildren<QLabel*>())
+    if (candidate->text() == "Fi&nd what:") label = candidate;
+  ASSERT_NE(label, nullptr);
+  auto* edit = Part<QLineEdit>(find, "FindEdit");
+  EXPECT_EQ(label->buddy(), edit);
+  Part<QPushButton>(find, "FindButton")->setFocus();
+  QTest::keyClick(&find, Qt::Key_N, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
 TEST_F(MergeWindowTest, StatusLineAndEditCommandsFollowTheSelection) {
   TMergeEditForm& form = Window();
   PutCaret(form, 2, 4);
@@ -654,7 +764,8 @@ TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
 // it is asked and answers the question before closing with MayClose.
 class RecordedMergeWindows : public TMergeWindows {
  public:
-  void OpenDocument(const std::string& document, const std::function<void()>& shown) override {
+  void OpenDocument(const std::string& document, TMergeSources, const std::function<void()>& shown,
+                    const TLoadProgress&) override {
     Documents.push_back(document);
     shown();
   }
@@ -713,6 +824,63 @@ TEST_F(MergeWindowTest, FailuresLeaveFilesAndWindowAsTheyWere) {
   EXPECT_EQ(Shown(form), kMerged);
 }
 
+TEST_F(MergeWindowTest, AWorkspaceThatCannotBeReadIsNamedAndTheWindowKeepsItsText) {
+  QStringList shown;
+  TBrevantApplication::SetExceptionBox([&shown](const QString& text) { shown << text; });
+  Finally noBox([] { TBrevantApplication::SetExceptionBox(nullptr); });
+  TMergeEditForm& form = Window();
+  QTextCursor(MergeEditor(form)->document()).insertText("{ mine }");
+  const auto keptItsText = [&form] {
+    return MergeEditor(form)->document()->firstBlock().text().startsWith("{ mine }") && form.Modified();
+  };
+  const std::string fifo = folder_ / "fifo.rtf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const Watchdog watchdog("a named pipe chosen as merge workspace");
+  // A named pipe chosen in the merge window and in the main window: named
+  // before any question, and no window is made for it.
+  const std::vector<TMergeEditForm*> before = MergeWindows();
+  for (QAction* open : {OpenWorkspaceItem(form), OpenWorkspaceItem(*main_)}) {
+    SaveQuestions questions;
+    FileDialogAnswer file("fifo.rtf");
+    open->trigger();
+    ASSERT_TRUE(file.Answered());
+    EXPECT_TRUE(questions.Asked.isEmpty());
+  }
+  EXPECT_EQ(shown, QStringList(2, QString::fromStdString(fifo + " is not a regular file")));
+  EXPECT_EQ(MergeWindows(), before);
+  EXPECT_TRUE(keptItsText());
+
+  // Opened by name: a folder, and a file that changes at every read.
+  const std::string folder = folder_ / "folder.rtf";
+  const std::string changing = folder_ / "changing.rtf";
+  std::filesystem::create_directory(folder);
+  WriteFileText(changing, MergedDocument());
+  int changes = 0;
+  ChangesBetweenReads seam([&](int) {
+    WriteFileText(changing, MergedDocument() + std::string(++changes, ' '));
+  });
+  const struct {
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {folder, "Cannot open file " + folder + ": " + std::strerror(EISDIR)},
+      {changing, "File " + changing + " changed while it was read"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& open : std::vector<std::function<void()>>{
+             [&] { form.LoadFromFile(c.name); }, [&] { main_->MergeWindows->OpenWorkspace(c.name); }}) {
+      try {
+        open();
+        ADD_FAILURE() << "opened " << c.name;
+      } catch (const EStreamError& e) {
+        EXPECT_EQ(e.what(), c.message);
+      }
+    }
+  }
+  EXPECT_EQ(MergeWindows(), before);
+  EXPECT_TRUE(keptItsText());
+}
+
 // Lines that the line keys take as equal but whose bytes differ are two
 // lines of the document, so each version saves its own bytes.
 TEST_F(MergeWindowTest, LinesThatDifferOnlyInCaseOrBlanksAreSavedExactly) {
@@ -727,17 +895,13 @@ TEST_F(MergeWindowTest, LinesThatDifferOnlyInCaseOrBlanksAreSavedExactly) {
       {"letter case inside a string", "s := 'Abc';\n", "s := 'abc';\n"},
       {"every line", "A\nB\n", "a\nb\n"},
   };
-  auto crLf = [](std::string text) {
-    for (size_t p = 0; (p = text.find('\n', p)) != std::string::npos; p += 2) text.insert(p, "\r");
-    return text;
-  };
   for (const auto& c : cases) {
     TMergeEditForm* form = MergePanes(c.oldText, c.newText);
     ASSERT_NE(form, nullptr) << c.name;
     form->SaveVersion(folder_ / "new.pas", TMergeLineState::mlsOld, "");
     form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
-    EXPECT_EQ(ReadFileText(folder_ / "new.pas"), crLf(c.newText)) << c.name;
-    EXPECT_EQ(ReadFileText(folder_ / "old.pas"), crLf(c.oldText)) << c.name;
+    EXPECT_EQ(ReadFileText(folder_ / "new.pas"), c.newText) << c.name;
+    EXPECT_EQ(ReadFileText(folder_ / "old.pas"), c.oldText) << c.name;
   }
   // Only byte-identical lines are black; the old line comes before the new.
   TMergeEditForm* form = MergePanes("x\nBegin\ny\n", "x\nbegin\ny\n");
@@ -745,23 +909,46 @@ TEST_F(MergeWindowTest, LinesThatDifferOnlyInCaseOrBlanksAreSavedExactly) {
   EXPECT_EQ(Shown(*form), (std::vector<std::string>{"b:x", "r:Begin", "u:begin", "b:y"}));
 }
 
-// A pane's file that began with the UTF-8 byte-order mark gives a version
-// that begins with it too.
-TEST_F(MergeWindowTest, AVersionKeepsItsFilesByteOrderMark) {
-  const std::string oldText = "unit A;\r\nconst X = '\xC3\xA9';\r\nend.\r\n";
-  const std::string newText = "\xEF\xBB\xBFunit A;\r\nconst X = '\xC3\xA8';\r\nend.\r\n";
-  WriteFileText(folder_ / "a.~pa", oldText);
-  WriteFileText(folder_ / "a.pas", newText);
-  OldEditor(*main_)->Lines().LoadFromFile(folder_ / "a.~pa");
-  NewEditor(*main_)->Lines().LoadFromFile(folder_ / "a.pas");
-  const std::vector<TMergeEditForm*> before = MergeWindows();
-  MergeButton(*main_)->click();
-  TMergeEditForm* form = NewWindow(before);
-  ASSERT_NE(form, nullptr);
-  form->SaveVersion(folder_ / "new.pas", TMergeLineState::mlsOld, "");
-  form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
-  EXPECT_EQ(ReadFileText(folder_ / "new.pas"), newText);
-  EXPECT_EQ(ReadFileText(folder_ / "old.pas"), oldText);
+// Each version has the bytes of the file its pane loaded: the UTF-8
+// byte-order mark at byte 0 (the merged version the new file's), each
+// line's own end, and no end after the last line where the file had none.
+TEST_F(MergeWindowTest, VersionsKeepTheirFilesMarkAndLineEnds) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string oldText;
+    std::string newText;
+    const char* mergedEnd;  // of the merged version's header lines
+  } cases[] = {
+      {"CR LF, a mark in the new file", "unit A;\r\nconst X = '\xC3\xA9';\r\nend.\r\n",
+       bom + "unit A;\r\nconst X = '\xC3\xA8';\r\nend.\r\n", "\r\n"},
+      {"LF without a last end, a mark in the old file", bom + "unit A;\nold;\nend.", "unit A;\nnew;\nend.", "\n"},
+      {"CR, a mark in both", bom + "old;\rend.\r", bom + "new;\rend.\r", "\r"},
+      {"mixed", "a\r\nold\nend.\r\n", "a\r\nnew\nb\r\nend.\r\n", "\r\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFileText(folder_ / "a.~pa", c.oldText);
+    WriteFileText(folder_ / "a.pas", c.newText);
+    OldEditor(*main_)->Lines().LoadFromFile(folder_ / "a.~pa");
+    NewEditor(*main_)->Lines().LoadFromFile(folder_ / "a.pas");
+    const std::vector<TMergeEditForm*> before = MergeWindows();
+    MergeButton(*main_)->click();
+    TMergeEditForm* form = NewWindow(before);
+    ASSERT_NE(form, nullptr) << c.name;
+    form->SaveVersion(folder_ / "new.pas", TMergeLineState::mlsOld, "");
+    form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
+    form->SaveMergedVersion(folder_ / "merged.pas");
+    EXPECT_EQ(ReadFileText(folder_ / "new.pas"), c.newText) << c.name;
+    EXPECT_EQ(ReadFileText(folder_ / "old.pas"), c.oldText) << c.name;
+    const std::string merged = ReadFileText(folder_ / "merged.pas");
+    const size_t mark = c.newText.starts_with(bom) ? 3 : 0;
+    EXPECT_EQ(merged.substr(0, mark + 10), c.newText.substr(0, mark) + "// Brevant") << c.name;
+    EXPECT_EQ(merged.find(bom, mark), std::string::npos) << c.name;
+    EXPECT_NE(merged.find(std::string("{$DEFINE NEW_VER}") + c.mergedEnd + c.mergedEnd), std::string::npos)
+        << c.name;
+    EXPECT_EQ(merged.back() == '\n' || merged.back() == '\r', c.newText.back() == '\n' || c.newText.back() == '\r')
+        << c.name;
+  }
 }
 
 // The setup dialog's answer goes to the settings, but a version is saved
@@ -869,10 +1056,9 @@ TEST_F(MergeWindowTest, SeparatorsStayInsideTheirLine) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->LineCount(), 3);
   form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
-  EXPECT_EQ(ReadFileText(folder_ / "old.pas"), line + "\r\nend.\r\n");
+  EXPECT_EQ(ReadFileText(folder_ / "old.pas"), line + "\nend.\n");
   form->SaveWorkspace(folder_ / "work.txt", false);
-  const std::string workspace = ReadFileText(folder_ / "work.txt");
-  EXPECT_TRUE(workspace.starts_with(line + "\r\n") || workspace.starts_with(line + "\n")) << workspace;
+  EXPECT_EQ(ReadFileText(folder_ / "work.txt"), line + "\nend.\nend;\n");
 }
 
 // Bytes the ANSI code page rejects are shown as Latin-1 and saved back as
@@ -884,11 +1070,55 @@ TEST_F(MergeWindowTest, LinesKeepTheirBytes) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(MergeEditor(*form)->document()->findBlockByNumber(0).text(), QStringLiteral("s := 'caf\u00E9';"));
   form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
-  EXPECT_EQ(ReadFileText(folder_ / "old.pas"), "s := 'caf\xE9';\r\n");
+  EXPECT_EQ(ReadFileText(folder_ / "old.pas"), oldText);
   form->SaveWorkspace(folder_ / "work.rtf", true);
   TMergeEditForm& reopened = Window();
   reopened.LoadFromFile(folder_ / "work.rtf");
   EXPECT_EQ(reopened.DocumentLines(), form->DocumentLines());
+}
+
+// The dialogs start beside the files that were merged, whatever the panes
+// hold later, and propose names from them; a window opened on a workspace
+// starts beside the workspace. The kept new-side folder is elsewhere.
+TEST_F(MergeWindowTest, FileDialogsStartBesideTheMergedFilesAndProposeTheirNames) {
+  const std::string oldFolder = folder_ / "old";
+  const std::string newFolder = folder_ / "new";
+  std::filesystem::create_directory(oldFolder);
+  std::filesystem::create_directory(newFolder);
+  NewPane(*main_)->DefPath = "/";
+  OldPane(*main_)->FileName = oldFolder + "/Unit1.~pa";
+  NewPane(*main_)->FileName = newFolder + "/Unit1.pas";
+  TMergeEditForm* form = MergePanes(kOldText, kNewText);
+  ASSERT_NE(form, nullptr);
+  NewPane(*main_)->FileName = folder_ / "other.pas";
+
+  const auto started = [](QToolButton* button) {
+    FileDialogAnswer cancel("");
+    button->click();
+    EXPECT_TRUE(cancel.Answered());
+    return std::pair{cancel.Folder, cancel.Proposed.toStdString()};
+  };
+  using Start = std::pair<std::string, std::string>;
+  EXPECT_EQ(started(SaveNewButton(*form)), (Start{newFolder, "Unit1.pas"}));
+  EXPECT_EQ(started(SaveOldButton(*form)), (Start{oldFolder, "Unit1.~pa"}));
+  EXPECT_EQ(started(SaveMergedButton(*form)), (Start{newFolder, "Unit1.pas"}));
+  EXPECT_EQ(started(SaveWorkspaceButton(*form)), (Start{newFolder, "Unit1.rtf"}));
+
+  // The main window's open-workspace dialog: beside its new file.
+  NewPane(*main_)->FileName = newFolder + "/Unit1.pas";
+  WriteFileText(newFolder + "/Unit1.rtf", MergedDocument());
+  {
+    FileDialogAnswer file("Unit1.rtf");
+    OpenWorkspaceItem(*main_)->trigger();
+    ASSERT_TRUE(file.Answered());
+    EXPECT_EQ(file.Folder, newFolder);
+    EXPECT_EQ(file.Proposed, "Unit1.rtf");
+  }
+  std::vector<TMergeEditForm*> opened = MergeWindows();
+  opened.erase(std::find(opened.begin(), opened.end(), form));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(started(SaveOldButton(*opened[0])), (Start{newFolder, "Unit1.pas"}));
+  EXPECT_EQ(started(SaveWorkspaceButton(*opened[0])), (Start{newFolder, "Unit1.rtf"}));
 }
 
 TEST_F(MergeWindowTest, FileDialogsStartInTheCurrentFolderWhileNoFolderIsKept) {

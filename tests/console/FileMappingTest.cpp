@@ -1,5 +1,6 @@
 // Mapped source files: the view holds the file's bytes, empty files have
-// none, open failures carry the file name, and large files are refused.
+// none, open failures carry the file name and the reason, and large files
+// are refused.
 #include "console/FileMapping.h"
 
 #include <fcntl.h>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "base/Exceptions.h"
@@ -73,16 +76,23 @@ TEST_F(FileMappingTest, ViewsBeyondTheFileAreRefused) {
   EXPECT_EQ(map.View(), nullptr);
 }
 
-TEST_F(FileMappingTest, OpenFailuresNameTheFile) {
-  const std::string missing = dir_ + "/missing.pas";
+TEST_F(FileMappingTest, OpenFailuresNameTheFileAndTheReason) {
   const std::string large = dir_ + "/large.pas";
   ASSERT_EQ(::truncate(Write("large.pas", "").c_str(), INT64_C(0x80000000)), 0);
-  for (const std::string& name : {missing, large, dir_}) {
+  const struct {
+    std::string name;
+    std::string reason;
+  } cases[] = {
+      {dir_ + "/missing.pas", std::strerror(ENOENT)},
+      {large, "File too large (the limit is 2147483647 bytes)"},
+      {dir_, std::strerror(EISDIR)},
+  };
+  for (const auto& c : cases) {
     try {
-      TFileMapping map(name, fmOpenRead, 0, 0);
-      ADD_FAILURE() << "opened " << name;
+      TFileMapping map(c.name, fmOpenRead, 0, 0);
+      ADD_FAILURE() << "opened " << c.name;
     } catch (const EFOpenError& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot open file " + name);
+      EXPECT_EQ(std::string(e.what()), "Cannot open file " + c.name + ": " + c.reason);
     }
   }
 }
@@ -96,7 +106,7 @@ TEST_F(FileMappingTest, SizeByHandleKeepsThePosition) {
   ::close(fd);
 }
 
-TEST_F(FileMappingTest, OpenRegularFileReadsOnlyRegularFiles) {
+TEST_F(FileMappingTest, ReadingOnlyRegularFiles) {
   // Null for what is no regular file, never waiting on a FIFO, and for a
   // regular file too large to map.
   ASSERT_EQ(::truncate(Write("large.pas", "").c_str(), INT64_C(0x80000000)), 0);
@@ -105,14 +115,17 @@ TEST_F(FileMappingTest, OpenRegularFileReadsOnlyRegularFiles) {
   ASSERT_EQ(::symlink("missing.pas", (dir_ + "/dangling.pas").c_str()), 0);
   Write("a.pas", "unit A;");
   Write("empty.pas", "");
-  struct Case { std::string name; bool opens; int32_t size; } cases[] = {
-      {dir_ + "/a.pas", true, 7},      {dir_ + "/link.pas", true, 7}, {dir_ + "/empty.pas", true, 0},
-      {dir_ + "/missing.pas", false, 0}, {dir_ + "/dangling.pas", false, 0}, {dir_, false, 0},
-      {dir_ + "/fifo.pas", false, 0},  {"/dev/null", false, 0},        {dir_ + "/large.pas", false, 0},
+  using enum TReadStatus;
+  struct Case { std::string name; TReadStatus status; int32_t size; } cases[] = {
+      {dir_ + "/a.pas", rsOk, 7},         {dir_ + "/link.pas", rsOk, 7},           {dir_ + "/empty.pas", rsOk, 0},
+      {dir_ + "/missing.pas", rsNotFound, 0}, {dir_ + "/dangling.pas", rsNotFound, 0}, {dir_, rsFolder, 0},
+      {dir_ + "/fifo.pas", rsNotRegular, 0},  {"/dev/null", rsNotRegular, 0},        {dir_ + "/large.pas", rsTooLarge, 0},
   };
   for (const Case& c : cases) {
-    const std::unique_ptr<TFileMapping> map = TFileMapping::OpenRegularFile(c.name);
-    ASSERT_EQ(map != nullptr, c.opens) << c.name;
+    TReadOutcome failure;
+    const std::unique_ptr<TFileMapping> map = TFileMapping::Read(c.name, TReadable::rdRegularFile, failure);
+    ASSERT_EQ(map != nullptr, c.status == rsOk) << c.name;
+    EXPECT_EQ(failure.Status, c.status) << c.name;
     if (!map) continue;
     EXPECT_EQ(map->Size, c.size) << c.name;
     EXPECT_EQ(map->MapAccess, FILE_MAP_READ) << c.name;
@@ -129,7 +142,10 @@ TEST_F(FileMappingTest, FilesReadOneAfterAnotherEachShowOnlyTheirOwnBytes) {
   const std::string texts[] = {std::string(70000, 'x'), "unit A;", std::string(100000, 'y'), "u", big,
                                "unit Short;", big.substr(0, 5000) + "end."};
   for (size_t i = 0; i < std::size(texts); ++i) Write("f" + std::to_string(i) + ".pas", texts[i]);
-  auto read = [&](size_t i) { return TFileMapping::OpenRegularFile(dir_ + "/f" + std::to_string(i) + ".pas"); };
+  auto read = [&](size_t i) {
+    TReadOutcome failure;
+    return TFileMapping::Read(dir_ + "/f" + std::to_string(i) + ".pas", TReadable::rdRegularFile, failure);
+  };
   auto bytes = [](const TFileMapping& map) { return std::string(map.View(), static_cast<size_t>(map.Size)); };
   for (int round = 0; round < 2; ++round) {
     for (size_t i = 0; i + 1 < std::size(texts); ++i) {

@@ -11,15 +11,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "tests/ReadingSeams.h"
 #include "tests/TempFolder.h"
 #include "tests/Unprivileged.h"
+#include "tests/Watchdog.h"
 
 namespace {
 
@@ -165,26 +170,45 @@ std::string Outcome(const TFilePair& pair) {
     std::string lines;
     for (const std::string& line : ReportPair(pair).Lines) lines += line + "\n";
     return lines;
-  } catch (const EFOpenError& e) {
+  } catch (const EStreamError& e) {
     return std::string("raised: ") + e.what();
   }
 }
 
-TEST(ReportPair, FilesMissingOfOtherKindsOrUnreadableWhetherListedOrNot) {
+// Files of every kind beside each other: units, a folder, a named pipe, a
+// dangling link, and a unit the test may lock.
+class ReportPair : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFileText(Path("a.pas"), Unit("X := 1"));
+    WriteFileText(Path("b.pas"), Unit("X := 2"));
+    WriteFileText(Path("same.pas"), Unit("X := 1"));
+    WriteFileText(Path("locked.pas"), Unit("X := 3"));
+    ASSERT_EQ(::mkdir(Path("folder.pas").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(Path("fifo.pas").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("missing.pas", Path("dangling.pas").c_str()), 0);
+  }
+  std::string Path(const std::string& name) const { return name.starts_with("/") ? name : folder_ / name; }
+  std::string CannotOpen(const std::string& name, int error) const {
+    return "raised: Cannot open file " + Path(name) + ": " + std::strerror(error);
+  }
+  // Runs Body as a user who may not read locked.pas.
+  void WithLockedFile(const std::function<void()>& body) {
+    RunUnprivileged(folder_.Path(), [&] {
+      ASSERT_EQ(::chmod(Path("locked.pas").c_str(), 0), 0);
+      body();
+    });
+  }
+
+  const std::string changed_ = ">>> Other\n* initialization change\n";
+  TempFolder folder_;
+};
+
+TEST_F(ReportPair, FilesMissingOfOtherKindsOrUnreadableWhetherListedOrNot) {
   // A file the listing found is opened without a look first; the outcome
   // is the one of a file looked at before it is opened, in every case.
-  const TempFolder folder;
-  const auto path = [&folder](const std::string& name) { return folder / name; };
-  WriteFileText(path("a.pas"), Unit("X := 1"));
-  WriteFileText(path("b.pas"), Unit("X := 2"));
-  WriteFileText(path("same.pas"), Unit("X := 1"));
-  WriteFileText(path("locked.pas"), Unit("X := 3"));
-  ASSERT_EQ(::mkdir(path("folder.pas").c_str(), 0755), 0);
-  ASSERT_EQ(::mkfifo(path("fifo.pas").c_str(), 0644), 0);
-  ASSERT_EQ(::symlink("missing.pas", path("dangling.pas").c_str()), 0);
-  const std::string changed = ">>> Other\n* initialization change\n";
   struct Case { std::string newFile, oldFile, outcome; } cases[] = {
-      {"a.pas", "b.pas", changed},
+      {"a.pas", "b.pas", changed_},
       {"a.pas", "same.pas", ""},
       {"missing.pas", "b.pas", ""},
       {"a.pas", "missing.pas", ""},
@@ -194,19 +218,49 @@ TEST(ReportPair, FilesMissingOfOtherKindsOrUnreadableWhetherListedOrNot) {
       {"fifo.pas", "b.pas", ""},
       {"a.pas", "fifo.pas", ""},
       {"/dev/null", "b.pas", ""},
-      {"locked.pas", "b.pas", "raised: Cannot open file " + path("locked.pas")},
-      {"a.pas", "locked.pas", "raised: Cannot open file " + path("locked.pas")},
+      {"locked.pas", "b.pas", CannotOpen("locked.pas", EACCES)},
+      {"a.pas", "locked.pas", CannotOpen("locked.pas", EACCES)},
       {"locked.pas", "missing.pas", ""},
       {"locked.pas", "fifo.pas", ""},
       {"missing.pas", "locked.pas", ""},
   };
-  const auto full = [&path](const std::string& name) { return name.starts_with("/") ? name : path(name); };
-  RunUnprivileged(folder.Path(), [&] {
-    ASSERT_EQ(::chmod(path("locked.pas").c_str(), 0), 0);
+  WithLockedFile([&] {
     for (const Case& c : cases)
-      for (const bool listed : {false, true})
-        EXPECT_EQ(Outcome({full(c.newFile), full(c.oldFile), listed, listed}), c.outcome)
-            << c.newFile << " " << c.oldFile << (listed ? " listed" : "");
+      for (const TPairFile kind : {TPairFile::pfLookedAt, TPairFile::pfListed})
+        EXPECT_EQ(Outcome({Path(c.newFile), Path(c.oldFile), kind, kind}), c.outcome)
+            << c.newFile << " " << c.oldFile << (kind == TPairFile::pfListed ? " listed" : "");
+  });
+}
+
+TEST_F(ReportPair, FilesNamedOnTheCommandLineAreAnythingButAFolder) {
+  // Pipes, devices and /dev/null are read to their end; only a name that
+  // does not exist is missing, and anything else says why it cannot be
+  // read.
+  struct Case { std::string newFile, oldFile, outcome; } cases[] = {
+      {"a.pas", "b.pas", changed_},
+      {"fifo.pas", "b.pas", changed_},  // its writer writes Unit("X := 1")
+      {"/dev/null", "/dev/null", ""},
+      {"/dev/null", "b.pas", changed_},  // an empty file against a unit
+      {"missing.pas", "b.pas", ""},
+      {"a.pas", "dangling.pas", ""},
+      {"missing.pas", "folder.pas", ""},
+      {"folder.pas", "b.pas", CannotOpen("folder.pas", EISDIR)},
+      {"a.pas", "folder.pas", CannotOpen("folder.pas", EISDIR)},
+      {"locked.pas", "b.pas", CannotOpen("locked.pas", EACCES)},
+      {"/dev/zero", "b.pas", "raised: Cannot open file /dev/zero: File too large (the limit is 4096 bytes)"},
+  };
+  const FileSizeLimit limit(4096);
+  WithLockedFile([&] {
+    // In the child: a process forked while a watchdog's thread runs may
+    // find the allocator's locks held in the child's first thread start.
+    const Watchdog watchdog("reading a named pipe");
+    for (const Case& c : cases) {
+      std::thread writer;
+      if (c.newFile == "fifo.pas") writer = std::thread([&] { WriteFileText(Path("fifo.pas"), Unit("X := 1")); });
+      EXPECT_EQ(Outcome({Path(c.newFile), Path(c.oldFile), TPairFile::pfNamed, TPairFile::pfNamed}), c.outcome)
+          << c.newFile << " " << c.oldFile;
+      if (writer.joinable()) writer.join();
+    }
   });
 }
 

@@ -10,9 +10,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/TempFolder.h"
+#include "tests/Watchdog.h"
 
 namespace {
 
@@ -31,12 +33,14 @@ struct RunOptions {
   std::optional<uid_t> user;           // run as this user (the test runs as root)
   std::optional<std::string> outPath;  // send standard output to this file
   bool errToOut = false;               // standard error where standard output goes
+  std::optional<std::string> input;    // standard input: a pipe holding this
 };
 
 Result RunProgram(const std::vector<std::string>& args, const std::string& settings,
            const RunOptions& options = {}) {
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {};
+  int inFds[2];
+  if (::pipe(pipeFds) != 0 || ::pipe(inFds) != 0) return {};
   // Standard error goes to a file of its own, read once the program ends.
   FILE* errFile = std::tmpfile();
   if (errFile == nullptr) return {};
@@ -46,6 +50,9 @@ Result RunProgram(const std::vector<std::string>& args, const std::string& setti
     ::dup2(out, STDOUT_FILENO);
     ::dup2(options.errToOut ? out : ::fileno(errFile), STDERR_FILENO);
     ::close(pipeFds[0]);
+    if (options.input) ::dup2(inFds[0], STDIN_FILENO);
+    ::close(inFds[0]);
+    ::close(inFds[1]);
     ::setenv("QUARNEL_REGISTRY", settings.c_str(), 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);
     ::unsetenv("QUARNEL_CODEPAGE");
@@ -58,6 +65,10 @@ Result RunProgram(const std::vector<std::string>& args, const std::string& setti
     ::_exit(127);
   }
   ::close(pipeFds[1]);
+  ::close(inFds[0]);
+  // Small enough for the pipe's buffer: written before the output is read.
+  if (options.input && ::write(inFds[1], options.input->data(), options.input->size()) < 0) return {};
+  ::close(inFds[1]);
   Result result;
   char buffer[4096];
   ssize_t n;
@@ -280,8 +291,54 @@ TEST_F(QuarnelProgram, UnreadableFileEndsTheRunWithItsError) {
     ASSERT_EQ(::chmod(dir_.Path().c_str(), 0777), 0);
   }
   const Result r = Quarnel({newFile}, options);
-  EXPECT_EQ(r.out, kBanner + "EFOpenError: Cannot open file " + newFile + "\n");
+  EXPECT_EQ(r.out, kBanner + "EFOpenError: Cannot open file " + newFile + ": Permission denied\n");
   EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST_F(QuarnelProgram, AFileIsAnythingThatCanBeReadButAFolder) {
+  // As git difftool names /dev/null for an added or deleted file, and as a
+  // shell hands over a pipe (standard input, a process substitution).
+  const std::string newFile = Write("Shapes.pas", Unit("Shapes", "A := 1"));
+  const std::string oldFile = Write("old/Shapes.pas", Unit("Shapes", "A := 2"));
+  const std::string folder = dir_ / "old";
+  const std::string empty = Write("empty.pas", "");
+  const std::string fifo = dir_ / "fifo.pas";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string emptyAgainstNew = Quarnel({empty, newFile}).out;
+  ASSERT_NE(emptyAgainstNew, kBanner);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<std::string> input;
+    std::string out;
+    int exitCode;
+  } cases[] = {
+      {"standard input", {"/dev/stdin", oldFile}, Unit("Shapes", "A := 1"),
+       kBanner + "\n***** /dev/stdin\n" + kInitChanged, 0},
+      {"a pipe as the old file", {newFile, "/dev/stdin"}, Unit("Shapes", "A := 2"),
+       kBanner + "\n***** " + newFile + "\n" + kInitChanged, 0},
+      {"a named pipe", {fifo, oldFile}, std::nullopt, kBanner + "\n***** " + fifo + "\n" + kInitChanged, 0},
+      {"an added file", {"/dev/null", newFile}, std::nullopt,
+       std::string(emptyAgainstNew).replace(kBanner.size() + 7, empty.size(), "/dev/null"), 0},
+      {"both /dev/null", {"/dev/null", "/dev/null"}, std::nullopt, kBanner, 0},
+      {"a folder as the old file", {newFile, folder}, std::nullopt,
+       kBanner + "EFOpenError: Cannot open file " + folder + ": Is a directory\n", 1},
+      {"a file as the old folder", {folder, newFile}, std::nullopt,
+       kBanner + "Error: Directory " + newFile + "/: Not a directory\n", 0},
+      {"a name inside a file", {newFile, newFile + "/x.pas"}, std::nullopt,
+       kBanner + "Error: File " + newFile + "/x.pas not found\n", 0},
+  };
+  const Watchdog watchdog("quarnel reading pipes");
+  for (const auto& c : cases) {
+    std::thread writer;
+    if (c.args[0] == fifo) writer = std::thread([&] { WriteFileText(fifo, Unit("Shapes", "A := 1")); });
+    RunOptions options;
+    options.input = c.input;
+    const Result r = Quarnel(c.args, options);
+    if (writer.joinable()) writer.join();
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+  }
 }
 
 // Two folders with new, deleted, changed and equal files, many more pairs
@@ -345,7 +402,7 @@ TEST_F(QuarnelProgram, WorkerPoolPrintsWhatOneThreadPrints) {
       EXPECT_NE(expected.out.find("Pair48b.pas\n" + kInitChanged), std::string::npos) << c.name;
     } else {
       EXPECT_EQ(expected.exitCode, 1) << c.name;
-      const std::string error = "EFOpenError: Cannot open file " + c.unreadable + "\n";
+      const std::string error = "EFOpenError: Cannot open file " + c.unreadable + ": Permission denied\n";
       EXPECT_TRUE(expected.out.ends_with(error)) << c.name << "\n" << expected.out;
     }
     for (const char* threads : {"2", "3", "16"}) {

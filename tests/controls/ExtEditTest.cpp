@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/IncrementalSearch.h"
+#include "tests/controls/FixedWidth.h"
 
 namespace {
 
@@ -215,7 +215,7 @@ TEST_F(FontComboFixture, PitchChosenBeforeTheFirstShowingGovernsTheList) {
   fonts.show();
   const QStringList faces = Faces();
   ASSERT_FALSE(faces.isEmpty());
-  for (const QString& face : faces) EXPECT_TRUE(QFontDatabase::isFixedPitch(face)) << face.toStdString();
+  for (const QString& face : faces) EXPECT_TRUE(DrawsFixedWidth(QFont(face))) << face.toStdString();
   EXPECT_TRUE(faces.contains("DejaVu Sans Mono"));
   EXPECT_FALSE(faces.contains("DejaVu Sans"));
   for (int i = 1; i < faces.size(); ++i) EXPECT_LE(CompareText(faces[i - 1], faces[i]), 0);

@@ -74,6 +74,26 @@ TEST(PascalColouring, CommentsAndDirectivesCarryIntoTheNextLine) {
   }
 }
 
+// The state scan over bytes ends each line in the state the colouring ends
+// it in, from every state a line can start in.
+TEST(PascalColouring, ByteScanEndsLinesInTheColouringsState) {
+  const char* lines[] = {
+      "",           "x { open",   "end } y",   "(* a",        "} *) z",    "(*)",          "{$DEFINE",
+      " X}",        "(*$I",       "*)",        "// { no",     "'{' x",     "'it''s {' {", "'open (*",
+      "a(b(*c",     "{}{",        "(**)(*",    "x / / {",     "#39'{'",    "{$}",          "c\xE9 { \xFF",
+      "*)(*$",      "'' {",
+  };
+  const TLineState states[] = {TLineState::Code, TLineState::BraceComment, TLineState::ParenComment,
+                               TLineState::BraceDirective, TLineState::ParenDirective};
+  for (const char* line : lines) {
+    for (const TLineState state : states) {
+      std::vector<TColourRun> runs;
+      EXPECT_EQ(PascalLineEndState(line, state), ColourPascalLine(QString::fromLatin1(line), state, runs))
+          << line << " from state " << static_cast<int>(state);
+    }
+  }
+}
+
 TEST(PascalColouring, ReservedWordsIgnoreAsciiCaseOnly) {
   EXPECT_TRUE(IsPascalReservedWord(u"Implementation"));
   EXPECT_TRUE(IsPascalReservedWord(u"RESOURCESTRING"));

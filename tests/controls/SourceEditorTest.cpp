@@ -7,22 +7,26 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "base/Exceptions.h"
 #include "tests/CodePageGuard.h"
+#include "tests/ReadingSeams.h"
 #include "tests/TempFolder.h"
 #include "tests/Unprivileged.h"
+#include "tests/Watchdog.h"
 
 namespace {
 
@@ -105,10 +109,10 @@ TEST_F(EditorFixture, HookRecoloursEachPaintedLine) {
   EXPECT_EQ(Pixels(image, 1, Qt::red) + Pixels(image, 3, Qt::red), 0);
 
   // The selection is laid over what the hook painted.
-  QTextCursor cursor = editor.textCursor();
-  cursor.setPosition(editor.document()->findBlockByNumber(2).position());
-  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  editor.setTextCursor(cursor);
+  editor.SetCaret(0, 2);
+  editor.setFocus();
+  QTest::keyClick(&editor, Qt::Key_End, Qt::ShiftModifier);
+  ASSERT_EQ(editor.SelectedText(), "line 2");
   const QImage selected = GrabText();
   EXPECT_EQ(Pixels(selected, 2, Qt::red), 0);
   EXPECT_GT(Pixels(selected, 2, editor.palette().color(QPalette::Highlight)), 0);
@@ -220,10 +224,10 @@ TEST_F(EditorFixture, UndoRedoAndTheModifiedFlag) {
   EXPECT_EQ(editor.Lines().Get(1), "abline 1");
   EXPECT_TRUE(editor.Modified());
   EXPECT_TRUE(reportedModified);
-  editor.undo();
+  editor.Undo();
   EXPECT_EQ(editor.Lines().Get(1), "line 1");
   EXPECT_FALSE(editor.Modified());
-  editor.redo();
+  editor.Redo();
   EXPECT_EQ(editor.Lines().Get(1), "abline 1");
   EXPECT_TRUE(editor.Modified());
   editor.SetModified(false);
@@ -234,8 +238,139 @@ TEST_F(EditorFixture, UndoRedoAndTheModifiedFlag) {
   QTest::keyClicks(&editor, "c");
   editor.Lines().Add("added");
   EXPECT_FALSE(editor.Modified());
-  EXPECT_FALSE(editor.document()->isUndoAvailable());
+  EXPECT_FALSE(editor.CanUndo());
   EXPECT_EQ(editor.Lines().Count(), 4);
+}
+
+// What keys do to the text, the caret and the selection of an editable
+// pane; each case starts from the same three lines with the caret at
+// line 1, column 2, and ends by taking back every change with undo.
+TEST_F(EditorFixture, KeysMoveSelectAndEdit) {
+  using Keys = std::function<void(QWidget*)>;
+  auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+    return [=](QWidget* w) { QTest::keyClick(w, k, mods); };
+  };
+  auto type = [](const char* text) { return [=](QWidget* w) { QTest::keyClicks(w, text); }; };
+  struct Case {
+    const char* name;
+    std::vector<Keys> keys;
+    QStringList lines;
+    TTextPos caret;
+    QString selected;
+  } cases[] = {
+      {"typing", {type("ab")}, {"one two", "thabree", "four"}, {1, 4}, ""},
+      {"Enter splits the line", {key(Qt::Key_Return)}, {"one two", "th", "ree", "four"}, {2, 0}, ""},
+      {"Backspace at a line's start joins it to the line before",
+       {key(Qt::Key_Home), key(Qt::Key_Backspace)}, {"one twothree", "four"}, {0, 7}, ""},
+      {"Delete at a line's end joins the next line", {key(Qt::Key_End), key(Qt::Key_Delete)},
+       {"one two", "threefour"}, {1, 5}, ""},
+      {"Shift+Down selects down to the same column", {key(Qt::Key_Down, Qt::ShiftModifier)},
+       {"one two", "three", "four"}, {2, 2}, "ree\nfo"},
+      {"typing replaces the selection", {key(Qt::Key_Up, Qt::ShiftModifier), type("X")},
+       {"onXree", "four"}, {0, 3}, ""},
+      {"Ctrl+Right and Ctrl+Left move by words",
+       {key(Qt::Key_Up), key(Qt::Key_Home), key(Qt::Key_Right, Qt::ControlModifier), type("|"),
+        key(Qt::Key_Left, Qt::ControlModifier), key(Qt::Key_Left, Qt::ControlModifier), type("<")},
+       {"<one |two", "three", "four"}, {0, 1}, ""},
+      {"copy and paste", {key(Qt::Key_End), key(Qt::Key_Home, Qt::ShiftModifier), key(Qt::Key_C, Qt::ControlModifier),
+                          key(Qt::Key_Down), key(Qt::Key_V, Qt::ControlModifier)},
+       {"one two", "three", "threefour"}, {2, 5}, ""},
+      {"cut", {key(Qt::Key_Right, Qt::ShiftModifier), key(Qt::Key_X, Qt::ControlModifier)},
+       {"one two", "thee", "four"}, {1, 2}, ""},
+      {"Ctrl+End and Ctrl+Home", {key(Qt::Key_End, Qt::ControlModifier), type("."), key(Qt::Key_Home, Qt::ControlModifier)},
+       {"one two", "three", "four."}, {0, 0}, ""},
+      {"Ctrl+A selects all", {key(Qt::Key_A, Qt::ControlModifier)}, {"one two", "three", "four"}, {2, 4},
+       "one two\nthree\nfour"},
+  };
+  for (const auto& c : cases) {
+    editor.Lines().SetText("one two\nthree\nfour\n");
+    editor.SetReadOnly(false);
+    editor.setFocus();
+    editor.SetCaret(2, 1);
+    for (const Keys& keys : c.keys) keys(&editor);
+    QStringList lines;
+    for (int i = 0; i < editor.Lines().Count(); ++i) lines << editor.LineText(i);
+    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(editor.CaretY(), c.caret.Line) << c.name;
+    EXPECT_EQ(editor.CaretX(), c.caret.Index) << c.name;
+    EXPECT_EQ(editor.SelectedText(), c.selected) << c.name;
+    EXPECT_EQ(editor.Modified(), lines != QStringList({"one two", "three", "four"})) << c.name;
+    while (editor.CanUndo()) editor.Undo();
+    EXPECT_EQ(editor.Lines().Text(), "one two\r\nthree\r\nfour\r\n") << c.name;
+    EXPECT_FALSE(editor.Modified()) << c.name;
+  }
+}
+
+TEST_F(EditorFixture, MouseClicksPutTheCaretAndDragsSelect) {
+  SetLines(10);
+  editor.SetReadOnly(true);
+  const int rowHeight = editor.RowHeight();
+  const qreal cell = QFontMetricsF(editor.font()).horizontalAdvance(u'0');
+  // Just past the middle of the third character: the caret goes after it.
+  const QPoint point(static_cast<int>(2.7 * cell), 3 * rowHeight + rowHeight / 2);
+  QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, point);
+  EXPECT_EQ(editor.CaretY(), 3);
+  EXPECT_EQ(editor.CaretX(), 3);
+
+  QTest::mousePress(editor.viewport(), Qt::LeftButton, {}, point);
+  QTest::mouseMove(editor.viewport(), QPoint(static_cast<int>(1.2 * cell), 5 * rowHeight + 1));
+  QTest::mouseRelease(editor.viewport(), Qt::LeftButton, {}, QPoint(static_cast<int>(1.2 * cell), 5 * rowHeight + 1));
+  EXPECT_EQ(editor.SelectedText(), "e 3\nline 4\nl");
+
+  QTest::mouseDClick(editor.viewport(), Qt::LeftButton, {}, QPoint(static_cast<int>(1.5 * cell), 7 * rowHeight + 1));
+  EXPECT_EQ(editor.SelectedText(), "line");
+  EXPECT_EQ(editor.Lines().Get(7), "line 7") << "a read-only pane selects, and changes nothing";
+}
+
+// A line of a megabyte: End shows its end, Home its start; what is painted
+// is the part in view.
+TEST_F(EditorFixture, ALongLineShowsTheCellsInView) {
+  const std::string line = std::string(1 << 20, ' ') + "x := 1;";
+  editor.Lines().SetText("short\n" + line + "\nshort\n");
+  editor.setFocus();
+  editor.SetCaret(0, 1);
+  EXPECT_EQ(Pixels(GrabText(), 1, Qt::black), 0) << "the text at the end is out of view";
+  QTest::keyClick(&editor, Qt::Key_End);
+  EXPECT_EQ(editor.CaretX(), static_cast<int>(line.size()));
+  EXPECT_GT(editor.LeftCol(), 1 << 19);
+  const QImage atEnd = GrabText();
+  EXPECT_GT(Pixels(atEnd, 1, Qt::black), 0) << "the text at the end is in view";
+  EXPECT_EQ(Pixels(atEnd, 0, Qt::black) + Pixels(atEnd, 2, Qt::black), 0) << "the short lines end far to the left";
+  QTest::keyClick(&editor, Qt::Key_Home, Qt::ShiftModifier);
+  EXPECT_EQ(editor.SelectedText().size(), static_cast<qsizetype>(line.size()));
+  EXPECT_EQ(editor.LeftCol(), 0);
+  EXPECT_GT(Pixels(GrabText(), 0, Qt::black), 0);
+}
+
+// The last cells are coloured by the whole token they hold, however far
+// it runs past them.
+TEST_F(EditorFixture, TheLastCellsTakeTheColourOfTheirWholeToken) {
+  const std::string pad(kLineAttrCount - 3, ' ');
+  editor.Lines().SetText(pad + "begin\n" + pad + "beginning\n" + pad + " (* x *)\n" + pad + "'" +
+                         std::string(5000, 'x') + "'\n");
+  const TSymbolColors& colors = editor.Colors();
+  const struct {
+    int line;
+    TSymbolKind kind;
+  } cases[] = {{0, TSymbolKind::Reserved}, {1, TSymbolKind::Identifier}, {2, TSymbolKind::Comment},
+               {3, TSymbolKind::Strings}};
+  for (const auto& c : cases) {
+    TLineAttrs attrs;
+    editor.SyntaxAttrs(c.line, attrs);
+    EXPECT_EQ(attrs[kLineAttrCount - 1], colors[static_cast<size_t>(c.kind)]) << c.line;
+  }
+}
+
+// A comment that an edit closes no longer colours the lines after it.
+TEST_F(EditorFixture, AnEditRecoloursTheLinesAfterIt) {
+  editor.Lines().SetText("{ open\nstill\n} x\nplain\n");
+  EXPECT_GT(Pixels(GrabText(), 1, kNavy), 0);
+  editor.EditText({0, 0}, {0, 1}, "");
+  const QImage image = GrabText();
+  EXPECT_EQ(Pixels(image, 1, kNavy), 0);
+  EXPECT_EQ(Pixels(image, 3, kNavy), 0);
+  editor.Undo();
+  EXPECT_GT(Pixels(GrabText(), 1, kNavy), 0);
 }
 
 TEST_F(EditorFixture, BookmarksFollowTheirLinesAndTheKeys) {
@@ -247,7 +382,7 @@ TEST_F(EditorFixture, BookmarksFollowTheirLinesAndTheKeys) {
   EXPECT_EQ(editor.Bookmark(3).X, 2);
   EXPECT_FALSE(editor.Bookmark(10).Valid);
 
-  QTextCursor(editor.document()).insertText("new line\n");
+  editor.EditText({0, 0}, {0, 0}, "new line\n");
   EXPECT_EQ(editor.Bookmark(3).Y, 11);
 
   editor.setFocus();
@@ -333,49 +468,104 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), c.bytes);
   }
   EXPECT_EQ(editor.Lines().Codec().CodePage(), "ISO-8859-1");
-  EXPECT_EQ(editor.document()->findBlockByNumber(1).text(), QString::fromUtf8("// été ÿ"));
+  EXPECT_EQ(editor.LineText(1), QString::fromUtf8("// été ÿ"));
   guard.reset();
 
   try {
     editor.Lines().LoadFromFile(dir / "missing.pas");
     FAIL() << "no error for a missing file";
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "missing.pas"));
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "missing.pas") + ": " + std::strerror(ENOENT));
   }
-  EXPECT_THROW(editor.Lines().SaveToFile(dir.Path()), EFCreateError);
+  try {
+    editor.Lines().SaveToFile(dir.Path());
+    ADD_FAILURE() << "a folder was written";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir.Path() + ": Is a directory");
+  }
 }
 
-// Loads Bytes in the code page CodePage, lets Edit change the document as
+TEST_F(EditorFixture, AFileThatCannotBeReadWholeLeavesThePaneAsItWas) {
+  // A named pipe is refused without waiting for a writer, a folder with its
+  // reason, and a file that changes at every read with a message; the
+  // pane keeps its text and its unsaved change each time.
+  const TempFolder dir;
+  const std::string changing = dir / "changing.pas";
+  WriteFileText(changing, "unit C;\n");
+  ASSERT_EQ(::mkfifo((dir / "fifo.pas").c_str(), 0644), 0);
+  int changes = 0;
+  const struct {
+    std::string name;
+    std::string message;
+    std::function<void(int)> between;  // changes the file between reads
+  } cases[] = {
+      {dir / "fifo.pas", dir / "fifo.pas is not a regular file", nullptr},
+      {dir.Path(), "Cannot open file " + dir.Path() + ": " + std::strerror(EISDIR), nullptr},
+      {changing, "File " + changing + " changed while it was read",
+       [&](int) { WriteFileText(changing, "unit C;\n" + std::string(++changes, ' ')); }},
+  };
+  const Watchdog watchdog("loading a named pipe into a pane");
+  for (const auto& c : cases) {
+    editor.Lines().SetText("unit Kept;\n");
+    editor.SetCaret(0, 0);
+    QTest::keyClicks(&editor, "{ mine }");
+    std::optional<ChangesBetweenReads> seam;
+    if (c.between) seam.emplace(c.between);
+    try {
+      editor.Lines().LoadFromFile(c.name);
+      ADD_FAILURE() << "loaded " << c.name;
+    } catch (const EStreamError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    EXPECT_EQ(editor.Lines().Text(), "{ mine }unit Kept;\r\n") << c.name;
+    EXPECT_TRUE(editor.Modified()) << c.name;
+  }
+}
+
+TEST_F(EditorFixture, AFileEmptiedWhileItIsReadLoadsAsItNowIs) {
+  const TempFolder dir;
+  const std::string file = dir / "emptied.pas";
+  WriteFileText(file, "unit E;\ninterface\nimplementation\nend.\n");
+  ChangesBetweenReads seam([&](int read) {
+    if (read == 0) {
+      ASSERT_EQ(::truncate(file.c_str(), 0), 0);
+    }
+  });
+  editor.Lines().LoadFromFile(file);
+  EXPECT_EQ(editor.Lines().Count(), 0);
+  EXPECT_FALSE(editor.Modified());
+}
+
+// Loads Bytes in the code page CodePage, lets Edit change the text as
 // typing would, and returns what a save writes.
 std::string SavedAfter(TSourceEditor& editor, const char* codePage, const std::string& bytes,
-                       const std::function<void(QTextCursor&)>& edit) {
+                       const std::function<void(TSourceEditor&)>& edit) {
   std::optional<CodePageGuard> guard(std::in_place, codePage);
   const TempFolder dir;
   const std::string file = dir / "unit.pas";
   std::ofstream(file, std::ios::binary) << bytes;
   editor.Lines().LoadFromFile(file);
   guard.reset();
-  QTextCursor cursor(editor.document());
-  if (edit) edit(cursor);
+  if (edit) edit(editor);
   editor.Lines().SaveToFile(file);
   std::ifstream back(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(back), {});
 }
 
 // Moves to the end of line Line and types Enter and Text there.
-std::function<void(QTextCursor&)> NewLineAfter(int line, const QString& text) {
-  return [=](QTextCursor& cursor) {
-    cursor.setPosition(cursor.document()->findBlockByNumber(line).position());
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.insertText("\n" + text);
+std::function<void(TSourceEditor&)> NewLineAfter(int line, const QString& text) {
+  return [=](TSourceEditor& editor) {
+    editor.SetReadOnly(false);
+    editor.setFocus();
+    editor.SetCaret(0, line);
+    QTest::keyClick(&editor, Qt::Key_End);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, text);
   };
 }
 
-std::function<void(QTextCursor&)> TypeAtStartOf(int line, const QString& text) {
-  return [=](QTextCursor& cursor) {
-    cursor.setPosition(cursor.document()->findBlockByNumber(line).position());
-    cursor.insertText(text);
-  };
+std::function<void(TSourceEditor&)> TypeAtStartOf(int line, const QString& text) {
+  return [=](TSourceEditor& editor) { editor.EditText({line, 0}, {line, 0}, text); };
 }
 
 TEST_F(EditorFixture, SavesKeepTheBytesTheUserDidNotChange) {
@@ -384,7 +574,7 @@ TEST_F(EditorFixture, SavesKeepTheBytesTheUserDidNotChange) {
     const char* name;
     const char* codePage;
     std::string bytes;
-    std::function<void(QTextCursor&)> edit;
+    std::function<void(TSourceEditor&)> edit;
     std::string saved;
   } cases[] = {
       {"byte-order mark kept", "UTF-8", "\xEF\xBB\xBFunit A;\r\nend.\r\n", nullptr, "\xEF\xBB\xBFunit A;\r\nend.\r\n"},
@@ -415,8 +605,7 @@ TEST_F(EditorFixture, ACharacterTheCodePageLacksRefusesTheSave) {
   std::ofstream(file, std::ios::binary) << "unit unit1;\r\nconst S = 'caf\xE9';\r\n";
   editor.Lines().LoadFromFile(file);
   guard.reset();
-  QTextCursor cursor(editor.document()->findBlockByNumber(1));
-  cursor.insertText(QString::fromUtf8("{Ж}"));
+  editor.EditText({1, 0}, {1, 0}, QString::fromUtf8("{Ж}"));
   try {
     editor.Lines().SaveToFile(file);
     ADD_FAILURE() << "no error";
@@ -439,7 +628,12 @@ TEST_F(EditorFixture, AFailedSaveLeavesTheFileAsItWas) {
   EXPECT_THROW(editor.Lines().SaveToFile(dir / "missing/unit1.pas"), EInOutError);
   ::chmod(file.c_str(), 0444);
   RunUnprivileged(dir.Path(), [&] {
-    EXPECT_THROW(editor.Lines().SaveToFile(file), EFCreateError) << "a file the user may not write";
+    try {
+      editor.Lines().SaveToFile(file);
+      ADD_FAILURE() << "a file the user may not write was written";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file " + file + ": The file is read-only");
+    }
   });
   std::ifstream back(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "unit unit1;\n");
@@ -447,15 +641,44 @@ TEST_F(EditorFixture, AFailedSaveLeavesTheFileAsItWas) {
       << "no temporary file is left";
 }
 
+// The lines remember the file as they loaded or saved it, so that a save
+// can tell a change made since by another program; text from no file has
+// nothing to compare.
+TEST_F(EditorFixture, TheFileIsStampedWhenLoadedAndWhenSaved) {
+  const TempFolder dir;
+  const std::string file = dir / "unit1.pas";
+  std::ofstream(file, std::ios::binary) << "unit unit1;\n";
+  editor.Lines().LoadFromFile(file);
+  EXPECT_EQ(DiskChangeSince(file, editor.Lines().FileStamp()), TDiskChange::dcNone);
+  std::ofstream(file, std::ios::binary) << "unit unit2;\nend.\n";
+  EXPECT_EQ(DiskChangeSince(file, editor.Lines().FileStamp()), TDiskChange::dcChanged);
+  editor.Lines().SaveToFile(file);
+  EXPECT_EQ(DiskChangeSince(file, editor.Lines().FileStamp()), TDiskChange::dcNone) << "the save's own bytes";
+  const std::function<void()> fromNoFile[] = {[&] { editor.Lines().SetText("x\n"); },
+                                              [&] { editor.Lines().Clear(); }};
+  for (const auto& replace : fromNoFile) {
+    editor.Lines().LoadFromFile(file);
+    replace();
+    EXPECT_FALSE(editor.Lines().FileStamp().Known());
+  }
+}
+
 TEST_F(EditorFixture, TabStopsThreeAndFiveThenEveryTwo) {
   editor.SetTabStops("3 5");
-  editor.Lines().SetText("\tx\n\t\tx\n\t\t\tx\n");
-  GrabText();
+  editor.Lines().SetText("\tx\n\t\tx\n\t\t\tx\n\t\t\t\tx\n");
+  editor.clearFocus();
+  const QImage image = GrabText();
   const qreal charWidth = QFontMetricsF(editor.font()).horizontalAdvance(u'0');
-  const int columns[] = {3, 5, 7};
-  for (int line = 0; line < 3; ++line) {
-    const QTextBlock block = editor.document()->findBlockByNumber(line);
-    EXPECT_NEAR(block.layout()->lineAt(0).cursorToX(line + 1), columns[line] * charWidth, 0.5) << line;
+  const int columns[] = {3, 5, 7, 9};
+  for (int line = 0; line < 4; ++line) {
+    EXPECT_EQ(editor.ColumnOf(line, line + 1), columns[line]) << line;
+    // The x is painted in its column.
+    int first = image.width();
+    for (int y = line * editor.RowHeight(); y < (line + 1) * editor.RowHeight(); ++y)
+      for (int x = 0; x < first; ++x)
+        if (image.pixelColor(x, y) != editor.palette().color(QPalette::Base)) first = x;
+    EXPECT_GE(first, columns[line] * charWidth - 0.5) << line;
+    EXPECT_LT(first, (columns[line] + 1) * charWidth) << line;
   }
 }
 

@@ -38,6 +38,31 @@ TEST(TextCodec, ChoosesTheAnsiCodePageOrLatin1) {
   }
 }
 
+// The choice made without the characters looks at every piece of a large
+// text: a byte the code page rejects far into it still chooses Latin-1.
+TEST(TextCodec, ChoosesTheSameWithoutTheText) {
+  std::string large;
+  while (large.size() < 300'000) large += "x := 'caf\xC3\xA9';\n";
+  struct Case {
+    const char* codePage;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", ""},
+      {"UTF-8", "caf\xE9"},
+      {"UTF-8", large},
+      {"UTF-8", large + "\xE9\n" + large},
+      {"UTF-8", large.substr(0, 200'000) + "\xC3"},
+      {"CP1251", large},
+      {"NO-SUCH-CODEPAGE", "a"},
+  };
+  for (const auto& c : cases) {
+    CodePageGuard guard(c.codePage);
+    QString text;
+    EXPECT_EQ(TTextCodec::For(c.bytes).CodePage(), TTextCodec::For(c.bytes, text).CodePage())
+        << c.codePage << " " << c.bytes.size();
+  }
+}
+
 TEST(TextCodec, CharactersTheCodePageLacksBecomeQuestionMarks) {
   EXPECT_EQ(TTextCodec("CP1251").Encode(QString::fromUtf8("€ Ж 中 x")), "\x88 \xC6 ? x");
   EXPECT_EQ(TTextCodec::Latin1().Encode(QString::fromUtf8("é中")), "\xE9?");

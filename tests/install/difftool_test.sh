@@ -1,6 +1,7 @@
 #!/bin/sh
 # The README's git configuration on a real repository: a unit is committed,
-# changed, and "git difftool" runs each program with the new file first.
+# changed, and "git difftool" runs each program with the new file first;
+# then quarnel compares a file added and a file deleted.
 #   difftool_test.sh QUARNEL README
 # quarnel is the built one; brevant is a stand-in that records what git
 # hands it, since the real one waits for its window to be closed.
@@ -60,3 +61,17 @@ lines=$(wc -l <"$work/expected-new.txt")
 head -n "$lines" "$BREVANT_LOG" | cmp -s - "$work/expected-new.txt" || fail "brevant did not get the new file first"
 tail -n +"$((lines + 1))" "$BREVANT_LOG" | tail -n +2 | cmp -s - "$examples/Inventory.~pa" ||
   fail "brevant did not get the old version second"
+
+# An added and a deleted file: git names /dev/null for the missing side,
+# which quarnel reads as an empty file.
+git commit -qam "the version after"
+cp Inventory.pas Added.pas
+git add Added.pas
+git difftool -y -t quarnel --cached -- Added.pas >"$work/added.txt" 2>&1 || fail "added file: $(cat "$work/added.txt")"
+grep -qx '\*\*\*\*\* Added.pas' "$work/added.txt" || fail "added file: $(cat "$work/added.txt")"
+grep -qx '+ ReportCount: Integer' "$work/added.txt" || fail "added file not reported as added: $(cat "$work/added.txt")"
+git commit -qm "a file added"
+git rm -q Added.pas
+git difftool -y -t quarnel --cached -- Added.pas >"$work/deleted.txt" 2>&1 || fail "deleted file: $(cat "$work/deleted.txt")"
+grep -qx '\*\*\*\*\* /dev/null' "$work/deleted.txt" || fail "deleted file: $(cat "$work/deleted.txt")"
+grep -qx -- '- ReportCount: Integer' "$work/deleted.txt" || fail "deleted file not reported as deleted: $(cat "$work/deleted.txt")"

@@ -1,14 +1,24 @@
 #!/bin/sh
-# The install rules, tried from a build tree:
-#   install_test.sh install BUILD SOURCE  installs into a temporary DESTDIR:
-#     both programs, the desktop entry and the icon are there, and the
+# The install rules and the packages, tried from a build tree:
+#   install_test.sh install BUILD SOURCE HARDENING PACKAGE...  installs into
+#     a temporary DESTDIR: each package's files are there (the programs,
+#     their manual pages and changelogs; brevant's desktop entry, which
+#     declares no MIME type, its icon and the README as its help), and the
 #     installed quarnel compares the bundled example;
-#   install_test.sh package BUILD SOURCE  makes the Debian package with
-#     CPack: it holds both programs and the desktop entry and depends on Qt.
+#   install_test.sh package BUILD SOURCE HARDENING PACKAGE...  makes the
+#     Debian packages with CPack: each holds its own files, quarnel depends
+#     on no Qt library and brevant on Qt, and lintian finds nothing but the
+#     missing copyright file.
+# PACKAGE is quarnel or brevant, the packages the build makes. HARDENING
+# says which of Debian's hardening the build has: "full", "nofortify" (the
+# Debug build, which has no optimisation for it) or "none".
 set -eu
 mode=$1
 build=$2
 source=$3
+hardening=$4
+shift 4
+packages=$*
 work=$(mktemp -d /tmp/quarnel-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -17,20 +27,60 @@ fail() {
   exit 1
 }
 
+# The files of a package, below the prefix /usr.
+files_of() {
+  case $1 in
+    quarnel)
+      echo bin/quarnel share/man/man1/quarnel.1.gz share/doc/quarnel/changelog.gz
+      ;;
+    brevant)
+      echo bin/brevant share/man/man1/brevant.1.gz share/doc/brevant/changelog.gz \
+        share/doc/brevant/README.md share/doc/brevant/docs/brevant.png \
+        share/applications/brevant.desktop share/icons/hicolor/scalable/apps/brevant.svg
+      ;;
+    *)
+      fail "unknown package $1"
+      ;;
+  esac
+}
+
+# A manual page is compressed without a name or time stamp, and its title
+# and NAME line are those of its program.
+check_manual_page() {
+  page=$1
+  program=$2
+  gzip -t "$page" || fail "$page is not a gzip file"
+  # gzip's header: no flags (so no name) and no time stamp.
+  [ "$(od -An -tx1 -j3 -N5 "$page" | tr -d ' \n')" = 0000000000 ] || fail "$page keeps its name or time"
+  gzip -dc "$page" >"$work/page.txt"
+  upper=$(echo "$program" | tr a-z A-Z)
+  grep -q "^\.TH $upper 1 " "$work/page.txt" || fail "$page has no title for $program"
+  grep -q "^$program \\\\- " "$work/page.txt" || fail "$page has no NAME line for $program"
+}
+
 case $mode in
   install)
     root=$work/root
     DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
-    for program in quarnel brevant; do
-      [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not installed"
+    for package in $packages; do
+      for file in $(files_of "$package"); do
+        [ -f "$root/usr/$file" ] || fail "usr/$file of $package is not installed"
+      done
+      [ -x "$root/usr/bin/$package" ] || fail "usr/bin/$package is not executable"
+      check_manual_page "$root/usr/share/man/man1/$package.1.gz" "$package"
+      gzip -dc "$root/usr/share/doc/$package/changelog.gz" | cmp -s - "$source/packaging/changelog" ||
+        fail "the changelog of $package is not the project's"
     done
-    entry=$root/usr/share/applications/brevant.desktop
-    [ -f "$entry" ] || fail "the desktop entry is not installed"
-    [ -f "$root/usr/share/icons/hicolor/scalable/apps/brevant.svg" ] || fail "the icon is not installed"
-    desktop-file-validate "$entry" || fail "the desktop entry is not valid"
-    grep -qx 'Exec=brevant %F' "$entry" || fail "the desktop entry does not pass the files on"
-    grep -qx 'MimeType=text/x-pascal;' "$entry" || fail "the desktop entry does not name the Pascal type"
-    grep -qx 'Icon=brevant' "$entry" || fail "the desktop entry does not name the icon"
+    case " $packages " in
+      *" brevant "*)
+        entry=$root/usr/share/applications/brevant.desktop
+        desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+        grep -qx 'Exec=brevant %F' "$entry" || fail "the desktop entry does not pass the files on"
+        ! grep -q '^MimeType' "$entry" || fail "the desktop entry declares a MIME type: $(grep '^MimeType' "$entry")"
+        grep -qx 'Icon=brevant' "$entry" || fail "the desktop entry does not name the icon"
+        cmp -s "$root/usr/share/doc/brevant/README.md" "$source/README.md" || fail "the help is not the README"
+        ;;
+    esac
 
     # The installed console program on the bundled example.
     cp "$source/examples/Inventory.pas" "$source/examples/Inventory.~pa" "$work"
@@ -41,18 +91,46 @@ case $mode in
   package)
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
       fail "cpack: $(cat "$work/cpack.log")"
-    set -- "$work"/package/*.deb
-    [ -f "$1" ] || fail "no package was made"
-    dpkg-deb -c "$1" >"$work/contents.txt"
-    for file in ./usr/bin/quarnel ./usr/bin/brevant ./usr/share/applications/brevant.desktop \
-        ./usr/share/icons/hicolor/scalable/apps/brevant.svg; do
-      grep -q " $file\$" "$work/contents.txt" || fail "the package lacks $file"
+    made=$(cd "$work/package" && ls ./*.deb | sed 's|^\./||; s|_.*||' | sort | tr '\n' ' ')
+    [ "$made" = "$(echo $packages | tr ' ' '\n' | sort | tr '\n' ' ')" ] ||
+      fail "the packages made are $made, not $packages"
+    # Tags lintian may give: the project has no copyright file yet, and a
+    # build without some hardening lacks it.
+    allowed='no-copyright-file'
+    case $hardening in
+      nofortify) allowed="$allowed|hardening-no-fortify-functions" ;;
+      none) allowed="$allowed|hardening-no-[a-z]*" ;;
+    esac
+    for package in $packages; do
+      set -- "$work"/package/"${package}"_*.deb
+      deb=$1
+      [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb is not named $package"
+      dpkg-deb -c "$deb" >"$work/contents.txt"
+      for file in $(files_of "$package"); do
+        grep -q " ./usr/$file\$" "$work/contents.txt" || fail "the package $package lacks /usr/$file"
+      done
+      # Each program is in its own package only.
+      for other in quarnel brevant; do
+        [ "$other" = "$package" ] && continue
+        ! grep -q " ./usr/bin/$other\$" "$work/contents.txt" || fail "the package $package holds $other"
+      done
+      depends=$(dpkg-deb -f "$deb" Depends)
+      for library in libc6 libstdc++6; do
+        echo "$depends" | grep -q "$library" || fail "$package does not depend on $library: $depends"
+      done
+      case $package in
+        quarnel) ! echo "$depends" | grep -q 'libqt' || fail "quarnel depends on Qt: $depends" ;;
+        brevant) echo "$depends" | grep -q 'libqt6widgets6' || fail "brevant does not depend on Qt: $depends" ;;
+      esac
+      # Its errors and warnings, one a line ("E: brevant: tag ..."); its own
+      # notes (such as one about running as root) are not about the package.
+      lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
+      grep -q "^[EW]: $package: no-copyright-file" "$work/lintian.txt" ||
+        fail "lintian did not look at $package: $(cat "$work/lintian.txt")"
+      if grep -E '^[A-Z]: ' "$work/lintian.txt" | grep -Ev "^[EW]: $package: ($allowed)( |\$)" | grep -q .; then
+        fail "lintian on $package: $(cat "$work/lintian.txt")"
+      fi
     done
-    depends=$(dpkg-deb -f "$1" Depends)
-    for library in libqt6widgets6 libc6 libstdc++6; do
-      echo "$depends" | grep -q "$library" || fail "the package does not depend on $library: $depends"
-    done
-    [ "$(dpkg-deb -f "$1" Package)" = quarnel ] || fail "the package is not named quarnel"
     ;;
   *)
     fail "unknown mode $mode"

@@ -1,5 +1,6 @@
-// The ANSI code page from the environment: pages that cannot hold Pascal
-// sources are refused in favour of the locale's character set.
+// The ANSI code page from the environment: misspelt pages and pages that
+// cannot hold Pascal sources are refused in favour of the locale's character
+// set.
 #include "platform/CodePages.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,26 @@ class EnvironmentGuard {
   std::optional<std::string> old_;
 };
 
-TEST(CodePages, OnlyAsciiCompatiblePagesAreTakenFromTheEnvironment) {
+TEST(CodePages, OnlyKnownAsciiCompatiblePagesAreTakenFromTheEnvironment) {
+  const std::string incompatible = "is not ASCII-compatible, so sources cannot be read in it";
+  const std::string unknown = "is not a code page iconv knows";
   const struct {
     const char* codePage;
     bool compatible;
+    std::string refusal;  // empty when the page is taken
   } cases[] = {
-      {"CP1251", true},     {"UTF-8", true},  {"ISO-8859-1", true}, {"CP866", true},
-      {"NO-SUCH-PAGE", true},  // left to the code that uses it
-      {"UTF-16", false},    {"UTF-16LE", false}, {"UTF-32", false}, {"UCS-2", false},
-      {"IBM037", false},  // EBCDIC
+      {"CP1251", true, ""},
+      {"UTF-8", true, ""},
+      {"ISO-8859-1", true, ""},
+      {"CP866", true, ""},
+      {"utf8", true, ""},
+      {"NOPE", true, unknown},  // nothing known against it, nor for it
+      {"NO-SUCH-PAGE", true, unknown},
+      {"UTF-16", false, incompatible},
+      {"UTF-16LE", false, incompatible},
+      {"UTF-32", false, incompatible},
+      {"UCS-2", false, incompatible},
+      {"IBM037", false, incompatible},  // EBCDIC
   };
   const EnvironmentGuard locale("LC_ALL", "C.UTF-8");
   for (const auto& c : cases) {
@@ -47,14 +59,13 @@ TEST(CodePages, OnlyAsciiCompatiblePagesAreTakenFromTheEnvironment) {
     const std::string chosen = AnsiCodePageName();
     AnsiCodePageName();  // said once
     const std::string said = testing::internal::GetCapturedStderr();
-    if (c.compatible) {
+    if (c.refusal.empty()) {
       EXPECT_EQ(chosen, c.codePage);
       EXPECT_EQ(said, "") << c.codePage;
     } else {
       EXPECT_EQ(chosen, "UTF-8") << c.codePage;
-      EXPECT_EQ(said, "QUARNEL_CODEPAGE=" + std::string(c.codePage) +
-                          " is not ASCII-compatible, so sources cannot be read in it; the "
-                          "locale's character set UTF-8 is used instead.\n");
+      EXPECT_EQ(said, "QUARNEL_CODEPAGE=" + std::string(c.codePage) + " " + c.refusal +
+                          "; the locale's character set UTF-8 is used instead.\n");
       // Console text then passes unconverted instead of as question marks.
       EXPECT_TRUE(TCodePageTable(chosen, OemCodePageName()).IsIdentity()) << c.codePage;
     }

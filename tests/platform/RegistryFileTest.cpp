@@ -10,12 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <set>
 #include <thread>
 
 #include "platform/ReplaceFile.h"
 #include "base/Exceptions.h"
+#include "tests/HeldTemporaryFile.h"
 #include "tests/TempFolder.h"
 #include "tests/Unprivileged.h"
 
@@ -369,7 +372,7 @@ TEST_F(RegistryStoreTest, TwoProcessesWritingAtOnceBothKeepTheirValues) {
     children.push_back(Spawn([&, writer] {
       ::close(gate[1]);
       char c;
-      ::read(gate[0], &c, 1);  // returns once the parent closes the gate
+      if (::read(gate[0], &c, 1) < 0) ::_exit(5);  // returns once the parent closes the gate
       RegistryStore own(FileName());
       for (int i = 0; i < kWrites; ++i) SetText(own, "K", writer + std::to_string(i), writer);
     }));
@@ -396,7 +399,7 @@ TEST_F(RegistryStoreTest, AWriterKilledInsideItsChangeLeavesThePreviousFile) {
     RegistryStore own(FileName());
     own.Change([&](RegKey& root) {
       CurrentUser(root).AddSubKey("K").SetValue("B", REG_SZ, "2\0"s);
-      ::write(ready[1], "x", 1);
+      if (::write(ready[1], "x", 1) != 1) ::_exit(6);
       for (;;) ::pause();
     });
   });
@@ -563,10 +566,14 @@ TEST_F(RegistryStoreTest, AFileThatIsNoRegularFileReadsAsEmptyAndStays) {
   const struct {
     const char* what;
     std::function<void(const std::string&)> make;
+    std::string reason;  // why a change refuses it
   } cases[] = {
-      {"FIFO", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }},
-      {"folder", [](const std::string& name) { std::filesystem::create_directory(name); }},
-      {"link to a device", [](const std::string& name) { std::filesystem::create_symlink("/dev/zero", name); }},
+      {"FIFO", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); },
+       "Is a pipe, not a regular file"},
+      {"folder", [](const std::string& name) { std::filesystem::create_directory(name); },
+       std::strerror(EISDIR)},
+      {"link to a device", [](const std::string& name) { std::filesystem::create_symlink("/dev/zero", name); },
+       "Is a device, not a regular file"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -575,20 +582,33 @@ TEST_F(RegistryStoreTest, AFileThatIsNoRegularFileReadsAsEmptyAndStays) {
     const auto kindOf = [&] { return std::filesystem::symlink_status(name).type(); };
     const auto kind = kindOf();
     // A child reads and tries to write; an open that blocks would hang it,
-    // so it has a generous alarm that ends it with a signal.
+    // so it has a generous alarm that ends it with a signal. The refusal
+    // says why, and what it says comes back on a pipe.
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
     const pid_t child = Spawn([&] {
       ::alarm(60);
+      ::close(said[0]);
       RegistryStore store(name);
       if (!CurrentUser(const_cast<RegKey&>(store.Tree())).SubKeys.empty()) ::_exit(2);
       try {
         SetText(store, "K", "A", "1");
-      } catch (const ERegistryException&) {
-        ::_exit(0);
+      } catch (const ERegistryException& e) {
+        const std::string message = e.what();
+        ::_exit(::write(said[1], message.data(), message.size()) == static_cast<ssize_t>(message.size()) ? 0 : 4);
       }
       ::_exit(3);
     });
+    ::close(said[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+    ::close(said[0]);
     EXPECT_EQ(ExitCodeOf(child), 0) << c.what;
+    EXPECT_EQ(message, "Cannot read " + name + ": " + c.reason) << c.what;
     EXPECT_EQ(kindOf(), kind) << c.what;
+    // Nothing is made beside what the name stands for.
+    EXPECT_FALSE(std::filesystem::exists(ResolvedFileName(name) + ".lock")) << c.what;
   }
 }
 
@@ -770,51 +790,26 @@ TEST_F(RegistryStoreTest, TemporaryFilesOfKilledWritersAreRemoved) {
   RegistryStore store(name);
   SetText(store, "K", "A", "1");
   const std::string folder = FolderOf(name);
-  const struct {
-    const char* file;
-    bool held;     // locked by a live writer
-    bool removed;
-  } cases[] = {
-      {"registry.reg.Ab12Cd.tmp", false, true},
-      {"registry.reg.zzzzzz.tmp", false, true},
-      {"registry.reg.Xy34Zw.tmp", true, false},
-      {"registry.reg.backup", false, false},
-      {"registry.reg.Ab12Cd", false, false},
-      {"registry.reg.bak", false, false},
-      {"other.reg.Ab12Cd.tmp", false, false},
-      {"registry.reg.Ab-2Cd.tmp", false, false},
+  HeldTemporaryFile killed(name, "REGEDIT4\n");
+  HeldTemporaryFile held(name, "REGEDIT4\n");  // by a live writer
+  killed.Kill();
+  // Names like a temporary file's, of files no writer of the store left:
+  // another program's, an older version's or the user's.
+  const char* const others[] = {
+      "registry.reg.Ab12Cd.tmp", "registry.reg.zzzzzz.tmp", "registry.reg.1.tmp", "registry.reg.backup",
+      "registry.reg.Ab12Cd",     "registry.reg.bak",        "other.reg.Ab12Cd.tmp", "registry.reg.Ab-2Cd.tmp",
   };
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  std::vector<pid_t> holders;
-  for (const auto& c : cases) {
-    WriteFileText(folder + "/" + c.file, "REGEDIT4\n");
-    if (!c.held) continue;
-    holders.push_back(Spawn([&] {
-      const int fd = ::open((folder + "/" + c.file).c_str(), O_RDONLY);
-      ::flock(fd, LOCK_EX);
-      ::write(ready[1], "x", 1);
-      for (;;) ::pause();
-    }));
-    char x;
-    ASSERT_EQ(::read(ready[0], &x, 1), 1);
-  }
+  for (const char* other : others) WriteFileText(folder + "/" + other, "REGEDIT4\n");
   SetText(store, "K", "B", "2");
-  for (const auto& c : cases)
-    EXPECT_EQ(std::filesystem::exists(folder + "/" + c.file), !c.removed) << c.file;
-  for (const pid_t holder : holders) {
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-  }
-  ::close(ready[0]);
-  ::close(ready[1]);
+  EXPECT_FALSE(std::filesystem::exists(killed.Name()));
+  EXPECT_TRUE(std::filesystem::exists(held.Name()));
+  for (const char* other : others) EXPECT_TRUE(std::filesystem::exists(folder + "/" + other)) << other;
+
   // Once its writer is gone, the next writer removes it.
+  held.Kill();
   SetText(store, "K", "C", "3");
-  for (const auto& c : cases) {
-    if (c.held) {
-      EXPECT_FALSE(std::filesystem::exists(folder + "/" + c.file)) << c.file;
-    }
-  }
+  EXPECT_FALSE(std::filesystem::exists(held.Name()));
+  for (const char* other : others) EXPECT_TRUE(std::filesystem::exists(folder + "/" + other)) << other;
 }
 
 }  // namespace

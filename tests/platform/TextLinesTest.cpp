@@ -22,6 +22,28 @@ TEST(TextLines, SplitsAtEachKindOfLineEnd) {
   EXPECT_FALSE(SplitTextLines("\xEF\xBB" "x").Bom) << "only the whole mark counts";
 }
 
+// The compact form holds the same lines and ends as the split.
+TEST(TextLines, FileLinesSplitAsTheLinesDo) {
+  const std::string texts[] = {
+      "",         "\xEF\xBB\xBF",  "\xEF\xBB\xBF" "a\r\nb\nc\rd", "x\n\n", "\n",     "\r\n",     "\r",
+      "\r\r\n", "a\n\rb",        "no end",                    "\xEF\xBB" "x",   "a\r\n\r\n", "\n\r\n\r", "a\rb\r",
+  };
+  for (const std::string& text : texts) {
+    const TLineEndedText split = SplitTextLines(text);
+    const TTextFileLines lines(text);
+    EXPECT_EQ(lines.Bom(), split.Bom) << text;
+    ASSERT_EQ(lines.Count(), split.Lines.size()) << text;
+    for (size_t i = 0; i < lines.Count(); ++i) {
+      EXPECT_EQ(lines.Line(i), split.Lines[i]) << text << " line " << i;
+      EXPECT_EQ(lines.End(i), split.Ends[i]) << text << " line " << i;
+    }
+    const TLineEndedText back = lines.Split();
+    EXPECT_EQ(back.Bom, split.Bom);
+    EXPECT_EQ(back.Lines, split.Lines);
+    EXPECT_EQ(back.Ends, split.Ends);
+  }
+}
+
 TEST(TextLines, EachLineKeepsItsEndAndNewLinesGetTheCommonOne) {
   const struct {
     const char* name;

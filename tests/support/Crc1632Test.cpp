@@ -2,11 +2,13 @@
 #include "support/Crc1632.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
 
 #include "tests/TempFolder.h"
+#include "tests/Watchdog.h"
 
 namespace {
 
@@ -91,6 +93,11 @@ TEST(Crc1632, FileChecksum) {
   EXPECT_EQ(FileCrc32(dir + "/empty", 0xFFFFFFFF), 0xFFFFFFFFu);
   EXPECT_EQ(FileCrc32(dir + "/missing", 0xFFFFFFFF), 0xFFFFFFFFu);
   EXPECT_EQ(FileCrc32(dir, 0xFFFFFFFF), 0xFFFFFFFFu);  // a folder is no file
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  {
+    const Watchdog watchdog("the checksum of a named pipe");
+    EXPECT_EQ(FileCrc32(dir + "/fifo", 0xFFFFFFFF), 0xFFFFFFFFu);  // nor is a pipe, never waited for
+  }
   uint32_t acc = 7;
   ProcessFileMapped(dir + "/digits", acc, nullptr);
   EXPECT_EQ(acc, 7u);

@@ -1,10 +1,10 @@
 // Runs the merge road headless over pairs of files, for
 // scripts/check-merge-saves.sh. Each line of standard input names a pair and
-// where to put the results: "OLD<TAB>NEW<TAB>PREFIX". Both texts are merged
-// as the merge command merges two panes, the document is loaded into a merge
-// window, and the window saves the new version (red lines removed), the old
-// version (blue lines removed) and the merged version as PREFIX.new,
-// PREFIX.old and PREFIX.merged. For each pair one line goes to standard
+// where to put the results: "OLD<TAB>NEW<TAB>PREFIX". Both files are merged
+// as the merge command merges two panes that loaded them, the document is
+// loaded into a merge window, and the window saves the new version (red
+// lines removed), the old version (blue lines removed) and the merged
+// version as PREFIX.new, PREFIX.old and PREFIX.merged. For each pair one line goes to standard
 // output: "ok", "empty" (both texts empty: the merge opens no window) or
 // "error: " and the message.
 #include <QApplication>
@@ -18,27 +18,25 @@
 #include "app/MergeEdit.h"
 #include "app/core/MergeDocument.h"
 #include "app/core/MergeEditLogic.h"
-#include "platform/MappedFile.h"
-#include "base/Exceptions.h"
+#include "app/core/MergeSources.h"
+#include "platform/FileReading.h"
 
 namespace {
 
-// The lines of a file as a pane holds them: CR LF, LF and CR end a line,
-// and a line end at the very end starts no further line.
-TTextLines FileLines(const std::string& fileName) {
-  MappedFile file;
-  if (file.Open(fileName) != MappedFile::Status::Ok) throw EFOpenError("Cannot open file " + fileName);
-  TTextLines lines;
-  for (const TRtfLine& line : PlainTextLines(file.View())) lines.push_back(line.Text());
-  return lines;
+// The lines of a file as a pane holds them, with its mark and line ends.
+TLineEndedText FileLines(const std::string& fileName) {
+  const TFileContent file = ReadRegularFile(fileName);
+  return SplitTextLines(file.View());
 }
 
 std::string MergePair(const std::string& oldName, const std::string& newName, const std::string& prefix) {
+  const TLineEndedText oldText = FileLines(oldName);
+  const TLineEndedText newText = FileLines(newName);
   TDiffTokens map;
   TTextLines document;
-  if (!BuildMergeDocument(FileLines(oldName), FileLines(newName), map, document)) return "empty";
+  if (!BuildMergeDocument(oldText.Lines, newText.Lines, map, document)) return "empty";
   const auto form = std::make_unique<TMergeEditForm>();
-  form->LoadText(MergeDocumentText(document));
+  form->LoadDocument(MergeDocumentText(document), MergeSources(oldText, newText, map));
   form->SaveVersion(prefix + ".new", TMergeLineState::mlsOld, "");
   form->SaveVersion(prefix + ".old", TMergeLineState::mlsNew, "");
   form->SaveMergedVersion(prefix + ".merged");

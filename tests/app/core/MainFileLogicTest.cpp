@@ -1,90 +1,28 @@
 // The main window's file and layout rules without a window: numbered backup
-// names, saving with a backup on disk, what a drop does, the stored split
-// position and default folders, the status texts.
+// names, saving with a backup on disk (also when every name is taken or the
+// save is killed), what a drop does, the stored split position and default
+// folders, the status texts.
 #include "app/core/MainFileLogic.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/ReplaceFile.h"
 #include "base/Exceptions.h"
+#include "tests/HeldTemporaryFile.h"
 #include "tests/TempFolder.h"
 
 namespace {
-
-TEST(MainFileLogic, BackupNameIsTheFirstFreeNumber) {
-  const struct {
-    const char* name;
-    std::set<std::string> taken;
-    std::string expected;
-  } cases[] = {
-      {"nothing taken", {}, "unit1.pas.000.bak"},
-      {"the first taken", {"unit1.pas.000.bak"}, "unit1.pas.001.bak"},
-      {"a gap is filled first", {"unit1.pas.000.bak", "unit1.pas.002.bak"}, "unit1.pas.001.bak"},
-      {"other files do not count", {"unit1.pas.bak", "unit2.pas.000.bak"}, "unit1.pas.000.bak"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(BackupFileName("unit1.pas", [&](const std::string& n) { return c.taken.contains(n); }), c.expected)
-        << c.name;
-  }
-  std::set<std::string> asked;
-  EXPECT_EQ(BackupFileName("/src/a.pas", [&](const std::string& n) { return asked.insert(n).second; }),
-            "/src/a.pas.bak")
-      << "all thousand taken";
-  EXPECT_EQ(asked.size(), 1000u);
-  EXPECT_TRUE(asked.contains("/src/a.pas.999.bak"));
-}
-
-class SaveWithBackupTest : public testing::Test {
- protected:
-  std::string Unit() const { return folder_ / "unit1.pas"; }
-  // A save that writes Text under the name it is given.
-  static std::function<void(const std::string&)> Writer(const std::string& text) {
-    return [text](const std::string& name) { WriteFileText(name, text); };
-  }
-  TempFolder folder_;
-};
-
-TEST_F(SaveWithBackupTest, EachSaveKeepsTheFileBeforeItUnderTheNextNumber) {
-  WriteFileText(Unit(), "version 1");
-  EXPECT_EQ(SaveWithBackup(Unit(), Writer("version 2")), Unit() + ".000.bak");
-  EXPECT_EQ(SaveWithBackup(Unit(), Writer("version 3")), Unit() + ".001.bak");
-  EXPECT_EQ(ReadFileText(Unit()), "version 3");
-  EXPECT_EQ(ReadFileText(Unit() + ".000.bak"), "version 1");
-  EXPECT_EQ(ReadFileText(Unit() + ".001.bak"), "version 2");
-
-  std::filesystem::remove(Unit() + ".000.bak");
-  EXPECT_EQ(SaveWithBackup(Unit(), Writer("version 4")), Unit() + ".000.bak") << "the gap is filled";
-  EXPECT_EQ(ReadFileText(Unit() + ".000.bak"), "version 3");
-}
-
-TEST_F(SaveWithBackupTest, AFolderOfTheBackupNameIsPassedOver) {
-  WriteFileText(Unit(), "version 1");
-  std::filesystem::create_directory(Unit() + ".000.bak");
-  EXPECT_EQ(SaveWithBackup(Unit(), Writer("version 2")), Unit() + ".001.bak");
-  EXPECT_EQ(ReadFileText(Unit() + ".001.bak"), "version 1");
-}
-
-TEST_F(SaveWithBackupTest, WithoutTheFileThereIsNoBackupAndTheSaveStillRuns) {
-  EXPECT_EQ(SaveWithBackup(Unit(), Writer("new")), std::nullopt);
-  EXPECT_EQ(ReadFileText(Unit()), "new");
-  EXPECT_FALSE(std::filesystem::exists(Unit() + ".000.bak"));
-}
-
-TEST_F(SaveWithBackupTest, AFailedSavePutsTheFileBackUnderItsName) {
-  WriteFileText(Unit(), "version 1");
-  EXPECT_THROW(SaveWithBackup(Unit(), [](const std::string&) { throw std::runtime_error("disk full"); }),
-               std::runtime_error);
-  EXPECT_EQ(ReadFileText(Unit()), "version 1");
-  EXPECT_FALSE(std::filesystem::exists(Unit() + ".000.bak"));
-}
 
 struct stat StatOf(const std::string& path) {
   struct stat st {};
@@ -97,13 +35,110 @@ std::function<void(const std::string&)> Replacer(const std::string& text) {
   return [text](const std::string& name) { ReplaceFileContent(name, text); };
 }
 
+class SaveWithBackupTest : public testing::Test {
+ protected:
+  std::string Unit() const { return folder_ / "unit1.pas"; }
+  // A save that writes Text under the name it is given.
+  static std::function<void(const std::string&)> Writer(const std::string& text) {
+    return [text](const std::string& name) { WriteFileText(name, text); };
+  }
+  TempFolder folder_;
+};
+
+TEST_F(SaveWithBackupTest, TheBackupTakesTheFirstFreeNumber) {
+  const struct {
+    const char* name;
+    std::vector<std::string> taken;
+    std::string expected;
+  } cases[] = {
+      {"nothing taken", {}, "unit1.pas.000.bak"},
+      {"the first taken", {"unit1.pas.000.bak"}, "unit1.pas.001.bak"},
+      {"a gap is filled first", {"unit1.pas.000.bak", "unit1.pas.002.bak"}, "unit1.pas.001.bak"},
+      {"other files do not count", {"unit1.pas.bak", "unit2.pas.000.bak"}, "unit1.pas.000.bak"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    WriteFileText(folder / "unit1.pas", "version 1");
+    for (const std::string& name : c.taken) WriteFileText(folder / name, "taken");
+    EXPECT_EQ(SaveWithBackup(folder / "unit1.pas", Writer("version 2")).Backup, folder / c.expected) << c.name;
+    EXPECT_EQ(ReadFileText(folder / c.expected), "version 1") << c.name;
+  }
+  const std::vector<std::string> names = BackupFileNames("/src/a.pas");
+  ASSERT_EQ(names.size(), 1001u);
+  EXPECT_EQ(names[0], "/src/a.pas.000.bak");
+  EXPECT_EQ(names[999], "/src/a.pas.999.bak");
+  EXPECT_EQ(names[1000], "/src/a.pas.bak") << "after all thousand";
+}
+
+// With every backup name taken the save still happens, and no backup is
+// overwritten.
+TEST_F(SaveWithBackupTest, WithEveryNameTakenTheSaveGoesAheadWithoutABackup) {
+  WriteFileText(Unit(), "version 1");
+  std::vector<std::string> names = BackupFileNames(Unit());
+  const std::string last = names.back();
+  names.pop_back();
+  for (const std::string& name : names) WriteFileText(name, "backup " + name);
+  EXPECT_EQ(SaveWithBackup(Unit(), Replacer("version 2")).Backup, last) << "the name without a number is the last";
+
+  const TBackupSave saved = SaveWithBackup(Unit(), Replacer("version 3"));
+  EXPECT_EQ(saved.Backup, std::nullopt);
+  EXPECT_TRUE(saved.NamesTaken);
+  EXPECT_EQ(ReadFileText(Unit()), "version 3");
+  EXPECT_EQ(ReadFileText(last), "version 1");
+  for (const std::string& name : names) ASSERT_EQ(ReadFileText(name), "backup " + name);
+  EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder_.Path()), {})), 1002u)
+      << "nothing else was made";
+
+  const std::string message = NoBackupMessage(Unit());
+  for (const std::string& part : {Unit(), std::string("unit1.pas.000.bak"), std::string("unit1.pas.999.bak"),
+                                  std::string("unit1.pas.bak")})
+    EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+  EXPECT_FALSE(SaveWithBackup(folder_ / "new.pas", Replacer("x")).NamesTaken) << "no file, no backup to make";
+}
+
+TEST_F(SaveWithBackupTest, EachSaveKeepsTheFileBeforeItUnderTheNextNumber) {
+  WriteFileText(Unit(), "version 1");
+  EXPECT_EQ(SaveWithBackup(Unit(), Writer("version 2")).Backup, Unit() + ".000.bak");
+  EXPECT_EQ(SaveWithBackup(Unit(), Writer("version 3")).Backup, Unit() + ".001.bak");
+  EXPECT_EQ(ReadFileText(Unit()), "version 3");
+  EXPECT_EQ(ReadFileText(Unit() + ".000.bak"), "version 1");
+  EXPECT_EQ(ReadFileText(Unit() + ".001.bak"), "version 2");
+
+  std::filesystem::remove(Unit() + ".000.bak");
+  EXPECT_EQ(SaveWithBackup(Unit(), Writer("version 4")).Backup, Unit() + ".000.bak") << "the gap is filled";
+  EXPECT_EQ(ReadFileText(Unit() + ".000.bak"), "version 3");
+}
+
+TEST_F(SaveWithBackupTest, AFolderOfTheBackupNameIsPassedOver) {
+  WriteFileText(Unit(), "version 1");
+  std::filesystem::create_directory(Unit() + ".000.bak");
+  EXPECT_EQ(SaveWithBackup(Unit(), Writer("version 2")).Backup, Unit() + ".001.bak");
+  EXPECT_EQ(ReadFileText(Unit() + ".001.bak"), "version 1");
+}
+
+TEST_F(SaveWithBackupTest, WithoutTheFileThereIsNoBackupAndTheSaveStillRuns) {
+  const TBackupSave saved = SaveWithBackup(Unit(), Writer("new"));
+  EXPECT_EQ(saved.Backup, std::nullopt);
+  EXPECT_FALSE(saved.NamesTaken);
+  EXPECT_EQ(ReadFileText(Unit()), "new");
+  EXPECT_FALSE(std::filesystem::exists(Unit() + ".000.bak"));
+}
+
+TEST_F(SaveWithBackupTest, AFailedSavePutsTheFileBackUnderItsName) {
+  WriteFileText(Unit(), "version 1");
+  EXPECT_THROW(SaveWithBackup(Unit(), [](const std::string&) { throw std::runtime_error("disk full"); }),
+               std::runtime_error);
+  EXPECT_EQ(ReadFileText(Unit()), "version 1");
+  EXPECT_FALSE(std::filesystem::exists(Unit() + ".000.bak"));
+}
+
 TEST_F(SaveWithBackupTest, ALinkStaysALinkAndItsTargetGetsTheSave) {
   // The link names a file in another folder, through a second link.
   std::filesystem::create_directory(folder_ / "real");
   WriteFileText(folder_ / "real/unit1.pas", "version 1");
   std::filesystem::create_symlink("real/unit1.pas", folder_ / "middle.pas");
   std::filesystem::create_symlink("middle.pas", Unit());
-  EXPECT_EQ(SaveWithBackup(Unit(), Replacer("version 2")), Unit() + ".000.bak");
+  EXPECT_EQ(SaveWithBackup(Unit(), Replacer("version 2")).Backup, Unit() + ".000.bak");
   EXPECT_TRUE(std::filesystem::is_symlink(Unit()));
   EXPECT_EQ(std::filesystem::read_symlink(Unit()), "middle.pas");
   EXPECT_EQ(std::filesystem::read_symlink(folder_ / "middle.pas"), "real/unit1.pas");
@@ -122,7 +157,7 @@ TEST_F(SaveWithBackupTest, TheFileAndItsBackupKeepModeOwnerAndGroup) {
     WriteFileText(Unit(), "version 1");
     ASSERT_EQ(::chown(Unit().c_str(), owner, group), 0);
     ASSERT_EQ(::chmod(Unit().c_str(), mode), 0);
-    const std::optional<std::string> backup = SaveWithBackup(Unit(), Replacer("version 2"));
+    const std::optional<std::string> backup = SaveWithBackup(Unit(), Replacer("version 2")).Backup;
     ASSERT_TRUE(backup);
     for (const std::string& name : {Unit(), *backup}) {
       const struct stat st = StatOf(name);
@@ -172,6 +207,54 @@ TEST_F(SaveWithBackupTest, AFailedSaveThroughALinkLeavesLinkTargetAndFolderAsThe
   EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder_.Path()), {})), 2u);
 }
 
+// A backup whose save was killed before it got its name: no backup shows
+// part of the file, and the next save clears the part and makes the backup.
+TEST_F(SaveWithBackupTest, ABackupKilledBeforeItsNameLeavesNoBackupCutShort) {
+  const std::string version1(100000, '1');
+  WriteFileText(Unit(), version1);
+  HeldTemporaryFile backup(Unit() + ".000.bak", version1.substr(0, 40000));
+  backup.Kill();
+  EXPECT_FALSE(std::filesystem::exists(Unit() + ".000.bak"));
+  EXPECT_EQ(SaveWithBackup(Unit(), Replacer("version 2")).Backup, Unit() + ".000.bak");
+  EXPECT_EQ(ReadFileText(Unit() + ".000.bak"), version1);
+  EXPECT_FALSE(std::filesystem::exists(backup.Name()));
+}
+
+// kill -9 at any moment of a run of saves: the file and every backup under
+// its final name hold one whole version, and the next save removes what
+// the killed one left.
+TEST_F(SaveWithBackupTest, ASaveKilledAtAnyMomentLeavesEveryNamedFileWhole) {
+  const std::string versions[] = {std::string(1 << 20, 'a'), std::string((1 << 20) + 1, 'b'),
+                                  std::string(3 << 19, 'c')};
+  WriteFileText(Unit(), versions[0]);
+  const auto named = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+      if (!TemporaryFileNumber(entry.path().filename().string())) names.push_back(entry.path());
+    return names;
+  };
+  for (int run = 0; run < 12; ++run) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 1;; ++i) SaveWithBackup(Unit(), Replacer(versions[i % 3]));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(4 * run));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    for (const std::string& name : named()) {
+      const std::string content = ReadFileText(name);
+      EXPECT_TRUE(content == versions[0] || content == versions[1] || content == versions[2])
+          << name << " holds " << content.size() << " bytes, after " << 4 * run << " ms";
+    }
+  }
+  SaveWithBackup(Unit(), Replacer("last"));
+  EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder_.Path()), {})),
+            named().size())
+      << "no temporary file is left";
+}
+
 TEST(MainFileLogic, WhatADropDoes) {
   const std::set<std::string> existing = {"a.pas", "b.pas"};
   const auto exists = [&](const std::string& n) { return existing.contains(n); };
@@ -203,17 +286,25 @@ TEST(MainFileLogic, StoredLayoutValues) {
   EXPECT_EQ(RestoredSplitPos(302, 401), 200);
 
   const auto exists = [](const std::string& folder) { return folder == "/src"; };
-  EXPECT_EQ(RestoredDefaultFolder("/src", "/opt/brevant/", exists), "/src");
-  EXPECT_EQ(RestoredDefaultFolder("/gone", "/opt/brevant/", exists), "/opt/brevant/");
-  EXPECT_EQ(RestoredDefaultFolder("", "/opt/brevant/", exists), "/opt/brevant/");
+  EXPECT_EQ(RestoredDefaultFolder("/src", exists), "/src");
+  EXPECT_EQ(RestoredDefaultFolder("/gone", exists), "") << "never the program's folder";
+  EXPECT_EQ(RestoredDefaultFolder("", exists), "");
 
   // Relative folders mean the same as from the current folder.
   const CurrentFolder root("/");
-  EXPECT_EQ(RestoredDefaultFolder("src", "/opt/brevant/", exists), "/src");
-  EXPECT_EQ(RestoredDefaultFolder("./src/", "/opt/brevant/", exists), "/src");
+  EXPECT_EQ(RestoredDefaultFolder("src", exists), "/src");
+  EXPECT_EQ(RestoredDefaultFolder("./src/", exists), "/src");
   for (const auto& [folder, stored] :
        {std::pair{"", ""}, {"crlf", "/crlf"}, {"crlf/../src/", "/src"}, {"/p/Src/", "/p/Src"}})
     EXPECT_EQ(StoredDefaultFolder(folder), stored) << folder;
+}
+
+TEST(MainFileLogic, TheNavigatorShowsTheDefaultFolderElseTheFilesFolderElseTheCurrentOne) {
+  const CurrentFolder current("/tmp");
+  EXPECT_EQ(NavigatorFolder("/kept", "/src/unit1.pas"), "/kept");
+  EXPECT_EQ(NavigatorFolder("", "/src/unit1.pas"), "/src");
+  EXPECT_EQ(NavigatorFolder("", "unit1.pas"), "/tmp");
+  EXPECT_EQ(NavigatorFolder("", ""), "/tmp");
 }
 
 TEST(MainFileLogic, StatusTexts) {

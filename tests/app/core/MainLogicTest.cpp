@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <set>
 
 #include "app/core/MainStartup.h"
@@ -130,6 +133,12 @@ TEST(MainLogic, ReportHeaderAndSplitProportion) {
   EXPECT_EQ(SplitProportion(300, 100, 0), std::nullopt);
 }
 
+TEST(MainLogic, TheHelpIsTheReadmeInstalledBesideTheProgram) {
+  EXPECT_EQ(InstalledHelpFile("/usr/bin/"), "/usr/share/doc/brevant/README.md");
+  EXPECT_EQ(InstalledHelpFile("/opt/q/bin/"), "/opt/q/share/doc/brevant/README.md");
+  EXPECT_EQ(InstalledHelpFile("/"), "/share/doc/brevant/README.md");
+}
+
 TEST(MainStartup, DefaultsAndTheFilterText) {
   EXPECT_EQ(DefaultDefines(), (TStringList{"VER130", "WIN32", "CPU386"}));
   EXPECT_EQ(JoinExtensions(DefaultExtensions()),
@@ -147,9 +156,24 @@ TEST(MainStartup, DefaultsAndTheFilterText) {
 }
 
 TEST(MainStartup, CommandLineNamesTheNewFileAndTheOldOne) {
+  // Besides the files that load: two folders, a named pipe and a file the
+  // user may not read.
   const std::set<std::string> existing = {"a.pas", "a.~pa", "b.pas", "c.pas", "dir.v2/unit"};
-  const auto exists = [&existing](const std::string& name) { return existing.count(name) > 0; };
+  const std::map<std::string, TReadOutcome> unloadable = {
+      {"dirA", {TReadStatus::rsFolder, EISDIR}},
+      {"dirB", {TReadStatus::rsFolder, EISDIR}},
+      {"fifo.pas", {TReadStatus::rsNotRegular}},
+      {"locked.pas", {TReadStatus::rsCannotOpen, EACCES}},
+  };
+  const auto check = [&](const std::string& name) {
+    if (existing.count(name)) return TReadOutcome{};
+    if (const auto found = unloadable.find(name); found != unloadable.end()) return found->second;
+    return TReadOutcome{TReadStatus::rsNotFound, ENOENT};
+  };
   const auto missing = [](const std::string& name) { return "Error: File " + name + " not found"; };
+  const auto cannotOpen = [](const std::string& name, int error) {
+    return "Error: Cannot open file " + name + ": " + std::strerror(error);
+  };
   const struct {
     std::vector<std::string> params;
     const char* newFile;  // "": that pane gets nothing
@@ -168,9 +192,13 @@ TEST(MainStartup, CommandLineNamesTheNewFileAndTheOldOne) {
       {{"missing.pas", "gone.pas"}, "", "", {missing("missing.pas"), missing("gone.pas")}},
       {{"missing.pas"}, "", "", {missing("missing.pas")}},
       {{"dir.v2/unit"}, "dir.v2/unit", "", {missing("dir.v2/unit.~pa")}},
+      {{"dirA", "dirB"}, "", "", {cannotOpen("dirA", EISDIR), cannotOpen("dirB", EISDIR)}},
+      {{"dirA", "b.pas"}, "", "b.pas", {cannotOpen("dirA", EISDIR)}},
+      {{"a.pas", "fifo.pas"}, "a.pas", "a.~pa", {"Error: fifo.pas is not a regular file"}},
+      {{"locked.pas", "c.pas"}, "", "c.pas", {cannotOpen("locked.pas", EACCES)}},
   };
   for (const auto& c : cases) {
-    const TCommandLineFiles files = CommandLineFiles(c.params, exists);
+    const TCommandLineFiles files = CommandLineFiles(c.params, check);
     const std::string name = c.params.empty() ? "(none)" : c.params.front();
     EXPECT_EQ(files.NewFileName, c.newFile) << name;
     EXPECT_EQ(files.OldFileName, c.oldFile) << name;

@@ -30,6 +30,10 @@ TRtfLines Lines(std::initializer_list<std::string_view> specs) {
   return lines;
 }
 
+// The lines as a document that came from no files, every line ending with
+// CR LF: an RTF document the window loaded as it is.
+TMergeSources CrLf(const TRtfLines& lines) { return WorkspaceSources(WriteRtf(lines), lines); }
+
 // States from letters: b both, r old, u new, o other.
 std::vector<TMergeLineState> States(std::string_view letters) {
   std::vector<TMergeLineState> states;
@@ -111,8 +115,8 @@ TEST(MergeEditLogicTest, VersionTexts) {
        "unit A;\r\nold;\r\n// NEW new;\r\n\r\ngreen;\r\nauto;\r\nend.\r\n"},
       {"old version, removed", TMergeLineState::mlsNew, "", "unit A;\r\nold;\r\n\r\ngreen;\r\nauto;\r\nend.\r\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(VersionText(lines, c.omitted, c.prefix), c.text) << c.name;
-  EXPECT_EQ(VersionText({}, TMergeLineState::mlsOld, ""), "");
+  for (const auto& c : cases) EXPECT_EQ(VersionText(lines, c.omitted, c.prefix, CrLf(lines)), c.text) << c.name;
+  EXPECT_EQ(VersionText({}, TMergeLineState::mlsOld, "", CrLf({})), "");
 }
 
 TEST(MergeEditLogicTest, MergedVersions) {
@@ -149,7 +153,8 @@ TEST(MergeEditLogicTest, MergedVersions) {
        "{$IFNDEF NEW_VER}\r\nx\r\n{$ENDIF}\r\ngreen\r\nauto\r\n"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(MergedVersionText(c.lines, "1.9.0.0", "Copyright (C) 2026 Quarnel"), header + c.body) << c.name;
+    EXPECT_EQ(MergedVersionText(c.lines, "1.9.0.0", "Copyright (C) 2026 Quarnel", CrLf(c.lines)), header + c.body)
+        << c.name;
 }
 
 // The text's own conditionals and comments must not pair with the NEW_VER
@@ -191,14 +196,32 @@ TEST(MergeEditLogicTest, MergedVersionsWidenBlocksOverTheTextsOwnConditionals) {
       {"partners inside the block", Lines({"b:a", "u:{$IFDEF X}", "u:x", "u:{$ENDIF}", "b:c"}),
        "a\r\n{$IFDEF NEW_VER}\r\n{$IFDEF X}\r\nx\r\n{$ENDIF}\r\n{$ENDIF}\r\nc\r\n"},
       {"directives in strings and comments are text",
-       Lines({"b:{$IFDEF X}", "r:s := '{$ENDIF}'; // {$ENDIF}", "r:{ {$ENDIF} (* {$ELSE} *)", "b:{$ENDIF}"}),
-       "{$IFDEF X}\r\n{$IFNDEF NEW_VER}\r\ns := '{$ENDIF}'; // {$ENDIF}\r\n{ {$ENDIF} (* {$ELSE} *)\r\n"
+       Lines({"b:{$IFDEF X}", "r:s := '{$ENDIF}'; // {$ENDIF}", "r:{ (*$ENDIF*) } (* {$ELSE} *)", "b:{$ENDIF}"}),
+       "{$IFDEF X}\r\n{$IFNDEF NEW_VER}\r\ns := '{$ENDIF}'; // {$ENDIF}\r\n{ (*$ENDIF*) } (* {$ELSE} *)\r\n"
        "{$ENDIF}\r\n{$ENDIF}\r\n"},
       {"a directive without partner anywhere", Lines({"b:a", "r:{$ENDIF}", "b:c"}),
        "a\r\n{$IFNDEF NEW_VER}\r\n{$ENDIF}\r\n{$ENDIF}\r\nc\r\n"},
+      // Comments read nested as well as flat: a directive goes only where
+      // both readings are outside every comment.
+      {"a nested brace comment runs over the block",
+       Lines({"b:{ outer { inner }", "r:old", "u:new", "b:outer }", "b:c"}),
+       "{$IFNDEF NEW_VER}\r\n{ outer { inner }\r\nold\r\nouter }\r\n"
+       "{$ELSE}\r\n{ outer { inner }\r\nnew\r\nouter }\r\n{$ENDIF}\r\nc\r\n"},
+      {"a nested parenthesis-star comment runs over the block",
+       Lines({"b:a", "b:(* outer (* inner *)", "u:new", "b:outer *) b"}),
+       "a\r\n{$IFNDEF NEW_VER}\r\n(* outer (* inner *)\r\nouter *) b\r\n"
+       "{$ELSE}\r\n(* outer (* inner *)\r\nnew\r\nouter *) b\r\n{$ENDIF}\r\n"},
+      {"conditionals that only the flat reading sees",
+       Lines({"b:{ a { b }", "b:{$IFDEF X}", "r:o", "u:n", "b:{$ENDIF}", "b:}", "b:c"}),
+       "{$IFNDEF NEW_VER}\r\n{ a { b }\r\n{$IFDEF X}\r\no\r\n{$ENDIF}\r\n}\r\n"
+       "{$ELSE}\r\n{ a { b }\r\n{$IFDEF X}\r\nn\r\n{$ENDIF}\r\n}\r\n{$ENDIF}\r\nc\r\n"},
+      {"\"(*)\" closes a nested comment, as Free Pascal reads it", Lines({"b:(* a (*) b", "r:o", "u:n", "b:c"}),
+       "(* a (*) b\r\n{$IFNDEF NEW_VER}\r\no\r\n{$ELSE}\r\nn\r\n{$ENDIF}\r\nc\r\n"},
+      {"a brace inside a parenthesis-star comment opens nothing", Lines({"b:(* { *)", "r:o", "b:c"}),
+       "(* { *)\r\n{$IFNDEF NEW_VER}\r\no\r\n{$ENDIF}\r\nc\r\n"},
   };
   for (const auto& c : cases) {
-    const std::string text = MergedVersionText(c.lines, "1.9.0.0", "(C)");
+    const std::string text = MergedVersionText(c.lines, "1.9.0.0", "(C)", CrLf(c.lines));
     EXPECT_EQ(text.substr(text.find("{$DEFINE NEW_VER}\r\n\r\n") + 21), c.body) << c.name;
   }
 }
@@ -215,6 +238,7 @@ TEST(MergeEditLogicTest, PlainTextLines) {
       {"LF and CR", "a\nb\rc", {"a", "b", "c"}},
       {"empty lines", "\r\n\r\nx\n\n", {"", "", "x", ""}},
       {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"a byte-order mark at the start", "\xEF\xBB\xBF" "a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}},
   };
   for (const auto& c : cases) {
     const TRtfLines lines = PlainTextLines(c.text);
@@ -225,7 +249,6 @@ TEST(MergeEditLogicTest, PlainTextLines) {
     }
     EXPECT_EQ(texts, c.lines) << c.name;
   }
-  EXPECT_EQ(PlainText(Lines({"r:a", "b:", "u:\tc"})), "a\r\n\r\n\tc\r\n");
 }
 
 TEST(MergeEditLogicTest, WorkspaceFiles) {
@@ -250,13 +273,35 @@ TEST(MergeEditLogicTest, WorkspaceFiles) {
     EXPECT_EQ(file.RichText, c.rich) << c.chosen;
     EXPECT_EQ(file.Proposal, c.proposal) << c.chosen;
   }
+
+  // The chosen file type supplies the extension a name lacks; a typed
+  // extension decides.
+  const struct {
+    const char* type;
+    const char* extension;
+    const char* chosen;
+    const char* fileName;
+    bool rich;
+  } typed[] = {
+      {"Rich Text (*.rtf)", "rtf", "/w/work", "/w/work.rtf", true},
+      {"Delphi source (*.pas)", "pas", "/w/work", "/w/work.pas", false},
+      {"All files (*)", "pas", "/w/work", "/w/work.pas", false},
+      {"Rich Text (*.rtf)", "rtf", "/w/work.pas", "/w/work.pas", false},
+      {"Delphi source (*.pas)", "pas", "/w/work.RTF", "/w/work.RTF", true},
+  };
+  for (const auto& t : typed) {
+    EXPECT_EQ(WorkspaceTypeExtension(t.type), t.extension) << t.type;
+    const TWorkspaceFile file = WorkspaceFileOf(t.chosen, t.type);
+    EXPECT_EQ(file.FileName, t.fileName) << t.type << " " << t.chosen;
+    EXPECT_EQ(file.RichText, t.rich) << t.type << " " << t.chosen;
+  }
 }
 
 TEST(MergeEditLogicTest, RichWorkspaceReadsBackAsItsLines) {
   TRtfLines lines = Lines({"b:unit A;", "r:old {x}", "u:", "g:\\green", "o:auto", "b:"});
   lines[0].Runs = {{"unit", {0x000000, true}}, {" A;", {0x000000}}};
-  EXPECT_EQ(ReadRtf(WorkspaceText(lines, true)).Lines, lines);
-  EXPECT_EQ(WorkspaceText(lines, false), "unit A;\r\nold {x}\r\n\r\n\\green\r\nauto\r\n\r\n");
+  EXPECT_EQ(ReadRtf(WorkspaceText(lines, true, CrLf(lines))).Lines, lines);
+  EXPECT_EQ(WorkspaceText(lines, false, CrLf(lines)), "unit A;\r\nold {x}\r\n\r\n\\green\r\nauto\r\n\r\n");
 }
 
 TEST(MergeEditLogicTest, StatusText) {

@@ -72,6 +72,21 @@ TEST(RtfReaderTest, SmallDocuments) {
   for (const Case& k : cases) EXPECT_EQ(Render(ReadRtf(k.rtf)), k.lines) << k.name;
 }
 
+// Read a line at a time, the lines are those of the whole document; the
+// sink stops the reading.
+TEST(RtfReaderTest, LinesOneAtATime) {
+  const std::string rtf = R"({\rtf1 {\b a}b\par c\par\cf1 d\line e})";
+  TRtfDocument each;
+  ReadRtf(rtf, nullptr, [&](TRtfLine&& line) {
+    each.Lines.push_back(std::move(line));
+    return true;
+  });
+  EXPECT_EQ(Render(each), Render(ReadRtf(rtf)));
+  int read = 0;
+  ReadRtf(rtf, nullptr, [&](TRtfLine&&) { return ++read < 2; });
+  EXPECT_EQ(read, 2);
+}
+
 TEST(RtfReaderTest, UnicodeThroughTheEncoder) {
   const TRtfCharEncoder cp1251 = [](char32_t ch) -> std::optional<std::string> {
     if (ch == 0x436) return std::string("\xE6");

@@ -1,0 +1,30 @@
+#!/bin/sh
+# A console-only build (-DQUARNEL_GUI=OFF -DBUILD_TESTING=OFF) configures
+# on a machine without Qt, GoogleTest and Google Benchmark, which CMake is
+# told not to find; it builds quarnel and packages quarnel alone.
+#   console_only_test.sh SOURCE GENERATOR COMPILER
+set -eu
+source=$1
+generator=$2
+compiler=$3
+work=$(mktemp -d /tmp/quarnel-console-only-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+cmake -S "$source" -B "$work/build" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
+  -DQUARNEL_GUI=OFF -DBUILD_TESTING=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$work/configure.log" 2>&1 ||
+  fail "the console-only build does not configure: $(cat "$work/configure.log")"
+
+cmake --build "$work/build" --target help >"$work/targets.txt" 2>&1 || fail "no target list: $(cat "$work/targets.txt")"
+grep -q 'quarnel' "$work/targets.txt" || fail "quarnel is not built"
+for target in brevant controls platform_tests; do
+  ! grep -Eq "(^|[ /])$target([: ]|\$)" "$work/targets.txt" || fail "the console-only build has the target $target"
+done
+grep -q 'set(CPACK_COMPONENTS_ALL "quarnel")' "$work/build/CPackConfig.cmake" ||
+  fail "the console-only build packages more than quarnel: $(grep CPACK_COMPONENTS_ALL "$work/build/CPackConfig.cmake")"
