@@ -218,6 +218,7 @@ void TMainForm::RunComparison() {
   });
   Progress->SetText(QStringLiteral("Loading ..."));
   FillDiffTree();
+  ShowParseNotes();
   if (ReportWindow) WriteReport();
 
   if (comparison_.Tree()->Items.Count() == 0) {
@@ -233,16 +234,31 @@ void TMainForm::ReportLastComparison() {
 
 void TMainForm::WriteReport() {
   TReportLines lines = DiffReportHeader(OldPane->FileName, NewPane->FileName);
+  TReportLines report;
   // What was written stays, also when the comparison fails halfway.
-  Finally show([this, &lines] {
+  Finally show([this, &lines, &report] {
+    lines.insert(lines.end(), report.begin(), report.end());
     if (OnReport) OnReport(lines);
   });
-  CompareSources(*comparison_.OldSrc(), *comparison_.NewSrc(), lines);
+  // Made apart from the header, which would otherwise count as something
+  // the report said, and hide a change that no declaration shows.
+  CompareSources(*comparison_.OldSrc(), *comparison_.NewSrc(), report);
 }
 
 void TMainForm::FreeDiff() {
   DiffTreeView->clear();
   comparison_.Clear();
+  ShowParseNotes();
+}
+
+void TMainForm::ShowParseNotes() {
+  QStringList notes;
+  if (comparison_.Tree() != nullptr)
+    for (const std::string& note :
+         ParseNotes(*comparison_.OldSrc(), OldPane->FileName, *comparison_.NewSrc(), NewPane->FileName))
+      notes << QFile::decodeName(QByteArray::fromStdString(note));
+  ParseNotesLabel->setText(notes.join(u'\n'));
+  ParseNotesLabel->setVisible(!notes.isEmpty());
 }
 
 void TMainForm::FillDiffTree() {

@@ -174,6 +174,9 @@ class TMainForm : public TAdvForm {
   // Clears the tree, then frees the comparison's tree and models.
   void FreeDiff();
   void FillDiffTree();
+  // Shows the notes on the parses of the tree's comparison, or hides them
+  // when there is no tree or nothing to note.
+  void ShowParseNotes();
   void AddDiffNodes(QTreeWidgetItem* parent, const TQuarnelList& list);
   // Scrolls each source pane that has a range to its first line.
   void ShowSelection();
@@ -255,6 +258,9 @@ class TMainForm : public TAdvForm {
   QSplitter* TreeSplitter;       // [Splitter1]
   QWidget* TreePanel;            // [Panel3]
   QTreeWidget* DiffTreeView;
+  // Below the tree, shown only when a parse of the last Diff met syntax
+  // errors: where, as the tree then lacks declarations [ParseNotes].
+  QLabel* ParseNotesLabel;
   QWidget* PagesPanel;          // [Panel2]
   QTabWidget* Pages;            // [PageControl1]
   QWidget* SourcePage;          // [TabSheet1] "Source View"

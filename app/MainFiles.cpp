@@ -90,6 +90,7 @@ TLineRange& TMainForm::RangeOf(TPaneSide side) {
 void TMainForm::DropDiffTree() {
   DiffTreeView->clear();
   comparison_.DropTree();
+  ShowParseNotes();
 }
 
 void TMainForm::CompareFiles(const TNavigatorPair& pair, const std::string& oldFolder,

@@ -76,6 +76,12 @@ void TMainForm::CreateComponents() {
   DiffTreeView->setIconSize(QSize(16, 16));
   DiffTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
   treeLayout->addWidget(DiffTreeView);
+  ParseNotesLabel = new QLabel(TreePanel);
+  ParseNotesLabel->setObjectName(QStringLiteral("ParseNotes"));
+  ParseNotesLabel->setWordWrap(true);
+  ParseNotesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  ParseNotesLabel->hide();
+  treeLayout->addWidget(ParseNotesLabel);
   QVBoxLayout* pageLayout = nullptr;
   PagesPanel = Panel("Panel2", TreeSplitter, 0, pageLayout);
   Pages = new QTabWidget(PagesPanel);

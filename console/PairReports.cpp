@@ -45,8 +45,8 @@ bool SameBytes(const TFileMapping& a, const TFileMapping& b) {
 
 }  // namespace
 
-TReportLines ReportPair(const TFilePair& pair) {
-  TReportLines report;
+TPairReport ReportPair(const TFilePair& pair) {
+  TPairReport report;
   const auto listedOrThere = [](const std::string& file, TPairFile kind) {
     return kind == TPairFile::pfListed || !LooksMissing(file, kind);
   };
@@ -70,7 +70,11 @@ TReportLines ReportPair(const TFilePair& pair) {
   TPasSrc newSrc, oldSrc;
   Parse(*newMap, newSrc);
   Parse(*oldMap, oldSrc);
-  CompareSources(oldSrc, newSrc, report);
+  CompareSources(oldSrc, newSrc, report.Lines);
+  // The notes qualify a report; equivalent texts give none to qualify.
+  if (report.Lines.empty()) return report;
+  for (const std::string& note : {ParseNote(pair.NewFile, newSrc.Outcome), ParseNote(pair.OldFile, oldSrc.Outcome)})
+    if (!note.empty()) report.Notes.push_back(note);
   return report;
 }
 
@@ -163,11 +167,12 @@ void TPairReports::Work() {
 void TPairReports::Run(size_t index) {
   TResult result;
   try {
-    result.Lines = reporter_(pairs_[index]);
+    result.Report = reporter_(pairs_[index]);
   } catch (...) {
     result.Error = std::current_exception();
   }
-  for (const std::string& line : result.Lines) result.Bytes += line.size();
+  for (const TReportLines* lines : {&result.Report.Lines, &result.Report.Notes})
+    for (const std::string& line : *lines) result.Bytes += line.size();
   const bool failed = static_cast<bool>(result.Error);
   bool awaited = false;
   {
@@ -182,7 +187,7 @@ void TPairReports::Run(size_t index) {
   if (failed) claimable_.notify_all();  // idle workers may now leave
 }
 
-TReportLines TPairReports::Take(size_t index) {
+TPairReport TPairReports::Take(size_t index) {
   std::unique_lock lock(mutex_);
   if (!claimed_[index]) {
     // No worker has claimed it (none are running, or all are slow to start).
@@ -200,5 +205,5 @@ TReportLines TPairReports::Take(size_t index) {
   lock.unlock();
   claimable_.notify_one();  // one more pair may be claimed in order
   if (result.Error) std::rethrow_exception(result.Error);
-  return std::move(result.Lines);
+  return std::move(result.Report);
 }

@@ -39,10 +39,18 @@ struct TFilePair {
   TPairFile OldKind = TPairFile::pfLookedAt;
 };
 
+// What one pair gives: its report, and with a report the notes on the
+// parses of its files that met syntax errors (the new file's first), which
+// say where the report may lack declarations.
+struct TPairReport {
+  TReportLines Lines;
+  TReportLines Notes;
+};
+
 // The report of one pair: empty when either file is missing, or the two are
 // equivalent. Raises the reading's error (platform/FileReading.h) for the
 // first file (new, then old) that cannot be read.
-TReportLines ReportPair(const TFilePair& pair);
+TPairReport ReportPair(const TFilePair& pair);
 
 // The number of cores this process may run on (its affinity mask, so that
 // taskset limits it); at least 1.
@@ -57,7 +65,7 @@ unsigned UsableCores();
 // printing stays bounded however long the list is.
 class TPairReports {
  public:
-  using TReporter = std::function<TReportLines(const TFilePair&)>;
+  using TReporter = std::function<TPairReport(const TFilePair&)>;
 
   // Starts Workers threads over Pairs, which must outlive this object, each
   // report made by Reporter. With no thread at all (none asked for, or none
@@ -71,7 +79,7 @@ class TPairReports {
 
   // The report of pair Index, waiting for it when needed; indices are taken
   // in order from 0. Raises the error that pair's comparison raised.
-  TReportLines Take(size_t index);
+  TPairReport Take(size_t index);
 
   // Pairs that may be claimed in order beyond the next one to take, per
   // worker. A worker holds the files and models of one pair at a time;
@@ -86,7 +94,7 @@ class TPairReports {
 
  private:
   struct TResult {
-    TReportLines Lines;
+    TPairReport Report;
     std::exception_ptr Error;
     size_t Bytes = 0;
   };

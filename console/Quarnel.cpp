@@ -136,10 +136,16 @@ void PrintUnmatched(const std::vector<std::string>& paths, const char* heading, 
   for (const std::string& path : paths) out << "   " << path << '\n';
 }
 
-void PrintReport(const std::string& newFile, const TReportLines& report, std::ostream& out) {
-  if (report.empty()) return;
-  out << '\n' << "***** " << newFile << '\n';
-  for (const std::string& line : report) out << line << '\n';
+// The report on Out; its notes after it on Err, in their place among the
+// reports where both streams go to one terminal or file.
+void PrintReport(const std::string& newFile, const TPairReport& report, const TOutput& output) {
+  if (report.Lines.empty()) return;
+  output.Out << '\n' << "***** " << newFile << '\n';
+  for (const std::string& line : report.Lines) output.Out << line << '\n';
+  if (report.Notes.empty()) return;
+  output.Out.flush();
+  for (const std::string& note : report.Notes) output.Err << note << '\n';
+  output.Err.flush();
 }
 
 // The pool that works out the pairs ahead of the printing, or none when one
@@ -150,13 +156,13 @@ std::unique_ptr<TPairReports> StartPool(const std::vector<TFilePair>& pairs, uns
 }
 
 // Prints the report of every pair in list order.
-void PrintReports(const std::vector<TFilePair>& pairs, TPairReports* pool, std::ostream& out) {
+void PrintReports(const std::vector<TFilePair>& pairs, TPairReports* pool, const TOutput& output) {
   for (size_t i = 0; i < pairs.size(); ++i)
-    PrintReport(pairs[i].NewFile, pool ? pool->Take(i) : ReportPair(pairs[i]), out);
+    PrintReport(pairs[i].NewFile, pool ? pool->Take(i) : ReportPair(pairs[i]), output);
 }
 
 void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder, unsigned threads,
-                       std::ostream& out) {
+                       const TOutput& output) {
   TMatchedFiles matched;
   {
     // The two folders are listed side by side (one after the other where
@@ -170,12 +176,12 @@ void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder,
   // The workers start before the lists of new and deleted files are
   // printed; only a pair can fail, and its error waits for its turn.
   const std::unique_ptr<TPairReports> pool = StartPool(matched.Pairs, threads);
-  PrintUnmatched(matched.NewOnly, "***** New files:", out);
-  PrintUnmatched(matched.OldOnly, "***** Deleted files:", out);
-  PrintReports(matched.Pairs, pool.get(), out);
+  PrintUnmatched(matched.NewOnly, "***** New files:", output.Out);
+  PrintUnmatched(matched.OldOnly, "***** Deleted files:", output.Out);
+  PrintReports(matched.Pairs, pool.get(), output);
 }
 
-void CompareWithBackups(const std::string& mask, unsigned threads, std::ostream& out) {
+void CompareWithBackups(const std::string& mask, unsigned threads, const TOutput& output) {
   std::vector<std::string> newList;
   ListFiles(newList, mask, kAllFiles);
   std::vector<TFilePair> pairs;
@@ -184,7 +190,7 @@ void CompareWithBackups(const std::string& mask, unsigned threads, std::ostream&
     pairs.push_back({std::move(file), std::move(backup), TPairFile::pfListed, TPairFile::pfLookedAt});
   }
   const std::unique_ptr<TPairReports> pool = StartPool(pairs, threads);
-  PrintReports(pairs, pool.get(), out);
+  PrintReports(pairs, pool.get(), output);
 }
 
 // The error line of a second folder (ending with "/") that is none: "not
@@ -221,8 +227,8 @@ void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int 
   }
 }
 
-void CompareFiles(const std::string& newFile, const std::string& oldFile, std::ostream& out) {
-  PrintReport(newFile, ReportPair({newFile, oldFile, TPairFile::pfNamed, TPairFile::pfNamed}), out);
+void CompareFiles(const std::string& newFile, const std::string& oldFile, const TOutput& output) {
+  PrintReport(newFile, ReportPair({newFile, oldFile, TPairFile::pfNamed, TPairFile::pfNamed}), output);
 }
 
 unsigned ThreadsToUse() {
@@ -235,7 +241,8 @@ unsigned ThreadsToUse() {
   return UsableCores();
 }
 
-int RunQuarnel(const std::vector<std::string>& args, std::ostream& out, unsigned threads) {
+int RunQuarnel(const std::vector<std::string>& args, const TOutput& output, unsigned threads) {
+  std::ostream& out = output.Out;
   out << "Quarnel 1.9.0" << '\n';
   out << "Declaration-level comparison of Object Pascal sources" << '\n';
   if (args.empty()) {
@@ -249,15 +256,15 @@ int RunQuarnel(const std::vector<std::string>& args, std::ostream& out, unsigned
   if (DirectoryExists(first)) {
     const std::string mask = AddBackslash(first) + "*.pas";
     if (args.size() == 1) {
-      CompareWithBackups(mask, threads, out);
+      CompareWithBackups(mask, threads, output);
     } else {
       const std::string oldFolder = AddBackslash(args[1]);
       if (const std::string error = FolderError(oldFolder); !error.empty()) out << error << '\n';
-      else CompareTwoFolders(mask, oldFolder, threads, out);
+      else CompareTwoFolders(mask, oldFolder, threads, output);
     }
   } else if (NameExists(first)) {
     const std::string oldFile = args.size() >= 2 ? args[1] : ChangeFileExt(first, ".~pa");
-    if (NameExists(oldFile)) CompareFiles(first, oldFile, out);
+    if (NameExists(oldFile)) CompareFiles(first, oldFile, output);
     else out << "Error: File " << oldFile << " not found" << '\n';
   } else {
     out << "Error: File or directory " << first << " not found" << '\n';

@@ -7,11 +7,19 @@
 #include <string>
 #include <vector>
 
-// Runs the program on its arguments (without the program name), printing to
-// Out; the folder modes work out the pairs on Threads threads, printing the
-// same as one thread. Returns the exit code of a normal end (0); errors that
-// end the run pass to the caller.
-int RunQuarnel(const std::vector<std::string>& args, std::ostream& out, unsigned threads = 1);
+// Where the program writes: the banner, the reports and the error lines on
+// Out; on Err the notes on parses that met syntax errors, which say where a
+// report may lack declarations, each after the report it belongs to.
+struct TOutput {
+  std::ostream& Out;
+  std::ostream& Err;
+};
+
+// Runs the program on its arguments (without the program name); the folder
+// modes work out the pairs on Threads threads, printing the same as one
+// thread. Returns the exit code of a normal end (0); errors that end the
+// run pass to the caller.
+int RunQuarnel(const std::vector<std::string>& args, const TOutput& output, unsigned threads = 1);
 
 // The threads of a folder comparison: QUARNEL_THREADS when it holds a
 // positive number, else every core the process may run on.
@@ -21,7 +29,7 @@ unsigned ThreadsToUse();
 // folder, read to its end) and prints its report; prints nothing when
 // either name does not exist or the two are equivalent, and raises the
 // reason when a file cannot be read.
-void CompareFiles(const std::string& newFile, const std::string& oldFile, std::ostream& out);
+void CompareFiles(const std::string& newFile, const std::string& oldFile, const TOutput& output);
 
 // File attributes of the search, as the Windows file search knew them.
 constexpr int faReadOnly = 0x01;

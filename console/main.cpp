@@ -1,4 +1,6 @@
 // Entry point of the console program quarnel.
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 #include <new>
@@ -11,6 +13,8 @@
 
 #include "console/Quarnel.h"
 #include "base/Exceptions.h"
+#include "platform/CodePages.h"
+#include "support/ConsoleText.h"
 #include "support/Startup.h"
 
 namespace {
@@ -27,7 +31,11 @@ int Run(const std::vector<std::string>& args, unsigned threads) {
   // at once with exit code 1 instead of a silent success.
   std::cout.exceptions(std::ios::badbit);
   try {
-    const int exitCode = RunQuarnel(args, std::cout, threads);
+    // The notes name files as the reports do, so they are shown in the same
+    // character set.
+    TConsoleOutBuf errorText(STDERR_FILENO, TCodePageTable(AnsiCodePageName(), OemCodePageName()));
+    std::ostream notes(&errorText);
+    const int exitCode = RunQuarnel(args, {std::cout, notes}, threads);
     std::cout.flush();
     return exitCode;
   } catch (const std::ios_base::failure&) {

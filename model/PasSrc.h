@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/Declarations.h"
+#include "model/ParseOutcome.h"
 #include "parser/DeclarationSink.h"
 #include "base/AsciiCase.h"
 #include "support/ExTools.h"
@@ -181,6 +182,8 @@ class TPasSrc : public TidName, public TDeclarationSink {
   TAid<TidVar> Vars;
   TidName Initialization{"", -1, -1, 0};
   TidName Finalization{"", -1, -1, 0};
+  // The syntax errors of the parse that filled the model; not stored with it.
+  TParseOutcome Outcome;
 
   TPasSrc();
   TPasSrc(const TPasSrc&) = delete;
@@ -215,6 +218,11 @@ class TPasSrc : public TidName, public TDeclarationSink {
   void AddVars(const TStrA& names, std::string_view text, int32_t crc, int32_t valueCrc,
                int32_t startLine, int32_t endLine) override;
   void SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine, int32_t crc) override;
+  void SyntaxError(int32_t errNo, int32_t line, int32_t column, int32_t foundKind,
+                   std::string_view foundText) override {
+    Outcome.Add(errNo, line, column, foundKind, foundText);
+  }
+  void ParseStopped(int32_t line) override { Outcome.StopLine = line; }
 
   void Transfer(TRecordStream& io) override;
 

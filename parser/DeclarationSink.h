@@ -54,6 +54,15 @@ class TDeclarationSink {
   virtual void SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine,
                                 int32_t crc) = 0;
 
+  // A syntax error that the parse counted (parser/ParserErrors.h numbers
+  // it), with the kind and the text of the token found where another was
+  // wanted. A sink that keeps no account of errors ignores them.
+  virtual void SyntaxError(int32_t /*errNo*/, int32_t /*line*/, int32_t /*column*/, int32_t /*foundKind*/,
+                           std::string_view /*foundText*/) {}
+  // The productions gave up after a syntax error and left the text from
+  // Line on unread: nothing there is handed over.
+  virtual void ParseStopped(int32_t /*line*/) {}
+
  protected:
   ~TDeclarationSink() = default;
 };

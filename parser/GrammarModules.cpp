@@ -39,13 +39,21 @@ void TOp4Parser::ModuleHeading(int32_t keyword) {
   Expect(tkSemicolon);
 }
 
+// The "." that ends a module. One met right after a syntax error, with no
+// token consumed since (as at the dot of a dotted name in a uses clause),
+// is only where the productions gave up.
+void TOp4Parser::ModuleEnd() {
+  ModuleEnded = Sym == tkPeriod && ErrDist > 0;
+  Expect(tkPeriod);
+}
+
 // UnitModule = UNIT Ident ";" InterfaceSection ImplementationSection InitSection "."
 void TOp4Parser::UnitModule() {
   ModuleHeading(kwUnit);
   InterfaceSection();
   ImplementationSection();
   InitSection();
-  Expect(tkPeriod);
+  ModuleEnd();
 }
 
 // LibraryModule = LIBRARY Ident ";" [ UsesClause ] { DeclSection | ExportsClause }
@@ -62,7 +70,7 @@ void TOp4Parser::LibraryModule() {
     StatementList();
   }
   Expect(kwEnd);
-  Expect(tkPeriod);
+  ModuleEnd();
 }
 
 // PackageModule = PACKAGE Ident ";" [ RequiresClause ] [ ContainsClause ] END "."
@@ -71,7 +79,7 @@ void TOp4Parser::PackageModule() {
   if (Sym == kwRequires) RequiresClause();
   if (Sym == kwContains) ContainsClause();
   Expect(kwEnd);
-  Expect(tkPeriod);
+  ModuleEnd();
 }
 
 // ProgramModule = [ PROGRAM Ident [ "(" IdentList ")" ] ";" ] ProgramBlock "."
@@ -88,7 +96,7 @@ void TOp4Parser::ProgramModule() {
     Expect(tkSemicolon);
   }
   ProgramBlock();
-  Expect(tkPeriod);
+  ModuleEnd();
 }
 
 // ProgramBlock = [ UsesClause ] Block

@@ -31,6 +31,7 @@ void TOp4Parser::Start(const char* buffer, int32_t length) {
   TrialBytes = 0;
   TrialByteBudget = kTrialBytesPerByte * length + kTrialBytesBase;
   Stopped = false;
+  ModuleEnded = false;
   ForgetScannedTokens();
   TrialMarks.clear();
   Sym = tkEOF;
@@ -249,6 +250,8 @@ void TOp4Parser::SynError(int32_t errNo) {
 void TOp4Parser::Error(int32_t errNo, int32_t line, int32_t col, int32_t pos) {
   if (FailIfTrying()) return;
   TOp4Scanner::Error(errNo, line, col, pos);
+  // Errors are reported at La, whose kind a stop has put aside.
+  if (Sink) Sink->SyntaxError(errNo, line, col, Failing() ? StoppedSym : Sym, GetString(pos, La.Len));
 }
 
 bool TOp4Parser::FailIfTrying() {
@@ -275,7 +278,7 @@ void TOp4Parser::KeepStopped() {
   StoppedSym = Sym;
   Sym = kSymStopped;
   if (TrialDepth == 0) {
-    TOp4Scanner::Error(erTooComplex, La.Line, La.Col(), La.Pos);
+    Error(erTooComplex, La.Line, La.Col(), La.Pos);
     ErrDist = 0;
   }
 }
@@ -290,6 +293,7 @@ void TOp4Parser::KeepStopped() {
       Stopped = false;
       Sym = StoppedSym;
     }
+    if (Sym != tkEOF && !Failing() && !ModuleEnded && Sink) Sink->ParseStopped(La.Line);
     // Kept tokens are read back first; once they are gone and no trial is
     // open, none can come back, and the plain loop below does the rest.
     while (Sym != tkEOF && !Failing() && (LaMark.Index >= 0 || TrialDepth > 0)) GetSym();

@@ -119,6 +119,9 @@ class TOp4Parser : public TOp4Scanner {
   int64_t TrialByteBudget = 0;  // limit of TrialBytes for this parse
   bool Stopped = false;       // the parse was stopped by a bound
   int32_t StoppedSym = 0;     // the real Sym while Stopped forces kSymStopped
+  // The module's final "." was met where the grammar expects it, so what
+  // follows it is no part of the module, even after syntax errors.
+  bool ModuleEnded = false;
 
   // What scanning one token left behind: the token, and the scanner state
   // after it. Tokens scanned while the innermost open trial may rewind into
@@ -437,6 +440,7 @@ class TOp4Parser : public TOp4Scanner {
   uint32_t LaRegister() const;
   uint32_t KeptLaRegister();
   void ModuleHeading(int32_t keyword);
+  void ModuleEnd();
   void StatementPart(TStatementPart part);
   void FinishWholeTextChecksum();
   void SumRemainingTokens();

@@ -2,8 +2,10 @@
 # Shows that a quarnel program prints the same as another one: the report of
 # every pair of same-named .pas, .pp and .inc files under the Free Pascal
 # sources (sorted by path, each with the next of its name), and the two-folder
-# runs of a few folders against each other. The digest of each output and its
-# exit code are compared with a reference made by the other program.
+# runs of a few folders against each other. The digest of each run's standard
+# output and its exit code are compared with a reference made by the other
+# program; standard error (where a parse that stopped early is noted) is left
+# out, as the report does not include it.
 #
 #   check-outputs.sh make-reference QUARNEL OUT   digests of QUARNEL's outputs into OUT
 #   check-outputs.sh compare QUARNEL REF          exit 0 when QUARNEL's digests equal REF
@@ -14,7 +16,7 @@ set -euo pipefail
 source_root=${QUARNEL_FPCSRC:-/usr/share/fpcsrc/3.2.2}
 
 usage() {
-  sed -n '8,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '10,11p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -27,7 +29,7 @@ digests() {
   while IFS= read -r file; do
     name=${file##*/}
     if [ "$name" = "$previous_name" ]; then
-      digest=$( ("$quarnel" "$file" "$previous" 2>&1 || echo "exit $?") | md5sum | cut -d' ' -f1)
+      digest=$( ("$quarnel" "$file" "$previous" 2>/dev/null || echo "exit $?") | md5sum | cut -d' ' -f1)
       echo "${file#"$source_root"/} ${previous#"$source_root"/} $digest"
     fi
     previous=$file
@@ -39,7 +41,7 @@ digests() {
   for a in "${folders[@]}"; do
     for b in "${folders[@]}"; do
       [ "$a" = "$b" ] && continue
-      digest=$( (cd "$source_root" && "$quarnel" "$a" "$b" 2>&1 || echo "exit $?") | md5sum | cut -d' ' -f1)
+      digest=$( (cd "$source_root" && "$quarnel" "$a" "$b" 2>/dev/null || echo "exit $?") | md5sum | cut -d' ' -f1)
       echo "$a $b $digest"
     done
   done

@@ -1,11 +1,13 @@
-// Building the difference tree: the pairing and the change tests of the
-// difference report, with routine bodies as nodes of their own.
+// Building the difference tree: the pairing and the change rules of the
+// difference report (model/ChangeRules.h), with routine bodies as nodes of
+// their own.
 #include "app/core/DiffTool.h"
 
 #include <exception>
 #include <type_traits>
 
 #include "base/Exceptions.h"
+#include "model/ChangeRules.h"
 
 TQuarnelList::TQuarnelList() = default;
 
@@ -54,48 +56,47 @@ void AddOneSided(TQuarnelItem& group, const T& rec, TDiffKind kind) {
   }
 }
 
-// The body of a routine pair as a node under Parent with Caption, when the
-// bodies differ or only one side has one.
-void AddImplementationChange(TQuarnelItem& parent, const std::string& caption, const TidProc& o,
-                             const TidProc& n) {
-  if (o.Impl && n.Impl) {
-    if (o.Impl->Crc != n.Impl->Crc) parent.Add(caption, dkChanged, o.Impl.get(), n.Impl.get());
-  } else if (o.Impl) {
-    parent.Add(caption, dkDeleted, o.Impl.get(), nullptr);
-  } else if (n.Impl) {
-    parent.Add(caption, dkAdded, nullptr, n.Impl.get());
-  }
+// The node kind of a change other than none.
+TDiffKind KindOf(TChange change) {
+  return change == TChange::chAdded ? dkAdded : change == TChange::chDeleted ? dkDeleted : dkChanged;
 }
 
-void AddRoutinePair(TQuarnelItem& group, const TidProc& o, const TidProc& n) {
-  if (o.Crc != n.Crc) {
+// The body of a routine pair as a node under Parent with Caption, when it
+// changed; it points to the bodies the sides have.
+void AddBodyChange(TQuarnelItem& parent, const std::string& caption, TChange body, const TidProc& o,
+                   const TidProc& n) {
+  if (body == TChange::chNone) return;
+  parent.Add(caption, KindOf(body), o.Impl.get(), n.Impl.get());
+}
+
+void AddPair(TQuarnelItem& group, const TidProc& o, const TidProc& n) {
+  const TRoutineChange change = RoutineChange(o, n);
+  if (change.Heading) {
     TQuarnelItem* node = group.Add(o.Name, dkChanged, &o, &n);
-    AddImplementationChange(*node, "implementation", o, n);
+    AddBodyChange(*node, "implementation", change.Body, o, n);
   } else {
     // An unchanged heading leaves the body as the routine's own node.
-    AddImplementationChange(group, o.Impl ? o.Name : n.Name, o, n);
+    AddBodyChange(group, o.Impl ? o.Name : n.Name, change.Body, o, n);
   }
 }
 
 void AddPair(TQuarnelItem& group, const TidName& o, const TidName& n) {
-  if (o.Crc != n.Crc) group.Add(o.Name, dkChanged, &o, &n);
+  if (DeclarationChanged(o, n)) group.Add(o.Name, dkChanged, &o, &n);
 }
 
 void AddPair(TQuarnelItem& group, const TidVar& o, const TidVar& n) {
-  if (o.Crc != n.Crc || o.ValueCrc != n.ValueCrc) group.Add(o.Name, dkChanged, &o, &n);
+  if (VarChange(o, n) != TVarChange::vcNone) group.Add(o.Name, dkChanged, &o, &n);
 }
-
-void AddPair(TQuarnelItem& group, const TidProc& o, const TidProc& n) { AddRoutinePair(group, o, n); }
 
 void AddPair(TQuarnelItem& group, const TidClass& o, const TidClass& n);
 
 // The three passes of the report: deleted, changed pairs, added.
 template <class T>
 void FillGroup(TQuarnelItem& group, const TAid<T>& oldList, const TAid<T>& newList) {
-  for (const T* rec : SubtractIds(oldList, newList)) AddOneSided(group, *rec, dkDeleted);
-  const auto [oldPairs, newPairs] = IntersectIds(oldList, newList);
-  for (size_t i = 0; i < oldPairs.size(); ++i) AddPair(group, *oldPairs[i], *newPairs[i]);
-  for (const T* rec : SubtractIds(newList, oldList)) AddOneSided(group, *rec, dkAdded);
+  ComparePasses(
+      oldList, newList, [&](const T& rec) { AddOneSided(group, rec, dkDeleted); },
+      [&](const T& o, const T& n) { AddPair(group, o, n); },
+      [&](const T& rec) { AddOneSided(group, rec, dkAdded); });
 }
 
 // Builds Node; appends it to Parent only when it got children. A failure
@@ -120,18 +121,17 @@ void AddGroup(TQuarnelList& parent, const char* caption, const TAid<T>& oldList,
 void AddPair(TQuarnelItem& group, const TidClass& o, const TidClass& n) {
   AddIfFilled(group.Items, std::make_unique<TQuarnelItem>(o.Name, dkChanged, &o, &n),
               [&](TQuarnelItem& cls) {
-                if (!ascii::Equal(o.Ancestors, n.Ancestors)) cls.Add("Inherited", dkChanged, &o, &n);
+                if (HeritageChanged(o, n)) cls.Add("Inherited", dkChanged, &o, &n);
                 AddGroup(cls.Items, "Field", o.Fields, n.Fields);
                 AddGroup(cls.Items, "Method", o.Methods, n.Methods);
                 AddGroup(cls.Items, "Property", o.Properties, n.Properties);
               });
 }
 
-// Initialization and finalization: a zero checksum means the part is absent.
+// Initialization and finalization; these nodes always point to both records.
 void AddPart(TQuarnelList& items, const char* caption, const TidName& o, const TidName& n) {
-  if (o.Crc == n.Crc) return;
-  const TDiffKind kind = o.Crc == 0 ? dkAdded : n.Crc == 0 ? dkDeleted : dkChanged;
-  items.Add(caption, kind, &o, &n);
+  const TChange change = PartChange(o, n);
+  if (change != TChange::chNone) items.Add(caption, KindOf(change), &o, &n);
 }
 
 }  // namespace
@@ -146,4 +146,8 @@ void TQuarnel::Compare(const TPasSrc& oldSrc, const TPasSrc& newSrc) {
   AddGroup(Items, "Constant", oldSrc.Consts, newSrc.Consts);
   AddPart(Items, "Initialization", oldSrc.Initialization, newSrc.Initialization);
   AddPart(Items, "Finalization", oldSrc.Finalization, newSrc.Finalization);
+  // Different texts are never shown as equivalent, as the report never says
+  // nothing of them.
+  if (UnknownSourceChange(oldSrc, newSrc, Items.Count() > 0))
+    Items.Add("Source change (unknown)", dkChanged, &oldSrc, &newSrc);
 }

@@ -62,8 +62,10 @@ class TQuarnel {
   TQuarnel& operator=(const TQuarnel&) = delete;
   virtual ~TQuarnel() = default;
 
-  // Appends the groups, then the initialization and finalization nodes. A
-  // group or class that fails while being built is left out; the rest of
-  // the tree is still made. The constructor runs this class's own version.
+  // Appends the groups, then the initialization and finalization nodes; a
+  // tree left empty although the texts differ gets one node "Source change
+  // (unknown)" pointing to both models (which have no lines). A group or
+  // class that fails while being built is left out; the rest of the tree is
+  // still made. The constructor runs this class's own version.
   virtual void Compare(const TPasSrc& oldSrc, const TPasSrc& newSrc);
 };

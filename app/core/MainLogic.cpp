@@ -71,6 +71,18 @@ std::vector<std::string> DiffReportHeader(const std::string& oldFileName,
   return {"Diff report for", "  " + oldFileName, "  " + newFileName, ""};
 }
 
+std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
+                                    const std::string& newFileName) {
+  std::vector<std::string> notes;
+  const auto add = [&notes](const char* side, const TPasSrc& src, const std::string& fileName) {
+    const std::string note = ParseNote(fileName.empty() ? "untitled" : ExtractFileName(fileName), src.Outcome);
+    if (!note.empty()) notes.push_back(side + note);
+  };
+  add("Old File: ", oldSrc, oldFileName);
+  add("New File: ", newSrc, newFileName);
+  return notes;
+}
+
 std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32_t currentSize) {
   if (currentSize == 0) return std::nullopt;
   return static_cast<int32_t>(static_cast<int64_t>(newSize) * panelSize / currentSize);

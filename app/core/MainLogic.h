@@ -68,6 +68,13 @@ std::optional<int32_t> PriorDifferenceRow(const TDiffTokens& map, int32_t topRow
 std::vector<std::string> DiffReportHeader(const std::string& oldFileName,
                                           const std::string& newFileName);
 
+// The notes on the two parses of a comparison that met syntax errors, the
+// old file's first, each after its side: "Old File: unit1.pas(12): parse
+// stopped: ...". The names are the panes' files (a file without a name is
+// "untitled"); the notes name them without their folders.
+std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
+                                    const std::string& newFileName);
+
 // The old pane's new size when the page around it goes from CurrentSize to
 // NewSize, keeping its share; nothing when CurrentSize is 0.
 std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32_t currentSize);

@@ -666,6 +666,59 @@ TEST_F(MainFormTest, ReportOfEquivalentFilesHoldsTheHeaderOnly) {
   EXPECT_EQ(report_->Lines(), (TStringList{"Diff report for", "  " + OldPath(), "  " + NewPath(), ""}));
 }
 
+// Texts that differ where no declaration shows it are never called
+// equivalent: the tree and the report say what quarnel says.
+TEST_F(MainFormTest, AChangeNoDeclarationShowsIsAnUnknownSourceChange) {
+  std::string withUses = kOldUnit;
+  withUses.insert(withUses.find("interface\n") + 10, "uses SysUtils;\n");
+  WriteFileText(OldPath(), kOldUnit);
+  WriteFileText(NewPath(), withUses);
+  ModalAnswer<QMessageBox> message([](QMessageBox& box) { box.accept(); });
+  TMainForm& form = StartWithBothUnits();
+  form.Button1Click();
+  EXPECT_FALSE(message.Answered());
+  EXPECT_EQ(TreeLines(), std::vector<std::string>{"Source change (unknown) [2]"});
+  EXPECT_EQ(report_->Lines(),
+            (TStringList{"Diff report for", "  " + OldPath(), "  " + NewPath(), "", "* source change (unknown)"}));
+  // The node has no lines to show.
+  Select({"Source change (unknown)"});
+  EXPECT_TRUE(form.OldRange().Empty());
+  EXPECT_TRUE(form.NewRange().Empty());
+  EXPECT_TRUE(ParseNotes(form)->isHidden());
+}
+
+// A parse that stops at a construct the grammar does not know loses the
+// declarations after it; the notes beside the tree say where, and go with
+// the tree. (After a type section the parse takes the word for a type's
+// name, and stops at what follows it.)
+TEST_F(MainFormTest, NotesBesideTheTreeSayWhereAParseStopped) {
+  std::string stopping = kOldUnit;
+  const size_t at = stopping.find("procedure Reset;");
+  stopping.insert(at, "operator := (V: Integer): string;\n");
+  const int line = static_cast<int>(std::count(stopping.begin(), stopping.begin() + static_cast<ptrdiff_t>(at), '\n')) + 1;
+  WriteFileText(OldPath(), kOldUnit);
+  WriteFileText(NewPath(), stopping);
+  TMainForm& form = StartWithBothUnits();
+  EXPECT_FALSE(ParseNotes(form)->isHidden());
+  EXPECT_EQ(ParseNotes(form)->text(), QString::fromStdString("New File: new.pas(" + std::to_string(line) +
+                                                             "): parse stopped: \"=\" expected but \":\" found"));
+  EXPECT_NE(Node({"Procedure/Function", "Area"}), nullptr);  // shown deleted, as the note explains
+
+  // Both files stopping: both notes, the old file's first, also beside an
+  // empty tree.
+  WriteFileText(OldPath(), stopping);
+  ModalAnswer<QMessageBox> equivalent([](QMessageBox& box) { box.accept(); });
+  OldReloadButton(form)->click();
+  EXPECT_TRUE(equivalent.Answered());
+  EXPECT_EQ(ParseNotes(form)->text().count(u'\n'), 1);
+  EXPECT_TRUE(ParseNotes(form)->text().startsWith(QStringLiteral("Old File: old.pas(")));
+
+  // Loading a file drops the tree, and the notes with it.
+  form.CompareFiles({OldPath(), ""}, folder_.Path(), folder_.Path());
+  EXPECT_EQ(form.Comparison().Tree(), nullptr);
+  EXPECT_TRUE(ParseNotes(form)->isHidden());
+}
+
 TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
   TMainForm& form = StartWithBothUnits();
   Pages(form)->setCurrentWidget(SourcePage(form));

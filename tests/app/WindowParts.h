@@ -52,6 +52,7 @@ inline TSourceEditor* NewEditor(const QObject& w) { return Part<TSourceEditor>(w
 inline TSourceEditor* DiffViewEditor(const QObject& w) { return Part<TSourceEditor>(w, "RAHLEditor3"); }
 inline TFilenameEditDlg* FilenameEditOld(const QObject& w) { return Part<TFilenameEditDlg>(w, "FilenameEditOld"); }
 inline TFilenameEditDlg* FilenameEditNew(const QObject& w) { return Part<TFilenameEditDlg>(w, "FilenameEditNew"); }
+inline QLabel* ParseNotes(const QObject& w) { return Part<QLabel>(w, "ParseNotes"); }
 inline QStatusBar* OldStatusBar(const QObject& w) { return Part<QStatusBar>(w, "StatusBar1"); }
 inline QStatusBar* NewStatusBar(const QObject& w) { return Part<QStatusBar>(w, "StatusBar2"); }
 inline QToolButton* OldEnableEditButton(const QObject& w) { return Part<QToolButton>(w, "SpeedButton1"); }

@@ -45,7 +45,7 @@ class TFakeReporter {
  public:
   explicit TFakeReporter(size_t failAt = SIZE_MAX) : failAt_(failAt) {}
 
-  TReportLines operator()(const TFilePair& pair) {
+  TPairReport operator()(const TFilePair& pair) {
     const size_t index = std::stoul(pair.NewFile);
     ++active_;
     ++started_;
@@ -55,7 +55,7 @@ class TFakeReporter {
     --active_;
     if (index == failAt_) throw EFOpenError("Cannot open file " + pair.NewFile);
     if (index % 5 == 0) return {};
-    return {"report " + pair.NewFile, "of " + pair.OldFile};
+    return {{"report " + pair.NewFile, "of " + pair.OldFile}, {}};
   }
 
   std::atomic<size_t> taken_{0};  // advanced by the test as it takes
@@ -77,7 +77,7 @@ TEST(PairReports, HandsOutEveryReportInListOrderWithinItsWindow) {
       {
         TPairReports reports(pairs, workers, [&fake](const TFilePair& p) { return fake(p); }, ahead);
         for (size_t i = 0; i < pairs.size(); ++i) {
-          const TReportLines lines = reports.Take(i);
+          const TReportLines lines = reports.Take(i).Lines;
           fake.taken_ = i + 1;
           all.insert(all.end(), lines.begin(), lines.end());
         }
@@ -137,7 +137,7 @@ TEST(PairReports, LargePairsAreWorkedOutFirstTheLargestFirst) {
   const auto reporter = [&](const TFilePair& pair) {
     const std::lock_guard lock(mutex);
     if (std::this_thread::get_id() != printing) byWorker.push_back(std::stoul(pair.NewFile.substr(folder.Path().size() + 1)));
-    return TReportLines{};
+    return TPairReport{};
   };
   const auto startedByWorker = [&] {
     const std::lock_guard lock(mutex);
@@ -168,7 +168,7 @@ std::string Unit(const std::string& init) {
 std::string Outcome(const TFilePair& pair) {
   try {
     std::string lines;
-    for (const std::string& line : ReportPair(pair)) lines += line + "\n";
+    for (const std::string& line : ReportPair(pair).Lines) lines += line + "\n";
     return lines;
   } catch (const EStreamError& e) {
     return std::string("raised: ") + e.what();

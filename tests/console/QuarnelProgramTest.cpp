@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,12 +25,14 @@ const std::string kBanner =
 struct Result {
   std::string out;
   int exitCode = -1;
+  std::string err;  // standard error
 };
 
 struct RunOptions {
   std::map<std::string, std::string> env;
   std::optional<uid_t> user;           // run as this user (the test runs as root)
   std::optional<std::string> outPath;  // send standard output to this file
+  bool errToOut = false;               // standard error where standard output goes
   std::optional<std::string> input;    // standard input: a pipe holding this
 };
 
@@ -38,10 +41,14 @@ Result RunProgram(const std::vector<std::string>& args, const std::string& setti
   int pipeFds[2];
   int inFds[2];
   if (::pipe(pipeFds) != 0 || ::pipe(inFds) != 0) return {};
+  // Standard error goes to a file of its own, read once the program ends.
+  FILE* errFile = std::tmpfile();
+  if (errFile == nullptr) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int out = options.outPath ? ::open(options.outPath->c_str(), O_WRONLY) : pipeFds[1];
     ::dup2(out, STDOUT_FILENO);
+    ::dup2(options.errToOut ? out : ::fileno(errFile), STDERR_FILENO);
     ::close(pipeFds[0]);
     if (options.input) ::dup2(inFds[0], STDIN_FILENO);
     ::close(inFds[0]);
@@ -70,6 +77,9 @@ Result RunProgram(const std::vector<std::string>& args, const std::string& setti
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::rewind(errFile);
+  while (const size_t got = std::fread(buffer, 1, sizeof buffer, errFile)) result.err.append(buffer, got);
+  std::fclose(errFile);
   return result;
 }
 
@@ -204,6 +214,69 @@ TEST_F(QuarnelProgram, FolderListsInCaseInsensitiveOrder) {
     options.env["QUARNEL_THREADS"] = threads;
     options.env["QUARNEL_CODEPAGE"] = "UTF-8";
     EXPECT_EQ(Quarnel({n, o}, options).out, expected) << threads << " threads";
+  }
+}
+
+// A change no declaration shows is reported as unknown; where a file's
+// parse stopped or met a syntax error is noted on standard error after the
+// report it qualifies, leaving the report as it is.
+TEST_F(QuarnelProgram, NotesOnParsesThatStoppedFollowTheirReports) {
+  const auto unit = [](const std::string& interface, const std::string& init) {
+    return "unit U;\ninterface\n" + interface + "\nimplementation\ninitialization\n  " + init + ";\nend.\n";
+  };
+  const std::string stops = "operator := (V: Integer): string;";
+  const std::string stopNote = "(3): parse stopped: \"IMPLEMENTATION\" expected but \"operator\" found\n";
+  const std::string errorNote = "(5): syntax error: \";\" expected but \"B\" found\n";
+  const std::string recovers = "var\n  A: Integer\n  B: Integer;";
+  const std::string newFile = dir_ / "new.pas", oldFile = dir_ / "old.pas";
+  struct Case {
+    const char* name;
+    std::string newText, oldText;
+    std::string out;  // after the heading; nothing at all when empty
+    std::string err;
+  } cases[] = {
+      {"uses clause alone", unit("uses A, B;", "X"), unit("uses A;", "X"), "* source change (unknown)\n", ""},
+      {"change after the point where both stop", unit(stops, "X := 1"), unit(stops, "X := 2"),
+       "* source change (unknown)\n", newFile + stopNote + oldFile + stopNote},
+      {"only the old file stops, before its initialization", unit("", "X"), unit(stops, "X"), kInitChanged,
+       oldFile + stopNote},
+      {"an error the parse reads past", unit(recovers, "X := 1"), unit(recovers, "X := 2"), kInitChanged,
+       newFile + errorNote + oldFile + errorNote},
+      {"equivalent files need no note", unit(stops, "X := 1"), unit(stops, "{ one } X := 1"), "", ""},
+  };
+  for (const Case& c : cases) {
+    Write("new.pas", c.newText);
+    Write("old.pas", c.oldText);
+    const Result r = Quarnel({newFile, oldFile});
+    EXPECT_EQ(r.out, kBanner + (c.out.empty() ? "" : "\n***** " + newFile + "\n" + c.out)) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(r.exitCode, 0) << c.name;
+  }
+}
+
+TEST_F(QuarnelProgram, NotesComeInListOrderAfterTheirReports) {
+  // Every third pair stops in both files; the notes of a pair stand right
+  // after its report where both streams go to one place, whatever the
+  // threads.
+  std::string expected = kBanner;
+  for (int i = 10; i < 40; ++i) {
+    const std::string name = "Unit" + std::to_string(i);
+    const std::string stop = i % 3 == 0 ? "operator := (V: Integer): string;" : "";
+    const auto unit = [&](const char* init) {
+      return "unit " + name + ";\ninterface\n" + stop + "\nimplementation\ninitialization\n  " + init + ";\nend.\n";
+    };
+    const std::string newFile = Write("new/" + name + ".pas", unit("X := 1"));
+    const std::string oldFile = Write("old/" + name + ".pas", unit("X := 2"));
+    expected += "\n***** " + newFile + "\n" + (stop.empty() ? kInitChanged : "* source change (unknown)\n");
+    if (!stop.empty())
+      for (const std::string& file : {newFile, oldFile})
+        expected += file + "(3): parse stopped: \"IMPLEMENTATION\" expected but \"operator\" found\n";
+  }
+  for (const char* threads : {"1", "4"}) {
+    RunOptions options;
+    options.env["QUARNEL_THREADS"] = threads;
+    options.errToOut = true;
+    EXPECT_EQ(Quarnel({dir_ / "new/", dir_ / "old/"}, options).out, expected) << threads << " threads";
   }
 }
 

@@ -155,4 +155,25 @@ TEST(Op4Parser, SymbolSetsHoldTheirKinds) {
   EXPECT_FALSE(InSymSet(ssStatement, TOp4Parser::kSymStopped));
 }
 
+// A syntax error in words: what its number wanted, and the token found.
+TEST(Op4Parser, SyntaxErrorsInWords) {
+  const struct {
+    int32_t errNo;
+    int32_t foundKind;
+    std::string found;
+    std::string text;
+  } cases[] = {
+      {tkSemicolon, tkIdent, "B", "\";\" expected but \"B\" found"},
+      {kwImplementation, tkIdent, "operator", "\"IMPLEMENTATION\" expected but \"operator\" found"},
+      {tkIdent, tkInteger, "12", "identifier expected but \"12\" found"},
+      {erType, tkEOF, "", "type expected but end of file found"},
+      {erInitSection, kwFunction, "function", "\"END\", \"BEGIN\" or \"INITIALIZATION\" expected but \"function\" found"},
+      {erTypeDecl, tkString, "'a rather long string, quoted'", "type expected but \"'a rather long string...\" found"},
+      {erFactor, tkString, "'Gr\xC3\xB6\xC3\x9F" "e'", "expression expected but string found"},
+      {tkColon, tkNoSym, "\xC3", "\":\" expected but character $C3 found"},
+      {erTooComplex, tkLParen, "(", "text too complex at \"(\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SyntaxErrorText(c.errNo, c.foundKind, c.found), c.text) << c.errNo;
+}
+
 }  // namespace

@@ -46,3 +46,64 @@ TEST(PasSrcParse, SymbolsDecideConditionalPartsAndStayTheCallers) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a parse could not read: the note names the error after which the
+// parse stopped, or else the first error it read past; a stopped parse
+// records nothing after the stop.
+TEST(PasSrcParse, SyntaxErrorsAndWhereTheParseStopped) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string note;
+    int32_t stopLine;
+    size_t routines;  // the routines recorded
+  } cases[] = {
+      {"no error", "unit U;\ninterface\nprocedure Run;\nimplementation\nend.", "", 0, 1},
+      {"a construct the grammar does not know",
+       "unit U;\ninterface\nprocedure Run;\noperator := (V: Integer): string;\nprocedure Stop;\n"
+       "implementation\nend.",
+       "u.pas(4): parse stopped: \"IMPLEMENTATION\" expected but \"operator\" found", 4, 1},
+      {"a dotted unit name: the dot is no end of the unit",
+       "unit U;\ninterface\nuses System.SysUtils;\nprocedure Run;\nimplementation\nend.",
+       "u.pas(3): parse stopped: \";\" expected but \".\" found", 3, 0},
+      {"a letter that is not ASCII",
+       "unit U;\ninterface\nvar\n  Gr\xC3\xB6\xC3\x9F" "e: Integer;\nprocedure Run;\nimplementation\nend.",
+       "u.pas(4): parse stopped: \":\" expected but character $C3 found", 4, 0},
+      {"a missing semicolon the parse reads past",
+       "unit U;\ninterface\nvar\n  A: Integer\n  B: Integer;\nprocedure Run;\nimplementation\nend.",
+       "u.pas(5): syntax error: \";\" expected but \"B\" found", 0, 1},
+      {"text after the final end, with an error before it",
+       "unit U;\ninterface\nvar\n  A: Integer\n  B: Integer;\nimplementation\nend.\nnotes after the end",
+       "u.pas(5): syntax error: \";\" expected but \"B\" found", 0, 0},
+      {"an empty text", "", "u.pas(1): syntax error: program, unit, library or package expected but end of file found",
+       0, 0},
+      {"nesting beyond the parser's bounds",
+       "unit U;\ninterface\nconst\n  X = " + std::string(300, '(') + "1" + std::string(300, ')') +
+           ";\nprocedure Run;\nimplementation\nend.",
+       "u.pas(4): parse stopped: text too complex at \"(\"", 4, 0},
+  };
+  for (const auto& c : cases) {
+    TPasSrc model;
+    model.Parse(c.text.data(), static_cast<int32_t>(c.text.size()), nullptr);
+    EXPECT_EQ(ParseNote("u.pas", model.Outcome), c.note) << c.name;
+    EXPECT_EQ(model.Outcome.StopLine, c.stopLine) << c.name;
+    EXPECT_EQ(model.Routines.size(), c.routines) << c.name;
+  }
+}
+
+TEST(PasSrcParse, TheFirstAndTheLastErrorAreKept) {
+  const std::string text = "unit U;\ninterface\nvar\n  A: Integer\n  B: Integer\n  C: Integer;\nimplementation\nend.";
+  TPasSrc model;
+  model.Parse(text.data(), static_cast<int32_t>(text.size()), nullptr);
+  EXPECT_EQ(model.Outcome.ErrorCount, 2);
+  EXPECT_EQ(model.Outcome.FirstError.Line, 5);
+  EXPECT_EQ(model.Outcome.FirstError.Column, 3);
+  EXPECT_EQ(model.Outcome.FirstError.Found, "B");
+  EXPECT_EQ(model.Outcome.LastError.Line, 6);
+  EXPECT_EQ(model.Outcome.LastError.Found, "C");
+  EXPECT_FALSE(model.Outcome.Stopped());
+}
+
+}  // namespace

@@ -100,6 +100,8 @@ TEST(DiffToolTest, Trees) {
        [](TPasSrc& s) { s.Initialization = TidName("", 50, 52, 77); s.Finalization = TidName("", 53, 55, 78); },
        [](TPasSrc& s) { s.Initialization = TidName("", 60, 62, 79); },
        {"* Initialization old:50-52 new:60-62", "- Finalization old:53-55 new:-1--1"}},
+      {"texts that differ where no declaration shows it", [](TPasSrc& s) { s.Crc = 1; },
+       [](TPasSrc& s) { s.Crc = 2; }, {"* Source change (unknown) old:0-0 new:0-0"}},
       {"every group in its order",
        [](TPasSrc& s) {
          s.AddConst("Max", "", 70, 700, 9, 9);

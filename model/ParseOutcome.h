@@ -1,0 +1,37 @@
+// What a parse could not read, kept with the model it filled: its syntax
+// errors and where the productions gave up. A comparison of such a model
+// lacks what stood there, so both programs say where, as a compiler would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// One syntax error: where it is, its number (parser/ParserErrors.h) and the
+// token found there.
+struct TSyntaxErrorAt {
+  int32_t Line = 0;  // 1-based; 0 when there is none
+  int32_t Column = 0;
+  int32_t Number = 0;
+  int32_t FoundKind = 0;
+  std::string Found;  // the token's text as written, cut short when long
+};
+
+struct TParseOutcome {
+  int32_t ErrorCount = 0;
+  TSyntaxErrorAt FirstError;
+  TSyntaxErrorAt LastError;
+  // The line of the first token that the productions left unread when they
+  // gave up after a syntax error; 0 when they read the module to its end.
+  int32_t StopLine = 0;
+
+  bool Stopped() const { return StopLine > 0; }
+  // Keeps the error as the first (when it is) and as the last.
+  void Add(int32_t errNo, int32_t line, int32_t column, int32_t foundKind, std::string_view foundText);
+};
+
+// The note on a parse that met syntax errors, as a compiler words it:
+// "unit1.pas(123): parse stopped: ..." at the error after which the parse
+// stopped, else "unit1.pas(45): syntax error: ..." at the first error;
+// empty when there was none.
+std::string ParseNote(std::string_view fileName, const TParseOutcome& outcome);
