@@ -38,27 +38,21 @@ void TMainForm::Editmergedtext1Click() {
   Progress->Show();
   Finally hide([this] { Progress->Hide(); });
   // The saved versions take the marks and line ends of the panes' files.
-  // The panes' lines are copied side by side.
-  auto oldLines = std::async(std::launch::async, [this] { return OldPane->Editor->Lines().FileLines(); });
-  TTextFileLines newText = NewPane->Editor->Lines().FileLines();
-  TTextFileLines oldText = oldLines.get();
   TMergeLines document;
-  const bool built =
-      BuildMergeLines(LineViews(oldText), LineViews(newText), comparison_.MergeMap, document,
-                      [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
-  if (!built) return;
-  // The sources are made while the merge window's document fills up; the
-  // copies of the files go as soon as they are.
-  auto sources = std::async(std::launch::async, [old = std::move(oldText), now = std::move(newText),
-                                                 map = comparison_.MergeMap]() mutable {
-    TMergeSources made = MergeSources(old, now, map);
-    old = {};
-    now = {};
-    map = {};
-    malloc_trim(0);
-    return made;
-  });
-  // What was freed on the way gives its pages back before the document fills up.
+  TMergeSources sources;
+  {
+    // The panes' lines are copied side by side.
+    auto oldLines = std::async(std::launch::async, [this] { return OldPane->Editor->Lines().FileLines(); });
+    const TTextFileLines newText = NewPane->Editor->Lines().FileLines();
+    const TTextFileLines oldText = oldLines.get();
+    const bool built =
+        BuildMergeLines(LineViews(oldText), LineViews(newText), comparison_.MergeMap, document,
+                        [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
+    if (!built) return;
+    sources = MergeSources(oldText, newText, comparison_.MergeMap);
+  }
+  // What the document was made of is freed; the heap gives those pages back
+  // before the merge window's document fills up.
   malloc_trim(0);
   // The merge window comes up while no progress window disables it; the
   // progress window shows again while the document loads, with a meter and
@@ -68,7 +62,7 @@ void TMainForm::Editmergedtext1Click() {
   QMetaObject::Connection abort;
   Finally disconnect([&abort] { QObject::disconnect(abort); });
   MergeWindows->OpenDocument(
-      document, [&sources] { return sources.get(); },
+      document, std::move(sources),
       [this, &stopped, &abort] {
         Progress->SetText(QStringLiteral("Merge done. Loading ..."));
         Progress->SetPercent(0);

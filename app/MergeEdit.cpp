@@ -434,8 +434,7 @@ bool TMergeEditForm::LoadDocument(std::string_view document, TMergeSources sourc
   return Load(document, std::move(sources), progress);
 }
 
-bool TMergeEditForm::LoadMergeLines(const TMergeLines& lines, const std::function<TMergeSources()>& sources,
-                                    const TLoadProgress& progress) {
+bool TMergeEditForm::LoadMergeLines(const TMergeLines& lines, TMergeSources sources, const TLoadProgress& progress) {
   // The document's bytes are those of the two texts, every line of each.
   TCodePageChoice choice;
   choice.AddText(lines.Old.Text());
@@ -449,7 +448,7 @@ bool TMergeEditForm::LoadMergeLines(const TMergeLines& lines, const std::functio
       for (const TStyledLines::TRun& run : lines.Runs(e)) writer.Run(source.RunText(run), lines.Format(e, run));
     }
   };
-  return Fill(choice.Chosen(), choice.Avoid(), lines.Count(), write, sources, progress);
+  return Fill(choice.Chosen(), choice.Avoid(), lines.Count(), write, [&sources] { return std::move(sources); }, progress);
 }
 
 bool TMergeEditForm::Load(std::string_view text, std::optional<TMergeSources> sources,

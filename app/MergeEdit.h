@@ -86,11 +86,8 @@ class TMergeEditForm : public TAdvForm {
   // Loads a merge document (LoadText) made from the files Sources describes,
   // whose marks and line ends the saves then give the versions.
   bool LoadDocument(std::string_view document, TMergeSources sources, const TLoadProgress& progress = {});
-  // The same for a merge document given as its lines, with the sources
-  // Sources gives once the lines are loaded (so that they may be made
-  // meanwhile).
-  bool LoadMergeLines(const TMergeLines& lines, const std::function<TMergeSources()>& sources,
-                      const TLoadProgress& progress = {});
+  // The same for a merge document given as its lines.
+  bool LoadMergeLines(const TMergeLines& lines, TMergeSources sources, const TLoadProgress& progress = {});
   // Raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
   // The lines with their runs and colours, in the bytes of the document's

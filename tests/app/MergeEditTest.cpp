@@ -276,7 +276,7 @@ TEST_F(MergeWindowTest, MergeLinesLoadAsTheirRtfText) {
                                 TLineViews(c.newLines.begin(), c.newLines.end()), map, lines));
     const std::unique_ptr<TMergeEditForm> fromLines = std::make_unique<TMergeEditForm>();
     const std::unique_ptr<TMergeEditForm> fromRtf = std::make_unique<TMergeEditForm>();
-    ASSERT_TRUE(fromLines->LoadMergeLines(lines, [] { return TMergeSources(); }));
+    ASSERT_TRUE(fromLines->LoadMergeLines(lines, TMergeSources()));
     ASSERT_TRUE(fromRtf->LoadText(DocumentOf(c.oldLines, c.newLines)));
     EXPECT_EQ(fromLines->DocumentLines(), fromRtf->DocumentLines()) << c.name;
     EXPECT_EQ(Shown(*fromLines), Shown(*fromRtf)) << c.name;
@@ -796,8 +796,7 @@ TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
 // it is asked and answers the question before closing with MayClose.
 class RecordedMergeWindows : public TMergeWindows {
  public:
-  void OpenDocument(const TMergeLines& document, const std::function<TMergeSources()>&,
-                    const std::function<void()>& shown,
+  void OpenDocument(const TMergeLines& document, TMergeSources, const std::function<void()>& shown,
                     const TLoadProgress&) override {
     TRtfLines& lines = Documents.emplace_back();
     for (size_t e = 0; e < document.Count(); ++e) lines.push_back(document.Line(e));
