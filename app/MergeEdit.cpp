@@ -175,6 +175,7 @@ class TCodePageChoice {
   bool checked_ = false;
   std::bitset<0x10000 - kFirstHeld> held_;
 };
+
 }  // namespace
 
 // Fills a document with lines, a step of lines at a time, telling the
@@ -229,7 +230,6 @@ class TDocumentWriter {
   size_t line_ = 0;
   bool stopped_ = false;
 };
-
 
 std::vector<TMergeEditForm*> OpenMergeWindows() {
   std::vector<TMergeEditForm*> windows;
