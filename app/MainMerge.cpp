@@ -38,24 +38,19 @@ void TMainForm::Editmergedtext1Click() {
   Progress->Show();
   Finally hide([this] { Progress->Hide(); });
   // The saved versions take the marks and line ends of the panes' files.
-  TLineEndedText oldText;
-  TLineEndedText newText;
-  std::string text;
+  TMergeLines document;
+  TMergeSources sources;
   {
     // The panes' lines are copied side by side.
-    auto oldLines = std::async(std::launch::async, [this] { return OldPane->Editor->Lines().LinesWithEnds(); });
-    newText = NewPane->Editor->Lines().LinesWithEnds();
-    oldText = oldLines.get();
-    TTextLines document;
+    auto oldLines = std::async(std::launch::async, [this] { return OldPane->Editor->Lines().FileLines(); });
+    const TTextFileLines newText = NewPane->Editor->Lines().FileLines();
+    const TTextFileLines oldText = oldLines.get();
     const bool built =
-        BuildMergeDocument(oldText.Lines, newText.Lines, comparison_.MergeMap, document,
-                           [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
+        BuildMergeLines(LineViews(oldText), LineViews(newText), comparison_.MergeMap, document,
+                        [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
     if (!built) return;
-    text = MergeDocumentText(document);
+    sources = MergeSources(oldText, newText, comparison_.MergeMap);
   }
-  TMergeSources sources = MergeSources(oldText, newText, comparison_.MergeMap);
-  oldText = {};
-  newText = {};
   // What the document was made of is freed; the heap gives those pages back
   // before the merge window's document fills up.
   malloc_trim(0);
@@ -67,7 +62,7 @@ void TMainForm::Editmergedtext1Click() {
   QMetaObject::Connection abort;
   Finally disconnect([&abort] { QObject::disconnect(abort); });
   MergeWindows->OpenDocument(
-      text, std::move(sources),
+      document, std::move(sources),
       [this, &stopped, &abort] {
         Progress->SetText(QStringLiteral("Merge done. Loading ..."));
         Progress->SetPercent(0);

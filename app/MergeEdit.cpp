@@ -135,6 +135,17 @@ class TCodePageChoice {
     piece_ += '\n';
     if (piece_.size() >= kPiece) Check();
   }
+  // The lines of a text, whatever their ends.
+  void AddText(std::string_view text) {
+    while (!text.empty()) {
+      // Pieces end after a line end, so that no character is cut in two.
+      size_t end = text.find('\n', std::min(kPiece, text.size() - 1));
+      end = end == std::string_view::npos ? text.size() : end + 1;
+      piece_ += text.substr(0, end);
+      text.remove_prefix(end);
+      Check();
+    }
+  }
   TTextCodec Chosen() {
     if (!piece_.empty() || !checked_) Check();
     return valid_ ? ansi_ : TTextCodec::Latin1();
@@ -166,6 +177,59 @@ class TCodePageChoice {
 };
 
 }  // namespace
+
+// Fills a document with lines, a step of lines at a time, telling the
+// progress the share done before each step; stops when it says so.
+class TDocumentWriter {
+ public:
+  TDocumentWriter(QTextDocument* document, const TTextCodec& codec, QString avoid, size_t count,
+                  const TMergeEditForm::TLoadProgress& progress)
+      : cursor_(document), codec_(codec), avoid_(std::move(avoid)), count_(count), progress_(progress) {}
+
+  // Starts a line whose paragraph mark has Mark's format; false when the
+  // progress stopped the load.
+  bool StartLine(const TRtfFormat& mark) {
+    if (line_ % kLoadStep == 0) {
+      if (line_ > 0) cursor_.endEditBlock();
+      if (progress_ && !progress_(static_cast<int>(line_ * 100 / std::max<size_t>(count_, 1)))) {
+        stopped_ = true;
+        return false;
+      }
+      cursor_.beginEditBlock();
+    }
+    if (line_ > 0) cursor_.insertBlock(QTextBlockFormat(), formats_.Of(mark));
+    else cursor_.setBlockCharFormat(formats_.Of(mark));
+    ++line_;
+    return true;
+  }
+
+  // Adds the text of Bytes to the line in Format.
+  void Run(std::string_view bytes, const TRtfFormat& format) {
+    if (bytes.empty()) return;
+    QString shown = codec_.Decode(bytes);
+    if (TBreakStandIns::AnyIn(shown)) shown = standIns_.Hide(shown, avoid_);
+    cursor_.insertText(shown, formats_.Of(format));
+  }
+
+  // Ends the last step; false when the load was stopped.
+  bool Finish() {
+    if (line_ > 0 && !stopped_) cursor_.endEditBlock();
+    return !stopped_;
+  }
+
+  TBreakStandIns TakeStandIns() { return std::move(standIns_); }
+
+ private:
+  QTextCursor cursor_;
+  const TTextCodec& codec_;
+  const QString avoid_;
+  const size_t count_;
+  const TMergeEditForm::TLoadProgress& progress_;
+  TBreakStandIns standIns_;
+  TCharFormats formats_;
+  size_t line_ = 0;
+  bool stopped_ = false;
+};
 
 std::vector<TMergeEditForm*> OpenMergeWindows() {
   std::vector<TMergeEditForm*> windows;
@@ -370,6 +434,23 @@ bool TMergeEditForm::LoadDocument(std::string_view document, TMergeSources sourc
   return Load(document, std::move(sources), progress);
 }
 
+bool TMergeEditForm::LoadMergeLines(const TMergeLines& lines, TMergeSources sources, const TLoadProgress& progress) {
+  // The document's bytes are those of the two texts, every line of each.
+  TCodePageChoice choice;
+  choice.AddText(lines.Old.Text());
+  choice.AddText(lines.New.Text());
+  const auto write = [&lines](TDocumentWriter& writer) {
+    for (size_t e = 0; e < lines.Count(); ++e) {
+      TRtfFormat mark;
+      mark.Color = lines.Color(e);
+      if (!writer.StartLine(mark)) return;
+      const TStyledLines& source = lines.Source(e);
+      for (const TStyledLines::TRun& run : lines.Runs(e)) writer.Run(source.RunText(run), lines.Format(e, run));
+    }
+  };
+  return Fill(choice.Chosen(), choice.Avoid(), lines.Count(), write, [&sources] { return std::move(sources); }, progress);
+}
+
 bool TMergeEditForm::Load(std::string_view text, std::optional<TMergeSources> sources,
                           const TLoadProgress& progress) {
   // The text is read twice, for its code page and into the document, so
@@ -386,11 +467,20 @@ bool TMergeEditForm::Load(std::string_view text, std::optional<TMergeSources> so
     ++count;
     return true;
   });
-  const TTextCodec codec = choice.Chosen();
-  const QString avoid = choice.Avoid();
-  TBreakStandIns standIns;
-  TCharFormats formats;
+  const auto write = [text](TDocumentWriter& writer) {
+    ForEachTextLine(text, [&writer](TRtfLine&& line) {
+      if (!writer.StartLine(line.Mark)) return false;
+      for (const TRtfRun& run : line.Runs) writer.Run(run.Text, run.Format);
+      return true;
+    });
+  };
+  const auto sourcesOf = [&] { return sources ? std::move(*sources) : WorkspaceSources(text, std::move(rtfLines)); };
+  return Fill(choice.Chosen(), choice.Avoid(), count, write, sourcesOf, progress);
+}
 
+bool TMergeEditForm::Fill(const TTextCodec& codec, const QString& avoid, size_t count,
+                          const std::function<void(TDocumentWriter&)>& write,
+                          const std::function<TMergeSources()>& sources, const TLoadProgress& progress) {
   // A new document takes the place of the control's while it is empty (the
   // control then lays out nothing), and fills up a step at a time.
   auto* document = new QTextDocument(Editor);
@@ -405,31 +495,9 @@ bool TMergeEditForm::Load(std::string_view text, std::optional<TMergeSources> so
   if (previous && previous->parent() == Editor) delete previous;
   codec_ = TTextCodec::Ansi();
   standIns_.Clear();
-  QTextCursor cursor(document);
-  size_t i = 0;
-  bool stopped = false;
-  ForEachTextLine(text, [&](TRtfLine&& line) {
-    if (i % kLoadStep == 0) {
-      if (i > 0) cursor.endEditBlock();
-      if (progress && !progress(static_cast<int>(i * 100 / count))) {
-        stopped = true;
-        return false;
-      }
-      cursor.beginEditBlock();
-    }
-    if (i > 0) cursor.insertBlock(QTextBlockFormat(), formats.Of(line.Mark));
-    else cursor.setBlockCharFormat(formats.Of(line.Mark));
-    for (const TRtfRun& run : line.Runs) {
-      if (run.Text.empty()) continue;
-      QString shown = codec.Decode(run.Text);
-      if (TBreakStandIns::AnyIn(shown)) shown = standIns.Hide(shown, avoid);
-      cursor.insertText(shown, formats.Of(run.Format));
-    }
-    ++i;
-    return true;
-  });
-  if (i > 0 && !stopped) cursor.endEditBlock();
-  if (stopped) {
+  TDocumentWriter writer(document, codec, avoid, count, progress);
+  write(writer);
+  if (!writer.Finish()) {
     document->clear();
     return false;
   }
@@ -440,8 +508,8 @@ bool TMergeEditForm::Load(std::string_view text, std::optional<TMergeSources> so
   }
 
   codec_ = codec;
-  standIns_ = std::move(standIns);
-  sources_ = sources ? std::move(*sources) : WorkspaceSources(text, std::move(rtfLines));
+  standIns_ = writer.TakeStandIns();
+  sources_ = sources();
   Editor->moveCursor(QTextCursor::Start);
   Editor->document()->setModified(false);
   return true;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/core/DialogStart.h"
+#include "app/core/MergeDocument.h"
 #include "app/core/MergeEditLogic.h"
 #include "controls/AdvForm.h"
 #include "controls/RichLinesEdit.h"
@@ -52,6 +53,9 @@ class TFindDialog : public QDialog {
   QPushButton* FindButton;
   QPushButton* CancelButton;
 };
+
+// Writes lines into the merge window's document while it loads.
+class TDocumentWriter;
 
 class TMergeEditForm : public TAdvForm {
   Q_OBJECT
@@ -82,6 +86,8 @@ class TMergeEditForm : public TAdvForm {
   // Loads a merge document (LoadText) made from the files Sources describes,
   // whose marks and line ends the saves then give the versions.
   bool LoadDocument(std::string_view document, TMergeSources sources, const TLoadProgress& progress = {});
+  // The same for a merge document given as its lines.
+  bool LoadMergeLines(const TMergeLines& lines, TMergeSources sources, const TLoadProgress& progress = {});
   // Raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
   // The lines with their runs and colours, in the bytes of the document's
@@ -191,6 +197,12 @@ class TMergeEditForm : public TAdvForm {
   // LoadText with the sources of the document, or of the text itself when
   // none are given.
   bool Load(std::string_view text, std::optional<TMergeSources> sources, const TLoadProgress& progress);
+  // Replaces the content by the Count lines Write gives, shown in Codec,
+  // not using the characters of Avoid for stand-ins; takes the document's
+  // sources from Sources once it is loaded.
+  bool Fill(const TTextCodec& codec, const QString& avoid, size_t count,
+            const std::function<void(TDocumentWriter&)>& write, const std::function<TMergeSources()>& sources,
+            const TLoadProgress& progress);
 
   TTextCodec codec_ = TTextCodec::Ansi();
   // Line and paragraph separators of the text stay inside their line.

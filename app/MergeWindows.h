@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/core/MergeDocument.h"
 #include "app/core/MergeSources.h"
 
 class TMergeWindows {
@@ -18,10 +19,10 @@ class TMergeWindows {
   using TLoadProgress = std::function<bool(int percent)>;
 
   // Shows a new merge window and brings it to the front, calls Shown, then
-  // loads Document (a merge document's RTF text), made from the files
-  // Sources describes, into it, telling Progress how far it got. When
-  // Progress stops the load, the window closes.
-  virtual void OpenDocument(const std::string& document, TMergeSources sources,
+  // loads Document (a merge document's lines), made from the files Sources
+  // describes, into it, telling Progress how far it got. When Progress
+  // stops the load, the window closes.
+  virtual void OpenDocument(const TMergeLines& document, TMergeSources sources,
                             const std::function<void()>& shown, const TLoadProgress& progress) = 0;
   // Opens a saved workspace in a new merge window, which is shown once the
   // file is loaded; a file that cannot be read raises and leaves no window.

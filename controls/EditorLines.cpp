@@ -205,6 +205,12 @@ TLineEndedText TEditorLines::LinesWithEnds() const {
   return text;
 }
 
+TTextFileLines TEditorLines::FileLines() const {
+  bool unchanged = own_.empty() && static_cast<size_t>(Count()) == read_.Count();
+  for (size_t i = 0; unchanged && i < read_.Count(); ++i) unchanged = slots_[i] == i;
+  return unchanged ? read_ : TTextFileLines::FromLines(LinesWithEnds());
+}
+
 void TEditorLines::SaveToFile(const std::string& fileName) {
   // A name that cannot take a file, or a file the user may not write, is
   // refused before anything is written.

@@ -120,6 +120,8 @@ class TEditorLines {
   // The lines as Get gives them, with the mark and the line ends that a
   // save would write.
   TLineEndedText LinesWithEnds() const;
+  // The same in one piece; a copy of the file's own while no line changed.
+  TTextFileLines FileLines() const;
 
  private:
   friend class TSourceEditor;

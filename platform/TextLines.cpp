@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -84,18 +86,25 @@ TLineEndedText SplitTextLines(std::string_view bytes) {
   return text;
 }
 
-std::string CommonLineEnd(const TLineEndedText& text) {
-  std::map<std::string, size_t> counts;
-  for (const std::string& end : text.Ends)
-    if (!end.empty()) ++counts[end];
-  std::string common = "\n";
+std::string CommonLineEnd(const TLineEndedText& text) { return CommonLineEnd(text.Ends); }
+
+std::string CommonLineEnd(const std::vector<std::string>& ends) {
+  // Counted in the order the ends first come, so that the first one wins a tie.
+  std::vector<std::pair<std::string_view, size_t>> counts;
+  for (const std::string& end : ends) {
+    if (end.empty()) continue;
+    auto known = std::find_if(counts.begin(), counts.end(), [&end](const auto& c) { return c.first == end; });
+    if (known == counts.end()) known = counts.insert(counts.end(), {end, 0});
+    ++known->second;
+  }
+  std::string_view common = "\n";
   size_t best = 0;
-  for (const std::string& end : text.Ends) {
-    if (end.empty() || counts[end] <= best) continue;
-    best = counts[end];
+  for (const auto& [end, count] : counts) {
+    if (count <= best) continue;
+    best = count;
     common = end;
   }
-  return common;
+  return std::string(common);
 }
 
 std::vector<std::string> LineEndsFor(const TLineEndedText& read, const std::vector<std::string>& lines) {
@@ -150,6 +159,23 @@ std::string_view TTextFileLines::Line(size_t i) const {
 
 std::string_view TTextFileLines::End(size_t i) const {
   return std::string_view(bytes_).substr(starts_[i + 1] - EndLength(i), EndLength(i));
+}
+
+TTextFileLines TTextFileLines::FromLines(const TLineEndedText& text) {
+  TTextFileLines lines;
+  lines.bom_ = text.Bom;
+  size_t size = 0;
+  for (size_t i = 0; i < text.Lines.size(); ++i) size += text.Lines[i].size() + text.Ends.at(i).size();
+  if (size > std::numeric_limits<uint32_t>::max()) throw std::length_error("text too long");
+  lines.bytes_.reserve(size);
+  lines.starts_.reserve(text.Lines.size() + 1);
+  for (size_t i = 0; i < text.Lines.size(); ++i) {
+    lines.starts_.push_back(static_cast<uint32_t>(lines.bytes_.size()));
+    lines.bytes_ += text.Lines[i];
+    lines.bytes_ += text.Ends[i];
+  }
+  if (!text.Lines.empty()) lines.starts_.push_back(static_cast<uint32_t>(lines.bytes_.size()));
+  return lines;
 }
 
 TLineEndedText TTextFileLines::Split() const {

@@ -25,6 +25,8 @@ TLineEndedText SplitTextLines(std::string_view bytes);
 // The most common line end of Text ("\n" when it has none); the first line's
 // end among equally common ones.
 std::string CommonLineEnd(const TLineEndedText& text);
+// The same for the ends of a text's lines.
+std::string CommonLineEnd(const std::vector<std::string>& ends);
 
 // The ends for Lines, a later version of Read's lines: a line that is still
 // there keeps its end, a line changed in place keeps the end of the line it
@@ -49,6 +51,11 @@ class TTextFileLines {
   TTextFileLines() = default;
   // Takes the file's bytes; splits as SplitTextLines does.
   explicit TTextFileLines(std::string bytes);
+  // Text's lines and ends as they are, which need not be those a split of
+  // their bytes would give (an empty last line without an end, a CR end
+  // before a line that is empty and ends with LF). No line may hold a CR or
+  // LF; every line needs its end.
+  static TTextFileLines FromLines(const TLineEndedText& text);
 
   bool Bom() const { return bom_; }
   // The bytes after the mark.

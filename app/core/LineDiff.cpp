@@ -18,8 +18,10 @@ uint32_t LineCrc(std::string_view s) {
   if (s.empty()) return 0xFFFFFFFF;
 
   enum { kCode, kString, kComment } state = kCode;
-  std::string n;
-  n.reserve(s.size());
+  // The key's bytes go through the register a buffer at a time.
+  uint32_t crc = 0xFFFFFFFF;
+  char buffer[256];
+  int32_t used = 0;
   for (const char ch : s) {
     switch (state) {
       case kCode:
@@ -34,24 +36,42 @@ uint32_t LineCrc(std::string_view s) {
         if (ch == '}') state = kCode;
         break;
     }
-    n += ascii::ToUpper(ch);
+    buffer[used++] = ascii::ToUpper(ch);
+    if (used == static_cast<int32_t>(sizeof buffer)) {
+      Crc32Update(buffer, used, crc);
+      used = 0;
+    }
   }
-  uint32_t crc = 0xFFFFFFFF;
-  Crc32Update(n.data(), static_cast<int32_t>(n.size()), crc);
+  Crc32Update(buffer, used, crc);
   return crc;
 }
 
-TTokens LineKeys(const std::vector<std::string>& lines, int32_t first, int32_t last) {
-  return LineKeys(static_cast<int32_t>(lines.size()),
-                  [&lines](int32_t i) { return lines[static_cast<size_t>(i)]; }, first, last);
-}
+namespace {
 
-TTokens LineKeys(int32_t lineCount, const TLineReader& line, int32_t first, int32_t last) {
+template <class Line>
+TTokens KeysOf(int32_t lineCount, const Line& line, int32_t first, int32_t last) {
   TTokens records;
   if (first < 0) return records;
   const int32_t end = std::min(last, lineCount - 1);
+  if (end >= first) records.reserve(static_cast<size_t>(end - first) + 1);
   for (int32_t i = first; i <= end; ++i) records.push_back({LineCrc(line(i)), i, false});
   return records;
+}
+
+}  // namespace
+
+TTokens LineKeys(const std::vector<std::string>& lines, int32_t first, int32_t last) {
+  return KeysOf(static_cast<int32_t>(lines.size()),
+                [&lines](int32_t i) -> std::string_view { return lines[static_cast<size_t>(i)]; }, first, last);
+}
+
+TTokens LineKeys(const std::vector<std::string_view>& lines, int32_t first, int32_t last) {
+  return KeysOf(static_cast<int32_t>(lines.size()), [&lines](int32_t i) { return lines[static_cast<size_t>(i)]; },
+                first, last);
+}
+
+TTokens LineKeys(int32_t lineCount, const TLineReader& line, int32_t first, int32_t last) {
+  return KeysOf(lineCount, line, first, last);
 }
 
 namespace {

@@ -25,8 +25,12 @@ TTextLines SplitLines(std::string_view text) {
   return lines;
 }
 
-std::string JoinLines(const TTextLines& lines) {
+template <class Lines>
+std::string JoinLines(const Lines& lines) {
+  size_t size = 0;
+  for (const auto& line : lines) size += line.size() + 2;
   std::string text;
+  text.reserve(size);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += "\r\n";
     text += lines[i];
@@ -34,26 +38,17 @@ std::string JoinLines(const TTextLines& lines) {
   return text;
 }
 
-// The tokens of source line N: its RTF line without the paragraph mark that
-// every line but the first begins with.
-std::string_view SourceLineTokens(const TTextLines& rtf, int32_t n) {
-  std::string_view line = rtf.at(static_cast<size_t>(n) + kHeaderLines);
-  if (line.starts_with(kParagraph)) line.remove_prefix(kParagraph.size());
-  return line;
+// What the converter makes of the text of Lines, as PasToRtfLines converts it.
+TStyledLines StyledLines(const TLineViews& lines) {
+  TPasConversion conversion;
+  conversion.LoadHighlighting(0);
+  std::string text = JoinLines(lines);
+  text += "\r\n";
+  return conversion.ConvertToStyledLines(std::move(text));
 }
 
-}  // namespace
-
-std::string MergeLinePrefix(const TDiffTokens& mergeMap, int index) {
-  if (index >= 0 && static_cast<size_t>(index) < mergeMap.size()) {
-    if (mergeMap[index].Kind == lmFirst) return "\\cf2 ";
-    if (mergeMap[index].Kind == lmSecond) return "\\cf3 ";
-  }
-  return "\\cf1 ";
-}
-
-TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TTextLines& oldLines,
-                              const TTextLines& newLines) {
+template <class Lines>
+TDiffTokens SplitUnequal(const TDiffTokens& mergeMap, const Lines& oldLines, const Lines& newLines) {
   TDiffTokens result;
   result.reserve(mergeMap.size());
   TDiffTokens onlyOld, onlyNew;  // the coloured run being collected
@@ -81,6 +76,58 @@ TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TTextLines& old
   }
   endRun();
   return result;
+}
+
+// The merge map of the two texts, their lines keyed side by side; false
+// when both are empty.
+template <class Lines, class Say>
+bool FindMergeMap(const Lines& oldLines, const Lines& newLines, TDiffTokens& mergeMap, const Say& say) {
+  auto oldKeysSoon = std::async(std::launch::async, [&oldLines] {
+    return LineKeys(oldLines, 0, static_cast<int32_t>(oldLines.size()) - 1);
+  });
+  TTokens newKeys = LineKeys(newLines, 0, static_cast<int32_t>(newLines.size()) - 1);
+  TTokens oldKeys = oldKeysSoon.get();
+  mergeMap.clear();
+  say("Find merge map ...");
+  if (oldKeys.empty() && newKeys.empty()) return false;
+  CompareTokens(oldKeys, newKeys, mergeMap);
+  mergeMap = SplitUnequal(mergeMap, oldLines, newLines);
+  return true;
+}
+
+// The tokens of source line N: its RTF line without the paragraph mark that
+// every line but the first begins with.
+std::string_view SourceLineTokens(const TTextLines& rtf, int32_t n) {
+  std::string_view line = rtf.at(static_cast<size_t>(n) + kHeaderLines);
+  if (line.starts_with(kParagraph)) line.remove_prefix(kParagraph.size());
+  return line;
+}
+
+}  // namespace
+
+TLineViews LineViews(const TTextFileLines& text) {
+  TLineViews lines;
+  lines.reserve(text.Count());
+  for (size_t i = 0; i < text.Count(); ++i) lines.push_back(text.Line(i));
+  return lines;
+}
+
+std::string MergeLinePrefix(const TDiffTokens& mergeMap, int index) {
+  if (index >= 0 && static_cast<size_t>(index) < mergeMap.size()) {
+    if (mergeMap[index].Kind == lmFirst) return "\\cf2 ";
+    if (mergeMap[index].Kind == lmSecond) return "\\cf3 ";
+  }
+  return "\\cf1 ";
+}
+
+TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TTextLines& oldLines,
+                              const TTextLines& newLines) {
+  return SplitUnequal(mergeMap, oldLines, newLines);
+}
+
+TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TLineViews& oldLines,
+                              const TLineViews& newLines) {
+  return SplitUnequal(mergeMap, oldLines, newLines);
 }
 
 TTextLines PasToRtfLines(const TTextLines& lines) {
@@ -113,15 +160,7 @@ bool BuildMergeDocument(TTextLines oldLines, TTextLines newLines,
   };
   document.clear();
   // The two texts are keyed, and later converted, side by side.
-  auto oldKeysSoon = std::async(std::launch::async,
-                                [&oldLines] { return LineKeys(oldLines, 0, static_cast<int32_t>(oldLines.size()) - 1); });
-  TTokens newKeys = LineKeys(newLines, 0, static_cast<int32_t>(newLines.size()) - 1);
-  TTokens oldKeys = oldKeysSoon.get();
-  mergeMap.clear();
-  say("Find merge map ...");
-  if (oldKeys.empty() && newKeys.empty()) return false;
-  CompareTokens(oldKeys, newKeys, mergeMap);
-  mergeMap = SplitUnequalLines(mergeMap, oldLines, newLines);
+  if (!FindMergeMap(oldLines, newLines, mergeMap, say)) return false;
 
   say("Add sintax highlighting ...");
   auto oldRtfSoon = std::async(std::launch::async, [&oldLines] { return PasToRtfLines(std::exchange(oldLines, {})); });
@@ -140,4 +179,47 @@ std::string MergeDocumentText(const TTextLines& document) {
     text += "\r\n";
   }
   return text;
+}
+
+uint32_t TMergeLines::Color(size_t line) const {
+  switch (Map.at(line).Kind) {
+    case lmFirst: return 0xFF0000;
+    case lmSecond: return 0x0000FF;
+    default: return 0x000000;
+  }
+}
+
+TRtfFormat TMergeLines::Format(size_t line, const TStyledLines::TRun& run) const {
+  TRtfFormat format = Source(line).Styles().at(run.Style);
+  format.Color = Color(line);
+  return format;
+}
+
+TRtfLine TMergeLines::Line(size_t line) const {
+  TRtfLine result;
+  for (const TStyledLines::TRun& run : Runs(line))
+    result.Runs.push_back({std::string(Source(line).RunText(run)), Format(line, run)});
+  result.Mark.Color = Color(line);
+  return result;
+}
+
+bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
+                     TMergeLines& lines, const TMergeProgress& progress) {
+  auto say = [&progress](const char* text) {
+    if (progress) progress(text);
+  };
+  lines = {};
+  auto oldStyled = std::async(std::launch::async, [&oldLines] { return StyledLines(oldLines); });
+  auto newStyled = std::async(std::launch::async, [&newLines] { return StyledLines(newLines); });
+  if (!FindMergeMap(oldLines, newLines, mergeMap, say)) return false;
+
+  say("Add sintax highlighting ...");
+  TStyledLines oldLinesStyled = oldStyled.get();
+  TStyledLines newLinesStyled = newStyled.get();
+
+  say("Make merge result ...");
+  lines.Map = mergeMap;
+  lines.Old = std::move(oldLinesStyled);
+  lines.New = std::move(newLinesStyled);
+  return true;
 }

@@ -5,12 +5,21 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/LineDiff.h"
+#include "app/core/PasToRtf.h"
+#include "app/core/RtfDocument.h"
+#include "platform/TextLines.h"
 
 using TTextLines = std::vector<std::string>;
+// Lines of a text held elsewhere.
+using TLineViews = std::vector<std::string_view>;
+// The lines of Text, without their ends.
+TLineViews LineViews(const TTextFileLines& text);
 
 // Receives the progress texts of the merge steps.
 using TMergeProgress = std::function<void(const std::string& text)>;
@@ -29,6 +38,8 @@ std::string MergeLinePrefix(const TDiffTokens& mergeMap, int index);
 // follow its lines 0, 1, 2... in order, as CompareTokens makes them.
 TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TTextLines& oldLines,
                               const TTextLines& newLines);
+TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TLineViews& oldLines,
+                              const TLineViews& newLines);
 
 // The converter's RTF lines for a text of Lines (joined with CR LF): three
 // header lines, then line n + 3 for source line n, then the closing line.
@@ -51,3 +62,34 @@ bool BuildMergeDocument(TTextLines oldLines, TTextLines newLines,
 // The document as the text loaded into the merge window: each line
 // followed by CR LF.
 std::string MergeDocumentText(const TTextLines& document);
+
+// The merge document as lines of styled runs rather than RTF text: one line
+// per merge-map entry, with the runs of the line the entry names in the
+// styled lines of its text, in the entry's colour. Line E is what ReadRtf
+// reads as line E of the document's RTF text.
+struct TMergeLines {
+  TDiffTokens Map;
+  TStyledLines Old;
+  TStyledLines New;
+
+  size_t Count() const { return Map.size(); }
+  // 0x000000 for a line of both texts, 0xFF0000 for a line only in the old
+  // one, 0x0000FF for a line only in the new one.
+  uint32_t Color(size_t line) const;
+  // The styled lines Line comes from, and its line there.
+  const TStyledLines& Source(size_t line) const { return Map[line].Kind == lmFirst ? Old : New; }
+  size_t SourceLine(size_t line) const { return static_cast<size_t>(Map[line].Index); }
+  std::string_view Text(size_t line) const { return Source(line).Line(SourceLine(line)); }
+  std::span<const TStyledLines::TRun> Runs(size_t line) const { return Source(line).Runs(SourceLine(line)); }
+  // The format of one of Line's runs: its style in the line's colour.
+  TRtfFormat Format(size_t line, const TStyledLines::TRun& run) const;
+  // The line with the format of each run, and its colour as the mark's.
+  TRtfLine Line(size_t line) const;
+};
+
+// The merge command's work as BuildMergeDocument does it, with the same
+// merge map, steps and failures, giving the document's lines instead of its
+// RTF text. The texts are styled on threads of their own while the lines
+// are keyed and compared. Lines is empty when false is returned.
+bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
+                     TMergeLines& lines, const TMergeProgress& progress = nullptr);

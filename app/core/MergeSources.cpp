@@ -2,21 +2,66 @@
 // that gives each saved line the end of its own line in the file.
 #include "app/core/MergeSources.h"
 
+#include <stdexcept>
+
 namespace {
 
-bool HasLineEnd(const TLineEndedText& text) {
-  for (const std::string& end : text.Ends)
+bool HasLineEnd(const std::vector<std::string>& ends) {
+  for (const std::string& end : ends)
     if (!end.empty()) return true;
   return false;
 }
 
-TMergeFileEnds FileEnds(const TLineEndedText& text, const TLineEndedText& other) {
+bool BomOf(const TLineEndedText& text) { return text.Bom; }
+bool BomOf(const TTextFileLines& text) { return text.Bom(); }
+
+// The ends of a text's lines.
+const std::vector<std::string>& EndsOf(const TLineEndedText& text) { return text.Ends; }
+
+std::vector<std::string> EndsOf(const TTextFileLines& text) {
+  std::vector<std::string> ends;
+  ends.reserve(text.Count());
+  for (size_t i = 0; i < text.Count(); ++i) ends.emplace_back(text.End(i));
+  return ends;
+}
+
+TMergeFileEnds FileEnds(bool bom, std::vector<std::string> ends, const std::vector<std::string>& otherEnds) {
   TMergeFileEnds file;
-  file.Bom = text.Bom;
-  file.Ends = text.Ends;
-  file.Common = CommonLineEnd(HasLineEnd(text) ? text : other);
-  file.EndsLast = text.Ends.empty() || !text.Ends.back().empty();
+  file.Bom = bom;
+  file.Common = CommonLineEnd(HasLineEnd(ends) ? ends : otherEnds);
+  file.EndsLast = ends.empty() || !ends.back().empty();
+  file.Ends = std::move(ends);
   return file;
+}
+
+std::string_view LineOf(const TLineEndedText& text, int32_t line) { return text.Lines.at(static_cast<size_t>(line)); }
+
+std::string_view LineOf(const TTextFileLines& text, int32_t line) {
+  if (line < 0 || static_cast<size_t>(line) >= text.Count()) throw std::out_of_range("no such line");
+  return text.Line(static_cast<size_t>(line));
+}
+
+template <class Text>
+TMergeSources SourcesOf(const Text& oldText, const Text& newText, const TDiffTokens& map) {
+  TMergeSources sources;
+  sources.Lines.reserve(map.size());
+  sources.OldLine.reserve(map.size());
+  sources.NewLine.reserve(map.size());
+  int32_t nextOld = 0;  // the old line a common entry stands for
+  for (const TLineMapRec& entry : map) {
+    const bool inOld = entry.Kind != lmSecond;
+    const int32_t oldLine = entry.Kind == lmFirst ? entry.Index : inOld ? nextOld : -1;
+    if (inOld) nextOld = oldLine + 1;
+    const int32_t newLine = entry.Kind == lmFirst ? -1 : entry.Index;
+    sources.Lines.emplace_back(newLine >= 0 ? LineOf(newText, newLine) : LineOf(oldText, oldLine));
+    sources.OldLine.push_back(oldLine);
+    sources.NewLine.push_back(newLine);
+  }
+  std::vector<std::string> oldEnds(EndsOf(oldText));
+  std::vector<std::string> newEnds(EndsOf(newText));
+  sources.Old = FileEnds(BomOf(oldText), oldEnds, newEnds);
+  sources.New = FileEnds(BomOf(newText), std::move(newEnds), oldEnds);
+  return sources;
 }
 
 // The most common line end of a text that is not split into lines (LF when
@@ -49,24 +94,11 @@ std::vector<int32_t> FileLines(const std::vector<int64_t>& partners, const std::
 }  // namespace
 
 TMergeSources MergeSources(const TLineEndedText& oldText, const TLineEndedText& newText, const TDiffTokens& map) {
-  TMergeSources sources;
-  sources.Lines.reserve(map.size());
-  sources.OldLine.reserve(map.size());
-  sources.NewLine.reserve(map.size());
-  int32_t nextOld = 0;  // the old line a common entry stands for
-  for (const TLineMapRec& entry : map) {
-    const bool inOld = entry.Kind != lmSecond;
-    const int32_t oldLine = entry.Kind == lmFirst ? entry.Index : inOld ? nextOld : -1;
-    if (inOld) nextOld = oldLine + 1;
-    const int32_t newLine = entry.Kind == lmFirst ? -1 : entry.Index;
-    sources.Lines.push_back(newLine >= 0 ? newText.Lines.at(static_cast<size_t>(newLine))
-                                         : oldText.Lines.at(static_cast<size_t>(oldLine)));
-    sources.OldLine.push_back(oldLine);
-    sources.NewLine.push_back(newLine);
-  }
-  sources.Old = FileEnds(oldText, newText);
-  sources.New = FileEnds(newText, oldText);
-  return sources;
+  return SourcesOf(oldText, newText, map);
+}
+
+TMergeSources MergeSources(const TTextFileLines& oldText, const TTextFileLines& newText, const TDiffTokens& map) {
+  return SourcesOf(oldText, newText, map);
 }
 
 TMergeSources WorkspaceSources(std::string_view text, const TRtfLines& lines) {
@@ -88,7 +120,7 @@ TMergeSources WorkspaceSources(std::string_view text, std::vector<std::string> r
   sources.OldLine.resize(workspace.Lines.size());
   for (size_t i = 0; i < workspace.Lines.size(); ++i) sources.OldLine[i] = static_cast<int32_t>(i);
   sources.NewLine = sources.OldLine;
-  sources.Old = sources.New = FileEnds(workspace, workspace);
+  sources.Old = sources.New = FileEnds(workspace.Bom, workspace.Ends, workspace.Ends);
   sources.Lines = std::move(workspace.Lines);
   return sources;
 }

@@ -44,6 +44,7 @@ struct TMergeSources {
 // The sources of a merge document built from the two texts with Map (one
 // entry per document line, as BuildMergeDocument leaves it).
 TMergeSources MergeSources(const TLineEndedText& oldText, const TLineEndedText& newText, const TDiffTokens& map);
+TMergeSources MergeSources(const TTextFileLines& oldText, const TTextFileLines& newText, const TDiffTokens& map);
 
 // A document that came from no pair of files (a workspace read back, or any
 // text loaded into the window) stands for both files itself: a plain text

@@ -5,6 +5,7 @@
 #include "app/core/PasToRtf.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "base/AsciiCase.h"
@@ -56,23 +57,27 @@ bool IsSymbol(char c) {
 
 }  // namespace
 
-// The working state of one conversion: the source, the scan position, the
-// line number and the RTF text made so far.
+// Where the scanner's tokens go: the RTF text, or the styled lines.
+class TTokenOutput {
+ public:
+  virtual ~TTokenOutput() = default;
+  // Token is a piece of the source text, or empty.
+  virtual void Token(TRtfTokenKind kind, std::string_view token) = 0;
+  // A source line ends with Break (its CR LF, CR or LF); the next one starts.
+  virtual void LineBreak(std::string_view lineBreak) = 0;
+};
+
+// The working state of one conversion: the source, the scan position and
+// where the tokens go.
 class TRtfScanner {
  public:
   using enum TRtfTokenKind;
 
-  TRtfScanner(TPasConversion& owner, std::string_view text, const TRtfLineEvent& hook)
-      : owner_(owner), text_(text), hook_(hook) {}
+  TRtfScanner(TPasConversion& owner, std::string_view text, TTokenOutput& out)
+      : owner_(owner), text_(text), out_(out) {}
 
-  std::string Convert() {
-    out_.reserve(text_.size() + kHeader.size() + 16);
-    out_ += kHeader;
-    if (text_.empty()) return std::move(out_);
-    CallHook();
+  void Scan() {
     while (pos_ < text_.size()) ScanToken();
-    out_ += "\r\n\\par }\r\n";
-    return std::move(out_);
   }
 
  private:
@@ -104,28 +109,13 @@ class TRtfScanner {
     pos_ = end;
   }
 
-  void Write(TRtfTokenKind kind, std::string_view token) {
-    out_ += owner_.Prefix(kind);
-    for (const char c : token) {
-      if (c == '\\' || c == '{' || c == '}') out_ += '\\';
-      out_ += c;
-    }
-    out_ += owner_.Suffix(kind);
-  }
+  void Write(TRtfTokenKind kind, std::string_view token) { out_.Token(kind, token); }
 
-  void CallHook() {
-    if (!hook_) return;
-    std::string text;
-    hook_(line_, text);
-    out_ += text;
-  }
-
-  // CR LF, a lone CR or a lone LF; the RTF line always ends with CR LF.
+  // CR LF, a lone CR or a lone LF.
   void ScanLineBreak() {
-    pos_ += text_[pos_] == '\r' && At(pos_ + 1) == '\n' ? 2 : 1;
-    out_ += "\r\n\\par ";
-    ++line_;
-    CallHook();
+    const size_t length = text_[pos_] == '\r' && At(pos_ + 1) == '\n' ? 2 : 1;
+    out_.LineBreak(text_.substr(pos_, length));
+    pos_ += length;
   }
 
   void Word() {
@@ -187,11 +177,58 @@ class TRtfScanner {
 
   TPasConversion& owner_;
   std::string_view text_;
-  const TRtfLineEvent& hook_;
+  TTokenOutput& out_;
   size_t pos_ = 0;
+};
+
+namespace {
+
+// The RTF text: the header, each token with the RTF prefix and suffix of
+// its kind and RTF's special characters escaped, and the closing line. The
+// RTF line always ends with CR LF, so each source line is one RTF line.
+class TRtfOutput : public TTokenOutput {
+ public:
+  TRtfOutput(const TPasConversion& owner, size_t sourceSize, const TRtfLineEvent& hook)
+      : owner_(owner), hook_(hook) {
+    out_.reserve(sourceSize + kHeader.size() + 16);
+    out_ += kHeader;
+  }
+
+  void Token(TRtfTokenKind kind, std::string_view token) override {
+    out_ += owner_.Prefix(kind);
+    for (const char c : token) {
+      if (c == '\\' || c == '{' || c == '}') out_ += '\\';
+      out_ += c;
+    }
+    out_ += owner_.Suffix(kind);
+  }
+
+  void LineBreak(std::string_view) override {
+    out_ += "\r\n\\par ";
+    ++line_;
+    CallHook();
+  }
+
+  void CallHook() {
+    if (!hook_) return;
+    std::string text;
+    hook_(line_, text);
+    out_ += text;
+  }
+
+  std::string Close() {
+    out_ += "\r\n\\par }\r\n";
+    return std::move(out_);
+  }
+
+ private:
+  const TPasConversion& owner_;
+  const TRtfLineEvent& hook_;
   int line_ = 0;
   std::string out_;
 };
+
+}  // namespace
 
 void TPasConversion::ApplyStyle(TRtfTokenKind kind, std::string_view style) {
   // Only the third comma-separated item counts.
@@ -206,6 +243,14 @@ void TPasConversion::ApplyStyle(TRtfTokenKind kind, std::string_view style) {
   if (item.find('U') != std::string_view::npos) codes += "\\ul ";
   prefix_[Index(kind)] = codes.empty() ? "" : "{" + codes;
   suffix_[Index(kind)] = codes.empty() ? "" : "}";
+  // What an RTF reader makes of those codes.
+  TRtfFormat format;
+  format.Bold = codes.find("\\b ") != std::string::npos;
+  format.Italic = codes.find("\\i ") != std::string::npos;
+  format.Underline = codes.find("\\ul ") != std::string::npos;
+  auto known = std::ranges::find(styles_, format);
+  if (known == styles_.end()) known = styles_.insert(styles_.end(), format);
+  styleIndex_[Index(kind)] = static_cast<uint8_t>(known - styles_.begin());
 }
 
 void TPasConversion::LoadHighlighting(int mode) {
@@ -251,7 +296,14 @@ int32_t TPasConversion::ConvertToRtf(const TRtfLineEvent& lineHook) {
       position_ < data_.size() ? std::string_view(data_).substr(position_) : std::string_view();
   std::string rtf;
   try {
-    rtf = TRtfScanner(*this, source, lineHook).Convert();
+    if (source.empty()) {
+      rtf = kHeader;
+    } else {
+      TRtfOutput out(*this, source.size(), lineHook);
+      out.CallHook();
+      TRtfScanner(*this, source, out).Scan();
+      rtf = out.Close();
+    }
   } catch (const std::bad_alloc&) {
     throw Exception("conversions buffer to small");
   }
@@ -259,4 +311,70 @@ int32_t TPasConversion::ConvertToRtf(const TRtfLineEvent& lineHook) {
   data_ = std::move(rtf);
   position_ = 0;
   return converted;
+}
+
+// --- Styled lines ---
+
+// Each token a run of the source bytes in the style of its kind, joined
+// with the run before it on its line when that has the same style, as an
+// RTF reader joins text of one format.
+class TStyledOutput : public TTokenOutput {
+ public:
+  TStyledOutput(const TPasConversion& owner, TStyledLines& lines) : owner_(owner), lines_(lines) {
+    StartLine(0);
+  }
+
+  void Token(TRtfTokenKind kind, std::string_view token) override {
+    if (token.empty()) return;
+    const auto start = static_cast<uint32_t>(token.data() - lines_.text_.data());
+    const uint8_t style = owner_.StyleIndex(kind);
+    std::vector<TStyledLines::TRun>& runs = lines_.runs_;
+    if (runs.size() > lines_.firstRuns_.back() && runs.back().Style == style)
+      runs.back().Length += static_cast<uint32_t>(token.size());
+    else
+      runs.push_back({start, static_cast<uint32_t>(token.size()), style});
+  }
+
+  void LineBreak(std::string_view lineBreak) override {
+    const auto at = static_cast<uint32_t>(lineBreak.data() - lines_.text_.data());
+    lines_.lineEnds_.push_back(at);
+    StartLine(at + static_cast<uint32_t>(lineBreak.size()));
+  }
+
+  void Close() { lines_.lineEnds_.push_back(static_cast<uint32_t>(lines_.text_.size())); }
+
+ private:
+  void StartLine(uint32_t at) {
+    lines_.lineStarts_.push_back(at);
+    lines_.firstRuns_.push_back(static_cast<uint32_t>(lines_.runs_.size()));
+  }
+
+  const TPasConversion& owner_;
+  TStyledLines& lines_;
+};
+
+std::span<const TStyledLines::TRun> TStyledLines::Runs(size_t line) const {
+  const uint32_t first = firstRuns_.at(line);
+  const uint32_t end = line + 1 < firstRuns_.size() ? firstRuns_[line + 1] : static_cast<uint32_t>(runs_.size());
+  return std::span<const TRun>(runs_).subspan(first, end - first);
+}
+
+std::string_view TStyledLines::Line(size_t line) const {
+  return std::string_view(text_).substr(lineStarts_.at(line), lineEnds_.at(line) - lineStarts_[line]);
+}
+
+TStyledLines TPasConversion::ConvertToStyledLines(std::string text) {
+  TStyledLines lines;
+  lines.styles_ = styles_;
+  lines.text_ = std::move(text);
+  if (lines.text_.empty()) return lines;
+  if (lines.text_.size() > std::numeric_limits<uint32_t>::max()) throw Exception("conversions buffer to small");
+  try {
+    TStyledOutput out(*this, lines);
+    TRtfScanner(*this, lines.text_, out).Scan();
+    out.Close();
+  } catch (const std::bad_alloc&) {
+    throw Exception("conversions buffer to small");
+  }
+  return lines;
 }

@@ -9,8 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/core/RtfDocument.h"
 
 enum class TRtfTokenKind : uint8_t {
   Assembler,     // never produced
@@ -38,6 +42,41 @@ using THighlightReader = std::function<std::string(
 // Reads the value from the user's settings store.
 std::string ReadIdeHighlight(const std::string& key, const std::string& section,
                              const std::string& name, const std::string& def);
+
+// The lines of a converted text as runs of its bytes, each run in the style
+// of its tokens' kind (bold, italic, underline; no colour), adjacent tokens
+// of one style in one run: the lines and runs ReadRtf reads from the RTF
+// text the same conversion makes, without that text. Lines are those of
+// the RTF text: a text's CR LF, lone CR and lone LF each end one.
+class TStyledLines {
+ public:
+  struct TRun {
+    uint32_t Start;   // in Text
+    uint32_t Length;
+    uint8_t Style;    // an index into Styles
+  };
+
+  const std::string& Text() const { return text_; }
+  // Lines: one more than the line ends the text has, none for an empty text.
+  size_t Count() const { return lineStarts_.size(); }
+  std::span<const TRun> Runs(size_t line) const;
+  // Line's bytes without its line end.
+  std::string_view Line(size_t line) const;
+  std::string_view RunText(const TRun& run) const { return std::string_view(text_).substr(run.Start, run.Length); }
+  const std::vector<TRtfFormat>& Styles() const { return styles_; }
+
+ private:
+  friend class TPasConversion;
+  friend class TStyledOutput;
+
+  std::string text_;
+  std::vector<TRun> runs_;
+  // Per line: its first run, where it starts and where its line end starts.
+  std::vector<uint32_t> firstRuns_;
+  std::vector<uint32_t> lineStarts_;
+  std::vector<uint32_t> lineEnds_;
+  std::vector<TRtfFormat> styles_;
+};
 
 // A byte stream holding first the source text written into it and, after
 // ConvertToRtf, the RTF text.
@@ -70,6 +109,10 @@ class TPasConversion {
   // and leaves the content as it was.
   int32_t ConvertToRtf(const TRtfLineEvent& lineHook = nullptr);
 
+  // The same conversion of Text, which it holds, to styled lines; the
+  // stream stays as it is. Raises as ConvertToRtf does.
+  TStyledLines ConvertToStyledLines(std::string text);
+
   const std::string& Data() const { return data_; }
   size_t Size() const { return data_.size(); }
   size_t Position() const { return position_; }
@@ -77,6 +120,9 @@ class TPasConversion {
 
   const std::string& Prefix(TRtfTokenKind kind) const { return prefix_[Index(kind)]; }
   const std::string& Suffix(TRtfTokenKind kind) const { return suffix_[Index(kind)]; }
+  // The format an RTF reader gives a token of Kind, as an index into the
+  // styles of the styled lines.
+  uint8_t StyleIndex(TRtfTokenKind kind) const { return styleIndex_[Index(kind)]; }
 
  private:
   friend class TRtfScanner;
@@ -87,6 +133,8 @@ class TPasConversion {
   size_t position_ = 0;
   std::array<std::string, 11> prefix_;
   std::array<std::string, 11> suffix_;
+  std::vector<TRtfFormat> styles_{TRtfFormat{}};
+  std::array<uint8_t, 11> styleIndex_{};
   // The last reserved word was PROPERTY and no word ending a property
   // declaration came since; kept from one conversion to the next.
   bool inProperty_ = false;

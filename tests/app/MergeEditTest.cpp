@@ -253,6 +253,38 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
   EXPECT_EQ(MergeWindows().size(), 2u);
 }
 
+// The merge command gives the window the document's lines; they load as
+// the document's RTF text does: the same runs, colours, code page and
+// stand-ins for line breaks inside a line.
+TEST_F(MergeWindowTest, MergeLinesLoadAsTheirRtfText) {
+  const struct {
+    const char* name;
+    const char* codePage;
+    TTextLines oldLines, newLines;
+  } cases[] = {
+      {"colours and styles", "UTF-8", {"unit A;", "procedure Old;", "{ x }", "end."},
+       {"unit A;", "procedure New;", "", "end."}},
+      {"bytes not valid in the code page", "UTF-8", {"s := '\xC3\xA9';"}, {"s := '\xE9';", "x"}},
+      {"a line separator inside a line", "UTF-8", {"a\xE2\x80\xA8" "b", "c"}, {"c"}},
+      {"bytes of another code page", "CP1252", {"s := '\xE9';"}, {"x}y\\z{", "(* a", "b *)"}},
+  };
+  for (const auto& c : cases) {
+    const CodePageGuard guard(c.codePage);
+    TDiffTokens map;
+    TMergeLines lines;
+    ASSERT_TRUE(BuildMergeLines(TLineViews(c.oldLines.begin(), c.oldLines.end()),
+                                TLineViews(c.newLines.begin(), c.newLines.end()), map, lines));
+    const std::unique_ptr<TMergeEditForm> fromLines = std::make_unique<TMergeEditForm>();
+    const std::unique_ptr<TMergeEditForm> fromRtf = std::make_unique<TMergeEditForm>();
+    ASSERT_TRUE(fromLines->LoadMergeLines(lines, TMergeSources()));
+    ASSERT_TRUE(fromRtf->LoadText(DocumentOf(c.oldLines, c.newLines)));
+    EXPECT_EQ(fromLines->DocumentLines(), fromRtf->DocumentLines()) << c.name;
+    EXPECT_EQ(Shown(*fromLines), Shown(*fromRtf)) << c.name;
+    EXPECT_EQ(fromLines->Codec().CodePage(), fromRtf->Codec().CodePage()) << c.name;
+    EXPECT_FALSE(fromLines->Modified()) << c.name;
+  }
+}
+
 // A long document loads in steps, each reported; a stop leaves nothing.
 TEST_F(MergeWindowTest, ALoadReportsItsProgressAndCanBeStopped) {
   std::string text;
@@ -764,9 +796,10 @@ TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
 // it is asked and answers the question before closing with MayClose.
 class RecordedMergeWindows : public TMergeWindows {
  public:
-  void OpenDocument(const std::string& document, TMergeSources, const std::function<void()>& shown,
+  void OpenDocument(const TMergeLines& document, TMergeSources, const std::function<void()>& shown,
                     const TLoadProgress&) override {
-    Documents.push_back(document);
+    TRtfLines& lines = Documents.emplace_back();
+    for (size_t e = 0; e < document.Count(); ++e) lines.push_back(document.Line(e));
     shown();
   }
   void OpenWorkspace(const std::string& fileName) override { Workspaces.push_back(fileName); }
@@ -775,7 +808,7 @@ class RecordedMergeWindows : public TMergeWindows {
     return MayClose;
   }
 
-  std::vector<std::string> Documents;
+  std::vector<TRtfLines> Documents;
   std::vector<std::string> Workspaces;
   int Asked = 0;
   bool MayClose = false;
@@ -793,7 +826,7 @@ TEST_F(MergeWindowTest, MergeCommandsAndClosingGoThroughTheMergeWindowsGiven) {
     EXPECT_EQ(progress.Texts.back(), "Merging ... / Merge done. Loading ...") << "after the window is shown";
   }
   ASSERT_EQ(windows.Documents.size(), 1u);
-  EXPECT_EQ(windows.Documents[0], MergedDocument());
+  EXPECT_EQ(windows.Documents[0], ReadRtf(MergedDocument()).Lines);
   EXPECT_FALSE(Progress(*main_)->IsOpen());
   WriteFileText(folder_ / "work.rtf", MergedDocument());
   {

@@ -22,6 +22,15 @@ TEST(TextLines, SplitsAtEachKindOfLineEnd) {
   EXPECT_FALSE(SplitTextLines("\xEF\xBB" "x").Bom) << "only the whole mark counts";
 }
 
+void ExpectLines(const TTextFileLines& lines, const TLineEndedText& split) {
+  EXPECT_EQ(lines.Bom(), split.Bom);
+  ASSERT_EQ(lines.Count(), split.Lines.size());
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    EXPECT_EQ(lines.Line(i), split.Lines[i]) << "line " << i;
+    EXPECT_EQ(lines.End(i), split.Ends[i]) << "line " << i;
+  }
+}
+
 // The compact form holds the same lines and ends as the split.
 TEST(TextLines, FileLinesSplitAsTheLinesDo) {
   const std::string texts[] = {
@@ -41,7 +50,12 @@ TEST(TextLines, FileLinesSplitAsTheLinesDo) {
     EXPECT_EQ(back.Bom, split.Bom);
     EXPECT_EQ(back.Lines, split.Lines);
     EXPECT_EQ(back.Ends, split.Ends);
+    ExpectLines(TTextFileLines::FromLines(split), split);
   }
+  // Lines an edit left that no split of their bytes gives.
+  for (const TLineEndedText& edited : {TLineEndedText{false, {"a", ""}, {"\n", ""}},
+                                       TLineEndedText{true, {"a", "", "b"}, {"\r", "\n", "\r\n"}}})
+    ExpectLines(TTextFileLines::FromLines(edited), edited);
 }
 
 TEST(TextLines, EachLineKeepsItsEndAndNewLinesGetTheCommonOne) {

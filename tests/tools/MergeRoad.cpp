@@ -24,19 +24,19 @@
 namespace {
 
 // The lines of a file as a pane holds them, with its mark and line ends.
-TLineEndedText FileLines(const std::string& fileName) {
+TTextFileLines FileLines(const std::string& fileName) {
   const TFileContent file = ReadRegularFile(fileName);
-  return SplitTextLines(file.View());
+  return TTextFileLines(std::string(file.View()));
 }
 
 std::string MergePair(const std::string& oldName, const std::string& newName, const std::string& prefix) {
-  const TLineEndedText oldText = FileLines(oldName);
-  const TLineEndedText newText = FileLines(newName);
+  const TTextFileLines oldText = FileLines(oldName);
+  const TTextFileLines newText = FileLines(newName);
   TDiffTokens map;
-  TTextLines document;
-  if (!BuildMergeDocument(oldText.Lines, newText.Lines, map, document)) return "empty";
+  TMergeLines document;
+  if (!BuildMergeLines(LineViews(oldText), LineViews(newText), map, document)) return "empty";
   const auto form = std::make_unique<TMergeEditForm>();
-  form->LoadDocument(MergeDocumentText(document), MergeSources(oldText, newText, map));
+  form->LoadMergeLines(document, MergeSources(oldText, newText, map));
   form->SaveVersion(prefix + ".new", TMergeLineState::mlsOld, "");
   form->SaveVersion(prefix + ".old", TMergeLineState::mlsNew, "");
   form->SaveMergedVersion(prefix + ".merged");

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "support/Crc1632.h"
 #include "tests/app/core/LineDiffReference.h"
 
 namespace {
@@ -17,6 +18,19 @@ TEST(LineCrcTest, KnownValues) {
   EXPECT_EQ(LineCrc(" \t\x01 "), 0xFFFFFFFFu);
   EXPECT_EQ(LineCrc("  x  "), 0x484DC9B4u);  // the register after "X", not inverted
   EXPECT_EQ(LineCrc("\tbegin x := 1;"), 0x19B69284u);
+}
+
+// A long line's key is that of all its normalized bytes, whatever their
+// number.
+TEST(LineCrcTest, LongLines) {
+  for (const size_t length : {255u, 256u, 257u, 1000u, 70000u}) {
+    std::string line(length, 'a');
+    line[length / 3] = ' ';
+    uint32_t expected = 0xFFFFFFFF;
+    const std::string normalized(length - 1, 'A');
+    Crc32Update(normalized.data(), static_cast<int32_t>(normalized.size()), expected);
+    EXPECT_EQ(LineCrc(line), expected) << length;
+  }
 }
 
 TEST(LineCrcTest, WhatCounts) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/RtfDocument.h"
+#include "base/Exceptions.h"
 
 namespace {
 
@@ -130,6 +131,73 @@ TEST(MergeDocumentTest, ReadsBackAsColouredLines) {
     EXPECT_EQ(doc.Lines[e].FirstFormat().Color, color) << "line " << e;
   }
   EXPECT_TRUE(doc.Lines[0].Runs[0].Format.Bold);  // "unit"
+}
+
+TLineViews Views(const TTextLines& lines) { return TLineViews(lines.begin(), lines.end()); }
+
+// The document's lines made without RTF are the lines read from its RTF
+// text, with the same map and steps.
+TEST(MergeDocumentTest, MergeLinesAreTheDocumentReadBack) {
+  const struct {
+    const char* name;
+    TTextLines oldLines, newLines;
+  } cases[] = {
+      {"identical texts", {"unit A;", "end."}, {"unit A;", "end."}},
+      {"one text only", {"a", "", "b"}, {}},
+      {"the other text only", {}, {"a", "", "b"}},
+      {"first lines differ", {"a", "x"}, {"b", "x"}},
+      {"letter case and blanks only", {"Begin", "x", "  a:=1;"}, {"begin", "x", "a := 1;\t"}},
+      {"comment over lines, one side changed",
+       {"x { a", "b } y", "property P: Integer read F;", "z"},
+       {"x { a", "c } y", "property P: Integer read F;", "z", "read"}},
+      {"special and other bytes", {std::string("a\0b", 3), "x}y\\z{", "s := #13 + '\xE9';"},
+       {std::string("a\0b", 3), "x}y\\z{", "s := #10 + '\xE9';", "(* a", "b *) // c"}},
+      {"empty lines around changes", {"", "a", "", "", "b", ""}, {"", "", "a", "c", "", "b"}},
+  };
+  for (const auto& c : cases) {
+    TDiffTokens map, directMap{{lmFirst, 7}};
+    TTextLines document;
+    std::vector<std::string> steps, directSteps;
+    ASSERT_TRUE(BuildMergeDocument(c.oldLines, c.newLines, map, document,
+                                   [&](const std::string& t) { steps.push_back(t); }))
+        << c.name;
+    const TLineViews oldViews = Views(c.oldLines), newViews = Views(c.newLines);
+    TMergeLines lines;
+    ASSERT_TRUE(BuildMergeLines(oldViews, newViews, directMap, lines,
+                                [&](const std::string& t) { directSteps.push_back(t); }))
+        << c.name;
+    EXPECT_EQ(directMap, map) << c.name;
+    EXPECT_EQ(lines.Map, map) << c.name;
+    EXPECT_EQ(directSteps, steps) << c.name;
+    const TRtfLines expected = ReadRtf(MergeDocumentText(document)).Lines;
+    ASSERT_EQ(lines.Count(), expected.size()) << c.name;
+    for (size_t e = 0; e < lines.Count(); ++e) {
+      EXPECT_EQ(lines.Line(e), expected[e]) << c.name << ", line " << e;
+      EXPECT_EQ(lines.Text(e), expected[e].Text()) << c.name << ", line " << e;
+    }
+  }
+}
+
+TEST(MergeDocumentTest, MergeLinesOfTwoEmptyTextsAndTheirFailures) {
+  TDiffTokens map{{lmFirst, 3}};
+  TMergeLines lines;
+  lines.Map = map;
+  std::vector<std::string> progress;
+  EXPECT_FALSE(BuildMergeLines({}, {}, map, lines, [&](const std::string& t) { progress.push_back(t); }));
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(lines.Count(), 0u);
+  EXPECT_EQ(progress, std::vector<std::string>{"Find merge map ..."});
+
+  // The converter's error, after the step that converts.
+  const TTextLines broken{"x", "s := 'open"};
+  progress.clear();
+  try {
+    BuildMergeLines(Views(broken), Views({"x"}), map, lines, [&](const std::string& t) { progress.push_back(t); });
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Invalid string");
+  }
+  EXPECT_EQ(progress.back(), "Add sintax highlighting ...");
 }
 
 // Converted text read back gives the source lines with reserved words bold.

@@ -31,13 +31,30 @@ struct TMerged {
   TMergeSources Sources;
 };
 
+void ExpectSameEnds(const TMergeFileEnds& a, const TMergeFileEnds& b) {
+  EXPECT_EQ(a.Bom, b.Bom);
+  EXPECT_EQ(a.Ends, b.Ends);
+  EXPECT_EQ(a.Common, b.Common);
+  EXPECT_EQ(a.EndsLast, b.EndsLast);
+}
+
+// The merge command works on the files' lines in one piece each; split
+// into separate lines they give the same sources.
 TMerged Merge(std::string_view oldFile, std::string_view newFile) {
-  const TLineEndedText oldText = SplitTextLines(oldFile);
-  const TLineEndedText newText = SplitTextLines(newFile);
+  const TTextFileLines oldText{std::string(oldFile)};
+  const TTextFileLines newText{std::string(newFile)};
   TDiffTokens map;
-  TTextLines document;
-  EXPECT_TRUE(BuildMergeDocument(oldText.Lines, newText.Lines, map, document));
-  return {ReadRtf(MergeDocumentText(document)).Lines, MergeSources(oldText, newText, map)};
+  TMergeLines document;
+  EXPECT_TRUE(BuildMergeLines(LineViews(oldText), LineViews(newText), map, document));
+  TMerged merged{{}, MergeSources(oldText, newText, map)};
+  for (size_t e = 0; e < document.Count(); ++e) merged.Lines.push_back(document.Line(e));
+  const TMergeSources split = MergeSources(SplitTextLines(oldFile), SplitTextLines(newFile), map);
+  EXPECT_EQ(split.Lines, merged.Sources.Lines);
+  EXPECT_EQ(split.OldLine, merged.Sources.OldLine);
+  EXPECT_EQ(split.NewLine, merged.Sources.NewLine);
+  ExpectSameEnds(split.Old, merged.Sources.Old);
+  ExpectSameEnds(split.New, merged.Sources.New);
+  return merged;
 }
 
 std::string Header(std::string_view end) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "app/core/RtfDocument.h"
 #include "support/Classes2.h"
 #include "base/Exceptions.h"
 #include "tests/TempFolder.h"
@@ -80,6 +81,71 @@ TEST(PasToRtfTest, ExactBytes) {
       {"IDE styles leave reserved words plain", "begin", 2, "begin"},
   };
   for (const Case& c : cases) EXPECT_EQ(Body(c.text, c.mode), c.body) << c.name;
+}
+
+// A style for every kind, so that each token boundary shows in the runs.
+std::string EveryKindStyled(const std::string&, const std::string&, const std::string& name, const std::string& def) {
+  if (name == "Comment") return "0,0,IU";
+  if (name == "Identifier") return "0,0,B";
+  if (name == "Whitespace") return "0,0,U";
+  if (name == "Reserved_Word") return "0,0,I";
+  if (name == "String" || name == "Number") return "0,0,BI";
+  return def;
+}
+
+TRtfLines AsRtfLines(const TStyledLines& lines) {
+  TRtfLines result;
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    TRtfLine& line = result.emplace_back();
+    for (const TStyledLines::TRun& run : lines.Runs(i))
+      line.Runs.push_back({std::string(lines.RunText(run)), lines.Styles().at(run.Style)});
+  }
+  return result;
+}
+
+// The styled lines of a text are the lines an RTF reader reads from the
+// text's RTF, in every style.
+TEST(PasToRtfTest, StyledLinesAreTheRtfReadBack) {
+  const std::string texts[] = {
+      "", "Begin X := 1; end;", "property Name: string read FName; protected Index: Integer;",
+      "function Read: Integer;", "x {a\r\nb} y", "(* a\r\n\r\nb *) c", "(*)x", "x // a {b}\r\ny",
+      "a\r\n", "a\r", "\r\n\r\n", "a\nb", "a\rb\n\r", std::string("a\0b", 3), "x}y\\z|",
+      "s\t:= #13#10; \xE9\x7F", "'it''s'", "'{\\}'", "$FF 1..10 1.5E3", "x:=(*c*)1", "//c",
+      "unit A;\r\n\r\ninterface\r\n  procedure P; begin end;\r\n"};
+  const struct {
+    int mode;
+    THighlightReader styles;
+  } modes[] = {{0, nullptr}, {2, IdeStyles}, {3, EveryKindStyled}};
+  for (const auto& m : modes) {
+    for (const std::string& text : texts) {
+      TPasConversion rtf;
+      rtf.ReadHighlight = m.styles;
+      rtf.LoadHighlighting(m.mode);
+      rtf.Write(text);
+      rtf.SetPosition(0);
+      rtf.ConvertToRtf();
+      TPasConversion styled;
+      styled.ReadHighlight = m.styles;
+      styled.LoadHighlighting(m.mode);
+      const TStyledLines lines = styled.ConvertToStyledLines(text);
+      const TRtfLines expected = ReadRtf(rtf.Data()).Lines;
+      EXPECT_EQ(AsRtfLines(lines), expected) << m.mode << ": " << text;
+      EXPECT_EQ(lines.Text(), text);
+      for (size_t i = 0; i < std::min(lines.Count(), expected.size()); ++i)
+        EXPECT_EQ(lines.Line(i), expected[i].Text()) << m.mode << ": " << text << " line " << i;
+    }
+  }
+}
+
+TEST(PasToRtfTest, StyledLinesOfAnUnterminatedStringRaise) {
+  TPasConversion c;
+  c.LoadHighlighting(0);
+  try {
+    c.ConvertToStyledLines("x\r\ns := 'abc\r\n");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Invalid string");
+  }
 }
 
 TEST(PasToRtfTest, EmptyTextGivesTheHeaderOnly) {
