@@ -426,14 +426,6 @@ void TMergeEditForm::CreateMenus() {
 
 // --- The document ---
 
-bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progress) {
-  return Load(text, std::nullopt, progress);
-}
-
-bool TMergeEditForm::LoadDocument(std::string_view document, TMergeSources sources, const TLoadProgress& progress) {
-  return Load(document, std::move(sources), progress);
-}
-
 bool TMergeEditForm::LoadMergeLines(const TMergeLines& lines, TMergeSources sources, const TLoadProgress& progress) {
   // The document's bytes are those of the two texts, every line of each.
   TCodePageChoice choice;
@@ -451,15 +443,14 @@ bool TMergeEditForm::LoadMergeLines(const TMergeLines& lines, TMergeSources sour
   return Fill(choice.Chosen(), choice.Avoid(), lines.Count(), write, [&sources] { return std::move(sources); }, progress);
 }
 
-bool TMergeEditForm::Load(std::string_view text, std::optional<TMergeSources> sources,
-                          const TLoadProgress& progress) {
+bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progress) {
   // The text is read twice, for its code page and into the document, so
-  // that no list of all its lines and runs is held meanwhile. A text from no
-  // pair of files stands for both files itself, for which an RTF text keeps
-  // its lines' texts.
+  // that no list of all its lines and runs is held meanwhile. The text
+  // stands for both files itself, for which an RTF text keeps its lines'
+  // texts.
   TCodePageChoice choice;
   size_t count = 0;
-  const bool ownRtfLines = !sources && IsRtf(text);
+  const bool ownRtfLines = IsRtf(text);
   std::vector<std::string> rtfLines;
   ForEachTextLine(text, [&](TRtfLine&& line) {
     choice.Add(line);
@@ -474,7 +465,7 @@ bool TMergeEditForm::Load(std::string_view text, std::optional<TMergeSources> so
       return true;
     });
   };
-  const auto sourcesOf = [&] { return sources ? std::move(*sources) : WorkspaceSources(text, std::move(rtfLines)); };
+  const auto sourcesOf = [&] { return WorkspaceSources(text, std::move(rtfLines)); };
   return Fill(choice.Chosen(), choice.Avoid(), count, write, sourcesOf, progress);
 }
 

@@ -18,7 +18,6 @@
 #include <QToolButton>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,10 +82,8 @@ class TMergeEditForm : public TAdvForm {
   // are not valid in it, and saved back in the same one. False, with no
   // content, when Progress stops the load.
   bool LoadText(std::string_view text, const TLoadProgress& progress = {});
-  // Loads a merge document (LoadText) made from the files Sources describes,
-  // whose marks and line ends the saves then give the versions.
-  bool LoadDocument(std::string_view document, TMergeSources sources, const TLoadProgress& progress = {});
-  // The same for a merge document given as its lines.
+  // Loads a merge document given as its lines, made from the files Sources
+  // describes, whose marks and line ends the saves then give the versions.
   bool LoadMergeLines(const TMergeLines& lines, TMergeSources sources, const TLoadProgress& progress = {});
   // Raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
@@ -194,9 +191,6 @@ class TMergeEditForm : public TAdvForm {
   // A line of many thousand characters is laid out once, when it is
   // loaded, rather than each time it is shown or the caret moves on it.
   void KeepLongLinesLaidOut();
-  // LoadText with the sources of the document, or of the text itself when
-  // none are given.
-  bool Load(std::string_view text, std::optional<TMergeSources> sources, const TLoadProgress& progress);
   // Replaces the content by the Count lines Write gives, shown in Codec,
   // not using the characters of Avoid for stand-ins; takes the document's
   // sources from Sources once it is loaded.

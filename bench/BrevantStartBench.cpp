@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QTreeWidgetItemIterator>
 
 #include <time.h>
@@ -118,11 +117,14 @@ void KeysOnLongLine(const char* where, QWidget* view, const std::function<void()
 }
 
 // The merge window's text control, and the block of its longest line.
-template <typename Edit>
-void MergeKeys(Edit* edit) {
+void MergeKeys(QPlainTextEdit* edit) {
   int longest = 0;
+  int longestLength = 0;
   for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
-    if (block.length() > edit->document()->findBlockByNumber(longest).length()) longest = block.blockNumber();
+    if (block.length() > longestLength) {
+      longest = block.blockNumber();
+      longestLength = block.length();
+    }
   KeysOnLongLine("merge", edit, [edit, longest] {
     QTextCursor cursor(edit->document()->findBlockByNumber(longest));
     edit->setTextCursor(cursor);
@@ -187,8 +189,6 @@ int main(int argc, char** argv) {
   KeysOnLongLine("pane", pane, [pane, longLine] { pane->SetCaret(0, longLine); });
 
   merges.front()->activateWindow();
-  QObject* edit = merges.front()->findChild<QObject*>(QStringLiteral("RichEdit1"));
-  if (auto* rich = qobject_cast<QTextEdit*>(edit)) MergeKeys(rich);
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(edit)) MergeKeys(plain);
+  MergeKeys(MergeEditor(*merges.front()));
   return 0;
 }

@@ -88,17 +88,19 @@ void BM_ReferenceCompareTokens(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceCompareTokens)->Args({2000, 30})->Unit(benchmark::kMillisecond);
 
-// The whole merge document: keys, line map, both conversions, assembly.
-void BM_BuildMergeDocument(benchmark::State& state) {
+// The merge command's work: keys, line map, both texts styled, the lines.
+void BM_BuildMergeLines(benchmark::State& state) {
   const TTextLines oldLines = SourceLines(state.range(0));
   const TTextLines newLines = Edited(oldLines, static_cast<int>(state.range(1)));
+  const TLineViews oldViews(oldLines.begin(), oldLines.end());
+  const TLineViews newViews(newLines.begin(), newLines.end());
   TDiffTokens map;
-  TTextLines document;
+  TMergeLines lines;
   for (auto _ : state) {
-    BuildMergeDocument(oldLines, newLines, map, document);
-    benchmark::DoNotOptimize(document.data());
+    BuildMergeLines(oldViews, newViews, map, lines);
+    benchmark::DoNotOptimize(lines.Map.data());
   }
 }
-BENCHMARK(BM_BuildMergeDocument)->Args({20000, 300})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMergeLines)->Args({20000, 300})->Unit(benchmark::kMillisecond);
 
 }  // namespace

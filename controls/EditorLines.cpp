@@ -164,7 +164,7 @@ void TEditorLines::Add(const std::string& line) {
   Append(codec_.Decode(line));
   oneEmptyLine_ = empty && line.empty();
   editor_.ClearUndo();
-  editor_.TextChanged(Held() - 1);
+  editor_.TextChanged();
 }
 
 void TEditorLines::Append(QString line) {
@@ -197,12 +197,16 @@ void TEditorLines::LoadFromFile(const std::string& fileName) {
   stamp_ = stamp;
 }
 
-TLineEndedText TEditorLines::LinesWithEnds() const {
+TLineEndedText TEditorLines::WithEnds(const std::function<std::string(int index)>& bytesOf) const {
   TLineEndedText text;
   text.Bom = read_.Bom();
-  ForEachLine([&](int i) { text.Lines.push_back(Bytes(i)); });
+  ForEachLine([&](int i) { text.Lines.push_back(bytesOf(i)); });
   text.Ends = LineEndsFor(read_.Split(), text.Lines);
   return text;
+}
+
+TLineEndedText TEditorLines::LinesWithEnds() const {
+  return WithEnds([this](int i) { return Bytes(i); });
 }
 
 TTextFileLines TEditorLines::FileLines() const {
@@ -216,13 +220,10 @@ void TEditorLines::SaveToFile(const std::string& fileName) {
   // refused before anything is written.
   if (const std::string refusal = ReplaceRefusal(fileName); !refusal.empty())
     throw EFCreateError("Cannot create file " + fileName + ": " + refusal);
-  TLineEndedText saved;
-  saved.Bom = read_.Bom();
-  ForEachLine([&](int i) {
+  TLineEndedText saved = WithEnds([&](int i) {
     const auto bytes = ReadLine(i);
-    saved.Lines.push_back(bytes ? std::string(*bytes) : codec_.EncodeForSave(Shown(i), i, fileName));
+    return bytes ? std::string(*bytes) : codec_.EncodeForSave(Shown(i), i, fileName);
   });
-  saved.Ends = LineEndsFor(read_.Split(), saved.Lines);
   std::string content = JoinTextLines(saved);
   stamp_ = ReplaceFileContent(fileName, content);
   // The saved lines are the file's now; the text stays as it is.

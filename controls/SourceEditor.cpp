@@ -127,8 +127,6 @@ void TSourceEditor::UpdateMetrics() {
   views_.clear();
 }
 
-int TSourceEditor::CharWidth() const { return std::max(1, QFontMetrics(font()).horizontalAdvance(u'0')); }
-
 const QFont& TSourceEditor::StyledFont(TFontStyles style) const {
   std::optional<QFont>& styled = styledFonts_[style & 15];
   if (!styled) {
@@ -204,7 +202,7 @@ const TSourceEditor::TLineView& TSourceEditor::View(int index) const {
   return views_.emplace(index, std::move(view)).first->second;
 }
 
-void TSourceEditor::TextChanged(int) {
+void TSourceEditor::TextChanged() {
   views_.clear();
   if (lines_.updateCount_ == 0) UpdateScrollRanges();
   Invalidate();
@@ -484,7 +482,7 @@ void TSourceEditor::AdjustPositions(TTextPos from, TTextPos to, TTextPos newEnd)
 TTextPos TSourceEditor::Apply(TTextPos from, TTextPos to, const QString& text) {
   const TTextPos end = lines_.Replace(from, to, text);
   AdjustPositions(from, to, end);
-  TextChanged(from.Line);
+  TextChanged();
   gutter_->update();
   return end;
 }

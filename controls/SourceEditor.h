@@ -155,6 +155,9 @@ class TEditorLines {
   void ForEachLine(const std::function<void(int index)>& visit) const;
   // A held line that is the file's own: its bytes; else nothing.
   std::optional<std::string_view> ReadLine(int index) const;
+  // The lines as BytesOf gives them, with the file's mark and the ends a
+  // save writes.
+  TLineEndedText WithEnds(const std::function<std::string(int index)>& bytesOf) const;
 
   TSourceEditor& editor_;
   TTextCodec codec_ = TTextCodec::Ansi();
@@ -316,12 +319,10 @@ class TSourceEditor : public QAbstractScrollArea {
   };
 
   const TLineView& View(int index) const;
-  // The text changed from line From on: the views and the scroll range follow.
-  void TextChanged(int from);
+  // The text changed: the views and the scroll range follow.
+  void TextChanged();
   // The program replaced every line.
   void Reset();
-  int CharWidth() const;
-  qreal CellWidth() const { return cellWidth_; }
   void UpdateMetrics();
   void UpdateScrollRanges();
   // Characters of View from Column on; the column of the character returned.

@@ -21,8 +21,6 @@ constexpr int kAttempts = 3;
 // The first block of a file read to its end, doubled as it fills.
 constexpr size_t kFirstBlock = 64 * 1024;
 
-class TFreshBlocks : public TReadBlocks {};
-
 int OpenFlags(TReadable readable) {
   const int flags = O_RDONLY | O_NOCTTY | O_CLOEXEC;
   return readable == TReadable::rdRegularFile ? flags | O_NONBLOCK : flags;
@@ -91,7 +89,7 @@ TReadOutcome ReadBySize(int fd, size_t size, TFileContent& content, TReadBlocks&
 
 // Everything up to the file's end (from its start when Positioned), which
 // must come within the limit.
-TReadOutcome ReadToEnd(int fd, bool positioned, TFileContent& content, TReadBlocks& blocks) {
+TReadOutcome ReadUntilEnd(int fd, bool positioned, TFileContent& content, TReadBlocks& blocks) {
   const size_t limit = TFileReadingSeams::Limit;
   for (;;) {
     const size_t end = std::min(content.Block.Capacity, limit);
@@ -129,7 +127,7 @@ TReadOutcome ReadRegular(int fd, struct stat st, TFileContent& content, TReadBlo
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     content.Size = 0;
     const TReadOutcome outcome = st.st_size > 0 ? ReadBySize(fd, static_cast<size_t>(st.st_size), content, blocks)
-                                                : ReadToEnd(fd, true, content, blocks);
+                                                : ReadUntilEnd(fd, true, content, blocks);
     if (!outcome.Ok()) return outcome;
     struct stat after {};
     if (::fstat(fd, &after) != 0) return {TReadStatus::rsCannotRead, errno};
@@ -150,7 +148,7 @@ TReadBlock TReadBlocks::Take(size_t size) {
 void TReadBlocks::Give(TReadBlock) {}
 
 TReadBlocks& TReadBlocks::Fresh() {
-  static TFreshBlocks fresh;
+  static TReadBlocks fresh;
   return fresh;
 }
 
@@ -166,7 +164,7 @@ TFileContent ReadFileContent(const std::string& fileName, TReadable readable, TR
     content.Outcome = KindOf(st, readable);
     if (content.Outcome.Ok())
       content.Outcome = S_ISREG(st.st_mode) ? ReadRegular(file.get(), st, content, blocks)
-                                            : ReadToEnd(file.get(), false, content, blocks);
+                                            : ReadUntilEnd(file.get(), false, content, blocks);
   }
   // An empty file, or one that could not be read, holds no block.
   if (!content.Outcome.Ok() || content.Size == 0) {

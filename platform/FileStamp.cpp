@@ -1,12 +1,11 @@
 // File stamps: the status of a file and a hash of its bytes.
 #include "platform/FileStamp.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <functional>
 
-#include "platform/FileDescriptor.h"
+#include "platform/FileReading.h"
 
 namespace {
 
@@ -32,9 +31,8 @@ TDiskChange DiskChangeSince(const std::string& fileName, const TFileStamp& stamp
   if (::stat(fileName.c_str(), &st) != 0) return errno == ENOENT ? TDiskChange::dcGone : TDiskChange::dcChanged;
   if (st.st_size != stamp.Size || ModifiedNsOf(st) != stamp.ModifiedNs || !S_ISREG(st.st_mode))
     return TDiskChange::dcChanged;
-  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  const auto bytes = file.get() >= 0 ? ReadToEnd(file.get()) : std::nullopt;
-  return bytes && FileStampOf(st, *bytes) == stamp ? TDiskChange::dcNone : TDiskChange::dcChanged;
+  const TFileContent file = ReadFileContent(fileName, TReadable::rdRegularFile);
+  return file.Outcome.Ok() && FileStampOf(st, file.View()) == stamp ? TDiskChange::dcNone : TDiskChange::dcChanged;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

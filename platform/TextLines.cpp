@@ -65,26 +65,7 @@ std::vector<int64_t> LinePartners(const std::vector<std::string>& read, const st
   return partner;
 }
 
-TLineEndedText SplitTextLines(std::string_view bytes) {
-  TLineEndedText text;
-  if (bytes.starts_with(kUtf8Bom)) {
-    text.Bom = true;
-    bytes.remove_prefix(kUtf8Bom.size());
-  }
-  while (!bytes.empty()) {
-    const size_t at = bytes.find_first_of("\r\n");
-    if (at == std::string_view::npos) {
-      text.Lines.emplace_back(bytes);
-      text.Ends.emplace_back();
-      break;
-    }
-    const size_t endLength = bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
-    text.Lines.emplace_back(bytes.substr(0, at));
-    text.Ends.emplace_back(bytes.substr(at, endLength));
-    bytes.remove_prefix(at + endLength);
-  }
-  return text;
-}
+TLineEndedText SplitTextLines(std::string_view bytes) { return TTextFileLines(std::string(bytes)).Split(); }
 
 std::string CommonLineEnd(const TLineEndedText& text) { return CommonLineEnd(text.Ends); }
 

@@ -14,6 +14,7 @@
 # folder.
 set -euo pipefail
 source_root=${QUARNEL_FPCSRC:-/usr/share/fpcsrc/3.2.2}
+source "$(dirname "$0")/fpc-pairs.sh"
 
 usage() {
   sed -n '10,11p' "$0" | sed 's/^# \{0,1\}//' >&2
@@ -25,21 +26,14 @@ digests() {
   local quarnel=$1
   [ -d "$source_root" ] || { echo "no Pascal sources in $source_root" >&2; exit 2; }
   [ -x "$quarnel" ] || { echo "no program $quarnel" >&2; exit 2; }
-  local previous="" previous_name="" file name digest
-  while IFS= read -r file; do
-    name=${file##*/}
-    if [ "$name" = "$previous_name" ]; then
-      digest=$( ("$quarnel" "$file" "$previous" 2>/dev/null || echo "exit $?") | md5sum | cut -d' ' -f1)
-      echo "${file#"$source_root"/} ${previous#"$source_root"/} $digest"
-    fi
-    previous=$file
-    previous_name=$name
-  done < <(find "$source_root" -type f \( -name '*.pas' -o -name '*.pp' -o -name '*.inc' \) |
-             awk -F/ '{print $NF "\t" $0}' | LC_ALL=C sort | cut -f2)
-  local folders=(packages/univint/src packages/cocoaint/src packages/winunits-jedi/src compiler)
+  local new old digest
+  while IFS=$'\t' read -r new old; do
+    digest=$( ("$quarnel" "$new" "$old" 2>/dev/null || echo "exit $?") | md5sum | cut -d' ' -f1)
+    echo "${new#"$source_root"/} ${old#"$source_root"/} $digest"
+  done < <(same_name_pairs)
   local a b
-  for a in "${folders[@]}"; do
-    for b in "${folders[@]}"; do
+  for a in "${pair_folders[@]}"; do
+    for b in "${pair_folders[@]}"; do
       [ "$a" = "$b" ] && continue
       digest=$( (cd "$source_root" && "$quarnel" "$a" "$b" 2>/dev/null || echo "exit $?") | md5sum | cut -d' ' -f1)
       echo "$a $b $digest"

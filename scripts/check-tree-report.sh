@@ -15,6 +15,7 @@
 # pair; the counts come last.
 set -euo pipefail
 source_root=${QUARNEL_FPCSRC:-/usr/share/fpcsrc/3.2.2}
+source "$(dirname "$0")/fpc-pairs.sh"
 
 [ $# -eq 1 ] || { sed -n '11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 build=$1
@@ -23,21 +24,13 @@ cmake --build "$build" --target check_tree_report -j4 >/dev/null
 
 # The pairs of check-outputs.sh, "new<TAB>old" a line.
 pairs() {
-  local previous="" previous_name="" file name
-  while IFS= read -r file; do
-    name=${file##*/}
-    if [ "$name" = "$previous_name" ]; then printf '%s\t%s\n' "$file" "$previous"; fi
-    previous=$file
-    previous_name=$name
-  done < <(find "$source_root" -type f \( -name '*.pas' -o -name '*.pp' -o -name '*.inc' \) |
-             awk -F/ '{print $NF "\t" $0}' | LC_ALL=C sort | cut -f2)
+  same_name_pairs
   # A folder's *.pas files (the mask matches without regard to case) with
   # their namesakes in the other folder: the one spelled alike, else the
   # first of the name in any case.
-  local folders=(packages/univint/src packages/cocoaint/src packages/winunits-jedi/src compiler)
-  local a b old
-  for a in "${folders[@]}"; do
-    for b in "${folders[@]}"; do
+  local a b file name old
+  for a in "${pair_folders[@]}"; do
+    for b in "${pair_folders[@]}"; do
       [ "$a" = "$b" ] && continue
       while IFS= read -r file; do
         name=${file##*/}

@@ -4,6 +4,7 @@
 // merge window reads an empty line's state from its mark.
 #include "app/core/MergeDocument.h"
 
+#include "app/core/MergeEditLogic.h"
 #include "app/core/PasToRtf.h"
 
 #include <future>
@@ -125,11 +126,6 @@ TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TTextLines& old
   return SplitUnequal(mergeMap, oldLines, newLines);
 }
 
-TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TLineViews& oldLines,
-                              const TLineViews& newLines) {
-  return SplitUnequal(mergeMap, oldLines, newLines);
-}
-
 TTextLines PasToRtfLines(const TTextLines& lines) {
   TPasConversion conversion;
   conversion.LoadHighlighting(0);
@@ -153,19 +149,17 @@ TTextLines AssembleMergeDocument(const TDiffTokens& mergeMap, const TTextLines& 
   return document;
 }
 
-bool BuildMergeDocument(TTextLines oldLines, TTextLines newLines,
+bool BuildMergeDocument(const TTextLines& oldLines, const TTextLines& newLines,
                         TDiffTokens& mergeMap, TTextLines& document, const TMergeProgress& progress) {
   auto say = [&progress](const char* text) {
     if (progress) progress(text);
   };
   document.clear();
-  // The two texts are keyed, and later converted, side by side.
   if (!FindMergeMap(oldLines, newLines, mergeMap, say)) return false;
 
   say("Add sintax highlighting ...");
-  auto oldRtfSoon = std::async(std::launch::async, [&oldLines] { return PasToRtfLines(std::exchange(oldLines, {})); });
-  const TTextLines newRtf = PasToRtfLines(std::exchange(newLines, {}));
-  const TTextLines oldRtf = oldRtfSoon.get();
+  const TTextLines oldRtf = PasToRtfLines(oldLines);
+  const TTextLines newRtf = PasToRtfLines(newLines);
 
   say("Make merge result ...");
   document = AssembleMergeDocument(mergeMap, oldRtf, newRtf);
@@ -183,9 +177,9 @@ std::string MergeDocumentText(const TTextLines& document) {
 
 uint32_t TMergeLines::Color(size_t line) const {
   switch (Map.at(line).Kind) {
-    case lmFirst: return 0xFF0000;
-    case lmSecond: return 0x0000FF;
-    default: return 0x000000;
+    case lmFirst: return kStateRed;
+    case lmSecond: return kStateBlue;
+    default: return kStateBlack;
   }
 }
 

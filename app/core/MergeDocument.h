@@ -38,8 +38,6 @@ std::string MergeLinePrefix(const TDiffTokens& mergeMap, int index);
 // follow its lines 0, 1, 2... in order, as CompareTokens makes them.
 TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TTextLines& oldLines,
                               const TTextLines& newLines);
-TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TLineViews& oldLines,
-                              const TLineViews& newLines);
 
 // The converter's RTF lines for a text of Lines (joined with CR LF): three
 // header lines, then line n + 3 for source line n, then the closing line.
@@ -50,12 +48,12 @@ TTextLines PasToRtfLines(const TTextLines& lines);
 TTextLines AssembleMergeDocument(const TDiffTokens& mergeMap, const TTextLines& oldRtf,
                                  const TTextLines& newRtf);
 
-// The merge command's work: line keys, merge map, both conversions and the
-// document. Returns false, with an empty map and document, when both texts
-// are empty. Progress, when given, receives the texts of the steps. Each
-// text is let go as soon as it is converted, so that a large merge holds
-// less at a time.
-bool BuildMergeDocument(TTextLines oldLines, TTextLines newLines,
+// The merge document as RTF lines: line keys, merge map, both conversions
+// and the document. Returns false, with an empty map and document, when both
+// texts are empty. Progress, when given, receives the texts of the steps.
+// The merge command builds its lines with BuildMergeLines; this is the
+// document as RTF text reads it, which those lines are checked against.
+bool BuildMergeDocument(const TTextLines& oldLines, const TTextLines& newLines,
                         TDiffTokens& mergeMap, TTextLines& document,
                         const TMergeProgress& progress = nullptr);
 

@@ -12,12 +12,7 @@ bool HasLineEnd(const std::vector<std::string>& ends) {
   return false;
 }
 
-bool BomOf(const TLineEndedText& text) { return text.Bom; }
-bool BomOf(const TTextFileLines& text) { return text.Bom(); }
-
 // The ends of a text's lines.
-const std::vector<std::string>& EndsOf(const TLineEndedText& text) { return text.Ends; }
-
 std::vector<std::string> EndsOf(const TTextFileLines& text) {
   std::vector<std::string> ends;
   ends.reserve(text.Count());
@@ -34,15 +29,14 @@ TMergeFileEnds FileEnds(bool bom, std::vector<std::string> ends, const std::vect
   return file;
 }
 
-std::string_view LineOf(const TLineEndedText& text, int32_t line) { return text.Lines.at(static_cast<size_t>(line)); }
-
 std::string_view LineOf(const TTextFileLines& text, int32_t line) {
   if (line < 0 || static_cast<size_t>(line) >= text.Count()) throw std::out_of_range("no such line");
   return text.Line(static_cast<size_t>(line));
 }
 
-template <class Text>
-TMergeSources SourcesOf(const Text& oldText, const Text& newText, const TDiffTokens& map) {
+}  // namespace
+
+TMergeSources MergeSources(const TTextFileLines& oldText, const TTextFileLines& newText, const TDiffTokens& map) {
   TMergeSources sources;
   sources.Lines.reserve(map.size());
   sources.OldLine.reserve(map.size());
@@ -59,10 +53,12 @@ TMergeSources SourcesOf(const Text& oldText, const Text& newText, const TDiffTok
   }
   std::vector<std::string> oldEnds(EndsOf(oldText));
   std::vector<std::string> newEnds(EndsOf(newText));
-  sources.Old = FileEnds(BomOf(oldText), oldEnds, newEnds);
-  sources.New = FileEnds(BomOf(newText), std::move(newEnds), oldEnds);
+  sources.Old = FileEnds(oldText.Bom(), oldEnds, newEnds);
+  sources.New = FileEnds(newText.Bom(), std::move(newEnds), oldEnds);
   return sources;
 }
+
+namespace {
 
 // The most common line end of a text that is not split into lines (LF when
 // it has none); CR LF, then LF, then CR among equally common ones.
@@ -92,14 +88,6 @@ std::vector<int32_t> FileLines(const std::vector<int64_t>& partners, const std::
 }
 
 }  // namespace
-
-TMergeSources MergeSources(const TLineEndedText& oldText, const TLineEndedText& newText, const TDiffTokens& map) {
-  return SourcesOf(oldText, newText, map);
-}
-
-TMergeSources MergeSources(const TTextFileLines& oldText, const TTextFileLines& newText, const TDiffTokens& map) {
-  return SourcesOf(oldText, newText, map);
-}
 
 TMergeSources WorkspaceSources(std::string_view text, const TRtfLines& lines) {
   std::vector<std::string> texts;
@@ -132,7 +120,8 @@ TVersionWriter::TVersionWriter(const TMergeSources& sources, TMergeSide side,
       otherSide_(otherSide) {
   const std::vector<int64_t> partners = LinePartners(sources.Lines, windowLines);
   fileLine_ = FileLines(partners, side == TMergeSide::Old ? sources.OldLine : sources.NewLine);
-  otherLine_ = FileLines(partners, side == TMergeSide::Old ? sources.NewLine : sources.OldLine);
+  // Only a save that takes the other file's ends too reads its lines.
+  if (otherSide) otherLine_ = FileLines(partners, side == TMergeSide::Old ? sources.NewLine : sources.OldLine);
   if (file_.Bom) text_ = "\xEF\xBB\xBF";
 }
 

@@ -42,8 +42,7 @@ struct TMergeSources {
 };
 
 // The sources of a merge document built from the two texts with Map (one
-// entry per document line, as BuildMergeDocument leaves it).
-TMergeSources MergeSources(const TLineEndedText& oldText, const TLineEndedText& newText, const TDiffTokens& map);
+// entry per document line, as BuildMergeLines leaves it).
 TMergeSources MergeSources(const TTextFileLines& oldText, const TTextFileLines& newText, const TDiffTokens& map);
 
 // A document that came from no pair of files (a workspace read back, or any

@@ -236,18 +236,18 @@ void TPasConversion::ApplyStyle(TRtfTokenKind kind, std::string_view style) {
   const size_t first = style.find(',');
   const size_t second = first == std::string_view::npos ? first : style.find(',', first + 1);
   if (second != std::string_view::npos) item = style.substr(second + 1, style.find(',', second + 1) - second - 1);
+  // The format, and the codes an RTF reader makes it of.
+  TRtfFormat format;
+  format.Bold = item.find('B') != std::string_view::npos;
+  format.Italic = item.find('I') != std::string_view::npos;
+  format.Underline = item.find('U') != std::string_view::npos;
   std::string codes;
-  if (item.find('B') != std::string_view::npos) codes += "\\b ";
-  if (item.find('I') != std::string_view::npos) codes += "\\i ";
+  if (format.Bold) codes += "\\b ";
+  if (format.Italic) codes += "\\i ";
   // "\ul" is RTF's underline; a bare "\u" would start a Unicode character.
-  if (item.find('U') != std::string_view::npos) codes += "\\ul ";
+  if (format.Underline) codes += "\\ul ";
   prefix_[Index(kind)] = codes.empty() ? "" : "{" + codes;
   suffix_[Index(kind)] = codes.empty() ? "" : "}";
-  // What an RTF reader makes of those codes.
-  TRtfFormat format;
-  format.Bold = codes.find("\\b ") != std::string::npos;
-  format.Italic = codes.find("\\i ") != std::string::npos;
-  format.Underline = codes.find("\\ul ") != std::string::npos;
   auto known = std::ranges::find(styles_, format);
   if (known == styles_.end()) known = styles_.insert(styles_.end(), format);
   styleIndex_[Index(kind)] = static_cast<uint8_t>(known - styles_.begin());

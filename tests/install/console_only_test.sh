@@ -1,7 +1,8 @@
 #!/bin/sh
 # A console-only build (-DQUARNEL_GUI=OFF -DBUILD_TESTING=OFF) configures
 # on a machine without Qt, GoogleTest and Google Benchmark, which CMake is
-# told not to find; it builds quarnel and packages quarnel alone.
+# told not to find; its targets include quarnel and its package list is
+# quarnel alone.
 #   console_only_test.sh SOURCE GENERATOR COMPILER
 set -eu
 source=$1
@@ -22,7 +23,7 @@ cmake -S "$source" -B "$work/build" -G "$generator" -DCMAKE_CXX_COMPILER="$compi
   fail "the console-only build does not configure: $(cat "$work/configure.log")"
 
 cmake --build "$work/build" --target help >"$work/targets.txt" 2>&1 || fail "no target list: $(cat "$work/targets.txt")"
-grep -q 'quarnel' "$work/targets.txt" || fail "quarnel is not built"
+grep -Eq "(^|[ /])quarnel([: ]|\$)" "$work/targets.txt" || fail "quarnel is not built"
 for target in brevant controls platform_tests; do
   ! grep -Eq "(^|[ /])$target([: ]|\$)" "$work/targets.txt" || fail "the console-only build has the target $target"
 done

@@ -45,10 +45,6 @@ TEST(PasSrcParse, SymbolsDecideConditionalPartsAndStayTheCallers) {
   EXPECT_EQ(on.Name, off.Name);
 }
 
-}  // namespace
-
-namespace {
-
 // What a parse could not read: the note names the error after which the
 // parse stopped, or else the first error it read past; a stopped parse
 // records nothing after the stop.

@@ -38,14 +38,10 @@ TEST(TextLines, FileLinesSplitAsTheLinesDo) {
       "\r\r\n", "a\n\rb",        "no end",                    "\xEF\xBB" "x",   "a\r\n\r\n", "\n\r\n\r", "a\rb\r",
   };
   for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
     const TLineEndedText split = SplitTextLines(text);
     const TTextFileLines lines(text);
-    EXPECT_EQ(lines.Bom(), split.Bom) << text;
-    ASSERT_EQ(lines.Count(), split.Lines.size()) << text;
-    for (size_t i = 0; i < lines.Count(); ++i) {
-      EXPECT_EQ(lines.Line(i), split.Lines[i]) << text << " line " << i;
-      EXPECT_EQ(lines.End(i), split.Ends[i]) << text << " line " << i;
-    }
+    ExpectLines(lines, split);
     const TLineEndedText back = lines.Split();
     EXPECT_EQ(back.Bom, split.Bom);
     EXPECT_EQ(back.Lines, split.Lines);

@@ -4,24 +4,28 @@
 // name the same declarations with the same kind of change. Prints each pair
 // that disagrees and the counts; exits with 1 when any pair disagrees.
 // scripts/check-tree-report.sh drives it.
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 
+#include "platform/FileReading.h"
 #include "tests/tools/TreeReportAgreement.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+// The file's bytes; a file that cannot be read ends the run with the reason
+// rather than pass for an empty one.
+TFileContent ReadFile(const std::string& path) {
+  TFileContent file = ReadFileContent(path, TReadable::rdRegularFile);
+  if (!file.Outcome.Ok()) {
+    std::cerr << ReadFailureMessage(path, file.Outcome) << '\n';
+    std::exit(2);
+  }
+  return file;
 }
 
-void Parse(const std::string& text, TPasSrc& model) {
+void Parse(std::string_view text, TPasSrc& model) {
   model.Parse(text.data(), static_cast<int32_t>(text.size()), nullptr);
 }
 
@@ -46,7 +50,8 @@ int main() {
     if (tab == std::string::npos) continue;
     ++pairs;
     const std::string newFile = line.substr(0, tab), oldFile = line.substr(tab + 1);
-    const std::string newText = ReadFile(newFile), oldText = ReadFile(oldFile);
+    const TFileContent newFileContent = ReadFile(newFile), oldFileContent = ReadFile(oldFile);
+    const std::string_view newText = newFileContent.View(), oldText = oldFileContent.View();
     if (newText == oldText) {
       ++sameBytes;
       continue;

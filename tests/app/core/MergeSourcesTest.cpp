@@ -48,7 +48,8 @@ TMerged Merge(std::string_view oldFile, std::string_view newFile) {
   EXPECT_TRUE(BuildMergeLines(LineViews(oldText), LineViews(newText), map, document));
   TMerged merged{{}, MergeSources(oldText, newText, map)};
   for (size_t e = 0; e < document.Count(); ++e) merged.Lines.push_back(document.Line(e));
-  const TMergeSources split = MergeSources(SplitTextLines(oldFile), SplitTextLines(newFile), map);
+  const TMergeSources split = MergeSources(TTextFileLines::FromLines(SplitTextLines(oldFile)),
+                                           TTextFileLines::FromLines(SplitTextLines(newFile)), map);
   EXPECT_EQ(split.Lines, merged.Sources.Lines);
   EXPECT_EQ(split.OldLine, merged.Sources.OldLine);
   EXPECT_EQ(split.NewLine, merged.Sources.NewLine);
