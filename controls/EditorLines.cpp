@@ -77,24 +77,6 @@ std::vector<QString> SplitLines(const QString& text) {
 
 }  // namespace
 
-// --- TTabStops ---
-
-TTabStops::TTabStops(const QString& stops) {
-  for (const QString& word : stops.split(u' ', Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const int column = word.toInt(&ok);
-    if (ok && column > (stops_.empty() ? 0 : stops_.back())) stops_.push_back(column);
-  }
-  if (stops_.empty()) stops_.push_back(8);
-  interval_ = stops_.size() > 1 ? stops_.back() - stops_[stops_.size() - 2] : stops_.back();
-}
-
-int TTabStops::Next(int column) const {
-  const auto stop = std::upper_bound(stops_.begin(), stops_.end(), column);
-  if (stop != stops_.end()) return *stop;
-  return stops_.back() + ((column - stops_.back()) / interval_ + 1) * interval_;
-}
-
 // --- TEditorLines ---
 
 int TEditorLines::Count() const {

@@ -8,8 +8,6 @@
 // short one: only the characters in view are drawn.
 #pragma once
 
-#include <QAbstractScrollArea>
-#include <QBasicTimer>
 #include <QFont>
 
 #include <array>
@@ -21,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "controls/LinesEditor.h"
 #include "controls/PascalColouring.h"
 #include "controls/TextCodec.h"
 #include "platform/FileStamp.h"
@@ -29,9 +28,6 @@
 class QPainter;
 class TEditorGutter;
 class TSourceEditor;
-
-using TFontStyles = uint8_t;
-enum : TFontStyles { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // One character cell of a painted line.
 struct TLineAttr {
@@ -60,27 +56,6 @@ struct TBookmark {
   bool Valid = false;
   int X = 0;  // column
   int Y = 0;  // line, 0-based
-};
-
-// A place in the text: a line and a character index in it (UTF-16 units,
-// as QString counts them), both 0-based.
-struct TTextPos {
-  int Line = 0;
-  int Index = 0;
-  auto operator<=>(const TTextPos&) const = default;
-};
-
-// Tab stops as columns; past the last one its interval repeats.
-class TTabStops {
- public:
-  // E.g. "3 5": stops at columns 3 and 5, then every 2 columns.
-  explicit TTabStops(const QString& stops = QStringLiteral("8"));
-  // The first stop after Column.
-  int Next(int column) const;
-
- private:
-  std::vector<int> stops_;
-  int interval_ = 8;
 };
 
 // The text of a pane as a list of 8-bit lines in the pane's code page
@@ -185,7 +160,7 @@ class TEditorLines {
   bool oneEmptyLine_ = false;
 };
 
-class TSourceEditor : public QAbstractScrollArea {
+class TSourceEditor : public TLinesEditor {
   Q_OBJECT
 
  public:
@@ -206,47 +181,8 @@ class TSourceEditor : public QAbstractScrollArea {
   // The characters of line Index as the pane shows them; empty outside the text.
   QString LineText(int index) const;
 
-  // Scrolling, in columns and rows; every line can be the top row.
-  void SetLeftTop(int leftCol, int topRow);
-  int LeftCol() const;
-  int TopRow() const;
-  // Rows shown, the last one possibly in part.
-  int VisibleRowCount() const;
-  int RowHeight() const;
-
-  // The caret, 0-based; clamped to the existing text.
-  void SetCaret(int x, int y);
-  int CaretX() const { return caret_.Index; }
-  int CaretY() const { return caret_.Line; }
-  // The selection runs from the anchor to the caret; none when they meet.
-  void SetSelection(TTextPos anchor, TTextPos caret);
-  TTextPos SelectionStart() const { return std::min(anchor_, caret_); }
-  TTextPos SelectionEnd() const { return std::max(anchor_, caret_); }
-  QString SelectedText() const;
-  // The column where character Index of line Line is shown, tabs expanded.
-  int ColumnOf(int line, int index) const;
-
-  // A read-only pane keeps its caret and selection.
-  bool ReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool value);
-  bool Modified() const;
-  void SetModified(bool value);
   // Repaints the text and the gutter.
-  void Invalidate();
-
-  // The user's edits: each can be undone, and marks the pane modified.
-  // Replaces the text from From to To by Text ("\n" starts a new line);
-  // the caret, the selection and the bookmarks move with the text.
-  // Returns where the new text ends.
-  TTextPos EditText(TTextPos from, TTextPos to, const QString& text);
-  void Undo();
-  void Redo();
-  bool CanUndo() const { return undone_ < undo_.size(); }
-  bool CanRedo() const { return undone_ > 0; }
-  void Cut();
-  void Copy() const;
-  void Paste();
-  void SelectAll();
+  void Invalidate() override;
 
   TBookmark Bookmark(int index) const;
   void SetBookmark(int index, int x, int y);
@@ -281,112 +217,42 @@ class TSourceEditor : public QAbstractScrollArea {
   // The syntax colours of line Index, before the hook sees them.
   void SyntaxAttrs(int index, TLineAttrs& attrs) const;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void inputMethodEvent(QInputMethodEvent* event) override;
-  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
-  void scrollContentsBy(int dx, int dy) override;
-
  private:
   friend class TEditorGutter;
   friend class TEditorLines;
 
   // A line as it is painted: its characters and their syntax colours.
-  struct TLineView {
-    QString Text;
+  struct TLineView : TShownLine {
     std::vector<TColourRun> Runs;
-    bool Tabs = false;
   };
-  // One step of the undo history: Removed was replaced by Inserted at From.
-  struct TEdit {
-    TTextPos From;
-    QString Removed;
-    QString Inserted;
-    TTextPos CaretBefore;
-    TTextPos AnchorBefore;
-    bool Typed = false;  // typing that the next typed character may join
-  };
-
   const TLineView& View(int index) const;
-  // The text changed: the views and the scroll range follow.
-  void TextChanged();
   // The program replaced every line.
   void Reset();
-  void UpdateMetrics();
-  void UpdateScrollRanges();
-  // Characters of View from Column on; the column of the character returned.
-  static int IndexAtColumn(const TLineView& view, const TTabStops& tabs, int column, int& at);
-  int ColumnIn(const TLineView& view, int index) const;
-  TTextPos PosAt(const QPoint& point) const;
-  TTextPos Clamped(TTextPos pos) const;
-  int LineLength(int line) const;
-  void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn);
   void PaintGutter(QPainter& painter);
-  const QFont& StyledFont(TFontStyles style) const;
   void ClearBookmarks();
-  void RestartCaretBlink();
-  void ChangeStatus();
 
-  // Moves the caret, taking the anchor along unless Select.
-  void MoveCaret(TTextPos pos, bool select, bool keepColumn = false);
-  void EnsureCaretVisible();
-  TTextPos WordLeft(TTextPos pos) const;
-  TTextPos WordRight(TTextPos pos) const;
-  // Rows away in the column vertical moves keep to.
-  TTextPos RowsAway(TTextPos pos, int rows);
-  bool HandleMoveKey(QKeyEvent& event);
-  bool HandleEditKey(QKeyEvent& event);
-  // Typed text replaces the selection.
-  void Type(const QString& text, bool typed);
-  // Applies one replacement and moves the positions along.
-  TTextPos Apply(TTextPos from, TTextPos to, const QString& text);
-  void AdjustPositions(TTextPos from, TTextPos to, TTextPos newEnd);
-  void ClearUndo();
+  int Held() const override { return lines_.Held(); }
+  const TShownLine& Shown(int index) const override { return View(index); }
+  int WidestColumns() const override { return lines_.WidestColumns(); }
+  TTextPiece PieceBetween(TTextPos from, TTextPos to) const override;
+  TTextPos ReplacePiece(TTextPos from, TTextPos to, const TTextPiece& piece) override;
+  void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) override;
+  QColor Background() const override;
+  void TextChanged() override;
+  void MetricsChanged() override;
+  void ForEachMark(const std::function<void(TTextPos&)>& visit) override;
+  void StatusChanged() override;
+  bool HandleOwnKey(QKeyEvent& event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
   TEditorLines lines_{*this};
   TEditorGutter* gutter_ = nullptr;
   THighLighter highLighter_ = THighLighter::hlPascal;
   TSymbolColors colors_;
   QString tabStops_ = QStringLiteral("3 5");
-  TTabStops tabs_{tabStops_};
   int gutterWidth_ = 28;
   QString fontName_;
   int fontCharset_ = 1;  // the default character set's number
-  bool readOnly_ = false;
-  QBasicTimer caretBlink_;
-  bool caretOn_ = true;
-  QBasicTimer dragScroll_;
-  bool dragging_ = false;
-
-  TTextPos caret_;
-  TTextPos anchor_;
-  // The column vertical moves keep to, once one has begun.
-  std::optional<int> wantedColumn_;
   std::array<std::optional<TTextPos>, 10> bookmarks_;
-  // Undone steps are at the end: undo_[size - undone_ ...].
-  std::vector<TEdit> undo_;
-  size_t undone_ = 0;
-  // The undo position where the text was last unmodified; none when no
-  // position is.
-  std::optional<size_t> cleanAt_ = 0;
-
-  // Font measures: the width of a cell (a character of the fixed-width
-  // font), the row height and the baseline.
-  qreal cellWidth_ = 8;
-  int rowHeight_ = 16;
-  int ascent_ = 12;
-  bool fixedPitch_ = true;
-  mutable std::array<std::optional<QFont>, 16> styledFonts_;
   mutable std::unordered_map<int, TLineView> views_;
 };

@@ -1,0 +1,236 @@
+// The editing core the text controls share: a scroll area of lines drawn in
+// the cells of a fixed-width font, with its own caret, selection, keys,
+// mouse, input method and undo. What the lines are, how a line is painted
+// and what an edit carries besides its characters is the control's own
+// (the source panes, the merge window).
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QFont>
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+using TFontStyles = uint8_t;
+enum : TFontStyles { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// A place in the text: a line and a character index in it (UTF-16 units,
+// as QString counts them), both 0-based.
+struct TTextPos {
+  int Line = 0;
+  int Index = 0;
+  auto operator<=>(const TTextPos&) const = default;
+};
+
+// Tab stops as columns; past the last one its interval repeats.
+class TTabStops {
+ public:
+  // E.g. "3 5": stops at columns 3 and 5, then every 2 columns.
+  explicit TTabStops(const QString& stops = QStringLiteral("8"));
+  // The first stop after Column.
+  int Next(int column) const;
+
+ private:
+  std::vector<int> stops_;
+  int interval_ = 8;
+};
+
+// A line as the control shows it.
+struct TShownLine {
+  QString Text;
+  bool Tabs = false;
+};
+
+// What an edit removes or puts in: the characters, "\n" between lines, and
+// for a control whose characters have formats, one format number per
+// character ("\n" included: the format of the line end, which the next line
+// shows while it is empty). Mark, when set, is the line-end format of the
+// line before From, which a piece beginning at a line start may change.
+struct TTextPiece {
+  QString Text;
+  std::vector<uint16_t> Formats;
+  std::optional<uint16_t> Mark;
+  void Append(const TTextPiece& more);
+};
+
+// Where Text, put in at From, ends.
+TTextPos EndOf(TTextPos from, const QString& text);
+
+class TLinesEditor : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  // Scrolling, in columns and rows; every line can be the top row.
+  void SetLeftTop(int leftCol, int topRow);
+  int LeftCol() const;
+  int TopRow() const;
+  // Rows shown, the last one possibly in part.
+  int VisibleRowCount() const;
+  int RowHeight() const;
+
+  // The caret, 0-based; clamped to the existing text.
+  void SetCaret(int x, int y);
+  int CaretX() const { return caret_.Index; }
+  int CaretY() const { return caret_.Line; }
+  // The selection runs from the anchor to the caret; none when they meet.
+  void SetSelection(TTextPos anchor, TTextPos caret);
+  TTextPos SelectionStart() const { return std::min(anchor_, caret_); }
+  TTextPos SelectionEnd() const { return std::max(anchor_, caret_); }
+  bool HasSelection() const { return anchor_ != caret_; }
+  QString SelectedText() const;
+  // The column where character Index of line Line is shown, tabs expanded.
+  int ColumnOf(int line, int index) const;
+  // Scrolls so that the caret shows.
+  void EnsureCaretVisible();
+
+  // A read-only control keeps its caret and selection.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value);
+  bool Modified() const;
+  void SetModified(bool value);
+  // Repaints the text.
+  virtual void Invalidate();
+
+  // The user's edits: each can be undone, and marks the text modified.
+  // Replaces the text from From to To by Text ("\n" starts a new line) in
+  // the format typing there would give it; the caret, the selection and the
+  // marks move with the text. Returns where the new text ends.
+  TTextPos EditText(TTextPos from, TTextPos to, const QString& text);
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return undone_ < undo_.size(); }
+  bool CanRedo() const { return undone_ > 0; }
+  void Cut();
+  virtual void Copy() const;
+  virtual void Paste();
+  void SelectAll();
+
+ protected:
+  explicit TLinesEditor(QWidget* parent);
+
+  // --- What the control holds ---
+
+  // Lines held: an empty text may hold none.
+  virtual int Held() const = 0;
+  virtual const TShownLine& Shown(int index) const = 0;
+  // Columns of the widest line, tabs expanded.
+  virtual int WidestColumns() const = 0;
+  // The text from From to To (ordered, both held), with its formats.
+  virtual TTextPiece PieceBetween(TTextPos from, TTextPos to) const = 0;
+  // Replaces the text from From to To by Piece; returns where it ends.
+  virtual TTextPos ReplacePiece(TTextPos from, TTextPos to, const TTextPiece& piece) = 0;
+  // The line-end format of the line before Line (see TTextPiece).
+  virtual std::optional<uint16_t> LineMark(int) const { return std::nullopt; }
+  // Text typed or pasted at the selection, in the format it takes there.
+  virtual TTextPiece TypedPiece(const QString& text) const { return {text, {}, {}}; }
+  // Draws line Index at Y, columns First to Last in view.
+  virtual void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) = 0;
+  virtual QColor Background() const;
+  // The text changed: cached views and the scroll range follow.
+  virtual void TextChanged();
+  // The font changed: what was measured in it is gone.
+  virtual void MetricsChanged() {}
+  // Places the control keeps besides caret and anchor, moved by an edit.
+  virtual void ForEachMark(const std::function<void(TTextPos&)>&) {}
+  // The caret moved or the modified flag changed.
+  virtual void StatusChanged() {}
+  // Keys of the control's own, tried first.
+  virtual bool HandleOwnKey(QKeyEvent&) { return false; }
+
+  // --- For the control ---
+
+  void UpdateMetrics();
+  void UpdateScrollRanges();
+  int LineLength(int line) const;
+  TTextPos Clamped(TTextPos pos) const;
+  // The end of the text.
+  TTextPos End() const;
+  int ColumnIn(const TShownLine& view, int index) const;
+  // Characters of View from Column on; the column of the character returned.
+  static int IndexAtColumn(const TShownLine& view, const TTabStops& tabs, int column, int& at);
+  const QFont& StyledFont(TFontStyles style) const;
+  // Draws the caret when it is on line Index and in view.
+  void PaintCaret(QPainter& painter, int index, int y, int firstColumn, int lastColumn);
+  // Moves the caret, taking the anchor along unless Select.
+  void MoveCaret(TTextPos pos, bool select, bool keepColumn = false);
+  // The program replaced every line: caret, scroll and undo start afresh.
+  void Reset();
+  void ClearUndo();
+  // Typed or pasted text replaces the selection.
+  void Type(const QString& text, bool typed);
+  // Replaces the text from From to To by Piece as one step of the undo.
+  TTextPos EditPiece(TTextPos from, TTextPos to, const TTextPiece& piece);
+  void SetTabs(const TTabStops& tabs);
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+  TTabStops tabs_;
+  TTextPos caret_;
+  TTextPos anchor_;
+  // Font measures: the width of a cell (a character of the fixed-width
+  // font), the row height and the baseline; runs are drawn whole only when
+  // every glyph, bold ones too, fills exactly one cell.
+  qreal cellWidth_ = 8;
+  int rowHeight_ = 16;
+  int ascent_ = 12;
+  bool fixedPitch_ = true;
+
+ private:
+  // One step of the undo history: Removed was replaced by Inserted at From.
+  struct TEdit {
+    TTextPos From;
+    TTextPiece Removed;
+    TTextPiece Inserted;
+    TTextPos CaretBefore;
+    TTextPos AnchorBefore;
+    bool Typed = false;  // typing that the next typed character may join
+  };
+
+  TTextPos PosAt(const QPoint& point) const;
+  void RestartCaretBlink();
+  TTextPos WordLeft(TTextPos pos) const;
+  TTextPos WordRight(TTextPos pos) const;
+  // Rows away in the column vertical moves keep to.
+  TTextPos RowsAway(TTextPos pos, int rows);
+  bool HandleMoveKey(QKeyEvent& event);
+  bool HandleEditKey(QKeyEvent& event);
+  // Applies one replacement and moves the positions along.
+  TTextPos Apply(TTextPos from, TTextPos to, const TTextPiece& piece);
+  void AdjustPositions(TTextPos from, TTextPos to, TTextPos newEnd);
+
+  bool readOnly_ = false;
+  QBasicTimer caretBlink_;
+  bool caretOn_ = true;
+  QBasicTimer dragScroll_;
+  bool dragging_ = false;
+  // The column vertical moves keep to, once one has begun.
+  std::optional<int> wantedColumn_;
+  // Undone steps are at the end: undo_[size - undone_ ...].
+  std::vector<TEdit> undo_;
+  size_t undone_ = 0;
+  // The undo position where the text was last unmodified; none when no
+  // position is.
+  std::optional<size_t> cleanAt_ = 0;
+  mutable std::array<std::optional<QFont>, 16> styledFonts_;
+};
