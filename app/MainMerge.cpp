@@ -62,7 +62,7 @@ void TMainForm::Editmergedtext1Click() {
   QMetaObject::Connection abort;
   Finally disconnect([&abort] { QObject::disconnect(abort); });
   MergeWindows->OpenDocument(
-      document, std::move(sources),
+      std::move(document), std::move(sources),
       [this, &stopped, &abort] {
         Progress->SetText(QStringLiteral("Merge done. Loading ..."));
         Progress->SetPercent(0);

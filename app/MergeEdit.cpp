@@ -1,7 +1,7 @@
 // The merge window's components and commands, and its find dialog. The
-// control lays out only the lines in view (controls/RichLinesEdit.h),
-// without word wrap, one paragraph a line, filled and read through our own
-// RTF reader and writer.
+// control (controls/RichLinesEdit.h) reads the lines it shows where they
+// were loaded from: the merge command's styled lines, or a workspace read
+// through our own RTF reader.
 #include "app/MergeEdit.h"
 
 #include <QApplication>
@@ -13,13 +13,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextDocumentLayout>
 #include <QPointer>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
-#include <bitset>
 #include <deque>
 #include <optional>
 
@@ -39,83 +35,12 @@ namespace {
 constexpr char kOldLinesQuestion[] = "Old lines (marked as Red) must be";
 constexpr char kNewLinesQuestion[] = "New lines (marked as Blue) must be";
 
-std::optional<uint32_t> ColorOf(const QTextCharFormat& format) {
-  if (!format.hasProperty(QTextFormat::ForegroundBrush) || format.foreground().style() == Qt::NoBrush)
-    return std::nullopt;
-  return format.foreground().color().rgb() & 0xFFFFFFu;
-}
-
-TRtfFormat RtfFormatOf(const QTextCharFormat& format) {
-  return {ColorOf(format), format.fontWeight() > QFont::Normal, format.fontItalic(), format.fontUnderline()};
-}
-
-QTextCharFormat CharFormatOf(const TRtfFormat& format) {
-  QTextCharFormat result;
-  if (format.Color) result.setForeground(QColor(static_cast<QRgb>(*format.Color)));
-  if (format.Bold) result.setFontWeight(QFont::Bold);
-  if (format.Italic) result.setFontItalic(true);
-  if (format.Underline) result.setFontUnderline(true);
-  return result;
-}
-
-// Qt keeps the format of the paragraph mark that ends a paragraph as the
-// format of the paragraph after it; that is the format an empty paragraph
-// shows and the one its state is read from. So an empty paragraph is a
-// line whose first character is its own format.
-std::optional<uint32_t> FirstColor(const QTextBlock& block) {
-  const QTextBlock::iterator first = block.begin();
-  return ColorOf(first.atEnd() ? block.charFormat() : first.fragment().charFormat());
-}
-
-// Colours the selection so that exactly the lines whose first character is
-// in it change state: the paragraph at the selection's start takes the
-// colour as well, and the paragraph just after its end keeps its own.
-void ColourSelection(const QTextCursor& selection, const QTextCharFormat& colour) {
-  QTextDocument* document = selection.document();
-  const int from = selection.selectionStart();
-  const int to = selection.selectionEnd();
-  const QTextBlock after = document->findBlock(to);
-  const bool keepAfter = to > from && after.isValid() && after.position() == to;
-  const QTextCharFormat afterFormat = after.charFormat();
-  QTextCursor edit(document);
-  edit.beginEditBlock();  // one step to undo
-  QTextCursor(selection).mergeCharFormat(colour);
-  if (keepAfter) {
-    edit.setPosition(to);
-    edit.setBlockCharFormat(afterFormat);
-  }
-  if (document->findBlock(from).position() == from) {
-    edit.setPosition(from);
-    edit.mergeBlockCharFormat(colour);
-  }
-  edit.endEditBlock();
-}
-
 // A character of a \uN escape in the ANSI code page, if it has one.
 std::optional<std::string> AnsiChar(char32_t c) {
   const std::string bytes = TTextCodec::Ansi().Encode(QString::fromUcs4(&c, 1));
   if (bytes.empty() || bytes == "?") return std::nullopt;
   return bytes;
 }
-
-// Lines loaded between two reports of the progress.
-constexpr size_t kLoadStep = 16384;
-// Lines at least this long are laid out once, while the document loads,
-// and keep their layout.
-constexpr int kLongLine = 10000;
-
-// The character format of each run format, made once.
-class TCharFormats {
- public:
-  const QTextCharFormat& Of(const TRtfFormat& format) {
-    for (const auto& [rtf, qt] : known_)
-      if (rtf == format) return qt;
-    return known_.emplace_back(format, CharFormatOf(format)).second;
-  }
-
- private:
-  std::deque<std::pair<TRtfFormat, QTextCharFormat>> known_;
-};
 
 // The lines of a text, one at a time: RTF when it is RTF, else plain text.
 void ForEachTextLine(std::string_view text, const TRtfLineSink& line) {
@@ -126,8 +51,7 @@ void ForEachTextLine(std::string_view text, const TRtfLineSink& line) {
 
 // The code page a text is shown in, chosen from its lines a piece at a time:
 // the ANSI code page when the text of all of them is valid there, else
-// Latin-1. Also notes the characters from the private use area on that the
-// text holds, which a stand-in for a line break must not be.
+// Latin-1.
 class TCodePageChoice {
  public:
   void Add(const TRtfLine& line) {
@@ -150,86 +74,55 @@ class TCodePageChoice {
     if (!piece_.empty() || !checked_) Check();
     return valid_ ? ansi_ : TTextCodec::Latin1();
   }
-  QString Avoid() const {
-    QString avoid;
-    for (size_t c = 0; c < held_.size(); ++c)
-      if (held_[c]) avoid += QChar(static_cast<char16_t>(kFirstHeld + c));
-    return avoid;
-  }
 
  private:
   void Check() {
     checked_ = true;
     QString text;
     valid_ = valid_ && ansi_.TryDecode(piece_, text);
-    for (const QChar c : text)
-      if (c.unicode() >= kFirstHeld) held_.set(c.unicode() - kFirstHeld);
     piece_.clear();
   }
 
   static constexpr size_t kPiece = size_t{1} << 16;
-  static constexpr char16_t kFirstHeld = 0xE000;
   TTextCodec ansi_ = TTextCodec::Ansi();
   std::string piece_;
   bool valid_ = true;
   bool checked_ = false;
-  std::bitset<0x10000 - kFirstHeld> held_;
+};
+
+// The merge command's lines, read where they were styled.
+class TMergeLinesSource : public TRichSource {
+ public:
+  explicit TMergeLinesSource(TMergeLines lines) : lines_(std::move(lines)) {}
+  size_t Count() const override { return lines_.Count(); }
+  TRtfLine Line(size_t index) const override { return lines_.Line(index); }
+  std::string Text(size_t index) const override { return std::string(lines_.Text(index)); }
+  TRtfFormat FirstFormat(size_t index) const override {
+    for (const TStyledLines::TRun& run : lines_.Runs(index))
+      if (run.Length > 0) return lines_.Format(index, run);
+    TRtfFormat mark;
+    mark.Color = lines_.Color(index);
+    return mark;
+  }
+
+ private:
+  const TMergeLines lines_;
+};
+
+// The lines of a text loaded into the window.
+class TTextLinesSource : public TRichSource {
+ public:
+  explicit TTextLinesSource(TRtfLines lines) : lines_(std::move(lines)) {}
+  size_t Count() const override { return lines_.size(); }
+  TRtfLine Line(size_t index) const override { return lines_[index]; }
+  std::string Text(size_t index) const override { return lines_[index].Text(); }
+  TRtfFormat FirstFormat(size_t index) const override { return lines_[index].FirstFormat(); }
+
+ private:
+  const TRtfLines lines_;
 };
 
 }  // namespace
-
-// Fills a document with lines, a step of lines at a time, telling the
-// progress the share done before each step; stops when it says so.
-class TDocumentWriter {
- public:
-  TDocumentWriter(QTextDocument* document, const TTextCodec& codec, QString avoid, size_t count,
-                  const TMergeEditForm::TLoadProgress& progress)
-      : cursor_(document), codec_(codec), avoid_(std::move(avoid)), count_(count), progress_(progress) {}
-
-  // Starts a line whose paragraph mark has Mark's format; false when the
-  // progress stopped the load.
-  bool StartLine(const TRtfFormat& mark) {
-    if (line_ % kLoadStep == 0) {
-      if (line_ > 0) cursor_.endEditBlock();
-      if (progress_ && !progress_(static_cast<int>(line_ * 100 / std::max<size_t>(count_, 1)))) {
-        stopped_ = true;
-        return false;
-      }
-      cursor_.beginEditBlock();
-    }
-    if (line_ > 0) cursor_.insertBlock(QTextBlockFormat(), formats_.Of(mark));
-    else cursor_.setBlockCharFormat(formats_.Of(mark));
-    ++line_;
-    return true;
-  }
-
-  // Adds the text of Bytes to the line in Format.
-  void Run(std::string_view bytes, const TRtfFormat& format) {
-    if (bytes.empty()) return;
-    QString shown = codec_.Decode(bytes);
-    if (TBreakStandIns::AnyIn(shown)) shown = standIns_.Hide(shown, avoid_);
-    cursor_.insertText(shown, formats_.Of(format));
-  }
-
-  // Ends the last step; false when the load was stopped.
-  bool Finish() {
-    if (line_ > 0 && !stopped_) cursor_.endEditBlock();
-    return !stopped_;
-  }
-
-  TBreakStandIns TakeStandIns() { return std::move(standIns_); }
-
- private:
-  QTextCursor cursor_;
-  const TTextCodec& codec_;
-  const QString avoid_;
-  const size_t count_;
-  const TMergeEditForm::TLoadProgress& progress_;
-  TBreakStandIns standIns_;
-  TCharFormats formats_;
-  size_t line_ = 0;
-  bool stopped_ = false;
-};
 
 std::vector<TMergeEditForm*> OpenMergeWindows() {
   std::vector<TMergeEditForm*> windows;
@@ -306,10 +199,8 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
   CreateToolBar();
   column->addWidget(ToolBar);
   Editor->setObjectName(QStringLiteral("RichEdit1"));
-  Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
   Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Editor->setTabChangesFocus(false);
   QFont font(QStringLiteral("Courier New"), 10);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
@@ -335,8 +226,7 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
 
   FindDialog->setObjectName(QStringLiteral("FindDialog1"));
   FindDialog->OnFind = [this] { FindDialog1Find(); };
-  connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { UpdateStatus(); });
-  connect(Editor, &QPlainTextEdit::selectionChanged, this, [this] { UpdateStatus(); });
+  Editor->OnChangeStatus = [this] { UpdateStatus(); };
   UpdateStatus();
 }
 
@@ -426,93 +316,36 @@ void TMergeEditForm::CreateMenus() {
 
 // --- The document ---
 
-bool TMergeEditForm::LoadMergeLines(const TMergeLines& lines, TMergeSources sources, const TLoadProgress& progress) {
+bool TMergeEditForm::LoadMergeLines(TMergeLines lines, TMergeSources sources, const TLoadProgress& progress) {
   // The document's bytes are those of the two texts, every line of each.
   TCodePageChoice choice;
   choice.AddText(lines.Old.Text());
   choice.AddText(lines.New.Text());
-  const auto write = [&lines](TDocumentWriter& writer) {
-    for (size_t e = 0; e < lines.Count(); ++e) {
-      TRtfFormat mark;
-      mark.Color = lines.Color(e);
-      if (!writer.StartLine(mark)) return;
-      const TStyledLines& source = lines.Source(e);
-      for (const TStyledLines::TRun& run : lines.Runs(e)) writer.Run(source.RunText(run), lines.Format(e, run));
-    }
-  };
-  return Fill(choice.Chosen(), choice.Avoid(), lines.Count(), write, [&sources] { return std::move(sources); }, progress);
+  return Fill(choice.Chosen(), std::make_unique<TMergeLinesSource>(std::move(lines)), std::move(sources), progress);
 }
 
 bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progress) {
-  // The text is read twice, for its code page and into the document, so
-  // that no list of all its lines and runs is held meanwhile. The text
-  // stands for both files itself, for which an RTF text keeps its lines'
-  // texts.
+  // The text stands for both files itself, for which an RTF text keeps its
+  // lines' texts.
   TCodePageChoice choice;
-  size_t count = 0;
-  const bool ownRtfLines = IsRtf(text);
-  std::vector<std::string> rtfLines;
+  TRtfLines lines;
   ForEachTextLine(text, [&](TRtfLine&& line) {
     choice.Add(line);
-    if (ownRtfLines) rtfLines.push_back(line.Text());
-    ++count;
+    lines.push_back(std::move(line));
     return true;
   });
-  const auto write = [text](TDocumentWriter& writer) {
-    ForEachTextLine(text, [&writer](TRtfLine&& line) {
-      if (!writer.StartLine(line.Mark)) return false;
-      for (const TRtfRun& run : line.Runs) writer.Run(run.Text, run.Format);
-      return true;
-    });
-  };
-  const auto sourcesOf = [&] { return WorkspaceSources(text, std::move(rtfLines)); };
-  return Fill(choice.Chosen(), choice.Avoid(), count, write, sourcesOf, progress);
+  TMergeSources sources = WorkspaceSources(text, lines);
+  return Fill(choice.Chosen(), std::make_unique<TTextLinesSource>(std::move(lines)), std::move(sources), progress);
 }
 
-bool TMergeEditForm::Fill(const TTextCodec& codec, const QString& avoid, size_t count,
-                          const std::function<void(TDocumentWriter&)>& write,
-                          const std::function<TMergeSources()>& sources, const TLoadProgress& progress) {
-  // A new document takes the place of the control's while it is empty (the
-  // control then lays out nothing), and fills up a step at a time.
-  auto* document = new QTextDocument(Editor);
-  document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-  document->setDefaultFont(Editor->font());
-  // Loading is not a change the user can undo.
-  document->setUndoRedoEnabled(false);
-  Finally undo([document] { document->setUndoRedoEnabled(true); });
-  const QPointer<QTextDocument> previous = Editor->document();
-  Editor->setDocument(document);
-  // The control frees only the document it made itself.
-  if (previous && previous->parent() == Editor) delete previous;
-  codec_ = TTextCodec::Ansi();
-  standIns_.Clear();
-  TDocumentWriter writer(document, codec, avoid, count, progress);
-  write(writer);
-  if (!writer.Finish()) {
-    document->clear();
+bool TMergeEditForm::Fill(const TTextCodec& codec, std::unique_ptr<const TRichSource> lines, TMergeSources sources,
+                          const TLoadProgress& progress) {
+  if (!Editor->Load(std::move(lines), codec, progress)) {
+    sources_ = {};
     return false;
   }
-  KeepLongLinesLaidOut();
-  if (progress && !progress(100)) {
-    document->clear();
-    return false;
-  }
-
-  codec_ = codec;
-  standIns_ = writer.TakeStandIns();
-  sources_ = sources();
-  Editor->moveCursor(QTextCursor::Start);
-  Editor->document()->setModified(false);
+  sources_ = std::move(sources);
   return true;
-}
-
-void TMergeEditForm::KeepLongLinesLaidOut() {
-  QAbstractTextDocumentLayout* layout = Editor->document()->documentLayout();
-  for (QTextBlock block = Editor->document()->begin(); block.isValid(); block = block.next()) {
-    if (block.length() < kLongLine) continue;
-    block.layout()->setCacheEnabled(true);
-    layout->blockBoundingRect(block);
-  }
 }
 
 void TMergeEditForm::LoadFromFile(const std::string& fileName) {
@@ -522,65 +355,46 @@ void TMergeEditForm::LoadFromFile(const std::string& fileName) {
 
 TRtfLines TMergeEditForm::DocumentLines(const std::string* savingTo) const {
   TRtfLines lines;
-  auto encode = [&](const QString& text) {
-    const QString original = standIns_.Restore(text);
-    return savingTo ? codec_.EncodeForSave(original, static_cast<int>(lines.size()) - 1, *savingTo)
-                    : codec_.Encode(original);
-  };
-  for (QTextBlock block = Editor->document()->begin(); block.isValid(); block = block.next()) {
-    TRtfLine* line = &lines.emplace_back();
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      const TRtfFormat format = RtfFormatOf(fragment.charFormat());
-      const QStringList parts = fragment.text().split(QChar::LineSeparator);
-      for (qsizetype p = 0; p < parts.size(); ++p) {
-        if (p > 0) {
-          line->Mark = format;
-          line = &lines.emplace_back();
-        }
-        if (!parts[p].isEmpty()) line->Runs.push_back({encode(parts[p]), format});
-      }
-    }
-    line->Mark = RtfFormatOf(block.charFormat());
-  }
+  const TTextCodec& codec = Codec();
+  const int count = Editor->LineCount();
+  lines.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    lines.push_back(Editor->Lines().Bytes(i, [&](const QString& text) {
+      return savingTo ? codec.EncodeForSave(text, i, *savingTo) : codec.Encode(text);
+    }));
   return lines;
 }
 
 std::vector<TMergeLineState> TMergeEditForm::LineStates() const {
   std::vector<TMergeLineState> states;
-  for (QTextBlock block = Editor->document()->begin(); block.isValid(); block = block.next())
-    states.push_back(LineStateOf(FirstColor(block)));
+  const int count = Editor->LineCount();
+  states.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) states.push_back(LineStateOf(Editor->Lines().FirstFormat(i).Color));
   return states;
 }
 
-int TMergeEditForm::LineCount() const { return Editor->document()->blockCount(); }
+int TMergeEditForm::LineCount() const { return Editor->LineCount(); }
 
-int TMergeEditForm::CurrentLine() const {
-  return Editor->document()->findBlock(Editor->textCursor().selectionStart()).blockNumber();
-}
+int TMergeEditForm::CurrentLine() const { return Editor->SelectionStart().Line; }
 
-void TMergeEditForm::MoveCaretToLine(int line) {
-  Editor->setTextCursor(QTextCursor(Editor->document()->findBlockByNumber(line)));
-  Editor->ensureCursorVisible();
-}
+const TTextCodec& TMergeEditForm::Codec() const { return Editor->Lines().Codec(); }
+
+void TMergeEditForm::MoveCaretToLine(int line) { Editor->SetCaret(0, line); }
 
 // --- Marking and moving between the blocks ---
 
 void TMergeEditForm::SpeedButton3Click(int tag) {
-  QTextCharFormat colour;
-  colour.setForeground(QColor(static_cast<QRgb>(kMarkColors.at(static_cast<size_t>(tag)))));
-  QTextCursor cursor = Editor->textCursor();
-  const int start = cursor.selectionStart();
-  if (!cursor.hasSelection()) {
-    const QTextBlock line = cursor.block();
-    const QTextBlock next = line.next();
-    cursor.setPosition(line.position());
-    cursor.setPosition(next.isValid() ? next.position() : line.position() + line.length() - 1,
-                       QTextCursor::KeepAnchor);
+  const TTextPos start = Editor->SelectionStart();
+  TTextPos end = Editor->SelectionEnd();
+  // Without a selection the caret's whole line, its line end included.
+  TTextPos from = start;
+  if (start == end) {
+    from = {start.Line, 0};
+    end = start.Line + 1 < Editor->LineCount() ? TTextPos{start.Line + 1, 0}
+                                                : TTextPos{start.Line, static_cast<int>(Editor->LineText(start.Line).size())};
   }
-  ColourSelection(cursor, colour);
-  cursor.setPosition(start);
-  Editor->setTextCursor(cursor);
+  Editor->Colour(from, end, kMarkColors.at(static_cast<size_t>(tag)));
+  Editor->SetCaret(start.Index, start.Line);
 }
 
 void TMergeEditForm::SpeedButton2Click() {
@@ -602,12 +416,10 @@ void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
-  const int start = Editor->textCursor().selectionStart();
+  const TTextPos start = Editor->SelectionStart();
   Editor->setUpdatesEnabled(false);
   Finally restore([this, start] {
-    QTextCursor cursor = Editor->textCursor();
-    cursor.setPosition(start);
-    Editor->setTextCursor(cursor);
+    Editor->SetCaret(start.Index, start.Line);
     Editor->setUpdatesEnabled(true);
   });
   save();
@@ -636,11 +448,11 @@ bool TMergeEditForm::SaveWorkspaceAsked() {
   SaveWorkspace(file.FileName, file.RichText);
   workspaceProposal_ = file.Proposal;
   // The workspace holds all there is to keep: the window's changes are saved.
-  Editor->document()->setModified(false);
+  Editor->SetModified(false);
   return true;
 }
 
-bool TMergeEditForm::Modified() const { return Editor->document()->isModified() && !discarded_; }
+bool TMergeEditForm::Modified() const { return Editor->Modified() && !discarded_; }
 
 bool TMergeEditForm::MayDropChanges() {
   if (!Modified()) return true;
@@ -705,11 +517,11 @@ void TMergeEditForm::SpeedButton10Click() {
 
 // --- Editing, finding and the status line ---
 
-void TMergeEditForm::Cut1Click() { Editor->cut(); }
+void TMergeEditForm::Cut1Click() { Editor->Cut(); }
 
-void TMergeEditForm::Copy1Click() { Editor->copy(); }
+void TMergeEditForm::Copy1Click() { Editor->Copy(); }
 
-void TMergeEditForm::Paste1Click() { Editor->paste(); }
+void TMergeEditForm::Paste1Click() { Editor->Paste(); }
 
 void TMergeEditForm::Edit1Click() { UpdateStatus(); }
 
@@ -720,13 +532,10 @@ void TMergeEditForm::Find1Click() {
 }
 
 void TMergeEditForm::FindDialog1Find() {
-  QTextDocument::FindFlags flags;
-  if (FindDialog->MatchCase()) flags |= QTextDocument::FindCaseSensitively;
-  if (FindDialog->WholeWord()) flags |= QTextDocument::FindWholeWords;
   const QString text = FindDialog->FindText();
-  const QTextCursor found = Editor->document()->find(text, Editor->textCursor().selectionEnd(), flags);
-  if (!found.isNull()) {
-    Editor->setTextCursor(found);
+  const auto found = Editor->Find(text, Editor->SelectionEnd(), FindDialog->MatchCase(), FindDialog->WholeWord());
+  if (found) {
+    Editor->SetSelection(found->first, found->second);
     UpdateStatus();
     return;
   }
@@ -736,12 +545,10 @@ void TMergeEditForm::FindDialog1Find() {
 }
 
 void TMergeEditForm::UpdateStatus() {
-  const QTextCursor cursor = Editor->textCursor();
-  const int start = cursor.selectionStart();
-  const QTextBlock line = Editor->document()->findBlock(start);
-  StatusPanel->setText(QString::fromStdString(MergeStatusText(line.blockNumber() + 1, start - line.position() + 1)));
-  CutItem->setEnabled(cursor.hasSelection());
-  CopyItem->setEnabled(cursor.hasSelection());
+  const TTextPos start = Editor->SelectionStart();
+  StatusPanel->setText(QString::fromStdString(MergeStatusText(start.Line + 1, start.Index + 1)));
+  CutItem->setEnabled(Editor->HasSelection());
+  CopyItem->setEnabled(Editor->HasSelection());
   const QMimeData* clipboard = QApplication::clipboard()->mimeData();
   PasteItem->setEnabled(clipboard != nullptr && clipboard->hasText());
 }

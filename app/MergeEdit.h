@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +54,6 @@ class TFindDialog : public QDialog {
   QPushButton* CancelButton;
 };
 
-// Writes lines into the merge window's document while it loads.
-class TDocumentWriter;
-
 class TMergeEditForm : public TAdvForm {
   Q_OBJECT
 
@@ -76,7 +74,7 @@ class TMergeEditForm : public TAdvForm {
 
   // Told the share of the lines loaded, in per cent, now and then while a
   // text loads; returns false to stop.
-  using TLoadProgress = std::function<bool(int percent)>;
+  using TLoadProgress = TRichLinesEdit::TLoadProgress;
   // Replaces the content by Text: RTF when it is RTF, else plain text. The
   // text's bytes are shown in the ANSI code page, or in Latin-1 when they
   // are not valid in it, and saved back in the same one. False, with no
@@ -84,19 +82,18 @@ class TMergeEditForm : public TAdvForm {
   bool LoadText(std::string_view text, const TLoadProgress& progress = {});
   // Loads a merge document given as its lines, made from the files Sources
   // describes, whose marks and line ends the saves then give the versions.
-  bool LoadMergeLines(const TMergeLines& lines, TMergeSources sources, const TLoadProgress& progress = {});
+  bool LoadMergeLines(TMergeLines lines, TMergeSources sources, const TLoadProgress& progress = {});
   // Raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
   // The lines with their runs and colours, in the bytes of the document's
-  // code page. A soft line break inside a paragraph ends a line here too.
-  // For a save to SavingTo, a character the code page cannot hold raises
+  // code page. For a save to SavingTo, a character the code page cannot hold raises
   // EConvertError instead of becoming "?".
   TRtfLines DocumentLines(const std::string* savingTo = nullptr) const;
-  // One state per paragraph, from the colour of its first character.
+  // One state per line, from the colour of its first character.
   std::vector<TMergeLineState> LineStates() const;
   int LineCount() const;
   int CurrentLine() const;  // the line of the selection start
-  const TTextCodec& Codec() const { return codec_; }
+  const TTextCodec& Codec() const;
 
   // Changed since it was loaded or last saved as a workspace, and not
   // discarded.
@@ -188,19 +185,10 @@ class TMergeEditForm : public TAdvForm {
   // the selection start afterwards, also when Save raises.
   void SaveKeepingCaret(const std::function<void()>& save);
   void MoveCaretToLine(int line);
-  // A line of many thousand characters is laid out once, when it is
-  // loaded, rather than each time it is shown or the caret moves on it.
-  void KeepLongLinesLaidOut();
-  // Replaces the content by the Count lines Write gives, shown in Codec,
-  // not using the characters of Avoid for stand-ins; takes the document's
-  // sources from Sources once it is loaded.
-  bool Fill(const TTextCodec& codec, const QString& avoid, size_t count,
-            const std::function<void(TDocumentWriter&)>& write, const std::function<TMergeSources()>& sources,
+  // Replaces the content by Lines, shown in Codec, which came from the
+  // files Sources describes.
+  bool Fill(const TTextCodec& codec, std::unique_ptr<const TRichSource> lines, TMergeSources sources,
             const TLoadProgress& progress);
-
-  TTextCodec codec_ = TTextCodec::Ansi();
-  // Line and paragraph separators of the text stay inside their line.
-  TBreakStandIns standIns_;
   // The name the workspace save offers: the last one saved, without folder
   // and extension.
   std::string workspaceProposal_;

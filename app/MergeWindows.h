@@ -22,7 +22,7 @@ class TMergeWindows {
   // loads Document (a merge document's lines), made from the files Sources
   // describes, into it, telling Progress how far it got. When Progress
   // stops the load, the window closes.
-  virtual void OpenDocument(const TMergeLines& document, TMergeSources sources,
+  virtual void OpenDocument(TMergeLines document, TMergeSources sources,
                             const std::function<void()>& shown, const TLoadProgress& progress) = 0;
   // Opens a saved workspace in a new merge window, which is shown once the
   // file is loaded; a file that cannot be read raises and leaves no window.

@@ -19,7 +19,7 @@ class TTopLevelMergeWindows : public TMergeWindows {
   TTopLevelMergeWindows(std::function<std::string()> startFolder, std::function<TMergeFiles()> paneFiles)
       : startFolder_(std::move(startFolder)), paneFiles_(std::move(paneFiles)) {}
 
-  void OpenDocument(const TMergeLines& document, TMergeSources sources, const std::function<void()>& shown,
+  void OpenDocument(TMergeLines document, TMergeSources sources, const std::function<void()>& shown,
                     const TLoadProgress& progress) override {
     QPointer<TMergeEditForm> form = NewWindow().release();
     // The files merged now, whatever the panes load later.
@@ -29,7 +29,7 @@ class TTopLevelMergeWindows : public TMergeWindows {
     form->activateWindow();
     if (shown) shown();
     // The window is not left half loaded: a stopped load closes it.
-    if (!form->LoadMergeLines(document, std::move(sources), progress) && form) {
+    if (!form->LoadMergeLines(std::move(document), std::move(sources), progress) && form) {
       form->DiscardChanges();
       form->close();
     }

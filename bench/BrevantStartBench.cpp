@@ -10,9 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QTextBlock>
 #include <QTreeWidgetItemIterator>
 
 #include <time.h>
@@ -116,19 +114,18 @@ void KeysOnLongLine(const char* where, QWidget* view, const std::function<void()
         Timed(view, [view] { QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier); }));
 }
 
-// The merge window's text control, and the block of its longest line.
-void MergeKeys(QPlainTextEdit* edit) {
+// The merge window's text control, and its longest line.
+void MergeKeys(TRichLinesEdit* edit) {
   int longest = 0;
-  int longestLength = 0;
-  for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
-    if (block.length() > longestLength) {
-      longest = block.blockNumber();
-      longestLength = block.length();
+  qsizetype longestLength = 0;
+  for (int line = 0; line < edit->LineCount(); ++line) {
+    const qsizetype length = edit->LineText(line).size();
+    if (length > longestLength) {
+      longest = line;
+      longestLength = length;
     }
-  KeysOnLongLine("merge", edit, [edit, longest] {
-    QTextCursor cursor(edit->document()->findBlockByNumber(longest));
-    edit->setTextCursor(cursor);
-  });
+  }
+  KeysOnLongLine("merge", edit, [edit, longest] { edit->SetCaret(0, longest); });
 }
 
 }  // namespace

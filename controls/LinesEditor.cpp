@@ -347,13 +347,13 @@ TTextPos TLinesEditor::EditPiece(TTextPos from, TTextPos to, const TTextPiece& p
 }
 
 TTextPos TLinesEditor::EditText(TTextPos from, TTextPos to, const QString& text) {
-  return EditPiece(from, to, TypedPiece(text));
+  return EditPiece(from, to, TypedPiece(std::min(from, to), text));
 }
 
 void TLinesEditor::Type(const QString& text, bool typed) {
   const TTextPos from = SelectionStart();
   const TTextPos to = SelectionEnd();
-  const TTextPiece piece = TypedPiece(text);
+  const TTextPiece piece = TypedPiece(from, text);
   // A typed character right after the ones typed before joins their step,
   // so that one undo takes back what was typed in one go.
   if (typed && from == to && undone_ == 0 && !undo_.empty() && !text.contains(u'\n') &&

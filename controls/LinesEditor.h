@@ -128,8 +128,8 @@ class TLinesEditor : public QAbstractScrollArea {
   virtual TTextPos ReplacePiece(TTextPos from, TTextPos to, const TTextPiece& piece) = 0;
   // The line-end format of the line before Line (see TTextPiece).
   virtual std::optional<uint16_t> LineMark(int) const { return std::nullopt; }
-  // Text typed or pasted at the selection, in the format it takes there.
-  virtual TTextPiece TypedPiece(const QString& text) const { return {text, {}, {}}; }
+  // Text typed or pasted at At, in the format it takes there.
+  virtual TTextPiece TypedPiece(TTextPos, const QString& text) const { return {text, {}, {}}; }
   // Draws line Index at Y, columns First to Last in view.
   virtual void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) = 0;
   virtual QColor Background() const;

@@ -1,179 +1,340 @@
 #include "controls/RichLinesEdit.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDataStream>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QResizeEvent>
-#include <QScrollBar>
+#include <QPaintEvent>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-constexpr char kRichText[] = "application/x-qrichtext";
-// Characters from which a line is drawn only where it shows.
-constexpr int kLongLine = 4096;
-// Characters drawn either side of those that show, so that a glyph reaching
-// into view from outside is whole.
-constexpr int kShownMargin = 8;
+// The control's own clipboard format: the text with its runs of formats.
+constexpr char kRichLines[] = "application/x-brevant-rich-lines";
+// What other rich-text programs exchange.
+constexpr char kQtRichText[] = "application/x-qrichtext";
 
-// Ranges clipped to characters From to To and counted from From; a range
-// reaching past the end of the text keeps its reach.
-QList<QTextLayout::FormatRange> Clipped(const QList<QTextLayout::FormatRange>& ranges, int from, int to,
-                                        int length) {
-  QList<QTextLayout::FormatRange> clipped;
-  for (QTextLayout::FormatRange range : ranges) {
-    const int start = std::max(range.start, from);
-    const int end = to == length ? range.start + range.length : std::min(range.start + range.length, to);
-    if (end <= start) continue;
-    range.start = start - from;
-    range.length = end - start;
-    clipped.append(range);
+// A run of one format in a piece of text.
+struct TFormatRun {
+  qsizetype Length;
+  TRtfFormat Format;
+};
+
+std::vector<TFormatRun> RunsOf(const TTextPiece& piece, const TRichLines& lines) {
+  std::vector<TFormatRun> runs;
+  for (size_t i = 0; i < piece.Formats.size(); ++i) {
+    const TRtfFormat& format = lines.Format(piece.Formats[i]);
+    if (!runs.empty() && runs.back().Format == format) ++runs.back().Length;
+    else runs.push_back({1, format});
   }
-  return clipped;
+  return runs;
 }
 
-// Moves Index off the second half of a surrogate pair.
-int OnCharacter(const QString& text, int index) {
-  return index > 0 && index < text.size() && text[index].isLowSurrogate() ? index - 1 : index;
+QByteArray Serialised(const QString& text, const std::vector<TFormatRun>& runs) {
+  QByteArray data;
+  QDataStream out(&data, QIODevice::WriteOnly);
+  out << text << static_cast<quint32>(runs.size());
+  for (const TFormatRun& run : runs)
+    out << static_cast<qint64>(run.Length) << static_cast<qint64>(run.Format.Color ? *run.Format.Color : -1)
+        << run.Format.Bold << run.Format.Italic << run.Format.Underline;
+  return data;
+}
+
+// The runs read back; none when the data is not whole.
+std::optional<std::pair<QString, std::vector<TFormatRun>>> Deserialised(const QByteArray& data) {
+  QDataStream in(data);
+  QString text;
+  quint32 count = 0;
+  in >> text >> count;
+  std::vector<TFormatRun> runs;
+  qsizetype total = 0;
+  for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    qint64 length = 0, color = -1;
+    TRtfFormat format;
+    in >> length >> color >> format.Bold >> format.Italic >> format.Underline;
+    if (color >= 0) format.Color = static_cast<uint32_t>(color);
+    if (length <= 0) return std::nullopt;
+    total += length;
+    runs.push_back({static_cast<qsizetype>(length), format});
+  }
+  if (in.status() != QDataStream::Ok || total != text.size()) return std::nullopt;
+  return std::make_pair(std::move(text), std::move(runs));
+}
+
+// The text as HTML, for other programs.
+QString Html(const QString& text, const std::vector<TFormatRun>& runs) {
+  QString html = QStringLiteral("<html><body><pre>");
+  qsizetype at = 0;
+  for (const TFormatRun& run : runs) {
+    QString style;
+    if (run.Format.Color) style += QStringLiteral("color:#%1;").arg(*run.Format.Color, 6, 16, QLatin1Char('0'));
+    if (run.Format.Bold) style += QStringLiteral("font-weight:bold;");
+    if (run.Format.Italic) style += QStringLiteral("font-style:italic;");
+    if (run.Format.Underline) style += QStringLiteral("text-decoration:underline;");
+    html += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text.mid(at, run.Length).toHtmlEscaped());
+    at += run.Length;
+  }
+  return html + QStringLiteral("</pre></body></html>");
+}
+
+TRtfFormat FormatOf(const QTextCharFormat& format) {
+  TRtfFormat result;
+  if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+    result.Color = format.foreground().color().rgb() & 0xFFFFFFu;
+  result.Bold = format.fontWeight() > QFont::Normal;
+  result.Italic = format.fontItalic();
+  result.Underline = format.fontUnderline();
+  return result;
+}
+
+// The text and runs of an HTML fragment; a line break inside a paragraph
+// ends a line too.
+std::pair<QString, std::vector<TFormatRun>> FromHtml(const QString& html) {
+  QTextDocument document;
+  document.setHtml(html);
+  QString text;
+  std::vector<TFormatRun> runs;
+  auto add = [&](const QString& part, const TRtfFormat& format) {
+    if (part.isEmpty()) return;
+    text += part;
+    if (!runs.empty() && runs.back().Format == format) runs.back().Length += part.size();
+    else runs.push_back({part.size(), format});
+  };
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (block != document.begin()) add(QStringLiteral("\n"), FormatOf(block.charFormat()));
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      QString part = fragment.text();
+      part.replace(QChar::LineSeparator, u'\n');
+      add(part, FormatOf(fragment.charFormat()));
+    }
+  }
+  return {text, runs};
+}
+
+// Line ends as the control keeps them.
+QString WithLineFeeds(QString text) {
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(u'\r', u'\n');
+  return text;
+}
+
+bool IsLetterOrDigit(const QString& text, qsizetype at) {
+  return at >= 0 && at < text.size() && text[at].isLetterOrNumber();
 }
 
 }  // namespace
 
-TRichLinesEdit::TRichLinesEdit(QWidget* parent) : QPlainTextEdit(parent) {}
-
-void TRichLinesEdit::resizeEvent(QResizeEvent* event) {
-  // A new width makes the control lay every line out anew (and keep a
-  // layout for each), which lines without wrap do not need.
-  if (lineWrapMode() != NoWrap) return QPlainTextEdit::resizeEvent(event);
-  QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
-  QPlainTextEdit::resizeEvent(&sameWidth);
+TRichLinesEdit::TRichLinesEdit(QWidget* parent) : TLinesEditor(parent) {
+  UpdateMetrics();
+  UpdateScrollRanges();
 }
 
-bool TRichLinesEdit::canInsertFromMimeData(const QMimeData* source) const {
-  return source->hasText() || source->hasHtml() || source->hasFormat(QLatin1String(kRichText));
+bool TRichLinesEdit::Load(std::unique_ptr<const TRichSource> source, const TTextCodec& codec,
+                          const TLoadProgress& progress) {
+  const bool loaded = lines_.Load(std::move(source), codec, tabs_, progress);
+  Reset();
+  TextChanged();
+  return loaded;
 }
 
-void TRichLinesEdit::insertFromMimeData(const QMimeData* source) {
-  if (isReadOnly() || source == nullptr) return;
-  QTextDocumentFragment fragment;
-  if (source->hasFormat(QLatin1String(kRichText))) {
-    fragment = QTextDocumentFragment::fromHtml(QString::fromUtf8(source->data(QLatin1String(kRichText))), document());
-  } else if (source->hasHtml()) {
-    fragment = QTextDocumentFragment::fromHtml(source->html(), document());
-  } else {
-    fragment = QTextDocumentFragment::fromPlainText(source->text());
+TTextPos TRichLinesEdit::ReplacePiece(TTextPos from, TTextPos to, const TTextPiece& piece) {
+  return lines_.Replace(from, to, piece);
+}
+
+TTextPiece TRichLinesEdit::TypedPiece(TTextPos at, const QString& text) const {
+  // Typing continues the format of the character before it; at a line's
+  // start that of its first character, in an empty line its line end's.
+  at = Clamped(at);
+  const TRichLines::TLine& line = lines_.Line(at.Line);
+  uint16_t format = line.Mark;
+  if (at.Index > 0) format = line.Formats[static_cast<size_t>(at.Index - 1)];
+  else if (!line.Formats.empty()) format = line.Formats.front();
+  return {text, std::vector<uint16_t>(static_cast<size_t>(text.size()), format), {}};
+}
+
+void TRichLinesEdit::Colour(TTextPos from, TTextPos to, uint32_t rgb) {
+  from = Clamped(from);
+  to = Clamped(to);
+  if (to < from) std::swap(from, to);
+  TTextPiece piece = lines_.Between(from, to);
+  auto recolour = [&](uint16_t number) {
+    TRtfFormat format = lines_.Format(number);
+    format.Color = rgb;
+    return lines_.Number(format);
+  };
+  // A line end in the piece belongs to the line after it, which changes
+  // only when its first character is in the piece.
+  const qsizetype keep = to.Index == 0 && to.Line > from.Line ? piece.Text.lastIndexOf(u'\n') : -1;
+  for (qsizetype i = 0; i < piece.Text.size(); ++i)
+    if (i != keep) piece.Formats[static_cast<size_t>(i)] = recolour(piece.Formats[static_cast<size_t>(i)]);
+  if (from.Index == 0) piece.Mark = recolour(lines_.Mark(from.Line));
+  EditPiece(from, to, piece);
+}
+
+std::optional<std::pair<TTextPos, TTextPos>> TRichLinesEdit::Find(const QString& text, TTextPos from, bool matchCase,
+                                                                  bool wholeWord) const {
+  if (text.isEmpty()) return std::nullopt;
+  const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  from = Clamped(from);
+  for (int l = from.Line; l < lines_.Count(); ++l) {
+    const QString line = lines_.Text(l);
+    for (qsizetype at = l == from.Line ? from.Index : 0;; ++at) {
+      at = line.indexOf(text, at, sensitivity);
+      if (at < 0) break;
+      const qsizetype end = at + text.size();
+      if (wholeWord && (IsLetterOrDigit(line, at - 1) || IsLetterOrDigit(line, end))) continue;
+      return std::make_pair(TTextPos{l, static_cast<int>(at)}, TTextPos{l, static_cast<int>(end)});
+    }
   }
-  if (fragment.isEmpty()) return;
-  textCursor().insertFragment(fragment);
-  ensureCursorVisible();
+  return std::nullopt;
 }
 
-bool TRichLinesEdit::IsLong(const QTextBlock& block) {
-  if (block.length() < kLongLine) return false;
-  const QTextLayout* layout = block.layout();
-  return layout != nullptr && layout->lineCount() == 1 && layout->formats().isEmpty() &&
-         layout->preeditAreaText().isEmpty();
+// --- Clipboard ---
+
+void TRichLinesEdit::Copy() const {
+  if (!HasSelection()) return;
+  const TTextPiece piece = lines_.Between(SelectionStart(), SelectionEnd());
+  const std::vector<TFormatRun> runs = RunsOf(piece, lines_);
+  auto* data = new QMimeData;
+  data->setText(piece.Text);
+  data->setHtml(Html(piece.Text, runs));
+  data->setData(QLatin1String(kRichLines), Serialised(piece.Text, runs));
+  QApplication::clipboard()->setMimeData(data);
 }
 
-bool TRichLinesEdit::LongLineIn(const QRect& rect) {
-  QPointF offset = contentOffset();
-  for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= rect.bottom();
-       block = block.next()) {
-    const QRectF bounds = blockBoundingRect(block).translated(offset);
-    if (block.isVisible() && bounds.bottom() >= rect.top() && IsLong(block)) return true;
-    offset.ry() += bounds.height();
+void TRichLinesEdit::Paste() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (data == nullptr) return;
+  std::optional<std::pair<QString, std::vector<TFormatRun>>> rich;
+  if (data->hasFormat(QLatin1String(kRichLines))) rich = Deserialised(data->data(QLatin1String(kRichLines)));
+  if (!rich && data->hasFormat(QLatin1String(kQtRichText)))
+    rich = FromHtml(QString::fromUtf8(data->data(QLatin1String(kQtRichText))));
+  if (!rich && data->hasHtml()) rich = FromHtml(data->html());
+  if (!rich) return TLinesEditor::Paste();
+  TTextPiece piece{WithLineFeeds(rich->first), {}, {}};
+  if (piece.Text.size() != rich->first.size()) return TLinesEditor::Paste();
+  for (const TFormatRun& run : rich->second)
+    piece.Formats.insert(piece.Formats.end(), static_cast<size_t>(run.Length), lines_.Number(run.Format));
+  if (piece.Text.isEmpty()) return;
+  MoveCaret(EditPiece(SelectionStart(), SelectionEnd(), piece), false);
+}
+
+void TRichLinesEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  const bool editable = !ReadOnly();
+  const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+  const struct {
+    QString text;
+    QKeySequence::StandardKey key;
+    bool enabled;
+    std::function<void()> run;
+  } items[] = {
+      {QStringLiteral("&Undo"), QKeySequence::Undo, editable && CanUndo(), [this] { Undo(); }},
+      {QStringLiteral("&Redo"), QKeySequence::Redo, editable && CanRedo(), [this] { Redo(); }},
+      {QString(), {}, false, {}},
+      {QStringLiteral("Cu&t"), QKeySequence::Cut, editable && HasSelection(), [this] { Cut(); }},
+      {QStringLiteral("&Copy"), QKeySequence::Copy, HasSelection(), [this] { Copy(); }},
+      {QStringLiteral("&Paste"), QKeySequence::Paste, editable && clipboard != nullptr && clipboard->hasText(),
+       [this] { Paste(); }},
+      {QStringLiteral("Delete"), QKeySequence::UnknownKey, editable && HasSelection(), [this] { Type({}, false); }},
+      {QString(), {}, false, {}},
+      {QStringLiteral("Select All"), QKeySequence::SelectAll, true, [this] { SelectAll(); }},
+  };
+  for (const auto& item : items) {
+    if (item.text.isEmpty()) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(item.text, this, item.run);
+    action->setShortcut(item.key);
+    action->setEnabled(item.enabled);
   }
-  return false;
+  menu.exec(event->globalPos());
 }
+
+// --- Painting ---
 
 void TRichLinesEdit::paintEvent(QPaintEvent* event) {
-  // Qt draws a line's every glyph, also those far out of view, which for a
-  // line of a megabyte takes longer than a key may.
-  if (overwriteMode() || !LongLineIn(event->rect())) return QPlainTextEdit::paintEvent(event);
-  QPainter painter(viewport());
-  PaintBlocks(painter, event->rect());
+  // Loaded lines are kept as characters for the screens around; a jump
+  // further starts afresh.
+  lines_.Trim();
+  TLinesEditor::paintEvent(event);
 }
 
-void TRichLinesEdit::PaintBlocks(QPainter& painter, const QRect& rect) {
-  // As QPlainTextEdit paints, but for its long lines.
-  QPointF offset = contentOffset();
-  QRect clip = rect;
-  const qreal widest = document()->documentLayout()->documentSize().width();
-  const int maxX = static_cast<int>(offset.x() + std::max<qreal>(viewport()->width(), widest) -
-                                    document()->documentMargin() + cursorWidth());
-  clip.setRight(std::min(clip.right(), maxX));
-  painter.setBrushOrigin(offset);
-  painter.setClipRect(clip);
-  const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
-  painter.setPen(context.palette.text().color());
-  const bool showsCursor = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
-  QTextBlock block = firstVisibleBlock();
-  for (; block.isValid(); block = block.next()) {
-    const QRectF bounds = blockBoundingRect(block).translated(offset);
-    if (block.isVisible() && bounds.bottom() >= clip.top() && bounds.top() <= clip.bottom()) {
-      const QBrush background = block.blockFormat().background();
-      if (background != Qt::NoBrush) {
-        QRectF contents = bounds;
-        contents.setWidth(std::max(bounds.width(), widest));
-        painter.fillRect(contents, background);
-      }
-      const int position = block.position();
-      const int length = block.length();
-      QList<QTextLayout::FormatRange> selections;
-      for (const QAbstractTextDocumentLayout::Selection& range : context.selections) {
-        const int start = range.cursor.selectionStart() - position;
-        const int end = range.cursor.selectionEnd() - position;
-        if (start < length && end > 0 && end > start) {
-          selections.append({start, end - start, range.format});
-        } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection) &&
-                   block.contains(range.cursor.position())) {
-          const QTextLine line = block.layout()->lineForTextPosition(range.cursor.position() - position);
-          const int end = line.textStart() + line.textLength();
-          selections.append({line.textStart(), line.textLength() + (end == length - 1 ? 1 : 0), range.format});
-        }
-      }
-      QTextLayout* layout = block.layout();
-      if (IsLong(block)) DrawShownPart(painter, block, offset, selections, clip);
-      else layout->draw(&painter, offset, selections, clip);
-      const int cursor = context.cursorPosition - position;
-      if (showsCursor && cursor >= 0 && cursor < length) {
-        layout->drawCursor(&painter, offset, cursor, cursorWidth());
-      } else if (!isReadOnly() && context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty()) {
-        layout->drawCursor(&painter, offset, layout->preeditAreaPosition() - (context.cursorPosition + 2),
-                           cursorWidth());
-      }
-    }
-    offset.ry() += bounds.height();
-    if (offset.y() > viewport()->height()) break;
-  }
-  if (backgroundVisible() && !block.isValid() && offset.y() <= clip.bottom() &&
-      (centerOnScroll() || verticalScrollBar()->maximum() == verticalScrollBar()->minimum()))
-    painter.fillRect(QRect(QPoint(clip.left(), static_cast<int>(offset.y())), clip.bottomRight()), palette().window());
-}
-
-void TRichLinesEdit::DrawShownPart(QPainter& painter, const QTextBlock& block, const QPointF& offset,
-                                   const QList<QTextLayout::FormatRange>& selections, const QRect& rect) {
-  QTextLayout* layout = block.layout();
-  const QTextLine line = layout->lineAt(0);
-  const QString text = block.text();
-  int from = line.xToCursor(rect.left() - offset.x());
-  int to = line.xToCursor(rect.right() + 1 - offset.x());
-  from = OnCharacter(text, std::max(0, from - kShownMargin));
-  to = OnCharacter(text, std::min(static_cast<int>(text.size()), to + kShownMargin));
-  const QString shown = text.mid(from, to - from);
-  // A tab's width depends on where it stands in the whole line.
-  if (shown.contains(u'\t')) return layout->draw(&painter, offset, selections, rect);
+void TRichLinesEdit::PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) {
+  const TRichLines::TLine& line = lines_.Line(index);
+  const QString& text = line.Shown.Text;
   const int length = static_cast<int>(text.size());
-  QTextLayout part(shown, document()->defaultFont());
-  part.setTextOption(layout->textOption());
-  part.setFormats(Clipped(block.textFormats(), from, to, length));
-  part.beginLayout();
-  QTextLine partLine = part.createLine();
-  partLine.setLeadingIncluded(true);
-  partLine.setLineWidth(line.width());
-  part.endLayout();
-  partLine.setPosition(QPointF(line.cursorToX(from), line.y()));
-  part.draw(&painter, offset, Clipped(selections, from, to, length), rect);
+  const TTextPos selStart = SelectionStart();
+  const TTextPos selEnd = SelectionEnd();
+  int from = 0, to = 0;
+  if (selStart != selEnd && selStart.Line <= index && index <= selEnd.Line) {
+    from = selStart.Line == index ? selStart.Index : 0;
+    // A selection running on into the next line covers this line's end.
+    to = selEnd.Line == index ? selEnd.Index : length + 1;
+  }
+  auto x = [&](int column) { return (column - firstColumn) * cellWidth_; };
+
+  int column = 0;
+  const int first = IndexAtColumn(line.Shown, tabs_, firstColumn, column);
+  struct TCell {
+    int Index;
+    int Column;
+    int Width;
+  };
+  std::vector<TCell> cells;
+  for (int i = first; column <= lastColumn && i <= length; ++i) {
+    const int width = i < length && text[i] == u'\t' ? tabs_.Next(column) - column : 1;
+    cells.push_back({i, column, width});
+    column += width;
+  }
+  const QColor highlight = palette().color(QPalette::Highlight);
+  for (const TCell& cell : cells)
+    if (cell.Index >= from && cell.Index < to)
+      painter.fillRect(QRectF(x(cell.Column), y, cell.Width * cellWidth_, rowHeight_), highlight);
+
+  // The text, in runs of one format and selection without tabs.
+  const QColor plain = palette().color(QPalette::Text);
+  const QColor selected = palette().color(QPalette::HighlightedText);
+  auto selectedAt = [&](int i) { return i >= from && i < to; };
+  for (size_t c = 0; c < cells.size() && cells[c].Index < length;) {
+    const int i = cells[c].Index;
+    if (text[i] == u'\t') {
+      ++c;
+      continue;
+    }
+    const uint16_t number = line.Formats[static_cast<size_t>(i)];
+    size_t d = c + 1;
+    while (d < cells.size() && cells[d].Index < length && text[cells[d].Index] != u'\t' &&
+           line.Formats[static_cast<size_t>(cells[d].Index)] == number && selectedAt(cells[d].Index) == selectedAt(i))
+      ++d;
+    const TRtfFormat& format = lines_.Format(number);
+    TFontStyles style = 0;
+    if (format.Bold) style |= fsBold;
+    if (format.Italic) style |= fsItalic;
+    if (format.Underline) style |= fsUnderline;
+    painter.setFont(StyledFont(style));
+    painter.setPen(selectedAt(i) ? selected : format.Color ? QColor(static_cast<QRgb>(*format.Color)) : plain);
+    if (fixedPitch_) {
+      painter.drawText(QPointF(x(cells[c].Column), y + ascent_), text.mid(i, cells[d - 1].Index - i + 1));
+    } else {
+      for (size_t e = c; e < d; ++e)
+        painter.drawText(QPointF(x(cells[e].Column), y + ascent_), QString(text[cells[e].Index]));
+    }
+    c = d;
+  }
+  PaintCaret(painter, index, y, firstColumn, lastColumn);
+}
+
+void TRichLinesEdit::StatusChanged() {
+  if (OnChangeStatus) OnChangeStatus();
 }

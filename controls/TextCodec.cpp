@@ -185,38 +185,3 @@ std::string TTextCodec::EncodeForSave(const QString& line, int lineIndex, const 
                       " cannot hold. Nothing was written. Remove the character, or choose a code page that "
                       "holds it with the QUARNEL_CODEPAGE setting.");
 }
-
-namespace {
-
-constexpr char16_t kBreaking[] = {u'\u2029', u'\u2028', u'\uFDD0', u'\uFDD1'};
-
-}  // namespace
-
-bool TBreakStandIns::AnyIn(const QString& text) {
-  return std::any_of(std::begin(kBreaking), std::end(kBreaking), [&](char16_t c) { return text.contains(QChar(c)); });
-}
-
-QString TBreakStandIns::Hide(const QString& text, const QString& avoid) {
-  QString shown = text;
-  for (const char16_t breaking : kBreaking) {
-    if (!shown.contains(QChar(breaking))) continue;
-    auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&](const auto& p) { return p.first == breaking; });
-    if (pair == pairs_.end()) {
-      auto taken = [&](char16_t c) {
-        return text.contains(QChar(c)) || avoid.contains(QChar(c)) ||
-               std::any_of(pairs_.begin(), pairs_.end(), [&](const auto& p) { return p.second == c; });
-      };
-      char16_t standIn = u'\uE000';
-      while (taken(standIn)) ++standIn;
-      pair = pairs_.insert(pairs_.end(), {QChar(breaking), QChar(standIn)});
-    }
-    shown.replace(pair->first, pair->second);
-  }
-  return shown;
-}
-
-QString TBreakStandIns::Restore(const QString& shown) const {
-  QString text = shown;
-  for (const auto& [breaking, standIn] : pairs_) text.replace(standIn, breaking);
-  return text;
-}

@@ -47,21 +47,3 @@ class TTextCodec {
   std::string codePage_;
 };
 
-// Characters a text control would take for a line break inside a line of a
-// file: the paragraph and line separators (U+2029, U+2028) and the frame
-// marks of QTextDocument (U+FDD0, U+FDD1). The controls show each as a
-// stand-in from the private use area, one the text does not hold, so that
-// the line stays one line; Restore gives the file's characters back.
-class TBreakStandIns {
- public:
-  // Text with stand-ins; a stand-in is chosen when first needed, from the
-  // characters neither Text nor Avoid holds.
-  QString Hide(const QString& text, const QString& avoid = {});
-  QString Restore(const QString& shown) const;
-  void Clear() { pairs_.clear(); }
-  // Whether Text holds any of these characters.
-  static bool AnyIn(const QString& text);
-
- private:
-  std::vector<std::pair<QChar, QChar>> pairs_;
-};

@@ -65,14 +65,13 @@ std::vector<TMergeEditForm*> MergeWindows() {
 std::vector<std::string> Shown(const TMergeEditForm& form) {
   const std::vector<TMergeLineState> states = form.LineStates();
   std::vector<std::string> lines;
-  QTextBlock block = MergeEditor(form)->document()->begin();
+  int line = 0;
   for (const TMergeLineState state : states) {
     const char letter = state == TMergeLineState::mlsBoth  ? 'b'
                         : state == TMergeLineState::mlsOld ? 'r'
                         : state == TMergeLineState::mlsNew ? 'u'
                                                            : 'o';
-    lines.push_back(std::string(1, letter) + ":" + block.text().toStdString());
-    block = block.next();
+    lines.push_back(std::string(1, letter) + ":" + MergeEditor(form)->LineText(line++).toStdString());
   }
   return lines;
 }
@@ -202,9 +201,7 @@ class MergeWindowTest : public StartedLibrary {
   }
 
   static void PutCaret(TMergeEditForm& form, int line, int column) {
-    QTextCursor cursor(MergeEditor(form)->document()->findBlockByNumber(line));
-    cursor.setPosition(cursor.position() + column);
-    MergeEditor(form)->setTextCursor(cursor);
+    MergeEditor(form)->SetCaret(column, line);
   }
 
   std::string StoredComment(const std::string& question) {
@@ -239,14 +236,15 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
   EXPECT_EQ(main_->Comparison().MergeMap.size(), kMerged.size());
   // The states are the exact colours of the first characters; reserved
   // words are bold.
-  const QTextDocument& document = *MergeEditor(form)->document();
-  const QTextCharFormat first = document.findBlockByNumber(2).begin().fragment().charFormat();
-  EXPECT_EQ(first.foreground().color(), QColor(255, 0, 0));
-  EXPECT_EQ(first.fontWeight(), QFont::Bold);  // "procedure"
-  EXPECT_EQ(document.findBlockByNumber(4).charFormat().foreground().color(), QColor(0, 0, 255));
-  EXPECT_EQ(document.findBlockByNumber(0).begin().fragment().charFormat().foreground().color(), QColor(0, 0, 0));
+  const TRichLines& lines = MergeEditor(form)->Lines();
+  const TRtfFormat first = lines.Format(lines.Line(2).Formats.front());
+  EXPECT_EQ(first.Color, 0xFF0000u);
+  EXPECT_TRUE(first.Bold);  // "procedure"
+  EXPECT_TRUE(lines.Line(4).Formats.empty());
+  EXPECT_EQ(lines.Format(lines.Line(4).Mark).Color, 0x0000FFu);
+  EXPECT_EQ(lines.Format(lines.Line(0).Formats.front()).Color, 0x000000u);
   // Loading is not a step the user can undo.
-  EXPECT_FALSE(document.isUndoAvailable());
+  EXPECT_FALSE(MergeEditor(form)->CanUndo());
 
   // Every merge opens a window of its own.
   ASSERT_NE(MergePanes(kOldText, kNewText), nullptr);
@@ -297,7 +295,7 @@ TEST_F(MergeWindowTest, ALoadReportsItsProgressAndCanBeStopped) {
   }));
   EXPECT_EQ(percents, (std::vector<int>{0, 40, 81, 100}));
   EXPECT_EQ(form.LineCount(), 40000);
-  EXPECT_EQ(MergeEditor(form)->document()->findBlockByNumber(39999).text(), "line 39999");
+  EXPECT_EQ(MergeEditor(form)->LineText(39999), "line 39999");
   EXPECT_FALSE(form.Modified());
 
   percents.clear();
@@ -307,7 +305,7 @@ TEST_F(MergeWindowTest, ALoadReportsItsProgressAndCanBeStopped) {
   }));
   EXPECT_EQ(percents, (std::vector<int>{0, 40}));
   EXPECT_EQ(form.LineCount(), 1);
-  EXPECT_TRUE(MergeEditor(form)->document()->isEmpty());
+  EXPECT_EQ(MergeEditor(form)->LineText(0), "");
   delete &form;
 }
 
@@ -390,10 +388,8 @@ TEST_F(MergeWindowTest, VersionsAreSavedWithTheSetupAnswer) {
     EXPECT_EQ(setup.Question, c.question) << c.name;
     EXPECT_EQ(ReadFileText(target), c.content) << c.name;
     // The caret is back where it was, with nothing selected.
-    EXPECT_EQ(MergeEditor(form)->textCursor().position(),
-              MergeEditor(form)->document()->findBlockByNumber(3).position() + 2)
-        << c.name;
-    EXPECT_FALSE(MergeEditor(form)->textCursor().hasSelection()) << c.name;
+    EXPECT_EQ(MergeEditor(form)->SelectionStart(), (TTextPos{3, 2})) << c.name;
+    EXPECT_FALSE(MergeEditor(form)->HasSelection()) << c.name;
     EXPECT_TRUE(MergeEditor(form)->updatesEnabled()) << c.name;
   }
   EXPECT_EQ(Shown(form), kMerged);  // saving changes nothing in the window
@@ -534,19 +530,14 @@ TEST_F(MergeWindowTest, MarkingChangesTheLinesWhoseFirstCharacterIsMarked) {
   for (const auto& c : cases) {
     TMergeEditForm& form = Window();
     PutCaret(form, c.fromLine, c.fromColumn);
-    const int start = MergeEditor(form)->textCursor().position();
-    if (c.toLine >= 0) {
-      QTextCursor cursor = MergeEditor(form)->textCursor();
-      cursor.setPosition(MergeEditor(form)->document()->findBlockByNumber(c.toLine).position() + c.toColumn,
-                         QTextCursor::KeepAnchor);
-      MergeEditor(form)->setTextCursor(cursor);
-    }
+    const TTextPos start = MergeEditor(form)->SelectionStart();
+    if (c.toLine >= 0) MergeEditor(form)->SetSelection(start, {c.toLine, c.toColumn});
     (c.tag == 0 ? MarkUnchangedButton(form) : c.tag == 1 ? MarkInsertedButton(form) : MarkRemovedButton(form))->click();
     std::string states;
     for (const std::string& line : Shown(form)) states += line[0];
     EXPECT_EQ(states, c.states) << c.name;
-    EXPECT_EQ(MergeEditor(form)->textCursor().position(), start) << c.name;
-    EXPECT_FALSE(MergeEditor(form)->textCursor().hasSelection()) << c.name;
+    EXPECT_EQ(MergeEditor(form)->SelectionStart(), start) << c.name;
+    EXPECT_FALSE(MergeEditor(form)->HasSelection()) << c.name;
     // What was marked is saved with its new colour.
     EXPECT_EQ(LineStates(form.DocumentLines()), form.LineStates()) << c.name;
     delete &form;
@@ -563,10 +554,9 @@ TEST_F(MergeWindowTest, NextAndPriorWalkTheColouredBlocks) {
       {NextBlockButton(form), 2}, {NextBlockButton(form), 6}, {PriorBlockButton(form), 2}, {PriorBlockButton(form), 0}};
   for (size_t i = 0; i < std::size(steps); ++i) {
     steps[i].button->click();
-    const QTextCursor cursor = MergeEditor(form)->textCursor();
     EXPECT_EQ(form.CurrentLine(), steps[i].line) << "step " << i;
-    EXPECT_EQ(cursor.positionInBlock(), 0) << "step " << i;
-    EXPECT_FALSE(cursor.hasSelection()) << "step " << i;
+    EXPECT_EQ(MergeEditor(form)->CaretX(), 0) << "step " << i;
+    EXPECT_FALSE(MergeEditor(form)->HasSelection()) << "step " << i;
   }
 }
 
@@ -637,10 +627,9 @@ TEST_F(MergeWindowTest, FindSelectsTheNextMatchOrSaysThereIsNone) {
     });
     Part<QPushButton>(form, "FindButton")->click();
     if (c.foundLine) {
-      const QTextCursor cursor = MergeEditor(form)->textCursor();
-      EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.text).toLower()) << c.text;
-      EXPECT_EQ(cursor.block().blockNumber(), *c.foundLine) << c.text;
-      EXPECT_EQ(cursor.selectionStart() - cursor.block().position(), c.column) << c.text;
+      const TRichLinesEdit& editor = *MergeEditor(form);
+      EXPECT_EQ(editor.SelectedText().toLower(), QString::fromLatin1(c.text).toLower()) << c.text;
+      EXPECT_EQ(editor.SelectionStart(), (TTextPos{*c.foundLine, c.column})) << c.text;
       EXPECT_FALSE(answer.Answered()) << c.text;
       EXPECT_EQ(StatusPanel(form)->text().toStdString(), MergeStatusText(*c.foundLine + 1, c.column + 1));
     } else {
@@ -674,9 +663,7 @@ TEST_F(MergeWindowTest, StatusLineAndEditCommandsFollowTheSelection) {
   EXPECT_EQ(StatusPanel(form)->text(), "Line:   3   Col:   5");
   EXPECT_FALSE(CutItem(form)->isEnabled());
   EXPECT_FALSE(CopyItem(form)->isEnabled());
-  QTextCursor cursor = MergeEditor(form)->textCursor();
-  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  MergeEditor(form)->setTextCursor(cursor);
+  MergeEditor(form)->SetSelection({2, 4}, {2, static_cast<int>(MergeEditor(form)->LineText(2).size())});
   EXPECT_TRUE(CutItem(form)->isEnabled());
   CopyItem(form)->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "edure Old;");
@@ -729,7 +716,7 @@ TEST_F(MergeWindowTest, ClosingAChangedWindowAsksFirst) {
     }
     form = &Window();
     form->show();
-    QTextCursor(MergeEditor(*form)->document()->findBlockByNumber(0)).insertText("{ mine }");
+    MergeEditor(*form)->EditText({0, 0}, {0, 0}, "{ mine }");
     SaveQuestions questions({c.answer});
     std::optional<FileDialogAnswer> dialog;
     if (c.answer == TSaveAnswer::saSave) dialog.emplace(c.workspace);
@@ -750,14 +737,13 @@ TEST_F(MergeWindowTest, OpeningAWorkspaceOverChangesAsksFirst) {
   TMergeEditForm& other = Window();
   other.SaveWorkspace(folder_ / "other.rtf", true);
   TMergeEditForm& form = Window();
-  QTextCursor(MergeEditor(form)->document()).insertText("{ mine }");
+  MergeEditor(form)->EditText({0, 0}, {0, 0}, "{ mine }");
   for (const TSaveAnswer answer : {TSaveAnswer::saCancel, TSaveAnswer::saDiscard}) {
     SaveQuestions questions({answer});
     FileDialogAnswer dialog("other.rtf");
     OpenWorkspaceButton(form)->click();
     EXPECT_EQ(questions.Asked.size(), 1);
-    EXPECT_EQ(MergeEditor(form)->document()->firstBlock().text().startsWith("{ mine }"),
-              answer == TSaveAnswer::saCancel);
+    EXPECT_EQ(MergeEditor(form)->LineText(0).startsWith("{ mine }"), answer == TSaveAnswer::saCancel);
   }
   EXPECT_FALSE(form.Modified()) << "the opened workspace is unchanged";
 }
@@ -769,7 +755,7 @@ TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
   ASSERT_NE(second, nullptr);
   QPointer<TMergeEditForm> unchanged(first);
   QPointer<TMergeEditForm> changed(second);
-  QTextCursor(MergeEditor(*changed)->document()).insertText("{ mine }");
+  MergeEditor(*changed)->EditText({0, 0}, {0, 0}, "{ mine }");
   main_->show();
   {
     SaveQuestions questions({TSaveAnswer::saCancel});
@@ -796,7 +782,7 @@ TEST_F(MergeWindowTest, ClosingTheMainWindowAsksForEachChangedMergeWindow) {
 // it is asked and answers the question before closing with MayClose.
 class RecordedMergeWindows : public TMergeWindows {
  public:
-  void OpenDocument(const TMergeLines& document, TMergeSources, const std::function<void()>& shown,
+  void OpenDocument(TMergeLines document, TMergeSources, const std::function<void()>& shown,
                     const TLoadProgress&) override {
     TRtfLines& lines = Documents.emplace_back();
     for (size_t e = 0; e < document.Count(); ++e) lines.push_back(document.Line(e));
@@ -862,10 +848,8 @@ TEST_F(MergeWindowTest, AWorkspaceThatCannotBeReadIsNamedAndTheWindowKeepsItsTex
   TBrevantApplication::SetExceptionBox([&shown](const QString& text) { shown << text; });
   Finally noBox([] { TBrevantApplication::SetExceptionBox(nullptr); });
   TMergeEditForm& form = Window();
-  QTextCursor(MergeEditor(form)->document()).insertText("{ mine }");
-  const auto keptItsText = [&form] {
-    return MergeEditor(form)->document()->firstBlock().text().startsWith("{ mine }") && form.Modified();
-  };
+  MergeEditor(form)->EditText({0, 0}, {0, 0}, "{ mine }");
+  const auto keptItsText = [&form] { return MergeEditor(form)->LineText(0).startsWith("{ mine }") && form.Modified(); };
   const std::string fifo = folder_ / "fifo.rtf";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   const Watchdog watchdog("a named pipe chosen as merge workspace");
@@ -1051,9 +1035,8 @@ TEST_F(MergeWindowTest, ACharacterTheCodePageLacksRefusesEachSave) {
   std::optional<CodePageGuard> guard(std::in_place, "CP1252");
   TMergeEditForm& form = Window();
   guard.reset();
-  QTextCursor cursor(MergeEditor(form)->document()->findBlockByNumber(2));
-  cursor.movePosition(QTextCursor::EndOfBlock);
-  cursor.insertText(QString::fromUtf8(" { \u0416 }"));
+  const TTextPos end{2, static_cast<int>(MergeEditor(form)->LineText(2).size())};
+  MergeEditor(form)->EditText(end, end, QString::fromUtf8(" { \u0416 }"));
   const struct {
     const char* name;
     std::function<void(const std::string&)> save;
@@ -1101,7 +1084,7 @@ TEST_F(MergeWindowTest, LinesKeepTheirBytes) {
   const std::string newText = "s := 'caf\xE9s';\n";
   TMergeEditForm* form = MergePanes(oldText, newText);
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(MergeEditor(*form)->document()->findBlockByNumber(0).text(), QStringLiteral("s := 'caf\u00E9';"));
+  EXPECT_EQ(MergeEditor(*form)->LineText(0), QStringLiteral("s := 'caf\u00E9';"));
   form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
   EXPECT_EQ(ReadFileText(folder_ / "old.pas"), oldText);
   form->SaveWorkspace(folder_ / "work.rtf", true);

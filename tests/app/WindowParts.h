@@ -92,7 +92,7 @@ inline QAction* CollapseItem(const QObject& w) { return Part<QAction>(w, "Collap
 
 // --- The merge window's parts ---
 
-inline QPlainTextEdit* MergeEditor(const QObject& w) { return Part<QPlainTextEdit>(w, "RichEdit1"); }
+inline TRichLinesEdit* MergeEditor(const QObject& w) { return Part<TRichLinesEdit>(w, "RichEdit1"); }
 inline QLabel* StatusPanel(const QObject& w) { return Part<QLabel>(w, "StatusPanel"); }
 inline QToolButton* PriorBlockButton(const QObject& w) { return Part<QToolButton>(w, "SpeedButton1"); }
 inline QToolButton* NextBlockButton(const QObject& w) { return Part<QToolButton>(w, "SpeedButton2"); }

@@ -1,105 +1,241 @@
-// The rich lines control draws a long line only where it shows; what shows
-// is what Qt's own control draws of the whole line.
+// The rich lines control: edits and their undo keep every character's
+// format and every line end's, marking colours exactly the lines whose
+// first character is marked, copy and paste keep formats, and a long line
+// shows only its visible part, drawn as a short line of those characters.
 #include "controls/RichLinesEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QScrollBar>
-#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/TestFonts.h"
 
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace {
 
-// A line of Length characters in runs of changing formats, some with wide
-// characters and a surrogate pair, between short lines (one with a tab).
-void Fill(QTextDocument& document, int length) {
-  QTextCursor cursor(&document);
-  cursor.insertText(QStringLiteral("before\n"));
-  QTextCharFormat bold;
-  bold.setFontWeight(QFont::Bold);
-  QTextCharFormat red;
-  red.setForeground(QColor(255, 0, 0));
-  QTextCharFormat underlined;
-  underlined.setFontUnderline(true);
-  const QTextCharFormat formats[] = {QTextCharFormat(), bold, red, underlined};
-  for (int at = 0, run = 0; at < length; ++run) {
-    QString text = QStringLiteral("x := x + %1; ").arg(run);
-    if (run % 97 == 5) text += QString::fromUtf8("\xF0\x9F\x98\x80 \xE5\xAE\xBD ");
-    cursor.insertText(text, formats[run % 4]);
-    at += static_cast<int>(text.size());
-  }
-  cursor.insertText(QStringLiteral("\nafter\n\tx\n"), QTextCharFormat());
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kBlue = 0x0000FF;
+
+TRtfFormat Coloured(uint32_t rgb, bool bold = false) {
+  TRtfFormat format;
+  format.Color = rgb;
+  format.Bold = bold;
+  return format;
 }
 
-struct Edits {
-  QPlainTextEdit qt;
-  TRichLinesEdit rich;
-  std::unique_ptr<QTextDocument> qtDocument = std::make_unique<QTextDocument>();
-  std::unique_ptr<QTextDocument> richDocument = std::make_unique<QTextDocument>();
+class TLinesSource : public TRichSource {
+ public:
+  explicit TLinesSource(TRtfLines lines) : lines_(std::move(lines)) {}
+  size_t Count() const override { return lines_.size(); }
+  TRtfLine Line(size_t index) const override { return lines_[index]; }
+  std::string Text(size_t index) const override { return lines_[index].Text(); }
 
-  explicit Edits(int length) {
-    QFont font(QString::fromLatin1(TestFontsMonospace()));
-    font.setPixelSize(13);
-    for (QPlainTextEdit* edit : {&qt, static_cast<QPlainTextEdit*>(&rich)}) {
-      QTextDocument& document = edit == &qt ? *qtDocument : *richDocument;
-      document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-      document.setDefaultFont(font);
-      Fill(document, length);
-      edit->setDocument(&document);
-      edit->setFont(font);
-      edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-      edit->resize(420, 160);
-      edit->show();
-    }
-  }
-
-  // Both controls with the caret and selection from Anchor to Position on
-  // the long line, scrolled to Left, as images.
-  std::pair<QImage, QImage> Shown(int anchor, int position, int left) {
-    std::pair<QImage, QImage> images;
-    for (QPlainTextEdit* edit : {&qt, static_cast<QPlainTextEdit*>(&rich)}) {
-      QTextCursor cursor(edit->document()->findBlockByNumber(1));
-      const int start = cursor.position();
-      cursor.setPosition(start + anchor);
-      cursor.setPosition(start + position, QTextCursor::KeepAnchor);
-      edit->setTextCursor(cursor);
-      edit->horizontalScrollBar()->setValue(left);
-      (edit == &qt ? images.first : images.second) = edit->viewport()->grab().toImage();
-    }
-    return images;
-  }
+ private:
+  TRtfLines lines_;
 };
 
-TEST(RichLinesEdit, ALongLineShowsAsQtDrawsItWhole) {
-  Edits edits(8000);
-  const int widest = edits.qt.horizontalScrollBar()->maximum();
-  ASSERT_EQ(edits.rich.horizontalScrollBar()->maximum(), widest);
-  ASSERT_GT(widest, 10000);
+// "begin" in bold red, " x;" in red, an empty blue line, "end." in black.
+TRtfLines Sample() {
+  return {{{{"begin", Coloured(kRed, true)}, {" x;", Coloured(kRed)}}, Coloured(kRed)},
+          {{}, Coloured(kBlue)},
+          {{{"end.", Coloured(0)}}, Coloured(0)}};
+}
+
+void Load(TRichLinesEdit& edit, TRtfLines lines) {
+  ASSERT_TRUE(edit.Load(std::make_unique<TLinesSource>(std::move(lines)), TTextCodec::Latin1()));
+}
+
+// Every line as its bytes, runs and line-end format.
+TRtfLines Content(const TRichLinesEdit& edit) {
+  TRtfLines lines;
+  for (int i = 0; i < edit.LineCount(); ++i)
+    lines.push_back(edit.Lines().Bytes(i, [](const QString& text) { return text.toStdString(); }));
+  return lines;
+}
+
+// The colour of each line's first character, or its line end's: r, u, k.
+std::string States(const TRichLinesEdit& edit) {
+  std::string states;
+  for (int i = 0; i < edit.LineCount(); ++i) {
+    const std::optional<uint32_t> color = edit.Lines().FirstFormat(i).Color;
+    states += !color ? '-' : *color == kRed ? 'r' : *color == kBlue ? 'u' : 'k';
+  }
+  return states;
+}
+
+TEST(RichLinesEdit, EditsKeepFormatsAndUndoGivesBackEveryByteAndFormat) {
   const struct {
     const char* name;
-    int anchor, position, left;
+    TTextPos from, to;
+    const char* text;
+    std::vector<std::string> lines;
   } cases[] = {
-      {"start, no selection", 0, 0, 0},
-      {"middle, selection in view", 4000, 4030, widest / 2},
-      {"middle, selection from before the view to after it", 100, 7000, widest / 2},
-      {"near a wide character", 2810, 2820, widest / 3 + 37},
-      {"end, selection to the line's end", 7500, 8000, widest},
+      {"typing inside a run", {0, 2}, {0, 2}, "XY", {"beXYgin x;", "", "end."}},
+      {"a line end typed", {0, 5}, {0, 5}, "\n", {"begin", " x;", "", "end."}},
+      {"lines joined", {0, 3}, {2, 1}, "", {"begnd."}},
+      {"all replaced", {0, 0}, {2, 4}, "a\nb", {"a", "b"}},
   };
   for (const auto& c : cases) {
-    const auto [qt, rich] = edits.Shown(c.anchor, c.position, c.left);
-    EXPECT_EQ(qt, rich) << c.name;
+    TRichLinesEdit edit;
+    Load(edit, Sample());
+    const TRtfLines before = Content(edit);
+    EXPECT_FALSE(edit.Modified()) << c.name;
+    edit.EditText(c.from, c.to, QString::fromLatin1(c.text));
+    std::vector<std::string> texts;
+    for (const TRtfLine& line : Content(edit)) texts.push_back(line.Text());
+    EXPECT_EQ(texts, c.lines) << c.name;
+    EXPECT_TRUE(edit.Modified()) << c.name;
+    edit.Undo();
+    EXPECT_EQ(Content(edit), before) << c.name;
+    EXPECT_FALSE(edit.Modified()) << c.name;
+    edit.Redo();
+    EXPECT_EQ(Content(edit).size(), c.lines.size()) << c.name;
+  }
+
+  // Typed text takes the format of the character before it: bold red after
+  // "be"; a new line takes it as its line end's format.
+  TRichLinesEdit edit;
+  Load(edit, Sample());
+  edit.EditText({0, 2}, {0, 2}, QStringLiteral("X\n"));
+  const TRtfLines lines = Content(edit);
+  EXPECT_EQ(lines[0].Runs, (std::vector<TRtfRun>{{"beX", Coloured(kRed, true)}}));
+  EXPECT_EQ(lines[1].Mark, Coloured(kRed, true));
+  // An empty line's typing takes its line end's format.
+  edit.EditText({2, 0}, {2, 0}, QStringLiteral("y"));
+  EXPECT_EQ(Content(edit)[2].Runs, (std::vector<TRtfRun>{{"y", Coloured(kBlue)}}));
+}
+
+TEST(RichLinesEdit, ColourChangesTheLinesWhoseFirstCharacterItCovers) {
+  const struct {
+    const char* name;
+    TTextPos from, to;
+    const char* states;
+  } cases[] = {
+      {"inside the first line", {0, 1}, {0, 3}, "ruk"},
+      {"the first line from its start", {0, 0}, {0, 2}, "kuk"},
+      {"up to the start of the empty line", {0, 0}, {1, 0}, "kuk"},
+      {"from the empty line's start to the next line's start", {1, 0}, {2, 0}, "rkk"},
+      {"across all", {0, 3}, {2, 2}, "rkk"},
+      {"the empty line alone", {1, 0}, {1, 0}, "rkk"},
+  };
+  for (const auto& c : cases) {
+    TRichLinesEdit edit;
+    Load(edit, Sample());
+    const TRtfLines before = Content(edit);
+    edit.Colour(c.from, c.to, 0x000000);
+    EXPECT_EQ(States(edit), c.states) << c.name;
+    // Bold stays bold: only the colour changes.
+    EXPECT_TRUE(edit.Lines().Format(edit.Lines().Line(0).Formats[0]).Bold) << c.name;
+    edit.Undo();
+    EXPECT_EQ(Content(edit), before) << c.name;
+    EXPECT_EQ(States(edit), "ruk") << c.name;
   }
 }
 
-// Lines short enough are left to Qt.
-TEST(RichLinesEdit, ShortLinesShowAsQtDrawsThem) {
-  Edits edits(300);
-  const auto [qt, rich] = edits.Shown(10, 40, 50);
-  EXPECT_EQ(qt, rich);
+TEST(RichLinesEdit, CopiedTextPastesWithItsFormatsHereAndFromOtherPrograms) {
+  TRichLinesEdit edit;
+  Load(edit, Sample());
+  edit.SetSelection({0, 3}, {1, 0});
+  edit.Copy();
+  EXPECT_EQ(QApplication::clipboard()->text(), "in x;\n");
+  edit.SetCaret(0, 2);
+  edit.Paste();
+  TRtfLines lines = Content(edit);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2].Runs, (std::vector<TRtfRun>{{"in", Coloured(kRed, true)}, {" x;", Coloured(kRed)}}));
+  EXPECT_EQ(lines[3].Mark, Coloured(kBlue)) << "the pasted line end is the blue line's";
+
+  // HTML of another program.
+  auto* html = new QMimeData;
+  html->setHtml(QStringLiteral("<b style=\"color:#0000ff\">var</b> y"));
+  QApplication::clipboard()->setMimeData(html);
+  edit.SetCaret(0, 0);
+  edit.Paste();
+  lines = Content(edit);
+  EXPECT_EQ(lines[0].Runs.front(), (TRtfRun{"var", Coloured(kBlue, true)}));
+  EXPECT_EQ(lines[0].Text(), "var ybegin x;");
+}
+
+TEST(RichLinesEdit, FindMatchesOnOneLineForwardFromAPlace) {
+  TRichLinesEdit edit;
+  Load(edit, {{{{"Begin x; begins", {}}}, {}}, {{{"xbegin begin", {}}}, {}}});
+  using Found = std::optional<std::pair<TTextPos, TTextPos>>;
+  const struct {
+    const char* text;
+    TTextPos from;
+    bool matchCase, wholeWord;
+    Found found;
+  } cases[] = {
+      {"begin", {0, 0}, false, false, Found({{0, 0}, {0, 5}})},
+      {"begin", {0, 0}, true, false, Found({{0, 9}, {0, 14}})},
+      {"begin", {0, 1}, false, true, Found({{1, 7}, {1, 12}})},
+      {"begin", {1, 8}, false, false, std::nullopt},
+      {"", {0, 0}, false, false, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(edit.Find(QString::fromLatin1(c.text), c.from, c.matchCase, c.wholeWord), c.found) << c.text;
+}
+
+// A line of Length characters in runs of changing formats, with a wide
+// character now and then.
+TRtfLines LongLine(int length) {
+  TRtfLines lines{{{{"before", {}}}, {}}, {}};
+  const TRtfFormat formats[] = {TRtfFormat(), Coloured(kRed, true), Coloured(kBlue), Coloured(0)};
+  for (int at = 0, run = 0; at < length; ++run) {
+    std::string text = "x := x + " + std::to_string(run) + "; ";
+    if (run % 97 == 5) text += "\xE5\xAE\xBD ";
+    lines[1].Runs.push_back({text, formats[run % 4]});
+    at += static_cast<int>(text.size());
+  }
+  return lines;
+}
+
+TEST(RichLinesEdit, ALongLineShowsWhatItsVisibleCharactersShowAsAShortLine) {
+  QFont font(QString::fromLatin1(TestFontsMonospace()));
+  font.setPixelSize(13);
+  const TRtfLines lines = LongLine(200000);
+  TRichLinesEdit whole;
+  whole.setFont(font);
+  whole.resize(420, 160);
+  ASSERT_TRUE(whole.Load(std::make_unique<TLinesSource>(lines), TTextCodec("UTF-8")));
+  whole.show();
+  for (const int left : {0, 1234, 99999, 180000}) {
+    for (const bool selected : {false, true}) {
+      // The same line cut off before the first column in view.
+      TRichLinesEdit part;
+      part.setFont(font);
+      part.resize(whole.size());
+      ASSERT_TRUE(part.Load(std::make_unique<TLinesSource>(lines), TTextCodec("UTF-8")));
+      part.EditText({1, 0}, {1, left}, QString());
+      part.SetModified(false);
+      part.show();
+      whole.SetCaret(0, 0);
+      whole.horizontalScrollBar()->setValue(left);
+      part.SetCaret(0, 0);
+      part.horizontalScrollBar()->setValue(0);
+      if (selected) {
+        whole.SetSelection({1, left + 5}, {1, left + 30});
+        part.SetSelection({1, 5}, {1, 30});
+        whole.horizontalScrollBar()->setValue(left);
+        part.horizontalScrollBar()->setValue(0);
+      }
+      const QImage shown = whole.viewport()->grab().toImage();
+      const QImage expected = part.viewport()->grab().toImage();
+      // Row 0 differs ("before" is cut only in Part); row 1 is the long line.
+      const int row = whole.RowHeight();
+      EXPECT_EQ(shown.copy(0, row, shown.width(), row), expected.copy(0, row, expected.width(), row))
+          << "left " << left << (selected ? ", selected" : "");
+    }
+  }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ std::string MergePair(const std::string& oldName, const std::string& newName, co
   TMergeLines document;
   if (!BuildMergeLines(LineViews(oldText), LineViews(newText), map, document)) return "empty";
   const auto form = std::make_unique<TMergeEditForm>();
-  form->LoadMergeLines(document, MergeSources(oldText, newText, map));
+  form->LoadMergeLines(std::move(document), MergeSources(oldText, newText, map));
   form->SaveVersion(prefix + ".new", TMergeLineState::mlsOld, "");
   form->SaveVersion(prefix + ".old", TMergeLineState::mlsNew, "");
   form->SaveMergedVersion(prefix + ".merged");
