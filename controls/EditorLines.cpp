@@ -37,22 +37,6 @@ bool ScansAsBytes(const TTextCodec& codec) {
   return bytes;
 }
 
-// Columns of a line of Bytes in a code page whose ASCII bytes are
-// characters of their own; a UTF-8 sequence is one character (two for one
-// that needs a surrogate pair, as QString counts).
-int ColumnsOfBytes(std::string_view bytes, bool utf8, const TTabStops& tabs) {
-  int column = 0;
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      column = tabs.Next(column);
-    } else if (!utf8 || u < 0x80 || u >= 0xC0) {
-      column += utf8 && u >= 0xF0 ? 2 : 1;
-    }
-  }
-  return column;
-}
-
 int ColumnsOfText(const QString& text, const TTabStops& tabs) {
   int column = 0;
   for (const QChar c : text) column = c == u'\t' ? tabs.Next(column) : column + 1;

@@ -36,6 +36,19 @@ QString WithLineFeeds(QString text) {
 
 }  // namespace
 
+int ColumnsOfBytes(std::string_view bytes, bool utf8, const TTabStops& tabs) {
+  int column = 0;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      column = tabs.Next(column);
+    } else if (!utf8 || u < 0x80 || u >= 0xC0) {
+      column += utf8 && u >= 0xF0 ? 2 : 1;
+    }
+  }
+  return column;
+}
+
 TTextPos EndOf(TTextPos from, const QString& text) {
   const qsizetype breaks = text.count(u'\n');
   if (breaks == 0) return {from.Line, from.Index + static_cast<int>(text.size())};
@@ -234,12 +247,81 @@ void TLinesEditor::paintEvent(QPaintEvent* event) {
     painter.fillRect(QRectF(0, 0, 1, rowHeight_), palette().color(QPalette::Text));
 }
 
-void TLinesEditor::PaintCaret(QPainter& painter, int index, int y, int firstColumn, int lastColumn) {
+void TLinesEditor::SelectedIn(int index, int length, int& from, int& to) const {
+  from = to = 0;
+  const TTextPos start = SelectionStart();
+  const TTextPos end = SelectionEnd();
+  if (start == end || index < start.Line || index > end.Line) return;
+  from = start.Line == index ? start.Index : 0;
+  to = end.Line == index ? end.Index : length + 1;
+}
+
+void TLinesEditor::PaintCells(QPainter& painter, const TShownLine& view, int index, int y, int firstColumn,
+                              int lastColumn, const std::function<TLineAttr(int)>& attr) {
+  const QString& text = view.Text;
+  const int length = static_cast<int>(text.size());
+  auto x = [&](int column) { return (column - firstColumn) * cellWidth_; };
+
+  // The cells in view: from the character that reaches into the first
+  // column to the last column; past the text each cell is one column.
+  int column = 0;
+  int first = IndexAtColumn(view, tabs_, firstColumn, column);
+  if (first >= length && column < firstColumn) {
+    first += firstColumn - column;
+    column = firstColumn;
+  }
+  struct TCell {
+    int Index;
+    int Column;
+    int Width;
+  };
+  std::vector<TCell> cells;
+  std::vector<TLineAttr> attrs;
+  for (int i = first; column <= lastColumn; ++i) {
+    const int width = i < length && text[i] == u'\t' ? tabs_.Next(column) - column : 1;
+    cells.push_back({i, column, width});
+    attrs.push_back(attr(i));
+    column += width;
+  }
+
+  // Backgrounds, run by run.
+  for (size_t c = 0; c < cells.size();) {
+    const QColor background = attrs[c].BC;
+    size_t d = c + 1;
+    while (d < cells.size() && attrs[d].BC == background) ++d;
+    const TCell& last = cells[d - 1];
+    painter.fillRect(QRectF(x(cells[c].Column), y, (last.Column + last.Width - cells[c].Column) * cellWidth_, rowHeight_),
+                     background);
+    c = d;
+  }
+
+  // The text, in runs of one foreground and style without tabs.
+  for (size_t c = 0; c < cells.size() && cells[c].Index < length;) {
+    const TLineAttr& run = attrs[c];
+    size_t d = c;
+    while (d < cells.size() && cells[d].Index < length && text[cells[d].Index] != u'\t' &&
+           attrs[d].FC == run.FC && attrs[d].Style == run.Style)
+      ++d;
+    if (d == c) {  // a tab: nothing to draw
+      ++c;
+      continue;
+    }
+    painter.setFont(StyledFont(run.Style));
+    painter.setPen(run.FC);
+    if (fixedPitch_) {
+      painter.drawText(QPointF(x(cells[c].Column), y + ascent_),
+                       text.mid(cells[c].Index, cells[d - 1].Index - cells[c].Index + 1));
+    } else {
+      for (size_t e = c; e < d; ++e)
+        painter.drawText(QPointF(x(cells[e].Column), y + ascent_), QString(text[cells[e].Index]));
+    }
+    c = d;
+  }
+
   if (!hasFocus() || !caretOn_ || caret_.Line != index) return;
-  const int caretColumn = ColumnIn(Shown(index), caret_.Index);
+  const int caretColumn = ColumnIn(view, caret_.Index);
   if (caretColumn >= firstColumn && caretColumn <= lastColumn)
-    painter.fillRect(QRectF((caretColumn - firstColumn) * cellWidth_, y, 1, rowHeight_),
-                     palette().color(QPalette::Text));
+    painter.fillRect(QRectF(x(caretColumn), y, 1, rowHeight_), palette().color(QPalette::Text));
 }
 
 void TLinesEditor::Invalidate() { viewport()->update(); }

@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QColor>
 #include <QFont>
 
 #include <array>
@@ -14,12 +15,21 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QPainter;
 
 using TFontStyles = uint8_t;
 enum : TFontStyles { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// One character cell of a painted line.
+struct TLineAttr {
+  QColor FC;  // foreground
+  QColor BC;  // background
+  TFontStyles Style = 0;
+  bool operator==(const TLineAttr&) const = default;
+};
 
 // A place in the text: a line and a character index in it (UTF-16 units,
 // as QString counts them), both 0-based.
@@ -59,6 +69,11 @@ struct TTextPiece {
   std::optional<uint16_t> Mark;
   void Append(const TTextPiece& more);
 };
+
+// Columns of a line of Bytes in a code page whose ASCII bytes are
+// characters of their own; a UTF-8 sequence is one character (two for one
+// that needs a surrogate pair, as QString counts).
+int ColumnsOfBytes(std::string_view bytes, bool utf8, const TTabStops& tabs);
 
 // Where Text, put in at From, ends.
 TTextPos EndOf(TTextPos from, const QString& text);
@@ -156,8 +171,14 @@ class TLinesEditor : public QAbstractScrollArea {
   // Characters of View from Column on; the column of the character returned.
   static int IndexAtColumn(const TShownLine& view, const TTabStops& tabs, int column, int& at);
   const QFont& StyledFont(TFontStyles style) const;
-  // Draws the caret when it is on line Index and in view.
-  void PaintCaret(QPainter& painter, int index, int y, int firstColumn, int lastColumn);
+  // The characters of line Index (Length long) that the selection covers,
+  // From to To; past Length when it runs on into the next line.
+  void SelectedIn(int index, int length, int& from, int& to) const;
+  // Draws View as line Index at Y, columns First to Last in view, each
+  // character's cell as Attr says (past the text: the cells after it), and
+  // the caret.
+  void PaintCells(QPainter& painter, const TShownLine& view, int index, int y, int firstColumn, int lastColumn,
+                  const std::function<TLineAttr(int)>& attr);
   // Moves the caret, taking the anchor along unless Select.
   void MoveCaret(TTextPos pos, bool select, bool keepColumn = false);
   // The program replaced every line: caret, scroll and undo start afresh.

@@ -10,21 +10,6 @@ constexpr size_t kShownLines = 1024;
 // Lines loaded between two reports of the progress.
 constexpr size_t kLoadStep = 16384;
 
-// Columns of a line's bytes: a UTF-8 sequence is one character (two for
-// one that needs a surrogate pair, as QString counts).
-int ColumnsOfBytes(std::string_view bytes, bool utf8, const TTabStops& tabs) {
-  int column = 0;
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      column = tabs.Next(column);
-    } else if (!utf8 || u < 0x80 || u >= 0xC0) {
-      column += utf8 && u >= 0xF0 ? 2 : 1;
-    }
-  }
-  return column;
-}
-
 }  // namespace
 
 TRichLines::TRichLines() : formats_{TRtfFormat()}, slots_{kOwn}, own_{TLine()} {}

@@ -272,67 +272,25 @@ void TRichLinesEdit::paintEvent(QPaintEvent* event) {
 
 void TRichLinesEdit::PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) {
   const TRichLines::TLine& line = lines_.Line(index);
-  const QString& text = line.Shown.Text;
-  const int length = static_cast<int>(text.size());
-  const TTextPos selStart = SelectionStart();
-  const TTextPos selEnd = SelectionEnd();
+  const int length = static_cast<int>(line.Shown.Text.size());
   int from = 0, to = 0;
-  if (selStart != selEnd && selStart.Line <= index && index <= selEnd.Line) {
-    from = selStart.Line == index ? selStart.Index : 0;
-    // A selection running on into the next line covers this line's end.
-    to = selEnd.Line == index ? selEnd.Index : length + 1;
-  }
-  auto x = [&](int column) { return (column - firstColumn) * cellWidth_; };
-
-  int column = 0;
-  const int first = IndexAtColumn(line.Shown, tabs_, firstColumn, column);
-  struct TCell {
-    int Index;
-    int Column;
-    int Width;
-  };
-  std::vector<TCell> cells;
-  for (int i = first; column <= lastColumn && i <= length; ++i) {
-    const int width = i < length && text[i] == u'\t' ? tabs_.Next(column) - column : 1;
-    cells.push_back({i, column, width});
-    column += width;
-  }
-  const QColor highlight = palette().color(QPalette::Highlight);
-  for (const TCell& cell : cells)
-    if (cell.Index >= from && cell.Index < to)
-      painter.fillRect(QRectF(x(cell.Column), y, cell.Width * cellWidth_, rowHeight_), highlight);
-
-  // The text, in runs of one format and selection without tabs.
-  const QColor plain = palette().color(QPalette::Text);
-  const QColor selected = palette().color(QPalette::HighlightedText);
-  auto selectedAt = [&](int i) { return i >= from && i < to; };
-  for (size_t c = 0; c < cells.size() && cells[c].Index < length;) {
-    const int i = cells[c].Index;
-    if (text[i] == u'\t') {
-      ++c;
-      continue;
+  SelectedIn(index, length, from, to);
+  const QColor text = palette().color(QPalette::Text);
+  const QColor background = Background();
+  const TLineAttr selected{palette().color(QPalette::HighlightedText), palette().color(QPalette::Highlight), 0};
+  PaintCells(painter, line.Shown, index, y, firstColumn, lastColumn, [&](int i) {
+    TLineAttr attr{text, background, 0};
+    if (i < length) {
+      const TRtfFormat& format = lines_.Format(line.Formats[static_cast<size_t>(i)]);
+      if (format.Color) attr.FC = QColor(static_cast<QRgb>(*format.Color));
+      attr.Style = (format.Bold ? fsBold : 0) | (format.Italic ? fsItalic : 0) | (format.Underline ? fsUnderline : 0);
     }
-    const uint16_t number = line.Formats[static_cast<size_t>(i)];
-    size_t d = c + 1;
-    while (d < cells.size() && cells[d].Index < length && text[cells[d].Index] != u'\t' &&
-           line.Formats[static_cast<size_t>(cells[d].Index)] == number && selectedAt(cells[d].Index) == selectedAt(i))
-      ++d;
-    const TRtfFormat& format = lines_.Format(number);
-    TFontStyles style = 0;
-    if (format.Bold) style |= fsBold;
-    if (format.Italic) style |= fsItalic;
-    if (format.Underline) style |= fsUnderline;
-    painter.setFont(StyledFont(style));
-    painter.setPen(selectedAt(i) ? selected : format.Color ? QColor(static_cast<QRgb>(*format.Color)) : plain);
-    if (fixedPitch_) {
-      painter.drawText(QPointF(x(cells[c].Column), y + ascent_), text.mid(i, cells[d - 1].Index - i + 1));
-    } else {
-      for (size_t e = c; e < d; ++e)
-        painter.drawText(QPointF(x(cells[e].Column), y + ascent_), QString(text[cells[e].Index]));
+    if (i >= from && i < to) {
+      attr.FC = selected.FC;
+      attr.BC = selected.BC;
     }
-    c = d;
-  }
-  PaintCaret(painter, index, y, firstColumn, lastColumn);
+    return attr;
+  });
 }
 
 void TRichLinesEdit::StatusChanged() {

@@ -150,16 +150,11 @@ void TSourceEditor::PaintLine(QPainter& painter, int index, int y, int firstColu
   // The selection goes over the hook's colours; a selection running on into
   // the next line covers this line's end too. Characters past the cells
   // keep the plain colours, or the selection's.
-  const TTextPos selStart = SelectionStart();
-  const TTextPos selEnd = SelectionEnd();
   int from = 0, to = 0;
-  if (selStart != selEnd && selStart.Line <= index && index <= selEnd.Line) {
-    from = selStart.Line == index ? selStart.Index : 0;
-    to = selEnd.Line == index ? selEnd.Index : length + 1;
-  }
+  SelectedIn(index, length, from, to);
   const TLineAttr selected{palette().color(QPalette::HighlightedText), palette().color(QPalette::Highlight), 0};
   const TLineAttr& plain = colors_[static_cast<size_t>(TSymbolKind::PlainText)];
-  auto cell = [&](int i) -> TLineAttr {
+  PaintCells(painter, view, index, y, firstColumn, lastColumn, [&](int i) -> TLineAttr {
     if (i >= from && i < to) {
       TLineAttr attr = i < kLineAttrCount ? attrs[static_cast<size_t>(i)] : plain;
       attr.FC = selected.FC;
@@ -168,65 +163,7 @@ void TSourceEditor::PaintLine(QPainter& painter, int index, int y, int firstColu
       return attr;
     }
     return i < kLineAttrCount ? attrs[static_cast<size_t>(i)] : TLineAttr{plain.FC, plain.BC, 0};
-  };
-  auto x = [&](int column) { return (column - firstColumn) * cellWidth_; };
-
-  // The cells in view: from the character that reaches into the first
-  // column to the last column; past the text each cell is one column.
-  int column = 0;
-  int first = IndexAtColumn(view, tabs_, firstColumn, column);
-  if (first >= length && column < firstColumn) {
-    first += firstColumn - column;
-    column = firstColumn;
-  }
-  struct TCell {
-    int Index;
-    int Column;
-    int Width;
-  };
-  std::vector<TCell> cells;
-  for (int i = first; column <= lastColumn; ++i) {
-    const int width = i < length && text[i] == u'\t' ? tabs_.Next(column) - column : 1;
-    cells.push_back({i, column, width});
-    column += width;
-  }
-
-  // Backgrounds, run by run.
-  for (size_t c = 0; c < cells.size();) {
-    const QColor background = cell(cells[c].Index).BC;
-    size_t d = c + 1;
-    while (d < cells.size() && cell(cells[d].Index).BC == background) ++d;
-    const TCell& last = cells[d - 1];
-    painter.fillRect(QRectF(x(cells[c].Column), y, (last.Column + last.Width - cells[c].Column) * cellWidth_, rowHeight_),
-                     background);
-    c = d;
-  }
-
-  // The text, in runs of one foreground and style without tabs.
-  for (size_t c = 0; c < cells.size() && cells[c].Index < length;) {
-    const TLineAttr attr = cell(cells[c].Index);
-    size_t d = c;
-    while (d < cells.size() && cells[d].Index < length && text[cells[d].Index] != u'\t') {
-      const TLineAttr next = cell(cells[d].Index);
-      if (next.FC != attr.FC || next.Style != attr.Style) break;
-      ++d;
-    }
-    if (d == c) {  // a tab: nothing to draw
-      ++c;
-      continue;
-    }
-    painter.setFont(StyledFont(attr.Style));
-    painter.setPen(attr.FC);
-    if (fixedPitch_) {
-      painter.drawText(QPointF(x(cells[c].Column), y + ascent_),
-                       text.mid(cells[c].Index, cells[d - 1].Index - cells[c].Index + 1));
-    } else {
-      for (size_t e = c; e < d; ++e) painter.drawText(QPointF(x(cells[e].Column), y + ascent_), QString(text[cells[e].Index]));
-    }
-    c = d;
-  }
-
-  PaintCaret(painter, index, y, firstColumn, lastColumn);
+  });
 }
 
 void TSourceEditor::PaintGutter(QPainter& painter) {

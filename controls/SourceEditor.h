@@ -29,13 +29,6 @@ class QPainter;
 class TEditorGutter;
 class TSourceEditor;
 
-// One character cell of a painted line.
-struct TLineAttr {
-  QColor FC;  // foreground
-  QColor BC;  // background
-  TFontStyles Style = 0;
-  bool operator==(const TLineAttr&) const = default;
-};
 
 // Cell i describes character i of the line; cells past the line's end
 // describe the empty columns that follow it.
