@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <deque>
 #include <optional>
 
 #include "app/BrevantApplication.h"

@@ -10,7 +10,6 @@
 #include <QPaintEvent>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <cmath>

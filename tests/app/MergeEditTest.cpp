@@ -252,8 +252,8 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
 }
 
 // The merge command gives the window the document's lines; they load as
-// the document's RTF text does: the same runs, colours, code page and
-// stand-ins for line breaks inside a line.
+// the document's RTF text does: the same runs, colours, code page and the
+// separators of lines inside a line.
 TEST_F(MergeWindowTest, MergeLinesLoadAsTheirRtfText) {
   const struct {
     const char* name;
