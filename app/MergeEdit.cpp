@@ -48,6 +48,23 @@ void ForEachTextLine(std::string_view text, const TRtfLineSink& line) {
     if (!line(std::move(plain))) return;
 }
 
+// An RTF line may hold a line feed (as "\\'0a"), which the window takes as
+// a line break: the line becomes two, the second one's line end in the
+// format of the run that held the line feed.
+void AddSplitAtLineFeeds(TRtfLine&& line, TRtfLines& lines) {
+  TRtfLine* part = &lines.emplace_back();
+  part->Mark = line.Mark;
+  for (TRtfRun& run : line.Runs) {
+    for (size_t feed; (feed = run.Text.find('\n')) != std::string::npos;) {
+      if (feed > 0) part->Runs.push_back({run.Text.substr(0, feed), run.Format});
+      run.Text.erase(0, feed + 1);
+      part = &lines.emplace_back();
+      part->Mark = run.Format;
+    }
+    if (!run.Text.empty()) part->Runs.push_back(std::move(run));
+  }
+}
+
 // The code page a text is shown in, chosen from its lines a piece at a time:
 // the ANSI code page when the text of all of them is valid there, else
 // Latin-1.
@@ -330,7 +347,7 @@ bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progre
   TRtfLines lines;
   ForEachTextLine(text, [&](TRtfLine&& line) {
     choice.Add(line);
-    lines.push_back(std::move(line));
+    AddSplitAtLineFeeds(std::move(line), lines);
     return true;
   });
   TMergeSources sources = WorkspaceSources(text, lines);

@@ -37,12 +37,6 @@ bool ScansAsBytes(const TTextCodec& codec) {
   return bytes;
 }
 
-int ColumnsOfText(const QString& text, const TTabStops& tabs) {
-  int column = 0;
-  for (const QChar c : text) column = c == u'\t' ? tabs.Next(column) : column + 1;
-  return column;
-}
-
 // Lines of a text with CR LF, LF or CR line ends; a line end at the very end
 // starts no further line.
 std::vector<QString> SplitLines(const QString& text) {

@@ -27,14 +27,19 @@ bool IsTypedText(const QKeyEvent& event) {
   return !(mods & Qt::ControlModifier) || (mods & Qt::AltModifier);
 }
 
-// Line ends of pasted text as the control keeps them.
+}  // namespace
+
 QString WithLineFeeds(QString text) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(u'\r', u'\n');
   return text;
 }
 
-}  // namespace
+int ColumnsOfText(const QString& text, const TTabStops& tabs) {
+  int column = 0;
+  for (const QChar c : text) column = c == u'\t' ? tabs.Next(column) : column + 1;
+  return column;
+}
 
 int ColumnsOfBytes(std::string_view bytes, bool utf8, const TTabStops& tabs) {
   int column = 0;
@@ -156,7 +161,7 @@ void TLinesEditor::changeEvent(QEvent* event) {
 
 void TLinesEditor::SetTabs(const TTabStops& tabs) {
   tabs_ = tabs;
-  MetricsChanged();
+  TabsChanged();
   UpdateScrollRanges();
   Invalidate();
 }
@@ -170,12 +175,12 @@ void TLinesEditor::TextChanged() {
 
 void TLinesEditor::Reset() {
   ClearUndo();
-  const TTextPos old = caret_;
+  const bool moved = caret_ != TTextPos{} || anchor_ != TTextPos{};
   caret_ = anchor_ = TTextPos{};
   wantedColumn_.reset();
   SetLeftTop(0, 0);
   Invalidate();
-  if (old != caret_) StatusChanged();
+  if (moved) StatusChanged();
 }
 
 int TLinesEditor::LineLength(int line) const {
@@ -188,6 +193,10 @@ TTextPos TLinesEditor::Clamped(TTextPos pos) const {
   pos.Line = std::clamp(pos.Line, 0, Held() - 1);
   pos.Index = std::clamp(pos.Index, 0, LineLength(pos.Line));
   return pos;
+}
+
+TTextPos TLinesEditor::NextLineStart(TTextPos pos) const {
+  return pos.Line + 1 < Held() ? TTextPos{pos.Line + 1, 0} : pos;
 }
 
 TTextPos TLinesEditor::End() const { return Held() == 0 ? TTextPos{} : TTextPos{Held() - 1, LineLength(Held() - 1)}; }
@@ -435,7 +444,9 @@ TTextPos TLinesEditor::EditText(TTextPos from, TTextPos to, const QString& text)
 void TLinesEditor::Type(const QString& text, bool typed) {
   const TTextPos from = SelectionStart();
   const TTextPos to = SelectionEnd();
-  const TTextPiece piece = TypedPiece(from, text);
+  // Typed text takes the format of the character before the caret, as in
+  // Qt's text controls: over a selection made forwards, its last one's.
+  const TTextPiece piece = TypedPiece(caret_, text);
   // A typed character right after the ones typed before joins their step,
   // so that one undo takes back what was typed in one go.
   if (typed && from == to && undone_ == 0 && !undo_.empty() && !text.contains(u'\n') &&
@@ -506,7 +517,7 @@ void TLinesEditor::SelectAll() {
 
 TTextPos TLinesEditor::WordRight(TTextPos pos) const {
   const QString& text = Shown(pos.Line).Text;
-  if (pos.Index >= text.size()) return Clamped({pos.Line + 1, 0});
+  if (pos.Index >= text.size()) return NextLineStart(pos);
   int i = pos.Index;
   if (IsWordChar(text[i])) {
     while (i < text.size() && IsWordChar(text[i])) ++i;
@@ -553,7 +564,7 @@ bool TLinesEditor::HandleMoveKey(QKeyEvent& event) {
       {K::MoveToNextChar, K::SelectNextChar,
        [&] {
          if (selection && !(event.modifiers() & Qt::ShiftModifier)) return SelectionEnd();
-         return pos.Index < LineLength(pos.Line) ? TTextPos{pos.Line, pos.Index + 1} : Clamped({pos.Line + 1, 0});
+         return pos.Index < LineLength(pos.Line) ? TTextPos{pos.Line, pos.Index + 1} : NextLineStart(pos);
        }},
       {K::MoveToPreviousChar, K::SelectPreviousChar,
        [&] {
@@ -617,7 +628,7 @@ bool TLinesEditor::HandleEditKey(QKeyEvent& event) {
       Type(QString(), false);
     } else if (forward) {
       removeTo(caret_.Index < LineLength(caret_.Line) ? TTextPos{caret_.Line, caret_.Index + 1}
-                                                       : Clamped({caret_.Line + 1, 0}));
+                                                       : NextLineStart(caret_));
     } else if (caret_.Index > 0) {
       removeTo({caret_.Line, caret_.Index - 1});
     } else if (caret_.Line > 0) {

@@ -60,9 +60,10 @@ struct TShownLine {
 
 // What an edit removes or puts in: the characters, "\n" between lines, and
 // for a control whose characters have formats, one format number per
-// character ("\n" included: the format of the line end, which the next line
-// shows while it is empty). Mark, when set, is the line-end format of the
-// line before From, which a piece beginning at a line start may change.
+// character ("\n" included: the format of the line end that starts the
+// next line, which that line shows while it is empty). Mark, when set, is
+// the line-end format of From's own line, which a piece beginning at a line
+// start may change.
 struct TTextPiece {
   QString Text;
   std::vector<uint16_t> Formats;
@@ -74,6 +75,11 @@ struct TTextPiece {
 // characters of their own; a UTF-8 sequence is one character (two for one
 // that needs a surrogate pair, as QString counts).
 int ColumnsOfBytes(std::string_view bytes, bool utf8, const TTabStops& tabs);
+
+// Columns of Text, tabs expanded.
+int ColumnsOfText(const QString& text, const TTabStops& tabs);
+// Line ends of pasted text as the controls keep them: "\n".
+QString WithLineFeeds(QString text);
 
 // Where Text, put in at From, ends.
 TTextPos EndOf(TTextPos from, const QString& text);
@@ -141,7 +147,7 @@ class TLinesEditor : public QAbstractScrollArea {
   virtual TTextPiece PieceBetween(TTextPos from, TTextPos to) const = 0;
   // Replaces the text from From to To by Piece; returns where it ends.
   virtual TTextPos ReplacePiece(TTextPos from, TTextPos to, const TTextPiece& piece) = 0;
-  // The line-end format of the line before Line (see TTextPiece).
+  // The line-end format of Line (see TTextPiece).
   virtual std::optional<uint16_t> LineMark(int) const { return std::nullopt; }
   // Text typed or pasted at At, in the format it takes there.
   virtual TTextPiece TypedPiece(TTextPos, const QString& text) const { return {text, {}, {}}; }
@@ -152,6 +158,8 @@ class TLinesEditor : public QAbstractScrollArea {
   virtual void TextChanged();
   // The font changed: what was measured in it is gone.
   virtual void MetricsChanged() {}
+  // The tab stops changed: so did the columns of lines with tabs.
+  virtual void TabsChanged() {}
   // Places the control keeps besides caret and anchor, moved by an edit.
   virtual void ForEachMark(const std::function<void(TTextPos&)>&) {}
   // The caret moved or the modified flag changed.
@@ -167,6 +175,8 @@ class TLinesEditor : public QAbstractScrollArea {
   TTextPos Clamped(TTextPos pos) const;
   // The end of the text.
   TTextPos End() const;
+  // The start of the line after Pos's; Pos itself on the last line.
+  TTextPos NextLineStart(TTextPos pos) const;
   int ColumnIn(const TShownLine& view, int index) const;
   // Characters of View from Column on; the column of the character returned.
   static int IndexAtColumn(const TShownLine& view, const TTabStops& tabs, int column, int& at);

@@ -52,6 +52,13 @@ bool TRichLines::Load(std::unique_ptr<const TRichSource> source, const TTextCode
 uint16_t TRichLines::Number(const TRtfFormat& format) const {
   const auto found = std::find(formats_.begin(), formats_.end(), format);
   if (found != formats_.end()) return static_cast<uint16_t>(found - formats_.begin());
+  if (formats_.size() > UINT16_MAX) {
+    // No text shows that many formats; past them a character keeps at
+    // least its colour.
+    const auto sameColour = std::find_if(formats_.begin(), formats_.end(),
+                                         [&](const TRtfFormat& known) { return known.Color == format.Color; });
+    return static_cast<uint16_t>(sameColour == formats_.end() ? 0 : sameColour - formats_.begin());
+  }
   formats_.push_back(format);
   return static_cast<uint16_t>(formats_.size() - 1);
 }
@@ -198,10 +205,7 @@ TTextPos TRichLines::Replace(TTextPos from, TTextPos to, const TTextPiece& piece
 }
 
 int TRichLines::Columns(const TLine& line) const {
-  if (!line.Shown.Tabs) return static_cast<int>(line.Shown.Text.size());
-  int column = 0;
-  for (const QChar c : line.Shown.Text) column = c == u'\t' ? tabs_.Next(column) : column + 1;
-  return column;
+  return line.Shown.Tabs ? ColumnsOfText(line.Shown.Text, tabs_) : static_cast<int>(line.Shown.Text.size());
 }
 
 int TRichLines::WidestColumns() const { return widest_.value_or(widestLoaded_); }

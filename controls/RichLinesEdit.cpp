@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -60,7 +61,7 @@ std::optional<std::pair<QString, std::vector<TFormatRun>>> Deserialised(const QB
     TRtfFormat format;
     in >> length >> color >> format.Bold >> format.Italic >> format.Underline;
     if (color >= 0) format.Color = static_cast<uint32_t>(color);
-    if (length <= 0) return std::nullopt;
+    if (length <= 0 || length > text.size() - total) return std::nullopt;
     total += length;
     runs.push_back({static_cast<qsizetype>(length), format});
   }
@@ -119,13 +120,6 @@ std::pair<QString, std::vector<TFormatRun>> FromHtml(const QString& html) {
   return {text, runs};
 }
 
-// Line ends as the control keeps them.
-QString WithLineFeeds(QString text) {
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(u'\r', u'\n');
-  return text;
-}
-
 bool IsLetterOrDigit(const QString& text, qsizetype at) {
   return at >= 0 && at < text.size() && text[at].isLetterOrNumber();
 }
@@ -165,10 +159,13 @@ void TRichLinesEdit::Colour(TTextPos from, TTextPos to, uint32_t rgb) {
   to = Clamped(to);
   if (to < from) std::swap(from, to);
   TTextPiece piece = lines_.Between(from, to);
+  std::unordered_map<uint16_t, uint16_t> recoloured;
   auto recolour = [&](uint16_t number) {
+    const auto known = recoloured.find(number);
+    if (known != recoloured.end()) return known->second;
     TRtfFormat format = lines_.Format(number);
     format.Color = rgb;
-    return lines_.Number(format);
+    return recoloured[number] = lines_.Number(format);
   };
   // A line end in the piece belongs to the line after it, which changes
   // only when its first character is in the piece.
@@ -185,7 +182,9 @@ std::optional<std::pair<TTextPos, TTextPos>> TRichLinesEdit::Find(const QString&
   const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
   from = Clamped(from);
   for (int l = from.Line; l < lines_.Count(); ++l) {
-    const QString line = lines_.Text(l);
+    // A no-break space matches a space, as in Qt's text documents.
+    QString line = lines_.Text(l);
+    line.replace(QChar::Nbsp, u' ');
     for (qsizetype at = l == from.Line ? from.Index : 0;; ++at) {
       at = line.indexOf(text, at, sensitivity);
       if (at < 0) break;
@@ -242,7 +241,7 @@ void TRichLinesEdit::contextMenuEvent(QContextMenuEvent* event) {
       {QString(), {}, false, {}},
       {QStringLiteral("Cu&t"), QKeySequence::Cut, editable && HasSelection(), [this] { Cut(); }},
       {QStringLiteral("&Copy"), QKeySequence::Copy, HasSelection(), [this] { Copy(); }},
-      {QStringLiteral("&Paste"), QKeySequence::Paste, editable && clipboard != nullptr && clipboard->hasText(),
+      {QStringLiteral("&Paste"), QKeySequence::Paste, editable && clipboard != nullptr && (clipboard->hasText() || clipboard->hasHtml()),
        [this] { Paste(); }},
       {QStringLiteral("Delete"), QKeySequence::UnknownKey, editable && HasSelection(), [this] { Type({}, false); }},
       {QString(), {}, false, {}},

@@ -79,7 +79,9 @@ TSourceEditor::TSourceEditor(QWidget* parent) : TLinesEditor(parent), colors_(De
 
 TSourceEditor::~TSourceEditor() = default;
 
-void TSourceEditor::MetricsChanged() {
+void TSourceEditor::MetricsChanged() { views_.clear(); }
+
+void TSourceEditor::TabsChanged() {
   views_.clear();
   lines_.ForgetWidest();
 }

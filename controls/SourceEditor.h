@@ -233,6 +233,7 @@ class TSourceEditor : public TLinesEditor {
   QColor Background() const override;
   void TextChanged() override;
   void MetricsChanged() override;
+  void TabsChanged() override;
   void ForEachMark(const std::function<void(TTextPos&)>& visit) override;
   void StatusChanged() override;
   bool HandleOwnKey(QKeyEvent& event) override;

@@ -1077,6 +1077,19 @@ TEST_F(MergeWindowTest, SeparatorsStayInsideTheirLine) {
   EXPECT_EQ(ReadFileText(folder_ / "work.txt"), line + "\nend.\nend;\n");
 }
 
+// A line feed inside a line of an RTF workspace breaks the line, the new
+// line taking the format of the run that held it; an edit across the break
+// is undone whole.
+TEST_F(MergeWindowTest, ALineFeedInsideAnRtfLineBreaksIt) {
+  TMergeEditForm& form = Window();
+  ASSERT_TRUE(form.LoadText("{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 a\\'0a\\'0ab\\par c}"));
+  EXPECT_EQ(Shown(form), (std::vector<std::string>{"r:a", "r:", "r:b", "r:c"}));
+  MergeEditor(form)->EditText({0, 1}, {2, 0}, "");
+  MergeEditor(form)->Undo();
+  EXPECT_EQ(Shown(form), (std::vector<std::string>{"r:a", "r:", "r:b", "r:c"}));
+  delete &form;
+}
+
 // Bytes the ANSI code page rejects are shown as Latin-1 and saved back as
 // they were.
 TEST_F(MergeWindowTest, LinesKeepTheirBytes) {

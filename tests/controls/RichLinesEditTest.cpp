@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDataStream>
 #include <QImage>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,35 @@ TEST(RichLinesEdit, EditsKeepFormatsAndUndoGivesBackEveryByteAndFormat) {
   // An empty line's typing takes its line end's format.
   edit.EditText({2, 0}, {2, 0}, QStringLiteral("y"));
   EXPECT_EQ(Content(edit)[2].Runs, (std::vector<TRtfRun>{{"y", Coloured(kBlue)}}));
+  // Typing over a selection made forwards takes its last character's
+  // format, as in Qt's text controls: of "gin " in line 1, the space is
+  // red, "gin" bold red.
+  edit.SetSelection({1, 0}, {1, 4});
+  QTest::keyClicks(&edit, QStringLiteral("Z"));
+  EXPECT_EQ(Content(edit)[1].Runs, (std::vector<TRtfRun>{{"Zx;", Coloured(kRed)}}));
+}
+
+// Moving or deleting forward at the end of the text does nothing.
+TEST(RichLinesEdit, KeysAtTheEndOfTheTextLeaveItAsItIs) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {
+      {"Right", Qt::Key_Right, Qt::NoModifier},
+      {"Ctrl+Right", Qt::Key_Right, Qt::ControlModifier},
+      {"Delete", Qt::Key_Delete, Qt::NoModifier},
+      {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
+  };
+  for (const auto& c : cases) {
+    TRichLinesEdit edit;
+    Load(edit, Sample());
+    edit.SetCaret(4, 2);
+    QTest::keyClick(&edit, c.key, c.modifiers);
+    EXPECT_EQ(Content(edit), Sample()) << c.name;
+    EXPECT_FALSE(edit.Modified()) << c.name;
+    EXPECT_EQ(edit.SelectionEnd(), (TTextPos{2, 4})) << c.name;
+  }
 }
 
 TEST(RichLinesEdit, ColourChangesTheLinesWhoseFirstCharacterItCovers) {
@@ -163,11 +194,25 @@ TEST(RichLinesEdit, CopiedTextPastesWithItsFormatsHereAndFromOtherPrograms) {
   lines = Content(edit);
   EXPECT_EQ(lines[0].Runs.front(), (TRtfRun{"var", Coloured(kBlue, true)}));
   EXPECT_EQ(lines[0].Text(), "var ybegin x;");
+
+  // Runs of the control's own format whose lengths do not add up to the
+  // text (here by overflowing) are not taken; the plain text is.
+  QByteArray data;
+  QDataStream out(&data, QIODevice::WriteOnly);
+  out << QStringLiteral("q") << quint32{3};
+  for (const qint64 length : {qint64{INT64_MAX}, qint64{INT64_MAX}, qint64{3}}) out << length << qint64{-1} << false << false << false;
+  auto* forged = new QMimeData;
+  forged->setData(QStringLiteral("application/x-brevant-rich-lines"), data);
+  forged->setText(QStringLiteral("q"));
+  QApplication::clipboard()->setMimeData(forged);
+  edit.SetCaret(0, 0);
+  edit.Paste();
+  EXPECT_EQ(Content(edit)[0].Text(), "qvar ybegin x;");
 }
 
 TEST(RichLinesEdit, FindMatchesOnOneLineForwardFromAPlace) {
   TRichLinesEdit edit;
-  Load(edit, {{{{"Begin x; begins", {}}}, {}}, {{{"xbegin begin", {}}}, {}}});
+  Load(edit, {{{{"Begin x; begins", {}}}, {}}, {{{"xbegin begin", {}}}, {}}, {{{"a\xA0" "b", {}}}, {}}});
   using Found = std::optional<std::pair<TTextPos, TTextPos>>;
   const struct {
     const char* text;
@@ -180,6 +225,7 @@ TEST(RichLinesEdit, FindMatchesOnOneLineForwardFromAPlace) {
       {"begin", {0, 1}, false, true, Found({{1, 7}, {1, 12}})},
       {"begin", {1, 8}, false, false, std::nullopt},
       {"", {0, 0}, false, false, std::nullopt},
+      {"a b", {0, 0}, false, false, Found({{2, 0}, {2, 3}})},  // a no-break space is a space
   };
   for (const auto& c : cases)
     EXPECT_EQ(edit.Find(QString::fromLatin1(c.text), c.from, c.matchCase, c.wholeWord), c.found) << c.text;
@@ -230,7 +276,7 @@ TEST(RichLinesEdit, ALongLineShowsWhatItsVisibleCharactersShowAsAShortLine) {
       }
       const QImage shown = whole.viewport()->grab().toImage();
       const QImage expected = part.viewport()->grab().toImage();
-      // Row 0 differs ("before" is cut only in Part); row 1 is the long line.
+      // Row 0 ("before") is scrolled away only in Whole; row 1 is the long line.
       const int row = whole.RowHeight();
       EXPECT_EQ(shown.copy(0, row, shown.width(), row), expected.copy(0, row, expected.width(), row))
           << "left " << left << (selected ? ", selected" : "");
