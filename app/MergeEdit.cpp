@@ -65,26 +65,15 @@ void AddSplitAtLineFeeds(TRtfLine&& line, TRtfLines& lines) {
   }
 }
 
-// The code page a text is shown in, chosen from its lines a piece at a time:
-// the ANSI code page when the text of all of them is valid there, else
-// Latin-1.
+// The code page a text's lines are shown in, chosen from them a piece at a
+// time: the ANSI code page when the text of all of them is valid there,
+// else Latin-1.
 class TCodePageChoice {
  public:
   void Add(const TRtfLine& line) {
     for (const TRtfRun& run : line.Runs) piece_ += run.Text;
     piece_ += '\n';
     if (piece_.size() >= kPiece) Check();
-  }
-  // The lines of a text, whatever their ends.
-  void AddText(std::string_view text) {
-    while (!text.empty()) {
-      // Pieces end after a line end, so that no character is cut in two.
-      size_t end = text.find('\n', std::min(kPiece, text.size() - 1));
-      end = end == std::string_view::npos ? text.size() : end + 1;
-      piece_ += text.substr(0, end);
-      text.remove_prefix(end);
-      Check();
-    }
   }
   TTextCodec Chosen() {
     if (!piece_.empty() || !checked_) Check();
@@ -123,19 +112,6 @@ class TMergeLinesSource : public TRichSource {
 
  private:
   const TMergeLines lines_;
-};
-
-// The lines of a text loaded into the window.
-class TTextLinesSource : public TRichSource {
- public:
-  explicit TTextLinesSource(TRtfLines lines) : lines_(std::move(lines)) {}
-  size_t Count() const override { return lines_.size(); }
-  TRtfLine Line(size_t index) const override { return lines_[index]; }
-  std::string Text(size_t index) const override { return lines_[index].Text(); }
-  TRtfFormat FirstFormat(size_t index) const override { return lines_[index].FirstFormat(); }
-
- private:
-  const TRtfLines lines_;
 };
 
 }  // namespace
@@ -334,10 +310,9 @@ void TMergeEditForm::CreateMenus() {
 
 bool TMergeEditForm::LoadMergeLines(TMergeLines lines, TMergeSources sources, const TLoadProgress& progress) {
   // The document's bytes are those of the two texts, every line of each.
-  TCodePageChoice choice;
-  choice.AddText(lines.Old.Text());
-  choice.AddText(lines.New.Text());
-  return Fill(choice.Chosen(), std::make_unique<TMergeLinesSource>(std::move(lines)), std::move(sources), progress);
+  const TTextCodec oldCodec = TTextCodec::For(lines.Old.Text());
+  const TTextCodec codec = oldCodec.IsLatin1() ? oldCodec : TTextCodec::For(lines.New.Text());
+  return Fill(codec, std::make_unique<TMergeLinesSource>(std::move(lines)), std::move(sources), progress);
 }
 
 bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progress) {
@@ -351,7 +326,7 @@ bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progre
     return true;
   });
   TMergeSources sources = WorkspaceSources(text, lines);
-  return Fill(choice.Chosen(), std::make_unique<TTextLinesSource>(std::move(lines)), std::move(sources), progress);
+  return Fill(choice.Chosen(), std::make_unique<TRtfLinesSource>(std::move(lines)), std::move(sources), progress);
 }
 
 bool TMergeEditForm::Fill(const TTextCodec& codec, std::unique_ptr<const TRichSource> lines, TMergeSources sources,

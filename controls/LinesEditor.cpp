@@ -35,7 +35,7 @@ QString WithLineFeeds(QString text) {
   return text;
 }
 
-int ColumnsOfText(const QString& text, const TTabStops& tabs) {
+int ColumnsOfText(QStringView text, const TTabStops& tabs) {
   int column = 0;
   for (const QChar c : text) column = c == u'\t' ? tabs.Next(column) : column + 1;
   return column;
@@ -203,10 +203,8 @@ TTextPos TLinesEditor::End() const { return Held() == 0 ? TTextPos{} : TTextPos{
 
 int TLinesEditor::ColumnIn(const TShownLine& view, int index) const {
   if (!view.Tabs) return index;
-  int column = 0;
   const int end = std::min(index, static_cast<int>(view.Text.size()));
-  for (int i = 0; i < end; ++i) column = view.Text[i] == u'\t' ? tabs_.Next(column) : column + 1;
-  return column + std::max(0, index - end);
+  return ColumnsOfText(QStringView(view.Text).left(end), tabs_) + std::max(0, index - end);
 }
 
 int TLinesEditor::ColumnOf(int line, int index) const {
@@ -214,7 +212,7 @@ int TLinesEditor::ColumnOf(int line, int index) const {
   return ColumnIn(Shown(line), index);
 }
 
-int TLinesEditor::IndexAtColumn(const TShownLine& view, const TTabStops& tabs, int column, int& at) {
+int TLinesEditor::IndexAtColumn(const TShownLine& view, int column, int& at) const {
   const int length = static_cast<int>(view.Text.size());
   if (!view.Tabs) {
     const int index = std::clamp(column, 0, length);
@@ -223,7 +221,7 @@ int TLinesEditor::IndexAtColumn(const TShownLine& view, const TTabStops& tabs, i
   }
   int col = 0;
   for (int i = 0; i < length; ++i) {
-    const int next = view.Text[i] == u'\t' ? tabs.Next(col) : col + 1;
+    const int next = view.Text[i] == u'\t' ? tabs_.Next(col) : col + 1;
     if (next > column) {
       at = col;
       return i;
@@ -274,7 +272,7 @@ void TLinesEditor::PaintCells(QPainter& painter, const TShownLine& view, int ind
   // The cells in view: from the character that reaches into the first
   // column to the last column; past the text each cell is one column.
   int column = 0;
-  int first = IndexAtColumn(view, tabs_, firstColumn, column);
+  int first = IndexAtColumn(view, firstColumn, column);
   if (first >= length && column < firstColumn) {
     first += firstColumn - column;
     column = firstColumn;
@@ -284,12 +282,20 @@ void TLinesEditor::PaintCells(QPainter& painter, const TShownLine& view, int ind
     int Column;
     int Width;
   };
+  int from = 0, to = 0;
+  SelectedIn(index, length, from, to);
+  const QColor selectedText = palette().color(QPalette::HighlightedText);
+  const QColor selected = palette().color(QPalette::Highlight);
   std::vector<TCell> cells;
   std::vector<TLineAttr> attrs;
   for (int i = first; column <= lastColumn; ++i) {
     const int width = i < length && text[i] == u'\t' ? tabs_.Next(column) - column : 1;
     cells.push_back({i, column, width});
-    attrs.push_back(attr(i));
+    TLineAttr& cell = attrs.emplace_back(attr(i));
+    if (i >= from && i < to) {
+      cell.FC = selectedText;
+      cell.BC = selected;
+    }
     column += width;
   }
 
@@ -546,7 +552,7 @@ TTextPos TLinesEditor::RowsAway(TTextPos pos, int rows) {
   const int line = std::clamp(pos.Line + rows, 0, std::max(0, Held() - 1));
   if (Held() == 0) return {};
   int at = 0;
-  return {line, IndexAtColumn(Shown(line), tabs_, *wantedColumn_, at)};
+  return {line, IndexAtColumn(Shown(line), *wantedColumn_, at)};
 }
 
 bool TLinesEditor::HandleMoveKey(QKeyEvent& event) {
@@ -702,7 +708,7 @@ TTextPos TLinesEditor::PosAt(const QPoint& point) const {
   const int column = LeftCol() + static_cast<int>(std::floor(point.x() / cellWidth_ + 0.5));
   const TShownLine& view = Shown(line);
   int at = 0;
-  int index = IndexAtColumn(view, tabs_, column, at);
+  int index = IndexAtColumn(view, column, at);
   if (index < view.Text.size() && view.Text[index] == u'\t') {
     const int width = tabs_.Next(at) - at;
     if (column - at > width / 2) ++index;

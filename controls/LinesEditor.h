@@ -77,7 +77,7 @@ struct TTextPiece {
 int ColumnsOfBytes(std::string_view bytes, bool utf8, const TTabStops& tabs);
 
 // Columns of Text, tabs expanded.
-int ColumnsOfText(const QString& text, const TTabStops& tabs);
+int ColumnsOfText(QStringView text, const TTabStops& tabs);
 // Line ends of pasted text as the controls keep them: "\n".
 QString WithLineFeeds(QString text);
 
@@ -179,14 +179,11 @@ class TLinesEditor : public QAbstractScrollArea {
   TTextPos NextLineStart(TTextPos pos) const;
   int ColumnIn(const TShownLine& view, int index) const;
   // Characters of View from Column on; the column of the character returned.
-  static int IndexAtColumn(const TShownLine& view, const TTabStops& tabs, int column, int& at);
+  int IndexAtColumn(const TShownLine& view, int column, int& at) const;
   const QFont& StyledFont(TFontStyles style) const;
-  // The characters of line Index (Length long) that the selection covers,
-  // From to To; past Length when it runs on into the next line.
-  void SelectedIn(int index, int length, int& from, int& to) const;
   // Draws View as line Index at Y, columns First to Last in view, each
-  // character's cell as Attr says (past the text: the cells after it), and
-  // the caret.
+  // character's cell as Attr says (past the text: the cells after it) with
+  // the selection's colours over it, and the caret.
   void PaintCells(QPainter& painter, const TShownLine& view, int index, int y, int firstColumn, int lastColumn,
                   const std::function<TLineAttr(int)>& attr);
   // Moves the caret, taking the anchor along unless Select.
@@ -239,6 +236,9 @@ class TLinesEditor : public QAbstractScrollArea {
   };
 
   TTextPos PosAt(const QPoint& point) const;
+  // The characters of line Index (Length long) that the selection covers,
+  // From to To; past Length when it runs on into the next line.
+  void SelectedIn(int index, int length, int& from, int& to) const;
   void RestartCaretBlink();
   TTextPos WordLeft(TTextPos pos) const;
   TTextPos WordRight(TTextPos pos) const;

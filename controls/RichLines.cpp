@@ -23,24 +23,23 @@ bool TRichLines::Load(std::unique_ptr<const TRichSource> source, const TTextCode
   own_.clear();
   free_.clear();
   shown_.clear();
-  widest_.reset();
   const size_t count = source_->Count();
   slots_.resize(count);
   for (size_t i = 0; i < count; ++i) slots_[i] = static_cast<uint32_t>(i);
   // A code page of several bytes per character is measured in bytes: at
   // worst the text scrolls a little further than it reaches.
   const bool utf8 = codec.CodePage() == "UTF-8";
-  widestLoaded_ = 0;
+  widest_ = 0;
   bool loaded = true;
   for (size_t i = 0; i < count && loaded; ++i) {
     if (i % kLoadStep == 0 && progress) loaded = progress(static_cast<int>(i * 100 / count));
-    widestLoaded_ = std::max(widestLoaded_, ColumnsOfBytes(source_->Text(i), utf8, tabs));
+    widest_ = std::max(widest_, ColumnsOfBytes(source_->Text(i), utf8, tabs));
   }
   if (loaded && progress) loaded = progress(100);
   if (!loaded) {
     source_.reset();
     slots_.clear();
-    widestLoaded_ = 0;
+    widest_ = 0;
   }
   if (slots_.empty()) {
     slots_.push_back(kOwn);
@@ -76,20 +75,22 @@ TRichLines::TLine TRichLines::Decoded(const TRtfLine& line) const {
   return decoded;
 }
 
-const TRichLines::TLine& TRichLines::Line(int index) const {
+const TRichLines::TLine* TRichLines::Held(int index) const {
   const uint32_t slot = slots_[static_cast<size_t>(index)];
-  if (slot >= kOwn) return own_[slot - kOwn];
+  if (slot >= kOwn) return &own_[slot - kOwn];
   const auto found = shown_.find(slot);
-  if (found != shown_.end()) return found->second;
+  return found == shown_.end() ? nullptr : &found->second;
+}
+
+const TRichLines::TLine& TRichLines::Line(int index) const {
+  if (const TLine* held = Held(index)) return *held;
+  const uint32_t slot = slots_[static_cast<size_t>(index)];
   return shown_.emplace(slot, Decoded(source_->Line(slot))).first->second;
 }
 
 const TRichLines::TLine& TRichLines::Line(int index, TLine& scratch) const {
-  const uint32_t slot = slots_[static_cast<size_t>(index)];
-  if (slot >= kOwn) return own_[slot - kOwn];
-  const auto found = shown_.find(slot);
-  if (found != shown_.end()) return found->second;
-  scratch = Decoded(source_->Line(slot));
+  if (const TLine* held = Held(index)) return *held;
+  scratch = Decoded(source_->Line(slots_[static_cast<size_t>(index)]));
   return scratch;
 }
 
@@ -190,7 +191,7 @@ TTextPos TRichLines::Replace(TTextPos from, TTextPos to, const TTextPiece& piece
   std::vector<uint32_t> placed;
   for (TLine& line : lines) {
     line.Shown.Tabs = line.Shown.Text.contains(u'\t');
-    widest_ = std::max(widest_.value_or(widestLoaded_), Columns(line));
+    widest_ = std::max(widest_, Columns(line));
     if (free_.empty()) {
       free_.push_back(kOwn + static_cast<uint32_t>(own_.size()));
       own_.emplace_back();
@@ -208,4 +209,3 @@ int TRichLines::Columns(const TLine& line) const {
   return line.Shown.Tabs ? ColumnsOfText(line.Shown.Text, tabs_) : static_cast<int>(line.Shown.Text.size());
 }
 
-int TRichLines::WidestColumns() const { return widest_.value_or(widestLoaded_); }

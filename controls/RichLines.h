@@ -30,6 +30,19 @@ class TRichSource {
   virtual TRtfFormat FirstFormat(size_t index) const { return Line(index).FirstFormat(); }
 };
 
+// Lines held as the RTF reader gives them.
+class TRtfLinesSource : public TRichSource {
+ public:
+  explicit TRtfLinesSource(TRtfLines lines) : lines_(std::move(lines)) {}
+  size_t Count() const override { return lines_.size(); }
+  TRtfLine Line(size_t index) const override { return lines_[index]; }
+  std::string Text(size_t index) const override { return lines_[index].Text(); }
+  TRtfFormat FirstFormat(size_t index) const override { return lines_[index].FirstFormat(); }
+
+ private:
+  const TRtfLines lines_;
+};
+
 class TRichLines {
  public:
   // A line as the control shows and edits it: one format number per
@@ -86,11 +99,13 @@ class TRichLines {
     return Line(index, scratch).Mark;
   }
   // Columns of the widest line, tabs expanded.
-  int WidestColumns() const;
+  int WidestColumns() const { return widest_; }
 
  private:
   TLine Decoded(const TRtfLine& line) const;
-  // Line Index, decoded into Scratch when it is not kept.
+  // Line Index when it is edited or kept as characters, else null.
+  const TLine* Held(int index) const;
+  // Line Index, decoded into Scratch when it is not held.
   const TLine& Line(int index, TLine& scratch) const;
   int Columns(const TLine& line) const;
 
@@ -107,7 +122,6 @@ class TRichLines {
   std::vector<uint32_t> free_;
   // Loaded lines as characters, for a few screens.
   mutable std::unordered_map<uint32_t, TLine> shown_;
-  // The widest loaded line, and the columns of the edited ones.
-  int widestLoaded_ = 0;
-  mutable std::optional<int> widest_;
+  // Columns of the widest loaded or edited line.
+  int widest_ = 0;
 };

@@ -12,7 +12,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -28,13 +27,15 @@ struct TFormatRun {
   TRtfFormat Format;
 };
 
+// Adds Length characters in Format, to the last run when it has that format.
+void AddRun(std::vector<TFormatRun>& runs, qsizetype length, const TRtfFormat& format) {
+  if (!runs.empty() && runs.back().Format == format) runs.back().Length += length;
+  else runs.push_back({length, format});
+}
+
 std::vector<TFormatRun> RunsOf(const TTextPiece& piece, const TRichLines& lines) {
   std::vector<TFormatRun> runs;
-  for (size_t i = 0; i < piece.Formats.size(); ++i) {
-    const TRtfFormat& format = lines.Format(piece.Formats[i]);
-    if (!runs.empty() && runs.back().Format == format) ++runs.back().Length;
-    else runs.push_back({1, format});
-  }
+  for (const uint16_t number : piece.Formats) AddRun(runs, 1, lines.Format(number));
   return runs;
 }
 
@@ -105,8 +106,7 @@ std::pair<QString, std::vector<TFormatRun>> FromHtml(const QString& html) {
   auto add = [&](const QString& part, const TRtfFormat& format) {
     if (part.isEmpty()) return;
     text += part;
-    if (!runs.empty() && runs.back().Format == format) runs.back().Length += part.size();
-    else runs.push_back({part.size(), format});
+    AddRun(runs, part.size(), format);
   };
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     if (block != document.begin()) add(QStringLiteral("\n"), FormatOf(block.charFormat()));
@@ -271,21 +271,14 @@ void TRichLinesEdit::paintEvent(QPaintEvent* event) {
 void TRichLinesEdit::PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) {
   const TRichLines::TLine& line = lines_.Line(index);
   const int length = static_cast<int>(line.Shown.Text.size());
-  int from = 0, to = 0;
-  SelectedIn(index, length, from, to);
   const QColor text = palette().color(QPalette::Text);
   const QColor background = Background();
-  const TLineAttr selected{palette().color(QPalette::HighlightedText), palette().color(QPalette::Highlight), 0};
   PaintCells(painter, line.Shown, index, y, firstColumn, lastColumn, [&](int i) {
     TLineAttr attr{text, background, 0};
     if (i < length) {
       const TRtfFormat& format = lines_.Format(line.Formats[static_cast<size_t>(i)]);
       if (format.Color) attr.FC = QColor(static_cast<QRgb>(*format.Color));
       attr.Style = (format.Bold ? fsBold : 0) | (format.Italic ? fsItalic : 0) | (format.Underline ? fsUnderline : 0);
-    }
-    if (i >= from && i < to) {
-      attr.FC = selected.FC;
-      attr.BC = selected.BC;
     }
     return attr;
   });

@@ -144,26 +144,14 @@ QColor TSourceEditor::Background() const { return colors_[static_cast<size_t>(TS
 void TSourceEditor::PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) {
   const TLineView& view = View(index);
   const QString& text = view.Text;
-  const int length = static_cast<int>(text.size());
   TLineAttrs attrs;
   SyntaxAttrs(index, attrs);
   if (OnGetLineAttr) OnGetLineAttr(*this, text, index, attrs);
 
-  // The selection goes over the hook's colours; a selection running on into
-  // the next line covers this line's end too. Characters past the cells
-  // keep the plain colours, or the selection's.
-  int from = 0, to = 0;
-  SelectedIn(index, length, from, to);
-  const TLineAttr selected{palette().color(QPalette::HighlightedText), palette().color(QPalette::Highlight), 0};
+  // Characters past the cells keep the plain colours (the selection's
+  // go over them as over the hook's).
   const TLineAttr& plain = colors_[static_cast<size_t>(TSymbolKind::PlainText)];
-  PaintCells(painter, view, index, y, firstColumn, lastColumn, [&](int i) -> TLineAttr {
-    if (i >= from && i < to) {
-      TLineAttr attr = i < kLineAttrCount ? attrs[static_cast<size_t>(i)] : plain;
-      attr.FC = selected.FC;
-      attr.BC = selected.BC;
-      if (i >= kLineAttrCount) attr.Style = 0;
-      return attr;
-    }
+  PaintCells(painter, view, index, y, firstColumn, lastColumn, [&](int i) {
     return i < kLineAttrCount ? attrs[static_cast<size_t>(i)] : TLineAttr{plain.FC, plain.BC, 0};
   });
 }

@@ -90,17 +90,10 @@ std::vector<int32_t> FileLines(const std::vector<int64_t>& partners, const std::
 }  // namespace
 
 TMergeSources WorkspaceSources(std::string_view text, const TRtfLines& lines) {
-  std::vector<std::string> texts;
-  if (IsRtf(text))
-    for (const TRtfLine& line : lines) texts.push_back(line.Text());
-  return WorkspaceSources(text, std::move(texts));
-}
-
-TMergeSources WorkspaceSources(std::string_view text, std::vector<std::string> rtfLineTexts) {
   TLineEndedText workspace;
   if (IsRtf(text)) {
-    workspace.Ends.assign(rtfLineTexts.size(), MostCommonEnd(text));
-    workspace.Lines = std::move(rtfLineTexts);
+    for (const TRtfLine& line : lines) workspace.Lines.push_back(line.Text());
+    workspace.Ends.assign(lines.size(), MostCommonEnd(text));
   } else {
     workspace = SplitTextLines(text);
   }

@@ -50,8 +50,6 @@ TMergeSources MergeSources(const TTextFileLines& oldText, const TTextFileLines& 
 // gives each line its own end and the mark it begins with; an RTF text, read
 // as Lines, gives every line the most common line end of the RTF text.
 TMergeSources WorkspaceSources(std::string_view text, const TRtfLines& lines);
-// The same, with the texts of an RTF text's lines (unused for a plain text).
-TMergeSources WorkspaceSources(std::string_view text, std::vector<std::string> rtfLineTexts);
 
 enum class TMergeSide : uint8_t { Old, New };
 

@@ -34,17 +34,6 @@ TRtfFormat Coloured(uint32_t rgb, bool bold = false) {
   return format;
 }
 
-class TLinesSource : public TRichSource {
- public:
-  explicit TLinesSource(TRtfLines lines) : lines_(std::move(lines)) {}
-  size_t Count() const override { return lines_.size(); }
-  TRtfLine Line(size_t index) const override { return lines_[index]; }
-  std::string Text(size_t index) const override { return lines_[index].Text(); }
-
- private:
-  TRtfLines lines_;
-};
-
 // "begin" in bold red, " x;" in red, an empty blue line, "end." in black.
 TRtfLines Sample() {
   return {{{{"begin", Coloured(kRed, true)}, {" x;", Coloured(kRed)}}, Coloured(kRed)},
@@ -53,7 +42,7 @@ TRtfLines Sample() {
 }
 
 void Load(TRichLinesEdit& edit, TRtfLines lines) {
-  ASSERT_TRUE(edit.Load(std::make_unique<TLinesSource>(std::move(lines)), TTextCodec::Latin1()));
+  ASSERT_TRUE(edit.Load(std::make_unique<TRtfLinesSource>(std::move(lines)), TTextCodec::Latin1()));
 }
 
 // Every line as its bytes, runs and line-end format.
@@ -252,7 +241,7 @@ TEST(RichLinesEdit, ALongLineShowsWhatItsVisibleCharactersShowAsAShortLine) {
   TRichLinesEdit whole;
   whole.setFont(font);
   whole.resize(420, 160);
-  ASSERT_TRUE(whole.Load(std::make_unique<TLinesSource>(lines), TTextCodec("UTF-8")));
+  ASSERT_TRUE(whole.Load(std::make_unique<TRtfLinesSource>(lines), TTextCodec("UTF-8")));
   whole.show();
   for (const int left : {0, 1234, 99999, 180000}) {
     for (const bool selected : {false, true}) {
@@ -260,7 +249,7 @@ TEST(RichLinesEdit, ALongLineShowsWhatItsVisibleCharactersShowAsAShortLine) {
       TRichLinesEdit part;
       part.setFont(font);
       part.resize(whole.size());
-      ASSERT_TRUE(part.Load(std::make_unique<TLinesSource>(lines), TTextCodec("UTF-8")));
+      ASSERT_TRUE(part.Load(std::make_unique<TRtfLinesSource>(lines), TTextCodec("UTF-8")));
       part.EditText({1, 0}, {1, left}, QString());
       part.SetModified(false);
       part.show();

@@ -31,22 +31,41 @@ void ExpectLines(const TTextFileLines& lines, const TLineEndedText& split) {
   }
 }
 
-// The compact form holds the same lines and ends as the split.
+// The compact form holds each line and its own end, the mark apart; a line
+// end at the very end starts no further line.
 TEST(TextLines, FileLinesSplitAsTheLinesDo) {
-  const std::string texts[] = {
-      "",         "\xEF\xBB\xBF",  "\xEF\xBB\xBF" "a\r\nb\nc\rd", "x\n\n", "\n",     "\r\n",     "\r",
-      "\r\r\n", "a\n\rb",        "no end",                    "\xEF\xBB" "x",   "a\r\n\r\n", "\n\r\n\r", "a\rb\r",
+  const TLineEndedText none{false, {}, {}};
+  const struct {
+    std::string text;
+    TLineEndedText split;
+  } cases[] = {
+      {"", none},
+      {"\xEF\xBB\xBF", {true, {}, {}}},
+      {"\xEF\xBB\xBF" "a\r\nb\nc\rd", {true, {"a", "b", "c", "d"}, {"\r\n", "\n", "\r", ""}}},
+      {"x\n\n", {false, {"x", ""}, {"\n", "\n"}}},
+      {"\n", {false, {""}, {"\n"}}},
+      {"\r\n", {false, {""}, {"\r\n"}}},
+      {"\r", {false, {""}, {"\r"}}},
+      {"\r\r\n", {false, {"", ""}, {"\r", "\r\n"}}},
+      {"a\n\rb", {false, {"a", "", "b"}, {"\n", "\r", ""}}},
+      {"no end", {false, {"no end"}, {""}}},
+      {"\xEF\xBB" "x", {false, {"\xEF\xBB" "x"}, {""}}},
+      {"a\r\n\r\n", {false, {"a", ""}, {"\r\n", "\r\n"}}},
+      {"\n\r\n\r", {false, {"", "", ""}, {"\n", "\r\n", "\r"}}},
+      {"a\rb\r", {false, {"a", "b"}, {"\r", "\r"}}},
   };
-  for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
-    const TLineEndedText split = SplitTextLines(text);
-    const TTextFileLines lines(text);
-    ExpectLines(lines, split);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TTextFileLines lines(c.text);
+    ExpectLines(lines, c.split);
     const TLineEndedText back = lines.Split();
-    EXPECT_EQ(back.Bom, split.Bom);
-    EXPECT_EQ(back.Lines, split.Lines);
-    EXPECT_EQ(back.Ends, split.Ends);
-    ExpectLines(TTextFileLines::FromLines(split), split);
+    EXPECT_EQ(back.Bom, c.split.Bom);
+    EXPECT_EQ(back.Lines, c.split.Lines);
+    EXPECT_EQ(back.Ends, c.split.Ends);
+    const TLineEndedText split = SplitTextLines(c.text);
+    EXPECT_EQ(split.Lines, c.split.Lines);
+    EXPECT_EQ(split.Ends, c.split.Ends);
+    ExpectLines(TTextFileLines::FromLines(c.split), c.split);
   }
   // Lines an edit left that no split of their bytes gives.
   for (const TLineEndedText& edited : {TLineEndedText{false, {"a", ""}, {"\n", ""}},
