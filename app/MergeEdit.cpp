@@ -34,16 +34,21 @@ namespace {
 constexpr char kOldLinesQuestion[] = "Old lines (marked as Red) must be";
 constexpr char kNewLinesQuestion[] = "New lines (marked as Blue) must be";
 
-// A character of a \uN escape in the ANSI code page, if it has one.
-std::optional<std::string> AnsiChar(char32_t c) {
-  const std::string bytes = TTextCodec::Ansi().Encode(QString::fromUcs4(&c, 1));
-  if (bytes.empty() || bytes == "?") return std::nullopt;
-  return bytes;
-}
-
 // The lines of a text, one at a time: RTF when it is RTF, else plain text.
+// The characters of \uN escapes are taken in the ANSI code page, when it has
+// them, by one codec for the whole text.
 void ForEachTextLine(std::string_view text, const TRtfLineSink& line) {
-  if (IsRtf(text)) return ReadRtf(text, AnsiChar, line);
+  if (IsRtf(text)) {
+    const TTextCodec ansi = TTextCodec::Ansi();
+    return ReadRtf(
+        text,
+        [&ansi](char32_t c) -> std::optional<std::string> {
+          std::string bytes = ansi.Encode(QString::fromUcs4(&c, 1));
+          if (bytes.empty() || bytes == "?") return std::nullopt;
+          return bytes;
+        },
+        line);
+  }
   for (TRtfLine& plain : PlainTextLines(text))
     if (!line(std::move(plain))) return;
 }
