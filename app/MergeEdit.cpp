@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
@@ -101,18 +102,25 @@ class TCodePageChoice {
 };
 
 // The merge command's lines, read where they were styled.
-class TMergeLinesSource : public TRichSource {
+class TMergeLinesSource : public TLineSource {
  public:
   explicit TMergeLinesSource(TMergeLines lines) : lines_(std::move(lines)) {}
   size_t Count() const override { return lines_.Count(); }
-  TRtfLine Line(size_t index) const override { return lines_.Line(index); }
-  std::string Text(size_t index) const override { return std::string(lines_.Text(index)); }
-  TRtfFormat FirstFormat(size_t index) const override {
-    for (const TStyledLines::TRun& run : lines_.Runs(index))
-      if (run.Length > 0) return lines_.Format(index, run);
+  std::string_view Bytes(size_t k) const override { return lines_.Text(k); }
+  bool HasFormats() const override { return true; }
+  void Runs(size_t k, std::vector<TSourceRun>& runs) const override {
+    runs.clear();
+    for (const TStyledLines::TRun& run : lines_.Runs(k)) runs.push_back({run.Length, lines_.Format(k, run)});
+  }
+  TRtfFormat Mark(size_t k) const override {
     TRtfFormat mark;
-    mark.Color = lines_.Color(index);
+    mark.Color = lines_.Color(k);
     return mark;
+  }
+  TRtfFormat FirstFormat(size_t k) const override {
+    for (const TStyledLines::TRun& run : lines_.Runs(k))
+      if (run.Length > 0) return lines_.Format(k, run);
+    return Mark(k);
   }
 
  private:
@@ -317,24 +325,32 @@ bool TMergeEditForm::LoadMergeLines(TMergeLines lines, TMergeSources sources, co
   // The document's bytes are those of the two texts, every line of each.
   const TTextCodec oldCodec = TTextCodec::For(lines.Old.Text());
   const TTextCodec codec = oldCodec.IsLatin1() ? oldCodec : TTextCodec::For(lines.New.Text());
-  return Fill(codec, std::make_unique<TMergeLinesSource>(std::move(lines)), std::move(sources), progress);
+  return Fill(codec, std::make_shared<TMergeLinesSource>(std::move(lines)), std::move(sources), progress);
 }
 
 bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progress) {
-  // The text stands for both files itself, for which an RTF text keeps its
-  // lines' texts.
+  // The text stands for both files itself.
+  if (!IsRtf(text)) {
+    auto lines = std::make_shared<const TTextFileLines>(std::string(text));
+    const TTextCodec codec = TTextCodec::For(lines->Bytes());
+    TMergeSources sources = WorkspaceSources(lines);
+    return Fill(codec, std::make_shared<TFileLinesSource>(std::move(lines)), std::move(sources), progress);
+  }
   TCodePageChoice choice;
-  TRtfLines lines;
+  auto source = std::make_shared<TRtfLinesSource>();
+  TRtfLines split;
   ForEachTextLine(text, [&](TRtfLine&& line) {
     choice.Add(line);
-    AddSplitAtLineFeeds(std::move(line), lines);
+    AddSplitAtLineFeeds(std::move(line), split);
+    for (const TRtfLine& part : split) source->Add(part);
+    split.clear();
     return true;
   });
-  TMergeSources sources = WorkspaceSources(text, lines);
-  return Fill(choice.Chosen(), std::make_unique<TRtfLinesSource>(std::move(lines)), std::move(sources), progress);
+  TMergeSources sources = RtfWorkspaceSources(text, source->Count());
+  return Fill(choice.Chosen(), std::move(source), std::move(sources), progress);
 }
 
-bool TMergeEditForm::Fill(const TTextCodec& codec, std::unique_ptr<const TRichSource> lines, TMergeSources sources,
+bool TMergeEditForm::Fill(const TTextCodec& codec, std::shared_ptr<const TLineSource> lines, TMergeSources sources,
                           const TLoadProgress& progress) {
   if (!Editor->Load(std::move(lines), codec, progress)) {
     sources_ = {};
@@ -349,15 +365,37 @@ void TMergeEditForm::LoadFromFile(const std::string& fileName) {
   LoadText(file.View());
 }
 
+std::function<std::string(const QString&)> TMergeEditForm::Encoder(int line, const std::string* savingTo) const {
+  const TTextCodec& codec = Codec();
+  return [&codec, line, savingTo](const QString& text) {
+    return savingTo ? codec.EncodeForSave(text, line, *savingTo) : codec.Encode(text);
+  };
+}
+
 TRtfLines TMergeEditForm::DocumentLines(const std::string* savingTo) const {
   TRtfLines lines;
-  const TTextCodec& codec = Codec();
   const int count = Editor->LineCount();
   lines.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i)
-    lines.push_back(Editor->Lines().Bytes(i, [&](const QString& text) {
-      return savingTo ? codec.EncodeForSave(text, i, *savingTo) : codec.Encode(text);
-    }));
+  for (int i = 0; i < count; ++i) lines.push_back(Editor->Lines().RtfLine(i, Encoder(i, savingTo)));
+  return lines;
+}
+
+TWindowLines TMergeEditForm::WindowLines(const std::string* savingTo) const {
+  const TTextDocument& document = Editor->Lines();
+  TWindowLines lines;
+  const int count = document.Count();
+  lines.Texts.reserve(static_cast<size_t>(count));
+  lines.States.reserve(static_cast<size_t>(count));
+  lines.Origins.reserve(static_cast<size_t>(count));
+  std::string scratch;
+  for (int i = 0; i < count; ++i) {
+    const TMergeLineState state = LineStateOf(document.FirstFormat(i).Color);
+    const auto origin = static_cast<int32_t>(document.Origin(i).SourceLine());
+    const std::string_view bytes = document.Bytes(i, Encoder(i, savingTo), scratch);
+    // A line's own bytes stay where they are; an edited line's are kept.
+    if (bytes.data() == scratch.data()) lines.AddHeld(std::exchange(scratch, {}), state, origin);
+    else lines.Add(bytes, state, origin);
+  }
   return lines;
 }
 
@@ -381,15 +419,13 @@ void TMergeEditForm::MoveCaretToLine(int line) { Editor->SetCaret(0, line); }
 
 void TMergeEditForm::SpeedButton3Click(int tag) {
   const TTextPos start = Editor->SelectionStart();
-  TTextPos end = Editor->SelectionEnd();
-  // Without a selection the caret's whole line, its line end included.
-  TTextPos from = start;
-  if (start == end) {
-    from = {start.Line, 0};
-    end = start.Line + 1 < Editor->LineCount() ? TTextPos{start.Line + 1, 0}
-                                                : TTextPos{start.Line, static_cast<int>(Editor->LineText(start.Line).size())};
-  }
-  Editor->Colour(from, end, kMarkColors.at(static_cast<size_t>(tag)));
+  const TTextPos end = Editor->SelectionEnd();
+  // Every line the selection touches, from its first character to its end:
+  // a line's state is its first character's colour, and what shows is what
+  // the saves write. A selection that ends at a line's start does not
+  // touch that line.
+  const int last = end.Line > start.Line && end.Index == 0 ? end.Line - 1 : end.Line;
+  Editor->MarkLines(start.Line, last, kMarkColors.at(static_cast<size_t>(tag)));
   Editor->SetCaret(start.Index, start.Line);
 }
 
@@ -408,7 +444,8 @@ void TMergeEditForm::SpeedButton1Click() {
 // --- Saving and opening ---
 
 void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
-  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText, sources_));
+  ReplaceFileContent(fileName, richText ? WriteRtf(DocumentLines(&fileName), sources_.New.Common)
+                                        : WorkspaceText(WindowLines(&fileName), sources_));
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
@@ -423,13 +460,13 @@ void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
 
 void TMergeEditForm::SaveVersion(const std::string& fileName, TMergeLineState omitted, const std::string& prefix) {
   SaveKeepingCaret(
-      [&] { ReplaceFileContent(fileName, VersionText(DocumentLines(&fileName), omitted, prefix, sources_)); });
+      [&] { ReplaceFileContent(fileName, VersionText(WindowLines(&fileName), omitted, prefix, sources_)); });
 }
 
 void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
   SaveKeepingCaret([&] {
     ReplaceFileContent(fileName,
-                       MergedVersionText(DocumentLines(&fileName), VersionInfo[7], VersionInfo[4], sources_));
+                       MergedVersionText(WindowLines(&fileName), VersionInfo[7], VersionInfo[4], sources_));
   });
 }
 

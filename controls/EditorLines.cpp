@@ -1,139 +1,69 @@
-// The pane's lines: the file's own bytes for every line the user has not
-// edited, characters for the others. Reading and saving keep the bytes of
-// the file; the colouring's state at each line start is worked out as far as
-// painting needs it.
-#include <algorithm>
-#include <map>
+// The pane's lines as a list of the program's: loading a file keeps its
+// bytes as the document's source, and a save writes each line from its
+// origin in that file, then takes what it wrote as the file's lines.
+#include "controls/EditorLines.h"
+
 #include <stdexcept>
 
 #include "base/Exceptions.h"
 #include "controls/SourceEditor.h"
-#include "platform/CodePages.h"
 #include "platform/FileReading.h"
 #include "platform/ReplaceFile.h"
 
-namespace {
-
-// Whether the colouring's state can be read from the bytes of Codec's text:
-// true unless a byte of some multi-byte character looks like one of the
-// ASCII characters the state depends on.
-bool ScansAsBytes(const TTextCodec& codec) {
-  if (codec.IsLatin1() || SameCodePage(codec.CodePage(), "UTF-8")) return true;
-  static std::map<std::string, bool> known;
-  const auto found = known.find(codec.CodePage());
-  if (found != known.end()) return found->second;
-  bool bytes = true;
-  for (int lead = 0x80; lead < 0x100 && bytes; ++lead) {
-    for (const char trail : {'{', '}', '(', '*', ')', '/', '\'', '$'}) {
-      const char pair[] = {static_cast<char>(lead), trail};
-      QString text;
-      if (codec.TryDecode(std::string_view(pair, 2), text) && text.size() == 1) {
-        bytes = false;
-        break;
-      }
-    }
-  }
-  known.emplace(codec.CodePage(), bytes);
-  return bytes;
-}
-
-// Lines of a text with CR LF, LF or CR line ends; a line end at the very end
-// starts no further line.
-std::vector<QString> SplitLines(const QString& text) {
-  std::vector<QString> lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c != u'\r' && c != u'\n') continue;
-    lines.push_back(text.mid(start, i - start));
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size() || lines.empty()) lines.push_back(text.mid(start));
-  return lines;
-}
-
-}  // namespace
-
-// --- TEditorLines ---
-
 int TEditorLines::Count() const {
-  if (Held() == 1 && !oneEmptyLine_ && Shown(0).isEmpty()) return 0;
-  return Held();
-}
-
-std::optional<std::string_view> TEditorLines::ReadLine(int index) const {
-  const uint32_t slot = slots_[static_cast<size_t>(index)];
-  if (slot >= kOwn) return std::nullopt;
-  return read_.Line(slot);
-}
-
-QString TEditorLines::Shown(int index) const {
-  if (const auto bytes = ReadLine(index)) return codec_.Decode(*bytes);
-  return own_[slots_[static_cast<size_t>(index)] - kOwn];
-}
-
-std::string TEditorLines::Bytes(int index) const {
-  if (const auto bytes = ReadLine(index)) return std::string(*bytes);
-  return codec_.Encode(own_[slots_[static_cast<size_t>(index)] - kOwn]);
+  if (document_.Count() == 1 && !oneEmptyLine_ && document_.Length(0) == 0) return 0;
+  return document_.Count();
 }
 
 std::string TEditorLines::Get(int index) const {
   if (index < 0 || index >= Count())
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-  return Bytes(index);
-}
-
-void TEditorLines::ForEachLine(const std::function<void(int index)>& visit) const {
-  const int count = Count();
-  for (int i = 0; i < count; ++i) visit(i);
+  if (const auto bytes = document_.LoadedBytes(index)) return std::string(*bytes);
+  return document_.Codec().Encode(document_.Text(index));
 }
 
 std::string TEditorLines::Text() const {
+  const int count = Count();
   std::string text;
-  text.reserve(read_.Bytes().size() + 2 * slots_.size());
-  ForEachLine([&](int i) {
-    if (const auto bytes = ReadLine(i)) {
-      text += *bytes;
-    } else {
-      text += Bytes(i);
-    }
+  text.reserve((file_ ? file_->Bytes().size() : 0) + 2 * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (const auto bytes = document_.LoadedBytes(i)) text += *bytes;
+    else text += document_.Codec().Encode(document_.Text(i));
     text += "\r\n";
-  });
+  }
   return text;
 }
 
-void TEditorLines::SetText(const std::string& text) {
-  QString decoded;
-  SetCodec(TTextCodec::For(text, decoded));
-  std::vector<QString> lines = SplitLines(decoded);
-  // A text of one line end is one empty line; an empty text none.
-  const bool oneEmptyLine = lines.size() == 1 && lines.front().isEmpty() && !text.empty();
-  ReplaceAll({}, std::move(lines), oneEmptyLine);
+void TEditorLines::ReplaceAll(std::shared_ptr<const TTextFileLines> file, std::shared_ptr<const TLineSource> source,
+                              const TTextCodec& codec, bool oneEmptyLine) {
+  file_ = std::move(file);
+  stamp_ = {};
+  oneEmptyLine_ = oneEmptyLine;
+  document_.Load(std::move(source), codec);
 }
 
-void TEditorLines::SetCodec(const TTextCodec& codec) {
-  codec_ = codec;
-  byteScan_ = ScansAsBytes(codec_);
-  utf8_ = SameCodePage(codec_.CodePage(), "UTF-8");
+void TEditorLines::SetText(const std::string& text) {
+  // The text's own lines are kept as they are, but they are no file's: a
+  // save ends them with LF.
+  const TTextCodec codec = TTextCodec::For(text);
+  auto lines = std::make_shared<const TTextFileLines>(text);
+  // A text of one line end is one empty line; an empty text none.
+  const bool oneEmptyLine = lines->Count() == 1 && lines->Line(0).empty() && !text.empty();
+  ReplaceAll(nullptr, std::make_shared<TFileLinesSource>(std::move(lines)), codec, oneEmptyLine);
+}
+
+void TEditorLines::Show(std::shared_ptr<const TLineSource> source, const TTextCodec& codec) {
+  const bool oneLine = source->Count() == 1;
+  ReplaceAll(nullptr, std::move(source), codec, oneLine);
 }
 
 void TEditorLines::Add(const std::string& line) {
   const bool empty = Count() == 0;
-  if (empty) slots_.clear();
-  Append(codec_.Decode(line));
-  oneEmptyLine_ = empty && line.empty();
-  editor_.ClearUndo();
-  editor_.TextChanged();
+  document_.AppendLine(document_.Codec().Decode(line), empty);
+  oneEmptyLine_ = oneEmptyLine_ || (empty && line.empty());
 }
 
-void TEditorLines::Append(QString line) {
-  slots_.push_back(kOwn + static_cast<uint32_t>(own_.size()));
-  own_.push_back(std::move(line));
-  if (widest_) widest_ = std::max(*widest_, Columns(Held() - 1));
-}
-
-void TEditorLines::Clear() { ReplaceAll({}, {}, false); }
+void TEditorLines::Clear() { ReplaceAll(nullptr, nullptr, document_.Codec(), false); }
 
 void TEditorLines::BeginUpdate() {
   if (updateCount_++ == 0) editor_.viewport()->setUpdatesEnabled(false);
@@ -147,32 +77,36 @@ void TEditorLines::EndUpdate() {
 }
 
 void TEditorLines::LoadFromFile(const std::string& fileName) {
-  const TFileContent file = ReadRegularFile(fileName);
-  const TFileStamp stamp = FileStampAfterRead(fileName, file.View());
-  TTextFileLines read{std::string(file.View())};
+  const TFileContent content = ReadRegularFile(fileName);
+  const TFileStamp stamp = FileStampAfterRead(fileName, content.View());
+  auto file = std::make_shared<const TTextFileLines>(std::string(content.View()));
   // The byte-order mark is no character of the text; the save writes it back.
-  SetCodec(TTextCodec::For(read.Bytes()));
-  const bool oneEmptyLine = read.Count() == 1 && read.Line(0).empty();
-  ReplaceAll(std::move(read), {}, oneEmptyLine);
+  const TTextCodec codec = TTextCodec::For(file->Bytes());
+  const bool oneEmptyLine = file->Count() == 1 && file->Line(0).empty();
+  auto source = std::make_shared<TFileLinesSource>(file);
+  ReplaceAll(std::move(file), std::move(source), codec, oneEmptyLine);
   stamp_ = stamp;
 }
 
-TLineEndedText TEditorLines::WithEnds(const std::function<std::string(int index)>& bytesOf) const {
-  TLineEndedText text;
-  text.Bom = read_.Bom();
-  ForEachLine([&](int i) { text.Lines.push_back(bytesOf(i)); });
-  text.Ends = LineEndsFor(read_.Split(), text.Lines);
-  return text;
+TTextFileLines TEditorLines::Written(const std::function<std::string(const QString&, int)>& encode) const {
+  TLinesWriter writer = file_ ? TLinesWriter(*file_) : TLinesWriter(false, "\n", true);
+  std::string scratch;
+  const int count = Count();
+  for (int i = 0; i < count; ++i) {
+    const std::string_view bytes = document_.Bytes(i, [&](const QString& text) { return encode(text, i); }, scratch);
+    const int64_t origin = document_.Origin(i).SourceLine();
+    writer.Add(bytes, file_ && origin >= 0 ? file_->End(static_cast<size_t>(origin)) : std::string_view());
+  }
+  return writer.Finish();
 }
 
-TLineEndedText TEditorLines::LinesWithEnds() const {
-  return WithEnds([this](int i) { return Bytes(i); });
-}
-
-TTextFileLines TEditorLines::FileLines() const {
-  bool unchanged = own_.empty() && static_cast<size_t>(Count()) == read_.Count();
-  for (size_t i = 0; unchanged && i < read_.Count(); ++i) unchanged = slots_[i] == i;
-  return unchanged ? read_ : TTextFileLines::FromLines(LinesWithEnds());
+std::shared_ptr<const TTextFileLines> TEditorLines::FileLines() const {
+  bool unchanged = file_ && static_cast<size_t>(Count()) == file_->Count();
+  for (int i = 0; unchanged && i < Count(); ++i)
+    unchanged = document_.Origin(i) == TLineOrigin{TLineOrigin::TKind::Loaded, static_cast<uint32_t>(i)};
+  if (unchanged) return file_;
+  const TTextCodec& codec = document_.Codec();
+  return std::make_shared<const TTextFileLines>(Written([&codec](const QString& text, int) { return codec.Encode(text); }));
 }
 
 void TEditorLines::SaveToFile(const std::string& fileName) {
@@ -180,105 +114,11 @@ void TEditorLines::SaveToFile(const std::string& fileName) {
   // refused before anything is written.
   if (const std::string refusal = ReplaceRefusal(fileName); !refusal.empty())
     throw EFCreateError("Cannot create file " + fileName + ": " + refusal);
-  TLineEndedText saved = WithEnds([&](int i) {
-    const auto bytes = ReadLine(i);
-    return bytes ? std::string(*bytes) : codec_.EncodeForSave(Shown(i), i, fileName);
-  });
-  std::string content = JoinTextLines(saved);
-  stamp_ = ReplaceFileContent(fileName, content);
+  const TTextCodec& codec = document_.Codec();
+  auto saved = std::make_shared<const TTextFileLines>(Written(
+      [&](const QString& text, int line) { return codec.EncodeForSave(text, line, fileName); }));
+  stamp_ = ReplaceFileContent(fileName, saved->File());
   // The saved lines are the file's now; the text stays as it is.
-  saved = {};
-  read_ = TTextFileLines(std::move(content));
-  const size_t held = slots_.size();
-  own_.clear();
-  slots_.resize(read_.Count());
-  for (size_t i = 0; i < slots_.size(); ++i) slots_[i] = static_cast<uint32_t>(i);
-  // An empty text keeps the empty line the caret stands on.
-  if (held == 1 && slots_.empty()) Append(QString());
-}
-
-void TEditorLines::ReplaceAll(TTextFileLines read, std::vector<QString> lines, bool oneEmptyLine) {
-  read_ = std::move(read);
-  stamp_ = {};
-  own_ = std::move(lines);
-  const size_t count = read_.Count();
-  slots_.resize(count + own_.size());
-  for (size_t i = 0; i < count; ++i) slots_[i] = static_cast<uint32_t>(i);
-  for (size_t i = 0; i < own_.size(); ++i) slots_[count + i] = kOwn + static_cast<uint32_t>(i);
-  oneEmptyLine_ = oneEmptyLine;
-  states_.clear();
-  widest_.reset();
-  editor_.Reset();
-}
-
-TTextPos TEditorLines::Replace(TTextPos from, TTextPos to, const QString& text) {
-  if (slots_.empty()) Append(QString());
-  const QString first = Shown(from.Line);
-  const QString last = to.Line == from.Line ? first : Shown(to.Line);
-  QStringList parts = text.split(u'\n');
-  const QString tail = last.mid(to.Index);
-  parts.front().prepend(first.left(from.Index));
-  const TTextPos end{from.Line + static_cast<int>(parts.size()) - 1, static_cast<int>(parts.back().size())};
-  parts.back().append(tail);
-
-  // The replaced lines' characters go; the first line's place in own_ is
-  // taken again, so that typing on a line does not pile up copies of it.
-  std::vector<uint32_t> replaced(slots_.begin() + from.Line, slots_.begin() + to.Line + 1);
-  for (const uint32_t slot : replaced)
-    if (slot >= kOwn) own_[slot - kOwn] = QString();
-  std::vector<uint32_t> added;
-  added.reserve(static_cast<size_t>(parts.size()));
-  for (qsizetype p = 0; p < parts.size(); ++p) {
-    if (p == 0 && replaced.front() >= kOwn) {
-      own_[replaced.front() - kOwn] = parts[p];
-      added.push_back(replaced.front());
-    } else {
-      added.push_back(kOwn + static_cast<uint32_t>(own_.size()));
-      own_.push_back(parts[p]);
-    }
-  }
-  slots_.erase(slots_.begin() + from.Line, slots_.begin() + to.Line + 1);
-  slots_.insert(slots_.begin() + from.Line, added.begin(), added.end());
-
-  if (states_.size() > static_cast<size_t>(from.Line) + 1) states_.resize(static_cast<size_t>(from.Line) + 1);
-  if (widest_)
-    for (int line = from.Line; line <= end.Line; ++line) widest_ = std::max(*widest_, Columns(line));
-  return end;
-}
-
-QString TEditorLines::Between(TTextPos from, TTextPos to) const {
-  if (slots_.empty()) return {};
-  if (from.Line == to.Line) return Shown(from.Line).mid(from.Index, to.Index - from.Index);
-  QString text = Shown(from.Line).mid(from.Index);
-  for (int line = from.Line + 1; line < to.Line; ++line) text += u'\n' + Shown(line);
-  text += u'\n' + Shown(to.Line).left(to.Index);
-  return text;
-}
-
-TLineState TEditorLines::StartState(int index) const {
-  if (states_.empty()) states_.push_back(TLineState::Code);
-  std::vector<TColourRun> runs;
-  while (states_.size() <= static_cast<size_t>(index)) {
-    const int line = static_cast<int>(states_.size()) - 1;
-    const auto bytes = byteScan_ ? ReadLine(line) : std::nullopt;
-    runs.clear();
-    states_.push_back(bytes ? PascalLineEndState(*bytes, states_.back())
-                            : ColourPascalLine(Shown(line), states_.back(), runs));
-  }
-  return states_[static_cast<size_t>(index)];
-}
-
-int TEditorLines::Columns(int index) const {
-  const auto bytes = byteScan_ ? ReadLine(index) : std::nullopt;
-  if (bytes) return ColumnsOfBytes(*bytes, utf8_, editor_.tabs_);
-  return ColumnsOfText(Shown(index), editor_.tabs_);
-}
-
-int TEditorLines::WidestColumns() const {
-  if (!widest_) {
-    int widest = 0;
-    for (int i = 0; i < Held(); ++i) widest = std::max(widest, Columns(i));
-    widest_ = widest;
-  }
-  return *widest_;
+  file_ = saved;
+  document_.Rebase(std::make_shared<TFileLinesSource>(std::move(saved)));
 }

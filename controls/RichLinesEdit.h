@@ -1,9 +1,9 @@
 // A text control of lines whose characters have formats (colours, bold,
-// italic, underline), over the lines of controls/RichLines.h: a text of a
-// million lines opens at once and a line of a megabyte scrolls and takes
-// keys at once, since only what shows is decoded and drawn. Text copied
-// from it keeps its formats for a paste, here or in another rich-text
-// program.
+// italic, underline): a view of a text document with formats, whose loaded
+// lines are read from their source as they show, so a text of a million
+// lines opens at once and a line of a megabyte scrolls and takes keys at
+// once, since only what shows is decoded and drawn. Text copied from it
+// keeps its formats for a paste, here or in another rich-text program.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 
 #include "controls/LinesEditor.h"
 #include "controls/RichLines.h"
+#include "controls/TextDocument.h"
 
 class TRichLinesEdit : public TLinesEditor {
   Q_OBJECT
@@ -22,18 +23,17 @@ class TRichLinesEdit : public TLinesEditor {
 
   // Told the share of the lines loaded, in per cent, now and then; returns
   // false to stop.
-  using TLoadProgress = TRichLines::TLoadProgress;
+  using TLoadProgress = std::function<bool(int percent)>;
   // Replaces the text by the lines of Source, shown in Codec; not a step
   // the user can undo. False, with one empty line, when Progress stops it.
-  bool Load(std::unique_ptr<const TRichSource> source, const TTextCodec& codec, const TLoadProgress& progress = {});
-  const TRichLines& Lines() const { return lines_; }
-  int LineCount() const { return lines_.Count(); }
-  QString LineText(int index) const { return lines_.Text(index); }
+  bool Load(std::shared_ptr<const TLineSource> source, const TTextCodec& codec, const TLoadProgress& progress = {});
+  const TTextDocument& Lines() const { return Document(); }
+  int LineCount() const { return Document().Count(); }
+  QString LineText(int index) const { return Document().Text(index); }
 
-  // Gives the characters from From to To, and the line ends of the lines
-  // whose first character is among them, the colour Rgb: one step of the
-  // undo.
-  void Colour(TTextPos from, TTextPos to, uint32_t rgb);
+  // Gives lines First to Last the colour Rgb, every character and the line
+  // end: one step of the undo, of formats alone.
+  void MarkLines(int first, int last, uint32_t rgb);
   // The first match of Text at or after From, on one line: its start and
   // end. Letter case counts with MatchCase; with WholeWord the match is
   // neither preceded nor followed by a letter or digit.
@@ -47,19 +47,17 @@ class TRichLinesEdit : public TLinesEditor {
   std::function<void()> OnChangeStatus;
 
  protected:
-  int Held() const override { return lines_.Count(); }
-  const TShownLine& Shown(int index) const override { return lines_.Line(index).Shown; }
-  int WidestColumns() const override { return lines_.WidestColumns(); }
-  TTextPiece PieceBetween(TTextPos from, TTextPos to) const override { return lines_.Between(from, to); }
-  TTextPos ReplacePiece(TTextPos from, TTextPos to, const TTextPiece& piece) override;
-  std::optional<uint16_t> LineMark(int line) const override { return lines_.Mark(line); }
+  const TShownLine& Shown(int index) const override { return Document().Line(index).Shown; }
+  int WidestColumns() const override { return widest_; }
   TTextPiece TypedPiece(TTextPos at, const QString& text) const override;
   void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) override;
   void StatusChanged() override;
+  void LinesChanged(const TTextChange& change) override;
   void paintEvent(QPaintEvent* event) override;
   // The edit commands, as a rich-text control offers them.
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  TRichLines lines_;
+  // Columns of the widest line loaded or edited.
+  int widest_ = 0;
 };

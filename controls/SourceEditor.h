@@ -1,6 +1,7 @@
-// The source editor control of the windowed program's panes: lines of text
-// with Pascal syntax colouring, a gutter the window paints, ten bookmarks,
-// and a hook that recolours every painted line character by character.
+// The source editor control of the windowed program's panes and the Diff
+// View: a view of a text document (controls/TextDocument.h) with Pascal
+// syntax colouring, a gutter the window paints, ten bookmarks, and a hook
+// that recolours every painted line character by character.
 //
 // The text is held once, as the lines of the file in its code page; a line
 // becomes characters only while it is painted or edited, so a pane costs
@@ -19,11 +20,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "controls/EditorLines.h"
 #include "controls/LinesEditor.h"
 #include "controls/PascalColouring.h"
-#include "controls/TextCodec.h"
-#include "platform/FileStamp.h"
-#include "platform/TextLines.h"
 
 class QPainter;
 class TEditorGutter;
@@ -49,108 +48,6 @@ struct TBookmark {
   bool Valid = false;
   int X = 0;  // column
   int Y = 0;  // line, 0-based
-};
-
-// The text of a pane as a list of 8-bit lines in the pane's code page
-// (Latin-1 for a file whose bytes the ANSI code page rejects). Changing the
-// lines through this list is the program's doing, not the user's: it clears
-// the undo history and the modified flag, and replacing all of them clears
-// the bookmarks.
-class TEditorLines {
- public:
-  int Count() const;
-  std::string Get(int index) const;
-  // Every line followed by CR LF.
-  std::string Text() const;
-  void SetText(const std::string& text);
-  void Add(const std::string& line);
-  void Clear();
-  // Updates nest; the pane repaints when the outermost one ends.
-  void BeginUpdate();
-  void EndUpdate();
-  // Reads a file with CR LF, LF or CR line ends; raises EFOpenError.
-  void LoadFromFile(const std::string& fileName);
-  // Writes the lines in the code page they were read in, with the bytes the
-  // user did not change as they were read: the UTF-8 byte-order mark, each
-  // line's own end, a last line without one; a new line gets the file's most
-  // common end (LF for text that came from no file). The file is replaced in
-  // one rename, so a failed save leaves it as it was. Raises EConvertError,
-  // before anything is written, for a character the code page cannot hold;
-  // EFCreateError for an empty name, a folder or a file the user may not
-  // write (the message says why), and EInOutError when writing fails.
-  void SaveToFile(const std::string& fileName);
-  // The file as the lines were last loaded from it or saved to it, so that
-  // a save can tell a change another program made since; not known for
-  // text that came from no file.
-  const TFileStamp& FileStamp() const { return stamp_; }
-
-  const TTextCodec& Codec() const { return codec_; }
-  // The lines as Get gives them, with the mark and the line ends that a
-  // save would write.
-  TLineEndedText LinesWithEnds() const;
-  // The same in one piece; a copy of the file's own while no line changed.
-  TTextFileLines FileLines() const;
-
- private:
-  friend class TSourceEditor;
-  explicit TEditorLines(TSourceEditor& editor) : editor_(editor) {}
-
-  // Lines held: an empty text holds none, or one empty line that the
-  // editor keeps for its caret.
-  int Held() const { return static_cast<int>(slots_.size()); }
-  // The characters of held line Index.
-  QString Shown(int index) const;
-  // Its bytes in the code page.
-  std::string Bytes(int index) const;
-  // Replaces the text from From to To (ordered, both held) by Text, in
-  // which "\n" starts a new line; returns where the new text ends.
-  TTextPos Replace(TTextPos from, TTextPos to, const QString& text);
-  // The text from From to To, "\n" between lines.
-  QString Between(TTextPos from, TTextPos to) const;
-  // The program's replacement of all lines: Read is what a save compares
-  // with (empty for text from no file), Lines the characters of lines that
-  // are not Read's own.
-  void ReplaceAll(TTextFileLines read, std::vector<QString> lines, bool oneEmptyLine);
-  void SetCodec(const TTextCodec& codec);
-  // Adds a line of characters.
-  void Append(QString line);
-  // The state line Index starts in, for the colouring.
-  TLineState StartState(int index) const;
-  // Columns of the widest line, tabs expanded.
-  int WidestColumns() const;
-  void ForgetWidest() { widest_.reset(); }
-  int Columns(int index) const;
-  void ForEachLine(const std::function<void(int index)>& visit) const;
-  // A held line that is the file's own: its bytes; else nothing.
-  std::optional<std::string_view> ReadLine(int index) const;
-  // The lines as BytesOf gives them, with the file's mark and the ends a
-  // save writes.
-  TLineEndedText WithEnds(const std::function<std::string(int index)>& bytesOf) const;
-
-  TSourceEditor& editor_;
-  TTextCodec codec_ = TTextCodec::Ansi();
-  // The lines as the file held them, to keep the bytes the user did not
-  // change; empty for text that came from no file. While a line is not
-  // edited, these bytes are the one copy of it.
-  TTextFileLines read_;
-  // Per held line: the index of a line of read_ (below kOwn), or kOwn plus
-  // the index of its characters in own_.
-  static constexpr uint32_t kOwn = 0x80000000u;
-  std::vector<uint32_t> slots_;
-  std::vector<QString> own_;
-  // The colouring's start state of lines 0 to states_.size() - 1.
-  mutable std::vector<TLineState> states_;
-  // Whether the bytes of the code page can be scanned for the colouring's
-  // state without decoding them (no byte of a multi-byte character looks
-  // like ASCII).
-  bool byteScan_ = true;
-  bool utf8_ = false;
-  mutable std::optional<int> widest_;
-  TFileStamp stamp_;
-  int updateCount_ = 0;
-  // An empty text may hold one empty line: it counts as a line only when
-  // the program put it there.
-  bool oneEmptyLine_ = false;
 };
 
 class TSourceEditor : public TLinesEditor {
@@ -219,19 +116,19 @@ class TSourceEditor : public TLinesEditor {
     std::vector<TColourRun> Runs;
   };
   const TLineView& View(int index) const;
-  // The program replaced every line.
-  void Reset();
   void PaintGutter(QPainter& painter);
   void ClearBookmarks();
+  // The state line Index starts in, for the colouring.
+  TLineState StartState(int index) const;
+  // Columns of line Index, tabs expanded.
+  int Columns(int index) const;
 
-  int Held() const override { return lines_.Held(); }
   const TShownLine& Shown(int index) const override { return View(index); }
-  int WidestColumns() const override { return lines_.WidestColumns(); }
-  TTextPiece PieceBetween(TTextPos from, TTextPos to) const override;
-  TTextPos ReplacePiece(TTextPos from, TTextPos to, const TTextPiece& piece) override;
+  int WidestColumns() const override;
   void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) override;
   QColor Background() const override;
-  void TextChanged() override;
+  void LinesChanged(const TTextChange& change) override;
+  void LinesReplaced() override;
   void MetricsChanged() override;
   void TabsChanged() override;
   void ForEachMark(const std::function<void(TTextPos&)>& visit) override;
@@ -239,7 +136,7 @@ class TSourceEditor : public TLinesEditor {
   bool HandleOwnKey(QKeyEvent& event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  TEditorLines lines_{*this};
+  TEditorLines lines_{*this, Document()};
   TEditorGutter* gutter_ = nullptr;
   THighLighter highLighter_ = THighLighter::hlPascal;
   TSymbolColors colors_;
@@ -249,4 +146,12 @@ class TSourceEditor : public TLinesEditor {
   int fontCharset_ = 1;  // the default character set's number
   std::array<std::optional<TTextPos>, 10> bookmarks_;
   mutable std::unordered_map<int, TLineView> views_;
+  // The colouring's start state of lines 0 to states_.size() - 1.
+  mutable std::vector<TLineState> states_;
+  // Whether the bytes of the code page can be scanned for the colouring's
+  // state without decoding them (no byte of a multi-byte character looks
+  // like ASCII), and whether they are UTF-8, for measuring them.
+  bool byteScan_ = true;
+  bool utf8_ = false;
+  mutable std::optional<int> widest_;
 };

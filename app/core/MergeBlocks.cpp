@@ -115,7 +115,7 @@ struct TVersionScan {
   std::vector<int32_t> ReachTo;  // the last line of those pairs, the line itself when none
   std::vector<bool> CodeAfter;
 
-  TVersionScan(const TStates& states, const std::vector<std::string>& lines, bool (*in)(TMergeLineState),
+  TVersionScan(const TStates& states, const std::vector<std::string_view>& lines, bool (*in)(TMergeLineState),
                TReading reading)
       : In(in) {
     const auto count = static_cast<int32_t>(lines.size());
@@ -218,7 +218,7 @@ void Widen(TMergeBlock& block, const TStates& states, const std::vector<TVersion
 
 }  // namespace
 
-std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<std::string>& lines) {
+std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<std::string_view>& lines) {
   std::vector<TVersionScan> scans;
   for (bool (*in)(TMergeLineState) : {InOld, InNew})
     for (const TReading reading : {TReading::Flat, TReading::Nested}) scans.emplace_back(states, lines, in, reading);
@@ -237,7 +237,7 @@ std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<st
   return blocks;
 }
 
-void MergedBody(const TStates& states, const std::vector<std::string>& lines, TVersionWriter& version) {
+void MergedBody(const TStates& states, const std::vector<std::string_view>& lines, TVersionWriter& version) {
   auto add = [&](int32_t line) { version.Add(lines[line], line); };
   int32_t next = 0;
   for (const TMergeBlock& block : MergeBlocks(states, lines)) {

@@ -49,7 +49,7 @@ void Load(TRichLinesEdit& edit, TRtfLines lines) {
 TRtfLines Content(const TRichLinesEdit& edit) {
   TRtfLines lines;
   for (int i = 0; i < edit.LineCount(); ++i)
-    lines.push_back(edit.Lines().Bytes(i, [](const QString& text) { return text.toStdString(); }));
+    lines.push_back(edit.Lines().RtfLine(i, [](const QString& text) { return text.toStdString(); }));
   return lines;
 }
 
@@ -134,31 +134,51 @@ TEST(RichLinesEdit, KeysAtTheEndOfTheTextLeaveItAsItIs) {
   }
 }
 
-TEST(RichLinesEdit, ColourChangesTheLinesWhoseFirstCharacterItCovers) {
+// Marking gives whole lines the colour, every character and the line end,
+// and keeps the other formats; loaded lines stay loaded, and the undo gives
+// back every format.
+TEST(RichLinesEdit, MarkingColoursWholeLinesAndKeepsThemLoaded) {
   const struct {
     const char* name;
-    TTextPos from, to;
+    int first, last;
     const char* states;
   } cases[] = {
-      {"inside the first line", {0, 1}, {0, 3}, "ruk"},
-      {"the first line from its start", {0, 0}, {0, 2}, "kuk"},
-      {"up to the start of the empty line", {0, 0}, {1, 0}, "kuk"},
-      {"from the empty line's start to the next line's start", {1, 0}, {2, 0}, "rkk"},
-      {"across all", {0, 3}, {2, 2}, "rkk"},
-      {"the empty line alone", {1, 0}, {1, 0}, "rkk"},
+      {"the first line", 0, 0, "kuk"},
+      {"the empty line", 1, 1, "rkk"},
+      {"every line", 0, 2, "kkk"},
   };
   for (const auto& c : cases) {
     TRichLinesEdit edit;
     Load(edit, Sample());
     const TRtfLines before = Content(edit);
-    edit.Colour(c.from, c.to, 0x000000);
+    edit.MarkLines(c.first, c.last, 0x000000);
     EXPECT_EQ(States(edit), c.states) << c.name;
+    EXPECT_TRUE(edit.Modified()) << c.name;
+    for (int l = c.first; l <= c.last; ++l) {
+      const TRtfLine line = Content(edit)[static_cast<size_t>(l)];
+      for (const TRtfRun& run : line.Runs) EXPECT_EQ(run.Format.Color, 0x000000u) << c.name << " line " << l;
+      EXPECT_EQ(line.Mark.Color, 0x000000u) << c.name << " line " << l;
+      EXPECT_EQ(edit.Lines().Origin(l).Kind, TLineOrigin::TKind::Loaded) << c.name << " line " << l;
+    }
     // Bold stays bold: only the colour changes.
     EXPECT_TRUE(edit.Lines().Format(edit.Lines().Line(0).Formats[0]).Bold) << c.name;
     edit.Undo();
     EXPECT_EQ(Content(edit), before) << c.name;
-    EXPECT_EQ(States(edit), "ruk") << c.name;
+    EXPECT_FALSE(edit.Modified()) << c.name;
+    edit.Redo();
+    EXPECT_EQ(States(edit), c.states) << c.name;
   }
+
+  // An edited line takes the colour as well, and gets its own formats back.
+  TRichLinesEdit edit;
+  Load(edit, Sample());
+  edit.EditText({0, 5}, {0, 5}, QStringLiteral("!"));
+  const TRtfLines edited = Content(edit);
+  edit.MarkLines(0, 0, 0x0000FF);
+  EXPECT_EQ(States(edit), "uuk");
+  EXPECT_EQ(Content(edit)[0].Runs, (std::vector<TRtfRun>{{"begin!", Coloured(kBlue, true)}, {" x;", Coloured(kBlue)}}));
+  edit.Undo();
+  EXPECT_EQ(Content(edit), edited);
 }
 
 TEST(RichLinesEdit, CopiedTextPastesWithItsFormatsHereAndFromOtherPrograms) {

@@ -536,18 +536,6 @@ TEST_F(EditorFixture, AFileEmptiedWhileItIsReadLoadsAsItNowIs) {
   EXPECT_FALSE(editor.Modified());
 }
 
-// The lines in one piece are the lines with their ends one by one.
-void ExpectFileLinesAsSplit(const TEditorLines& lines) {
-  const TLineEndedText split = lines.LinesWithEnds();
-  const TTextFileLines whole = lines.FileLines();
-  EXPECT_EQ(whole.Bom(), split.Bom);
-  ASSERT_EQ(whole.Count(), split.Lines.size());
-  for (size_t i = 0; i < whole.Count(); ++i) {
-    EXPECT_EQ(whole.Line(i), split.Lines[i]) << "line " << i;
-    EXPECT_EQ(whole.End(i), split.Ends[i]) << "line " << i;
-  }
-}
-
 // Loads Bytes in the code page CodePage, lets Edit change the text as
 // typing would, and returns what a save writes.
 std::string SavedAfter(TSourceEditor& editor, const char* codePage, const std::string& bytes,
@@ -559,10 +547,13 @@ std::string SavedAfter(TSourceEditor& editor, const char* codePage, const std::s
   editor.Lines().LoadFromFile(file);
   guard.reset();
   if (edit) edit(editor);
-  ExpectFileLinesAsSplit(editor.Lines());
+  // The merge command takes the lines in one piece as a save writes them.
+  const std::shared_ptr<const TTextFileLines> lines = editor.Lines().FileLines();
   editor.Lines().SaveToFile(file);
   std::ifstream back(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(back), {});
+  const std::string saved(std::istreambuf_iterator<char>(back), {});
+  EXPECT_EQ(lines->File(), saved);
+  return saved;
 }
 
 // Moves to the end of line Line and types Enter and Text there.
