@@ -245,14 +245,17 @@ void TNavigatorForm::FileListBox1ReadFileNames() {
   // any size at the cost of the two files it compares.
   scanner_.Stop();
   glyphsStale_ = true;
+  ForgetGlyphs();
+}
+
+void TNavigatorForm::ForgetGlyphs() {
   for (TDrawFileListBox* list : {OldFileList, NewFileList})
     for (int i = 0; i < list->Count(); ++i) list->SetGlyph(i, &PendingGlyph);
 }
 
 void TNavigatorForm::CompareNamesakes() {
   glyphsStale_ = false;
-  for (TDrawFileListBox* list : {OldFileList, NewFileList})
-    for (int i = 0; i < list->Count(); ++i) list->SetGlyph(i, &PendingGlyph);
+  ForgetGlyphs();
   scanner_.Start({OldFileList->Directory(), Names(*OldFileList), NewFileList->Directory(), Names(*NewFileList)});
 }
 

@@ -95,6 +95,8 @@ class TNavigatorForm : public TAdvForm {
 
   void CreateBars();
   void CreateColumns();
+  // Every item shows that its standing is not known yet.
+  void ForgetGlyphs();
   // Starts comparing the files the lists show.
   void CompareNamesakes();
   // Shows the standings found since the last call.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <utility>
 
@@ -294,7 +295,12 @@ void TNamesakeScanner::Run(const std::stop_token& threadStop) {
       id = latest_;
       stop = running_.get_token();
     }
-    ScanNamesakes(job, stop, [&](const TItemStanding& standing) { Found(id, &standing, false); });
+    try {
+      ScanNamesakes(job, stop, [&](const TItemStanding& standing) { Found(id, &standing, false); });
+    } catch (const std::exception&) {
+      // Out of memory: the job ends here rather than the program; the rows
+      // it did not reach show no mark.
+    }
     if (!stop.stop_requested()) Found(id, nullptr, true);
   }
 }
