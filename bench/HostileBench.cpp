@@ -9,11 +9,10 @@
 // step.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <string>
 
 #include "app/MergeEdit.h"
+#include "bench/WidgetBenchMain.h"
 #include "model/PasSrc.h"
 
 namespace {
@@ -104,13 +103,4 @@ BENCHMARK(BM_WorkspaceParagraphs)->Arg(100'000)->Arg(400'000)->Arg(2'000'000)->U
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // The merge window, offscreen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
