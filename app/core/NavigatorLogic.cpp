@@ -228,6 +228,7 @@ void ScanNamesakes(const TNamesakeJob& job, const std::stop_token& stop,
     if (!pair.Standing) unread.push_back(&pair);
   std::stable_sort(unread.begin(), unread.end(), [](const TPair* a, const TPair* b) { return a->Size < b->Size; });
   for (TPair* pair : unread) {
+    if (stop.stop_requested()) return;
     const std::optional<TPairStanding> standing = ComparePair(pair->Old, pair->New, stop);
     if (!standing) return;
     for (const auto& [side, row] : pair->Rows) sink({side, row, SeenFrom(side, *standing)});
