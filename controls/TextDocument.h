@@ -176,6 +176,8 @@ class TTextDocument {
   const TTextLine& Line(int line) const;
   // Forgets the loaded lines kept as characters when they are many.
   void Trim() const;
+  // Lines held as characters, in the text or in the undo.
+  size_t HeldLines() const { return store_.HeldCount(); }
 
   // --- Formats (text with formats) ---
 

@@ -64,6 +64,8 @@ class TTextFileLines {
   std::string_view Bytes() const { return std::string_view(bytes_).substr(bom_ ? 3 : 0); }
   // The whole file, the mark included.
   std::string_view File() const { return bytes_; }
+  // The same, given up by the lines.
+  std::string TakeFile() && { return std::move(bytes_); }
   size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   // Line I without its end, and its end ("\n", "\r\n", "\r", or "" for a
   // last line without one).

@@ -7,14 +7,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 
 class TempFolder {
  public:
-  TempFolder() {
-    char pattern[] = "/tmp/quarnel-test-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  // In Base: a test that saves many files takes a folder in memory
+  // (/dev/shm), where syncing a file costs nothing.
+  explicit TempFolder(const std::string& base = "/tmp") {
+    std::string pattern = base + "/quarnel-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed in " << base;
     path_ = pattern;
   }
   ~TempFolder() {
@@ -35,7 +38,9 @@ class TempFolder {
 
 inline std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::move(text).str();
 }
 
 inline void WriteFileText(const std::string& path, const std::string& text) {

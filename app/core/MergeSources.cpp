@@ -103,4 +103,4 @@ void TVersionWriter::Add(std::string_view text, int32_t windowLine) {
   writer_.Add(text, end);
 }
 
-std::string TVersionWriter::Text() { return std::string(writer_.Finish().File()); }
+std::string TVersionWriter::Text() { return writer_.Finish().TakeFile(); }
