@@ -46,7 +46,7 @@ void TMainForm::Editmergedtext1Click() {
     const std::shared_ptr<const TTextFileLines> newText = NewPane->Editor->Lines().FileLines();
     const std::shared_ptr<const TTextFileLines> oldText = oldLines.get();
     const bool built =
-        BuildMergeLines(LineViews(*oldText), LineViews(*newText), comparison_.MergeMap, document,
+        BuildMergeLines(oldText, newText, comparison_.MergeMap, document,
                         [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
     if (!built) return;
     sources = MergeSources(oldText, newText, comparison_.MergeMap);

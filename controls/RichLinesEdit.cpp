@@ -160,7 +160,8 @@ bool TRichLinesEdit::Load(std::shared_ptr<const TLineSource> source, const TText
 }
 
 void TRichLinesEdit::LinesChanged(const TTextChange& change) {
-  for (int line = change.Line; line < change.Line + change.Inserted; ++line) {
+  // New characters may widen the text; new formats do not.
+  for (int line = change.Line; change.Places && line < change.Line + change.Inserted; ++line) {
     const TShownLine& shown = Shown(line);
     widest_ = std::max(widest_, shown.Tabs ? ColumnsOfText(shown.Text, tabs_) : static_cast<int>(shown.Text.size()));
   }

@@ -160,7 +160,7 @@ class DocumentSavesTest : public StartedLibrary {
     const auto lines = std::make_shared<const TTextFileLines>(file.Bytes());
     TDiffTokens map;
     TMergeLines document;
-    ASSERT_TRUE(BuildMergeLines(LineViews(*lines), LineViews(*lines), map, document));
+    ASSERT_TRUE(BuildMergeLines(lines, lines, map, document));
     const TMergeSources sources = MergeSources(lines, lines, map);
     // Each load starts the window afresh.
     TSourceEditor pane;

@@ -34,7 +34,7 @@ std::string MergePair(const std::string& oldName, const std::string& newName, co
   const std::shared_ptr<const TTextFileLines> newText = FileLines(newName);
   TDiffTokens map;
   TMergeLines document;
-  if (!BuildMergeLines(LineViews(*oldText), LineViews(*newText), map, document)) return "empty";
+  if (!BuildMergeLines(oldText, newText, map, document)) return "empty";
   const auto form = std::make_unique<TMergeEditForm>();
   form->LoadMergeLines(std::move(document), MergeSources(oldText, newText, map));
   form->SaveVersion(prefix + ".new", TMergeLineState::mlsOld, "");

@@ -39,7 +39,7 @@ TMerged Merge(std::string_view oldFile, std::string_view newFile) {
   const auto newText = std::make_shared<const TTextFileLines>(std::string(newFile));
   TDiffTokens map;
   TMergeLines document;
-  EXPECT_TRUE(BuildMergeLines(LineViews(*oldText), LineViews(*newText), map, document));
+  EXPECT_TRUE(BuildMergeLines(oldText, newText, map, document));
   TMerged merged{{}, MergeSources(oldText, newText, map)};
   for (size_t e = 0; e < document.Count(); ++e)
     merged.Lines.AddHeld(std::string(document.Text(e)), LineStateOf(document.Line(e)), static_cast<int32_t>(e));
