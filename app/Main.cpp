@@ -201,9 +201,10 @@ void TMainForm::RunComparison() {
   Busy = true;
   FreeDiff();
 
-  const std::string oldText = OldPane->Editor->Lines().Text();
-  const std::string newText = NewPane->Editor->Lines().Text();
-  comparison_.Run(oldText, newText, &Defines, [this](TComparisonStep step) {
+  // The panes' files are parsed where they are, unless a line was edited.
+  const std::shared_ptr<const TTextFileLines> oldText = OldPane->Editor->Lines().FileLines();
+  const std::shared_ptr<const TTextFileLines> newText = NewPane->Editor->Lines().FileLines();
+  comparison_.Run(oldText->Bytes(), newText->Bytes(), &Defines, [this](TComparisonStep step) {
     switch (step) {
       case TComparisonStep::csParseOld:
         Progress->SetText(QStringLiteral("Parse ") + OldPane->FileEdit->text());
