@@ -77,9 +77,10 @@ void TEditorLines::EndUpdate() {
 }
 
 void TEditorLines::LoadFromFile(const std::string& fileName) {
-  const TFileContent content = ReadRegularFile(fileName);
+  TFileContent content = ReadRegularFile(fileName);
   const TFileStamp stamp = FileStampAfterRead(fileName, content.View());
-  auto file = std::make_shared<const TTextFileLines>(std::string(content.View()));
+  // The bytes as they were read are the lines' one copy.
+  auto file = std::make_shared<const TTextFileLines>(std::move(content));
   // The byte-order mark is no character of the text; the save writes it back.
   const TTextCodec codec = TTextCodec::For(file->Bytes());
   const bool oneEmptyLine = file->Count() == 1 && file->Line(0).empty();

@@ -51,9 +51,15 @@ TLineEndedText SplitTextLines(std::string_view bytes) { return TTextFileLines(st
 
 // --- TTextFileLines ---
 
-TTextFileLines::TTextFileLines(std::string bytes) : bytes_(std::move(bytes)) {
-  if (bytes_.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("text too long");
-  const std::string_view all = bytes_;
+TTextFileLines::TTextFileLines(std::string bytes) : bytes_(std::move(bytes)) { SplitLines(); }
+
+TTextFileLines::TTextFileLines(TFileContent content) : read_(std::move(content.Block)), size_(content.Size) {
+  SplitLines();
+}
+
+void TTextFileLines::SplitLines() {
+  const std::string_view all = File();
+  if (all.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("text too long");
   bom_ = all.starts_with(kUtf8Bom);
   const size_t first = bom_ ? kUtf8Bom.size() : 0;
   if (all.size() == first) return;
@@ -69,21 +75,27 @@ TTextFileLines::TTextFileLines(std::string bytes) : bytes_(std::move(bytes)) {
   starts_.shrink_to_fit();
 }
 
+std::string TTextFileLines::TakeFile() && {
+  if (read_.Bytes) return std::string(File());
+  return std::move(bytes_);
+}
+
 size_t TTextFileLines::EndLength(size_t i) const {
+  const std::string_view all = File();
   const size_t start = starts_[i];
   const size_t next = starts_[i + 1];
   if (next == start) return 0;
-  const char last = bytes_[next - 1];
-  if (last == '\n') return next - start >= 2 && bytes_[next - 2] == '\r' ? 2 : 1;
+  const char last = all[next - 1];
+  if (last == '\n') return next - start >= 2 && all[next - 2] == '\r' ? 2 : 1;
   return last == '\r' ? 1 : 0;
 }
 
 std::string_view TTextFileLines::Line(size_t i) const {
-  return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i] - EndLength(i));
+  return File().substr(starts_[i], starts_[i + 1] - starts_[i] - EndLength(i));
 }
 
 std::string_view TTextFileLines::End(size_t i) const {
-  return std::string_view(bytes_).substr(starts_[i + 1] - EndLength(i), EndLength(i));
+  return File().substr(starts_[i + 1] - EndLength(i), EndLength(i));
 }
 
 TTextFileLines TTextFileLines::FromLines(const TLineEndedText& text) {

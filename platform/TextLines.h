@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileReading.h"
+
 struct TLineEndedText {
   // The file started with the UTF-8 byte-order mark, which is not part of
   // the first line.
@@ -53,6 +55,8 @@ class TTextFileLines {
   TTextFileLines() = default;
   // Takes the file's bytes; splits as SplitTextLines does.
   explicit TTextFileLines(std::string bytes);
+  // The same for the bytes of a file as it was read, without a copy.
+  explicit TTextFileLines(TFileContent content);
   // Text's lines and ends as they are, which need not be those a split of
   // their bytes would give (an empty last line without an end, a CR end
   // before a line that is empty and ends with LF). No line may hold a CR or
@@ -61,11 +65,11 @@ class TTextFileLines {
 
   bool Bom() const { return bom_; }
   // The bytes after the mark.
-  std::string_view Bytes() const { return std::string_view(bytes_).substr(bom_ ? 3 : 0); }
+  std::string_view Bytes() const { return File().substr(bom_ ? 3 : 0); }
   // The whole file, the mark included.
-  std::string_view File() const { return bytes_; }
+  std::string_view File() const { return read_.Bytes ? std::string_view(read_.Bytes.get(), size_) : bytes_; }
   // The same, given up by the lines.
-  std::string TakeFile() && { return std::move(bytes_); }
+  std::string TakeFile() &&;
   size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   // Line I without its end, and its end ("\n", "\r\n", "\r", or "" for a
   // last line without one).
@@ -82,9 +86,12 @@ class TTextFileLines {
  private:
   friend class TLinesWriter;
   size_t EndLength(size_t i) const;
+  void SplitLines();
 
   bool bom_ = false;
-  // The file's bytes, the mark included.
+  // The file's bytes, the mark included: as a file was read, or else made.
+  TReadBlock read_;
+  size_t size_ = 0;
   std::string bytes_;
   // Where each line starts in bytes_, and after the last one the end of the
   // bytes.
