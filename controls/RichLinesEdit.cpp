@@ -44,7 +44,7 @@ QByteArray Serialised(const QString& text, const std::vector<TFormatRun>& runs) 
   QDataStream out(&data, QIODevice::WriteOnly);
   out << text << static_cast<quint32>(runs.size());
   for (const TFormatRun& run : runs)
-    out << static_cast<qint64>(run.Length) << static_cast<qint64>(run.Format.Color ? *run.Format.Color : -1)
+    out << static_cast<qint64>(run.Length) << (run.Format.Color ? qint64{*run.Format.Color} : qint64{-1})
         << run.Format.Bold << run.Format.Italic << run.Format.Underline;
   return data;
 }

@@ -217,6 +217,30 @@ TEST(RichLinesEdit, CopiedTextPastesWithItsFormatsHereAndFromOtherPrograms) {
   edit.SetCaret(0, 0);
   edit.Paste();
   EXPECT_EQ(Content(edit)[0].Text(), "qvar ybegin x;");
+
+  // Text in the automatic colour keeps it; a colour of more than 24 bits
+  // is forged, and only the plain text is taken.
+  TRichLinesEdit plain;
+  Load(plain, {{{{"auto", TRtfFormat()}}, TRtfFormat()}});
+  plain.SelectAll();
+  plain.Copy();
+  edit.SetCaret(0, 0);
+  edit.Paste();
+  EXPECT_EQ(Content(edit)[0].Runs.front(), (TRtfRun{"auto", TRtfFormat()}));
+  for (const qint64 colour : {qint64{0x1000000}, qint64{0xFFFFFFFF}}) {
+    QByteArray wide;
+    QDataStream runs(&wide, QIODevice::WriteOnly);
+    runs << QStringLiteral("w") << quint32{1} << qint64{1} << colour << true << false << false;
+    auto* widened = new QMimeData;
+    widened->setData(QStringLiteral("application/x-brevant-rich-lines"), wide);
+    widened->setText(QStringLiteral("w"));
+    QApplication::clipboard()->setMimeData(widened);
+    edit.SetCaret(0, 0);
+    edit.Paste();
+    const TRtfRun first = Content(edit)[0].Runs.front();
+    EXPECT_EQ(first.Text.substr(0, 1), "w") << colour;
+    EXPECT_FALSE(first.Format.Bold) << colour << ": the run was taken";
+  }
 }
 
 TEST(RichLinesEdit, FindMatchesOnOneLineForwardFromAPlace) {
