@@ -431,6 +431,11 @@ void TMainForm::SpeedButton9Click() {
 
 std::optional<int> TMainForm::Panel2CanResize(const QSize& newSize, const QSize& oldSize,
                                               int oldPanelSize) const {
+  if (restoredSplitPos_) {
+    const QSize page = SourcePageSize();
+    return RestoredSplitPos(*restoredSplitPos_,
+                            PaneSplitter->orientation() == Qt::Horizontal ? page.width() : page.height());
+  }
   if (PaneSplitter->orientation() == Qt::Horizontal)
     return SplitProportion(newSize.width(), oldPanelSize, oldSize.width());
   return SplitProportion(newSize.height(), oldPanelSize, oldSize.height());

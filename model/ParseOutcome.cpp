@@ -1,6 +1,7 @@
 #include "model/ParseOutcome.h"
 
 #include "parser/ParserErrors.h"
+#include "parser/TokenKinds.h"
 
 void TParseOutcome::Add(int32_t errNo, int32_t line, int32_t column, int32_t foundKind,
                         std::string_view foundText) {
@@ -11,8 +12,12 @@ void TParseOutcome::Add(int32_t errNo, int32_t line, int32_t column, int32_t fou
   if (ErrorCount++ == 0) FirstError = LastError;
 }
 
+bool TParseOutcome::NoTokens() const {
+  return ErrorCount > 0 && FirstError.Number == erGoal && FirstError.FoundKind == tkEOF;
+}
+
 std::string ParseNote(std::string_view fileName, const TParseOutcome& outcome) {
-  if (outcome.ErrorCount == 0) return {};
+  if (outcome.ErrorCount == 0 || outcome.NoTokens()) return {};
   const bool stopped = outcome.Stopped();
   const TSyntaxErrorAt& error = stopped ? outcome.LastError : outcome.FirstError;
   return std::string(fileName) + "(" + std::to_string(error.Line) + "): " +

@@ -26,6 +26,9 @@ struct TParseOutcome {
   int32_t StopLine = 0;
 
   bool Stopped() const { return StopLine > 0; }
+  // The text held no token at all (it was empty, or blanks and comments):
+  // the module was missing at its very first token, the end of the file.
+  bool NoTokens() const;
   // Keeps the error as the first (when it is) and as the last.
   void Add(int32_t errNo, int32_t line, int32_t column, int32_t foundKind, std::string_view foundText);
 };

@@ -89,5 +89,5 @@ std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32
 }
 
 std::string InstalledHelpFile(const std::string& exePath) {
-  return ExpandFileName(exePath + "../share/doc/brevant/README.md");
+  return ExpandFileName(exePath + "../share/brevant/README.md");
 }

@@ -81,6 +81,7 @@ std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32
 
 // The help: the README installed with the program, found from the
 // program's folder ExePath (ending in "/") as
-// ExePath/../share/doc/brevant/README.md, so <prefix>/bin/brevant reads
-// <prefix>/share/doc/brevant/README.md.
+// ExePath/../share/brevant/README.md, so <prefix>/bin/brevant reads
+// <prefix>/share/brevant/README.md (not under share/doc, which minimal
+// systems leave out).
 std::string InstalledHelpFile(const std::string& exePath);

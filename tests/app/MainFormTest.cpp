@@ -437,7 +437,7 @@ TEST_F(MainFormTest, ContentsOpensTheInstalledReadmeWithTheDesktopsViewer) {
   std::filesystem::create_directories(folder_ / "bin");
   std::filesystem::create_directories(folder_ / "viewer");
   ExePath = folder_ / "bin/";
-  const std::string readme = folder_ / "share/doc/brevant/README.md";
+  const std::string readme = folder_ / "share/brevant/README.md";
   // The stand-in viewer records what it is asked to open.
   const std::string opened = folder_ / "opened";
   WriteFileText(folder_ / "viewer/xdg-open", "#!/bin/sh\necho \"$@\" >> '" + opened + "'\n");
@@ -457,7 +457,7 @@ TEST_F(MainFormTest, ContentsOpensTheInstalledReadmeWithTheDesktopsViewer) {
   };
   EXPECT_EQ(message(), "The help file " + readme + " is not installed.");
 
-  std::filesystem::create_directories(folder_ / "share/doc/brevant");
+  std::filesystem::create_directories(folder_ / "share/brevant");
   WriteFileText(readme, "# Quarnel\n");
   EXPECT_EQ(message(), "") << "no message when it opens";
   for (int i = 0; i < 500 && ReadFileText(opened).empty(); ++i) QTest::qWait(10);
@@ -643,8 +643,10 @@ TEST_F(MainFormTest, EquivalentFilesGiveAnEmptyTreeAndTheMessage) {
       shown = box.text();
       box.accept();
     });
+    const QString title = QGuiApplication::applicationDisplayName();
     TMainForm& form = empty ? Start({}) : StartWithBothUnits();
     if (empty) form.Button1Click();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), title);
     EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(shown, "The compared files syntactically are equivalent.");
     EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 0);

@@ -73,8 +73,14 @@ TEST(PasSrcParse, SyntaxErrorsAndWhereTheParseStopped) {
       {"text after the final end, with an error before it",
        "unit U;\ninterface\nvar\n  A: Integer\n  B: Integer;\nimplementation\nend.\nnotes after the end",
        "u.pas(5): syntax error: \";\" expected but \"B\" found", 0, 0},
-      {"an empty text", "", "u.pas(1): syntax error: program, unit, library or package expected but end of file found",
-       0, 0},
+      // A text without a token has nothing to report: no note.
+      {"an empty text", "", "", 0, 0},
+      {"only blanks and comments", "  \n{ gone }\n// removed\n(* all *)\n", "", 0, 0},
+      {"a module missing, the first token no heading",
+       "\n  interface\nend.", "u.pas(2): parse stopped: program, unit, library or package expected but \"interface\" found",
+       2, 0},
+      {"a heading cut short at the end of the file", "unit",
+       "u.pas(1): syntax error: identifier expected but end of file found", 0, 0},
       {"nesting beyond the parser's bounds",
        "unit U;\ninterface\nconst\n  X = " + std::string(300, '(') + "1" + std::string(300, ')') +
            ";\nprocedure Run;\nimplementation\nend.",
