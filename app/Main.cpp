@@ -243,6 +243,11 @@ void TMainForm::WriteReport() {
   // Made apart from the header, which would otherwise count as something
   // the report said, and hide a change that no declaration shows.
   CompareSources(*comparison_.OldSrc(), *comparison_.NewSrc(), report);
+  // Below a report, as quarnel prints them: where it may lack declarations.
+  if (report.empty()) return;
+  for (std::string& note :
+       ReportNotes(*comparison_.OldSrc(), OldPane->FileName, *comparison_.NewSrc(), NewPane->FileName))
+    report.push_back(std::move(note));
 }
 
 void TMainForm::FreeDiff() {

@@ -83,6 +83,16 @@ std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& ol
   return notes;
 }
 
+std::vector<std::string> ReportNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
+                                     const std::string& newFileName) {
+  std::vector<std::string> notes;
+  for (const auto& [src, fileName] : {std::pair{&newSrc, &newFileName}, std::pair{&oldSrc, &oldFileName}}) {
+    std::string note = ParseNote(fileName->empty() ? "untitled" : *fileName, src->Outcome);
+    if (!note.empty()) notes.push_back(std::move(note));
+  }
+  return notes;
+}
+
 std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32_t currentSize) {
   if (currentSize == 0) return std::nullopt;
   return static_cast<int32_t>(static_cast<int64_t>(newSize) * panelSize / currentSize);

@@ -75,6 +75,12 @@ std::vector<std::string> DiffReportHeader(const std::string& oldFileName,
 std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
                                     const std::string& newFileName);
 
+// The notes quarnel prints below a pair's report (ParseNote): the new
+// file's, then the old file's, each naming its file as the report's header
+// does ("untitled" when it has no name).
+std::vector<std::string> ReportNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
+                                     const std::string& newFileName);
+
 // The old pane's new size when the page around it goes from CurrentSize to
 // NewSize, keeping its share; nothing when CurrentSize is 0.
 std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32_t currentSize);

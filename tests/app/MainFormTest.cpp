@@ -705,6 +705,14 @@ TEST_F(MainFormTest, NotesBesideTheTreeSayWhereAParseStopped) {
   EXPECT_EQ(ParseNotes(form)->text(), QString::fromStdString("New File: new.pas(" + std::to_string(line) +
                                                              "): parse stopped: \"=\" expected but \":\" found"));
   EXPECT_NE(Node({"Procedure/Function", "Area"}), nullptr);  // shown deleted, as the note explains
+  // The report has the note below it, as quarnel prints it.
+  form.Button1Click();
+  const TStringList report = report_->Lines();
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(report.back(), NewPath() + "(" + std::to_string(line) + "): parse stopped: \"=\" expected but \":\" found");
+  EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                          [](const std::string& l) { return l.find("parse stopped") != std::string::npos; }),
+            1);
 
   // Both files stopping: both notes, the old file's first, also beside an
   // empty tree.

@@ -125,13 +125,14 @@ case $mode in
       cmp -s "$deb" "$work/again/$(basename "$deb")" || fail "packaging $(basename "$deb") again gave other bytes"
     done
     # Without dpkg-shlibdeps the packages would depend on nothing: cpack
-    # must fail and say why.
+    # must fail and say why. Programs are looked for on PATH alone here,
+    # which lacks it.
     mkdir "$work/path"
-    for tool in dpkg file gzip sh; do
+    for tool in dpkg file gzip sh git; do
       ln -s "$(command -v "$tool")" "$work/path/$tool"
     done
-    if PATH=$work/path "$(command -v cpack)" -G DEB --config "$build/CPackConfig.cmake" -B "$work/none" \
-      >"$work/none.log" 2>&1; then
+    if PATH=$work/path "$(command -v cpack)" -D CMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -G DEB \
+      --config "$build/CPackConfig.cmake" -B "$work/none" >"$work/none.log" 2>&1; then
       fail "cpack made packages without dpkg-shlibdeps"
     fi
     tr -s ' \n' ' ' <"$work/none.log" | grep -q 'dpkg-shlibdeps was not found' ||
