@@ -20,10 +20,14 @@ package="dpkg-dev file"
 # and xprop (x11-utils).
 tests="libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core fonts-noto-mono
   fonts-urw-base35 git desktop-file-utils lintian xvfb xdotool x11-utils"
+# The console sets leave out what the packages only recommend (libc's
+# tools with an image library, manual pages, Kerberos): quarnel needs
+# none of it, and it would triple the download.
+options="--no-install-recommends"
 case $set in
   console) packages=$console ;;
   console-package) packages="$console $package" ;;
-  all) packages="$console $package $tests" ;;
+  all) packages="$console $package $tests" options="" ;;
   *)
     echo "usage: $0 [console|console-package|all]" >&2
     exit 2
@@ -70,4 +74,4 @@ update_lists() {
 }
 
 update_lists
-apt_get install -y -qq $missing
+apt_get install -y -qq $options $missing

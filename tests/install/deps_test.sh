@@ -51,7 +51,7 @@ installed_by() {
   if grep -v 'DPkg::Lock::Timeout=[0-9]' "$work/apt.log" | grep -q .; then
     fail "an apt-get without the lock's timeout: $(cat "$work/apt.log")"
   fi
-  grep ' install ' "$work/apt.log" | sed 's/.* -qq//' | tr ' ' '\n' | grep . | sort
+  grep ' install ' "$work/apt.log" | sed 's/.* -qq//' | tr ' ' '\n' | grep -v '^--' | grep . | sort
 }
 
 : >"$work/locked"
