@@ -109,35 +109,31 @@ else
 fi
 
 # An added and a deleted file: git names /dev/null for the missing side,
-# which both programs read as an empty file; an empty side has nothing to
-# note on standard error.
+# which both programs read as an empty file. quarnel reports the file
+# under Heading with Line and notes nothing on the empty side; brevant gets
+# /dev/null as its argument Argument (1 the new file, 2 the old one) and
+# compares the pair.
+one_side() {
+  what=$1 heading=$2 line=$3 argument=$4
+  git difftool -y -t quarnel --cached -- Added.pas >"$work/$what.txt" 2>"$work/$what.err" ||
+    fail "$what file: $(cat "$work/$what.txt" "$work/$what.err")"
+  grep -qx "\*\*\*\*\* $heading" "$work/$what.txt" || fail "$what file: $(cat "$work/$what.txt")"
+  grep -qx -- "$line" "$work/$what.txt" || fail "$what file not reported: $(cat "$work/$what.txt")"
+  [ ! -s "$work/$what.err" ] || fail "$what file: a note on the empty side: $(cat "$work/$what.err")"
+  git difftool -y -t brevant --cached -- Added.pas >/dev/null 2>&1 || fail "git difftool -t brevant on the $what file"
+  [ "$(sed -n "${argument}p" "$BREVANT_LOG.args")" = /dev/null ] || fail "brevant did not get /dev/null for the $what file"
+  if [ -n "$brevant" ]; then
+    grep -qx 'NORMAL Brevant' "$BREVANT_LOG" && ! grep -q '^DIALOG' "$BREVANT_LOG" ||
+      fail "brevant did not compare the $what file: $(cat "$BREVANT_LOG")"
+  fi
+}
 git commit -qam "the version after"
 cp Inventory.pas Added.pas
 git add Added.pas
-git difftool -y -t quarnel --cached -- Added.pas >"$work/added.txt" 2>"$work/added.err" ||
-  fail "added file: $(cat "$work/added.txt" "$work/added.err")"
-grep -qx '\*\*\*\*\* Added.pas' "$work/added.txt" || fail "added file: $(cat "$work/added.txt")"
-grep -qx '+ ReportCount: Integer' "$work/added.txt" || fail "added file not reported as added: $(cat "$work/added.txt")"
-[ ! -s "$work/added.err" ] || fail "added file: a note on the empty side: $(cat "$work/added.err")"
-git difftool -y -t brevant --cached -- Added.pas >/dev/null 2>&1 || fail "git difftool -t brevant on an added file"
-[ "$(sed -n 2p "$BREVANT_LOG.args")" = /dev/null ] || fail "brevant did not get /dev/null as the old file"
-if [ -n "$brevant" ]; then
-  grep -qx 'NORMAL Brevant' "$BREVANT_LOG" && ! grep -q '^DIALOG' "$BREVANT_LOG" ||
-    fail "brevant did not compare an added file: $(cat "$BREVANT_LOG")"
-fi
+one_side added Added.pas '+ ReportCount: Integer' 2
 git commit -qm "a file added"
 git rm -q Added.pas
-git difftool -y -t quarnel --cached -- Added.pas >"$work/deleted.txt" 2>"$work/deleted.err" ||
-  fail "deleted file: $(cat "$work/deleted.txt" "$work/deleted.err")"
-grep -qx '\*\*\*\*\* /dev/null' "$work/deleted.txt" || fail "deleted file: $(cat "$work/deleted.txt")"
-grep -qx -- '- ReportCount: Integer' "$work/deleted.txt" || fail "deleted file not reported as deleted: $(cat "$work/deleted.txt")"
-[ ! -s "$work/deleted.err" ] || fail "deleted file: a note on the empty side: $(cat "$work/deleted.err")"
-git difftool -y -t brevant --cached -- Added.pas >/dev/null 2>&1 || fail "git difftool -t brevant on a deleted file"
-[ "$(sed -n 1p "$BREVANT_LOG.args")" = /dev/null ] || fail "brevant did not get /dev/null as the new file"
-if [ -n "$brevant" ]; then
-  grep -qx 'NORMAL Brevant' "$BREVANT_LOG" && ! grep -q '^DIALOG' "$BREVANT_LOG" ||
-    fail "brevant did not compare a deleted file: $(cat "$BREVANT_LOG")"
-fi
+one_side deleted /dev/null '- ReportCount: Integer' 1
 git commit -qm "a file deleted"
 
 # The external-diff wrapper of the README: git hands an external diff seven
