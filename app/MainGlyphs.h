@@ -19,6 +19,10 @@ using TImageList = std::array<QPixmap, kDiffImageCount>;
 // mark (the kind the tree never produces).
 TImageList DiffImages();
 
+// The changed-line marker of the gutters, a red bar (diDeleted) or a blue
+// cross (diAdded), drawn in Colour to fill Rect.
+void DrawMarker(QPainter& canvas, TDiffImage marker, const QRect& rect, const QColor& colour);
+
 enum class TToolGlyph {
   Expand,
   Collapse,
@@ -43,6 +47,6 @@ enum class TToolGlyph {
 
 QIcon ToolGlyph(TToolGlyph glyph);
 
-// A flat 23 x 22 tool button named Name, with its hint and glyph, added to
-// the layout of Parent.
+// A flat 23 x 22 tool button named Name, with its hint (also its accessible
+// name) and glyph, added to the layout of Parent.
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, TToolGlyph glyph);
