@@ -631,8 +631,12 @@ TEST_F(MainFilesTest, PanePopupsCarryTheEditCommandsAndCtrlSSavesTheFocusedPane)
                              "EnableEdit%1 Enable Edit ")
                   .arg(QLatin1String(n))
                   .toStdString());
-    EXPECT_TRUE(popup->findChild<QAction*>(QStringLiteral("Redo") + n)->shortcuts().contains(QKeySequence("Ctrl+Shift+Z")));
+    const QAction* redo = popup->findChild<QAction*>(QStringLiteral("Redo") + n);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence("Ctrl+Shift+Z")));
   }
+  for (const char* name : {"Cut1", "Copy1", "Paste1", "Delete1", "SelectAll1"})
+    ASSERT_NE(OldPanePopup(form)->findChild<QAction*>(name), nullptr) << name;
 
   QMenu& popup = *OldPanePopup(form);
   TSourceEditor& pane = *OldEditor(form);

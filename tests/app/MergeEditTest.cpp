@@ -702,8 +702,9 @@ TEST_F(MergeWindowTest, EditMenuUndoesRedoesAndSelectsAll) {
   QStringList items;
   for (const QAction* item : EditMenu(form)->actions())
     items << (item->isSeparator() ? QStringLiteral("-") : item->objectName() + " " + item->shortcut().toString());
-  EXPECT_EQ(items, (QStringList{"Undo1 Ctrl+Z", "Redo1 Ctrl+Y", "-", "Cut1 Ctrl+X", "Copy1 Ctrl+C", "Paste1 Ctrl+V",
-                                "SelectAll1 Ctrl+A", "-", "Find1 Ctrl+F"}));
+  EXPECT_EQ(items.join(" | ").toStdString(),
+            "Undo1 Ctrl+Z | Redo1 Ctrl+Y | - | Cut1 Ctrl+X | Copy1 Ctrl+C | Paste1 Ctrl+V | SelectAll1 Ctrl+A | - | "
+            "Find1 Ctrl+F");
   QAction* undo = Part<QAction>(form, "Undo1");
   QAction* redo = Part<QAction>(form, "Redo1");
   EXPECT_EQ(redo->shortcuts(), EditCommandKeys(TEditCommand::ecRedo));
