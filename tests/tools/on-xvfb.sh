@@ -25,6 +25,10 @@ until [ -s "$dir/display" ]; do
   fi
   sleep 0.05
 done
+# Without a session bus, D-Bus would start one through the X server (and
+# leave it running); the tests need none.
+: "${DBUS_SESSION_BUS_ADDRESS:=disabled:}"
+export DBUS_SESSION_BUS_ADDRESS
 status=0
 env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
   -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY DISPLAY=":$(cat "$dir/display")" QT_QPA_PLATFORM=xcb "$@" || status=$?
