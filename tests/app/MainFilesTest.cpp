@@ -685,6 +685,13 @@ TEST_F(MainFilesTest, PanePopupsCarryTheEditCommandsAndCtrlSSavesTheFocusedPane)
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
 }
 
+TEST_F(MainFilesTest, TheNavigatorsIconButtonsAreNamedByTheirCaptions) {
+  Start();
+  const TIconButtonNames names = IconButtonNames(*navigator_);
+  EXPECT_EQ(names.Count, 3);
+  EXPECT_TRUE(names.Misnamed.isEmpty()) << names.Misnamed.join(", ").toStdString();
+}
+
 TEST_F(MainFilesTest, TheStatusPanelShowsASixDigitPositionWhole) {
   TMainForm& form = StartShown();
   Pages(form)->setCurrentWidget(SourcePage(form));

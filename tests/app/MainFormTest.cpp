@@ -5,7 +5,6 @@
 #include "app/Main.h"
 #include "app/Windows.h"
 
-#include <QAccessible>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
@@ -866,16 +865,9 @@ TEST_F(MainFormTest, BigFontsWidenTheGuttersAndTheDiffViewTakesTheSetupFont) {
 // names, which screen readers read.
 TEST_F(MainFormTest, IconButtonsAreNamedByTheirCaptions) {
   TMainForm& form = Start({});
-  int named = 0;
-  for (QToolButton* button : form.findChildren<QToolButton*>()) {
-    if (!button->objectName().startsWith("SpeedButton") && button->objectName() != "AlButton") continue;
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
-    ASSERT_NE(accessible, nullptr);
-    EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
-    EXPECT_EQ(accessible->text(QAccessible::Name), button->toolTip()) << button->objectName().toStdString();
-    ++named;
-  }
-  EXPECT_EQ(named, 15);  // 7 on the tool bar, 3 above each pane, 2 above the Diff View
+  const TIconButtonNames names = IconButtonNames(form);
+  EXPECT_EQ(names.Count, 15);  // 7 on the tool bar, 3 above each pane, 2 above the Diff View
+  EXPECT_TRUE(names.Misnamed.isEmpty()) << names.Misnamed.join(", ").toStdString();
 }
 
 TEST_F(MainFormTest, NextAndPriorDifferenceWalkTheBlocks) {

@@ -4,7 +4,6 @@
 // a workspace, the merge setup dialog, finding and the status line.
 #include "app/MergeEdit.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QMessageBox>
@@ -788,16 +787,9 @@ TEST_F(MergeWindowTest, FindAndNextDifferenceShowTheLineInTheMiddleOfTheView) {
 
 TEST_F(MergeWindowTest, IconButtonsAreNamedByTheirCaptions) {
   TMergeEditForm& form = Window();
-  int named = 0;
-  for (QToolButton* button : form.findChildren<QToolButton*>()) {
-    if (!button->objectName().startsWith("SpeedButton")) continue;
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
-    ASSERT_NE(accessible, nullptr);
-    EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
-    EXPECT_EQ(accessible->text(QAccessible::Name), button->toolTip()) << button->objectName().toStdString();
-    ++named;
-  }
-  EXPECT_EQ(named, 10);
+  const TIconButtonNames names = IconButtonNames(form);
+  EXPECT_EQ(names.Count, 10);
+  EXPECT_TRUE(names.Misnamed.isEmpty()) << names.Misnamed.join(", ").toStdString();
 }
 
 // On a dark desktop the merge text is not black on dark grey: its
