@@ -313,7 +313,8 @@ void TMainForm::PanePopup(TPaneSide side) {
   PopupItem(*s.Popup, side, "EnableEdit")->setChecked(!s.Editor->ReadOnly());
   for (QAction* item : s.Popup->actions()) {
     const QVariant command = item->property(kEditCommandProperty);
-    if (command.isValid()) item->setEnabled(EditCommandEnabled(*s.Editor, static_cast<TEditCommand>(command.toInt())));
+    if (command.isValid())
+      item->setEnabled(EditCommandEnabled(*s.Editor, static_cast<TEditCommand>(command.toInt())));
   }
 }
 

@@ -1,7 +1,8 @@
 // The windows' artwork, drawn rather than loaded so the program needs no
 // image files: the five 16 x 16 images of the declaration tree and the
-// gutters (ImageList1), and the glyphs of the tool buttons of the main
-// window and the merge window.
+// gutters (ImageList1; the gutters draw the first two at the size of their
+// rows, in the colours of the editors' scheme), and the glyphs of the tool
+// buttons of the main window and the merge window.
 #pragma once
 
 #include <QIcon>

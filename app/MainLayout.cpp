@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kDiffViewGutterWidth = 18;
-
 // A panel whose children are laid out in a row or a column with a border.
 template <typename Layout>
 QWidget* Panel(const char* name, QWidget* parent, int border, Layout*& layout) {
@@ -200,7 +198,8 @@ QMenu* TMainForm::CreatePanePopup(const char* name, TSourcePane& pane, int numbe
     QAction* action = NewEditAction(popup, command, QLatin1String(item) + n);
     action->setProperty(kEditCommandProperty, static_cast<int>(command));
     popup->addAction(action);
-    connect(action, &QAction::triggered, this, Command([editor = pane.Editor, command] { RunEditCommand(*editor, command); }));
+    connect(action, &QAction::triggered, this,
+            Command([editor = pane.Editor, command] { RunEditCommand(*editor, command); }));
   }
   popup->addSeparator();
   add("EnableEdit", QStringLiteral("Enable Edit"))->setCheckable(true);

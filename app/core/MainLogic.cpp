@@ -55,14 +55,14 @@ TGutterLayout PaneGutter(int32_t digitWidth, int32_t rowHeight) {
   TGutterLayout layout;
   layout.MarkerSize = MarkerSize(rowHeight);
   layout.MarkerX = digitWidth + 2;
-  layout.Width = std::max(28, layout.MarkerX + layout.MarkerSize + 2);
+  layout.Width = std::max(kPaneGutterWidth, layout.MarkerX + layout.MarkerSize + 2);
   return layout;
 }
 
 TGutterLayout DiffViewGutter(int32_t rowHeight) {
   TGutterLayout layout;
   layout.MarkerSize = MarkerSize(rowHeight);
-  layout.Width = std::max(18, layout.MarkerSize + 2);
+  layout.Width = std::max(kDiffViewGutterWidth, layout.MarkerSize + 2);
   return layout;
 }
 

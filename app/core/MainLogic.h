@@ -61,6 +61,8 @@ bool ChangedLineGlyph(int32_t index, const TLineRange& range, const TTokens& lin
 // gutters are 28 (source panes) and 18 (Diff View) wide; a bigger font
 // widens the gutter and scales the marker with its rows, so nothing is cut
 // off.
+inline constexpr int32_t kPaneGutterWidth = 28;
+inline constexpr int32_t kDiffViewGutterWidth = 18;
 struct TGutterLayout {
   int32_t MarkerSize = 16;
   int32_t MarkerX = 0;

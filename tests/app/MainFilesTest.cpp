@@ -644,7 +644,8 @@ TEST_F(MainFilesTest, PanePopupsCarryTheEditCommandsAndCtrlSSavesTheFocusedPane)
   auto enabled = [&] {
     emit popup.aboutToShow();
     QString states;
-    for (const char* name : {"Cut", "Copy", "Paste", "Delete", "SelectAll"}) states += item(name)->isEnabled() ? "1" : "0";
+    for (const char* name : {"Cut", "Copy", "Paste", "Delete", "SelectAll"})
+      states += item(name)->isEnabled() ? "1" : "0";
     return states.toStdString();
   };
   QApplication::clipboard()->setText("clip");

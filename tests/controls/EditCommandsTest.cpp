@@ -79,7 +79,8 @@ TEST(EditCommands, EachIsEnabledWhenItCanDoSomethingAndDoesIt) {
 // of them (the plain X11 scheme has no Ctrl+Y).
 TEST(EditCommands, RedoAnswersCtrlYAndCtrlShiftZInBothControls) {
   EXPECT_EQ(EditCommandKeys(TEditCommand::ecRedo),
-            (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+            (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                 QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
   const struct {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
@@ -92,7 +93,8 @@ TEST(EditCommands, RedoAnswersCtrlYAndCtrlShiftZInBothControls) {
   };
   for (const auto& k : keys) {
     const QKeyEvent event(QEvent::KeyPress, k.key, k.modifiers);
-    EXPECT_EQ(IsEditCommandKey(event, TEditCommand::ecRedo), k.redo) << QKeySequence(k.key | k.modifiers).toString().toStdString();
+    EXPECT_EQ(IsEditCommandKey(event, TEditCommand::ecRedo), k.redo)
+        << QKeySequence(k.key | k.modifiers).toString().toStdString();
   }
 
   TSourceEditor pane;
