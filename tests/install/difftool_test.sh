@@ -9,20 +9,16 @@
 #   - the tree script, alone and under "git difftool -d".
 #   difftool_test.sh QUARNEL README [BREVANT]
 # Without BREVANT brevant is a stand-in that records what git hands it.
-# With it, brevant runs on an X server of its own (tests/x11/x11.sh), and a
-# stand-in around it records which windows it opened, then ends it.
+# With it, the test runs on an X server of its own (tests/tools/on-xvfb.sh),
+# and a stand-in around the real brevant records which windows it opened
+# (tests/x11/x11.sh), then ends it.
 set -eu
 quarnel=$1
 readme=$2
 brevant=${3:-}
 examples=$(dirname "$readme")/examples
 work=$(mktemp -d /tmp/quarnel-difftool-XXXXXX)
-. "$(dirname "$0")/../x11/x11.sh"
-cleanup() {
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 fail() {
   echo "FAILED: $*" >&2
@@ -67,8 +63,7 @@ wait_for_window "$pid" '^NORMAL Brevant$\|^DIALOG' || true
 windows_of "$pid" >>"$BREVANT_LOG"
 kill "$pid"
 STANDIN
-  export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
-  start_xvfb "$work"
+  export XDG_CONFIG_HOME="$work/config"
 fi
 chmod +x "$work/bin/brevant"
 export PATH="$work/bin:$PATH"

@@ -4,7 +4,7 @@
 # puts its message lines into the application's title; the main window,
 # made while it was open (for the message box of a pair that differs only
 # in comments), must show "Brevant" again once it closes.
-#   brevant_window_test.sh BREVANT EXAMPLES
+#   on-xvfb.sh brevant_window_test.sh BREVANT EXAMPLES
 set -eu
 brevant=$1
 examples=$2
@@ -13,7 +13,6 @@ work=$(mktemp -d /tmp/brevant-window-XXXXXX)
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,9 +23,8 @@ fail() {
   exit 1
 }
 
-export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$work/config"
 unset QUARNEL_REGISTRY
-start_xvfb "$work"
 cp "$examples/Inventory.pas" "$work/new.pas"
 sed 's/^end\.$/{ a comment } end./' "$work/new.pas" >"$work/old.pas"
 cmp -s "$work/new.pas" "$work/old.pas" && fail "the old file has no comment added"

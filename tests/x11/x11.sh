@@ -1,32 +1,6 @@
 # Shell helpers for tests that run the real brevant on an X server of their
-# own (sourced): Xvfb on a free display, and brevant's windows as the
-# desktop sees them.
-
-# start_xvfb FOLDER: starts Xvfb on a display it chooses itself (-displayfd)
-# and exports DISPLAY; stop_xvfb ends it.
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
-  xvfb_pid=$!
-  tries=0
-  until [ -s "$1/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then
-      echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2
-      return 1
-    fi
-    sleep 0.1
-  done
-  DISPLAY=:$(head -n 1 "$1/display")
-  export DISPLAY
-}
-
-stop_xvfb() {
-  if [ -n "${xvfb_pid:-}" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-  fi
-}
+# own (tests/tools/on-xvfb.sh runs them there), sourced: brevant's windows as
+# the desktop sees them.
 
 # windows_of PID: one line per shown window of the process, its type
 # (NORMAL, DIALOG) and its title: "NORMAL Brevant".
