@@ -12,9 +12,10 @@
 
 class TempFolder {
  public:
-  TempFolder() {
-    char pattern[] = "/tmp/quarnel-test-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  // In Parent, /tmp unless a test needs another file system.
+  explicit TempFolder(const std::string& parent = "/tmp") {
+    std::string pattern = parent + "/quarnel-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed in " << parent;
     path_ = pattern;
   }
   ~TempFolder() {
