@@ -5,11 +5,15 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,14 +77,18 @@ TEST(BrevantApplication, DelayProcessesTheEventsOfTheWindows) {
 
 // The program started with its settings in Folder and the environment
 // changed by Set (NAME=value) and Unset (NAME); its exit status and what it
-// wrote on standard error.
+// wrote on standard error. With EndOnceShown it is ended (SIGTERM) once Qt
+// says it paints its first window (QT_LOGGING_RULES must ask Qt to), or
+// after half a minute when it never says so.
 struct TRun {
   int Status = -1;
   std::string Errors;
 };
 
+constexpr char kFirstPaintLogging[] = "QT_LOGGING_RULES=qt.qpa.backingstore=true";
+
 TRun RunBrevant(const TempFolder& folder, const std::vector<std::string>& set,
-                const std::vector<std::string>& unset) {
+                const std::vector<std::string>& unset, bool endOnceShown = false) {
   std::vector<std::string> variables = set;
   variables.push_back("QUARNEL_REGISTRY=" + (folder / "registry.reg"));
   for (char** e = environ; *e != nullptr; ++e) {
@@ -109,7 +117,21 @@ TRun RunBrevant(const TempFolder& folder, const std::vector<std::string>& set,
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe[1]);
   char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) run.Errors.append(buffer, static_cast<size_t>(n));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool ended = !endOnceShown || spawned != 0;
+  for (;;) {
+    pollfd readable{pipe[0], POLLIN, 0};
+    if (::poll(&readable, 1, 100) > 0) {
+      const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      run.Errors.append(buffer, static_cast<size_t>(n));
+    }
+    if (!ended && (run.Errors.find("qt.qpa.backingstore") != std::string::npos ||
+                   std::chrono::steady_clock::now() > deadline)) {
+      ::kill(child, SIGTERM);
+      ended = true;
+    }
+  }
   ::close(pipe[0]);
   int status = 0;
   if (spawned == 0 && ::waitpid(child, &status, 0) == child) run.Status = status;
@@ -125,6 +147,18 @@ TEST(BrevantProgram, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
   EXPECT_NE(run.Errors.find("brevant: no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n"),
             std::string::npos)
       << run.Errors;
+}
+
+// A settings file that cannot be used is no reason to stop: the program
+// runs without stored settings until it is ended.
+TEST(BrevantProgram, ALoopOfLinksAsTheSettingsFileIsNoReasonToStop) {
+  const TempFolder folder;
+  std::filesystem::create_symlink("other.reg", folder / "registry.reg");
+  std::filesystem::create_symlink("registry.reg", folder / "other.reg");
+  const TRun run = RunBrevant(folder, {"QT_QPA_PLATFORM=offscreen", kFirstPaintLogging}, {}, true);
+  EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGTERM)
+      << "ended by itself, status " << run.Status << "\n" << run.Errors;
+  EXPECT_EQ(run.Errors.find("terminate called"), std::string::npos) << run.Errors;
 }
 
 }  // namespace
