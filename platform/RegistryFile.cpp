@@ -556,8 +556,11 @@ void FormatKey(const RegKey& key, const std::string& path, std::string& out) {
 
 }  // namespace
 
-std::string FormatRegistryText(const RegKey& root) {
-  std::string out = std::string(kHeader) + "\n\n";
+std::string FormatRegistryText(const RegKey& root, size_t sizeHint) {
+  std::string out;
+  // A little more than before, for what a change adds.
+  out.reserve(sizeHint + sizeHint / 64 + 4096);
+  out.append(kHeader).append("\n\n");
   for (const RegKey& hive : root.SubKeys) FormatKey(hive, hive.Name, out);
   return out;
 }
@@ -760,7 +763,7 @@ void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
 
 void RegistryStore::Save(const std::string& target) {
   if (damaged_) KeepBackup(target, damagedText_);
-  ReplaceFile(target, FormatRegistryText(cached_));
+  ReplaceFile(target, FormatRegistryText(cached_, static_cast<size_t>(std::max<off_t>(identity_.Size, 0))));
   damaged_ = false;
   damagedText_.clear();
   // Still under the lock, so the file is the one just written.

@@ -116,7 +116,9 @@ struct RegistryText {
   bool Damaged = false;  // some line could not be understood and was skipped
 };
 RegistryText ParseRegistryText(std::string_view text);
-std::string FormatRegistryText(const RegKey& root);
+// SizeHint, the size of the text the tree was read from, spares the text
+// its growth by doubling, which would hold it twice at its largest.
+std::string FormatRegistryText(const RegKey& root, size_t sizeHint = 0);
 
 // The settings file: QUARNEL_REGISTRY when set, else
 // ${XDG_CONFIG_HOME:-$HOME/.config}/quarnel/registry.reg.

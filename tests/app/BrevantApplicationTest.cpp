@@ -2,6 +2,7 @@
 // event loop is shown with its text and the program goes on.
 #include "app/BrevantApplication.h"
 
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -17,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Command.h"
 #include "base/Exceptions.h"
+#include "platform/SaveWarnings.h"
 #include "support/ExTools.h"
 #include "tests/TempFolder.h"
+#include "tests/app/ModalAnswer.h"
 #include "tests/TestFonts.h"
 
 extern char** environ;
@@ -60,6 +64,26 @@ TEST_F(ApplicationFixture, ExceptionFromATimerLeavesTheLoopRunning) {
   QTimer::singleShot(10, qApp, &QCoreApplication::quit);
   EXPECT_EQ(QCoreApplication::exec(), 0);
   EXPECT_EQ(shown, QStringList{"Failed to set data for 'Placement'"});
+}
+
+// What a save could not keep is shown once the command is done, before the
+// error that ended it, if any.
+TEST_F(ApplicationFixture, WarningsOfSavesAreShownWhenTheCommandEnds) {
+  QStringList warned;
+  QStringList shownBefore;
+  ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+    warned << box.text();
+    shownBefore = shown;
+    box.accept();
+  });
+  EXPECT_FALSE(RunCommand([] {
+    WarnOfSave("Cannot keep the extended attributes of a.pas: security.capability (Operation not permitted).");
+    throw EInOutError("Cannot write b.pas: No space left on device");
+  }));
+  ASSERT_TRUE(answer.Answered());
+  EXPECT_EQ(warned, QStringList{"Cannot keep the extended attributes of a.pas: security.capability (Operation not permitted)."});
+  EXPECT_TRUE(shownBefore.isEmpty());
+  EXPECT_EQ(shown, QStringList{"Cannot write b.pas: No space left on device"});
 }
 
 TEST(BrevantApplication, NamesItsDesktopEntry) {

@@ -392,6 +392,27 @@ TEST_F(MainFilesTest, TheQuestionAboutAChangedFileIsAMessageBoxThatCancelsByDefa
   EXPECT_EQ(ReadFileText(NewPath()), "unit Changed;\n");
 }
 
+// A name too long for its backup names is saved all the same, and the
+// message box says why no backup was made.
+TEST_F(MainFilesTest, ASaveOfANameTooLongForItsBackupsSaysNoBackupWasMade) {
+  const std::string longName = folder_ / (std::string(250, 'n') + ".pas");
+  WriteFileText(longName, kNewUnit);
+  TMainForm& form = Start({longName, OldPath()});
+  NewEnableEditButton(form)->click();
+  Edit(*NewEditor(form), "{ edited }");
+  QString shown;
+  ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+    shown = box.text();
+    box.accept();
+  });
+  NewSaveButton(form)->click();
+  ASSERT_TRUE(answer.Answered());
+  EXPECT_EQ(shown.toStdString(), NoBackupMessage(longName, true));
+  EXPECT_EQ(ReadFileText(longName), std::string("{ edited }") + kNewUnit);
+  EXPECT_FALSE(NewEditor(form)->Modified());
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
 // With every backup name taken the save still happens, and a message box
 // says that no backup was made.
 TEST_F(MainFilesTest, ASaveWithEveryBackupNameTakenSaysNoBackupWasMade) {
