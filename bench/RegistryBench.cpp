@@ -82,7 +82,8 @@ void BM_ChangeOfALargeSettingsFile(benchmark::State& state) {
   for (auto _ : state) {
     RegistryStore store(name);
     store.Change([&](RegKey& root) {
-      root.FindSubKey("HKEY_CURRENT_USER")->AddSubKey("Software").SetValue("N", REG_DWORD, std::string(4, static_cast<char>(++n)));
+      RegKey& software = root.FindSubKey("HKEY_CURRENT_USER")->AddSubKey("Software");
+      software.SetValue("N", REG_DWORD, std::string(4, static_cast<char>(++n)));
     });
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
@@ -90,6 +91,6 @@ void BM_ChangeOfALargeSettingsFile(benchmark::State& state) {
   state.counters["peak_x_file"] = static_cast<double>(StatusKilobytes("VmHWM:") - before) * 1024 / size;
   ::unlink(name.c_str());
 }
-BENCHMARK(BM_ChangeOfALargeSettingsFile)->Arg(500000)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ChangeOfALargeSettingsFile)->Arg(500000)->Arg(1000000)->Arg(2000000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

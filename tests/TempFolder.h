@@ -43,6 +43,14 @@ inline void WriteFileText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Makes Name a symbolic link to Name + ".loop", which links back to Name:
+// a name that never stands for a file.
+inline void MakeLoopOfLinks(const std::string& name) {
+  const std::string other = std::filesystem::path(name).filename().string();
+  std::filesystem::create_symlink(other + ".loop", name);
+  std::filesystem::create_symlink(other, name + ".loop");
+}
+
 // Makes Folder the process's current folder while it lives.
 class CurrentFolder {
  public:

@@ -44,9 +44,9 @@ TBackupSave SaveWithBackup(const std::string& fileName, const std::function<void
 
 std::string NoBackupMessage(const std::string& fileName, bool namesTooLong) {
   const std::vector<std::string> names = BackupFileNames(ExtractFileName(fileName));
-  const std::string saved = "The changes are saved in " + fileName + ", but no backup of the file before them was made: ";
-  if (namesTooLong)
-    return saved + "the name is too long for its backup names (" + names.front() + ") in this folder.";
+  const std::string saved =
+      "The changes are saved in " + fileName + ", but no backup of the file before them was made: ";
+  if (namesTooLong) return saved + "the name is too long for its backup names (" + names.front() + ") in this folder.";
   return saved + names.front() + " to " + names[names.size() - 2] + " and " + names.back() +
          " are all taken. Remove the backups you no longer need.";
 }

@@ -23,8 +23,8 @@
 #include "platform/SaveWarnings.h"
 #include "support/ExTools.h"
 #include "tests/TempFolder.h"
-#include "tests/app/ModalAnswer.h"
 #include "tests/TestFonts.h"
+#include "tests/app/ModalAnswer.h"
 
 extern char** environ;
 
@@ -81,7 +81,9 @@ TEST_F(ApplicationFixture, WarningsOfSavesAreShownWhenTheCommandEnds) {
     throw EInOutError("Cannot write b.pas: No space left on device");
   }));
   ASSERT_TRUE(answer.Answered());
-  EXPECT_EQ(warned, QStringList{"Cannot keep the extended attributes of a.pas: security.capability (Operation not permitted)."});
+  EXPECT_EQ(
+      warned,
+      QStringList{"Cannot keep the extended attributes of a.pas: security.capability (Operation not permitted)."});
   EXPECT_TRUE(shownBefore.isEmpty());
   EXPECT_EQ(shown, QStringList{"Cannot write b.pas: No space left on device"});
 }
@@ -111,8 +113,8 @@ struct TRun {
 
 constexpr char kFirstPaintLogging[] = "QT_LOGGING_RULES=qt.qpa.backingstore=true";
 
-TRun RunBrevant(const TempFolder& folder, const std::vector<std::string>& set,
-                const std::vector<std::string>& unset, bool endOnceShown = false) {
+TRun RunBrevant(const TempFolder& folder, const std::vector<std::string>& set, const std::vector<std::string>& unset,
+                bool endOnceShown = false) {
   std::vector<std::string> variables = set;
   variables.push_back("QUARNEL_REGISTRY=" + (folder / "registry.reg"));
   for (char** e = environ; *e != nullptr; ++e) {
@@ -150,8 +152,8 @@ TRun RunBrevant(const TempFolder& folder, const std::vector<std::string>& set,
       if (n <= 0) break;
       run.Errors.append(buffer, static_cast<size_t>(n));
     }
-    if (!ended && (run.Errors.find("qt.qpa.backingstore") != std::string::npos ||
-                   std::chrono::steady_clock::now() > deadline)) {
+    if (!ended &&
+        (run.Errors.find("qt.qpa.backingstore") != std::string::npos || std::chrono::steady_clock::now() > deadline)) {
       ::kill(child, SIGTERM);
       ended = true;
     }
@@ -177,11 +179,11 @@ TEST(BrevantProgram, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
 // runs without stored settings until it is ended.
 TEST(BrevantProgram, ALoopOfLinksAsTheSettingsFileIsNoReasonToStop) {
   const TempFolder folder;
-  std::filesystem::create_symlink("other.reg", folder / "registry.reg");
-  std::filesystem::create_symlink("registry.reg", folder / "other.reg");
+  MakeLoopOfLinks(folder / "registry.reg");
   const TRun run = RunBrevant(folder, {"QT_QPA_PLATFORM=offscreen", kFirstPaintLogging}, {}, true);
   EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGTERM)
-      << "ended by itself, status " << run.Status << "\n" << run.Errors;
+      << "ended by itself, status " << run.Status << "\n"
+      << run.Errors;
   EXPECT_EQ(run.Errors.find("terminate called"), std::string::npos) << run.Errors;
 }
 

@@ -72,6 +72,20 @@ class MainFilesTest : public StartedLibrary {
     return *form_;
   }
   TMainForm& StartWithBothUnits() { return Start({NewPath(), OldPath()}); }
+  // Edits the new pane and saves it with "Save changes"; the text of the
+  // message box the save shows.
+  QString EditAndSaveTheNewPane(TMainForm& form) {
+    NewEnableEditButton(form)->click();
+    Edit(*NewEditor(form), "{ edited }");
+    QString shown;
+    ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+      shown = box.text();
+      box.accept();
+    });
+    NewSaveButton(form)->click();
+    EXPECT_TRUE(answer.Answered()) << "no message box";
+    return shown;
+  }
   // One case of a table: a start on the units as first written, with no
   // backup of the new one.
   TMainForm& StartCase() {
@@ -398,15 +412,7 @@ TEST_F(MainFilesTest, ASaveOfANameTooLongForItsBackupsSaysNoBackupWasMade) {
   const std::string longName = folder_ / (std::string(250, 'n') + ".pas");
   WriteFileText(longName, kNewUnit);
   TMainForm& form = Start({longName, OldPath()});
-  NewEnableEditButton(form)->click();
-  Edit(*NewEditor(form), "{ edited }");
-  QString shown;
-  ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
-    shown = box.text();
-    box.accept();
-  });
-  NewSaveButton(form)->click();
-  ASSERT_TRUE(answer.Answered());
+  const QString shown = EditAndSaveTheNewPane(form);
   EXPECT_EQ(shown.toStdString(), NoBackupMessage(longName, true));
   EXPECT_EQ(ReadFileText(longName), std::string("{ edited }") + kNewUnit);
   EXPECT_FALSE(NewEditor(form)->Modified());
@@ -418,15 +424,7 @@ TEST_F(MainFilesTest, ASaveOfANameTooLongForItsBackupsSaysNoBackupWasMade) {
 TEST_F(MainFilesTest, ASaveWithEveryBackupNameTakenSaysNoBackupWasMade) {
   TMainForm& form = StartWithBothUnits();
   for (const std::string& name : BackupFileNames(NewPath())) WriteFileText(name, "kept");
-  NewEnableEditButton(form)->click();
-  Edit(*NewEditor(form), "{ edited }");
-  QString shown;
-  ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
-    shown = box.text();
-    box.accept();
-  });
-  NewSaveButton(form)->click();
-  ASSERT_TRUE(answer.Answered());
+  const QString shown = EditAndSaveTheNewPane(form);
   EXPECT_EQ(shown.toStdString(), NoBackupMessage(NewPath()));
   EXPECT_EQ(ReadFileText(NewPath()), std::string("{ edited }") + kNewUnit);
   EXPECT_FALSE(NewEditor(form)->Modified());

@@ -155,9 +155,8 @@ TEST_F(QuarnelProgram, AnUnusableSettingsFileChangesNothing) {
   const std::string newFile = Write("Shapes.pas", Unit("Shapes", "A := 1"));
   const std::string oldFile = Write("old/Shapes.pas", Unit("Shapes", "A := 2"));
   std::filesystem::create_directories(dir_ / "unusable/folder.reg");
-  std::filesystem::create_symlink("loop2.reg", dir_ / "unusable/loop1.reg");
-  std::filesystem::create_symlink("loop1.reg", dir_ / "unusable/loop2.reg");
-  for (const std::string& settings : {dir_ / "unusable/folder.reg", dir_ / "unusable/loop1.reg"}) {
+  MakeLoopOfLinks(dir_ / "unusable/loop.reg");
+  for (const std::string& settings : {dir_ / "unusable/folder.reg", dir_ / "unusable/loop.reg"}) {
     const Result r = RunProgram({newFile, oldFile}, settings);
     EXPECT_EQ(r.out, kBanner + "\n***** " + newFile + "\n" + kInitChanged) << settings;
     EXPECT_EQ(r.err, "") << settings;

@@ -574,12 +574,7 @@ TEST_F(RegistryStoreTest, AFileThatIsNoRegularFileReadsAsEmptyAndStays) {
        std::strerror(EISDIR)},
       {"link to a device", [](const std::string& name) { std::filesystem::create_symlink("/dev/zero", name); },
        "Is a device, not a regular file"},
-      {"loop of links",
-       [](const std::string& name) {
-         std::filesystem::create_symlink("other.reg", name);
-         std::filesystem::create_symlink("registry.reg", FolderOf(name) + "/other.reg");
-       },
-       std::strerror(ELOOP)},
+      {"loop of links", MakeLoopOfLinks, std::strerror(ELOOP)},
   };
   for (const auto& c : cases) {
     TempFolder folder;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(TemporaryFileTest, ANameCarriesARandomPartAndItsCheck) {
 // temporary name of at most 255 bytes that cuts no character in two; and a
 // file of the longest name is written through one.
 TEST(TemporaryFileTest, TemporaryNamesFitBesideAnyName) {
-  const std::string cyrillic = "\xd0\xb6";  // two bytes
+  const std::string cyrillic = "\xd0\xb6";       // two bytes
   const std::string emoji = "\xf0\x9f\x99\x82";  // four bytes
   const auto filled = [](std::string start, const std::string& character) {
     while (start.size() + character.size() <= 255) start += character;
@@ -108,55 +109,58 @@ TEST(TemporaryFileTest, TemporaryNamesFitBesideAnyName) {
   }
 }
 
-// On every kind of file system: the file is nowhere under a final name
-// before it is complete, takes a free name, and never an existing one.
-TEST(TemporaryFileTest, AFileGetsAFreeNameOnlyWhenComplete) {
+// Runs Body on every kind of file system with each way of naming a file.
+void OnEveryFileSystem(const std::function<void(TNaming naming)>& body) {
   for (const FileSystemKind& kind : kFileSystemKinds) {
     for (const TNaming naming : {TNaming::Unnamed, TNaming::Named}) {
       SCOPED_TRACE(std::string(kind.Name) + (naming == TNaming::Unnamed ? ", unnamed" : ", named"));
       const FileSystemAs fileSystem(kind);
-      TempFolder folder;
-      WriteFileText(folder / "unit1.pas.000.bak", "kept");
-      {
-        TTemporaryFile file(folder / "unit1.pas.000.bak", naming);
-        file.Write("complete ");
-        file.Write("copy");
-        file.Sync();
-        for (const std::string& name : Entries(folder.Path()))
-          EXPECT_TRUE(name == "unit1.pas.000.bak" || IsTemporaryFileName(name)) << name;
-        if (!file.Name().empty()) EXPECT_TRUE(IsTemporaryFileName(ExtractName(file.Name()))) << file.Name();
-        EXPECT_EQ(file.LinkAs(folder / "unit1.pas.000.bak"), TLinkResult::lrTaken);
-        EXPECT_EQ(file.LinkAs(folder / (std::string(256, 'n'))), TLinkResult::lrTooLong);
-        EXPECT_EQ(file.LinkAs(folder / "unit1.pas.001.bak"), TLinkResult::lrLinked);
-        EXPECT_TRUE(file.Name().empty());
-      }
-      EXPECT_EQ(ReadFileText(folder / "unit1.pas.000.bak"), "kept");
-      EXPECT_EQ(ReadFileText(folder / "unit1.pas.001.bak"), "complete copy");
-      EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"unit1.pas.000.bak", "unit1.pas.001.bak"}));
+      body(naming);
     }
   }
 }
 
-TEST(TemporaryFileTest, ARenameReplacesTheTargetAndAnUnusedFileLeavesNothing) {
-  for (const FileSystemKind& kind : kFileSystemKinds) {
-    for (const TNaming naming : {TNaming::Unnamed, TNaming::Named}) {
-      SCOPED_TRACE(std::string(kind.Name) + (naming == TNaming::Unnamed ? ", unnamed" : ", named"));
-      const FileSystemAs fileSystem(kind);
-      TempFolder folder;
-      WriteFileText(folder / "unit1.pas", "old");
-      {
-        TTemporaryFile file(folder / "unit1.pas", naming);
-        file.Write("new");
-        file.RenameOver(folder / "unit1.pas");
-      }
-      {
-        TTemporaryFile unused(folder / "unit1.pas", naming);
-        unused.Write("given up");
-      }
-      EXPECT_EQ(ReadFileText(folder / "unit1.pas"), "new");
-      EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"unit1.pas"});
+// On every kind of file system: the file is nowhere under a final name
+// before it is complete, takes a free name, and never an existing one.
+TEST(TemporaryFileTest, AFileGetsAFreeNameOnlyWhenComplete) {
+  OnEveryFileSystem([](TNaming naming) {
+    TempFolder folder;
+    WriteFileText(folder / "unit1.pas.000.bak", "kept");
+    {
+      TTemporaryFile file(folder / "unit1.pas.000.bak", naming);
+      file.Write("complete ");
+      file.Write("copy");
+      file.Sync();
+      for (const std::string& name : Entries(folder.Path()))
+        EXPECT_TRUE(name == "unit1.pas.000.bak" || IsTemporaryFileName(name)) << name;
+      if (!file.Name().empty()) EXPECT_TRUE(IsTemporaryFileName(ExtractName(file.Name()))) << file.Name();
+      EXPECT_EQ(file.LinkAs(folder / "unit1.pas.000.bak"), TLinkResult::lrTaken);
+      EXPECT_EQ(file.LinkAs(folder / (std::string(256, 'n'))), TLinkResult::lrTooLong);
+      EXPECT_EQ(file.LinkAs(folder / "unit1.pas.001.bak"), TLinkResult::lrLinked);
+      EXPECT_TRUE(file.Name().empty());
     }
-  }
+    EXPECT_EQ(ReadFileText(folder / "unit1.pas.000.bak"), "kept");
+    EXPECT_EQ(ReadFileText(folder / "unit1.pas.001.bak"), "complete copy");
+    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"unit1.pas.000.bak", "unit1.pas.001.bak"}));
+  });
+}
+
+TEST(TemporaryFileTest, ARenameReplacesTheTargetAndAnUnusedFileLeavesNothing) {
+  OnEveryFileSystem([](TNaming naming) {
+    TempFolder folder;
+    WriteFileText(folder / "unit1.pas", "old");
+    {
+      TTemporaryFile file(folder / "unit1.pas", naming);
+      file.Write("new");
+      file.RenameOver(folder / "unit1.pas");
+    }
+    {
+      TTemporaryFile unused(folder / "unit1.pas", naming);
+      unused.Write("given up");
+    }
+    EXPECT_EQ(ReadFileText(folder / "unit1.pas"), "new");
+    EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"unit1.pas"});
+  });
   TempFolder folder;
   EXPECT_THROW(TTemporaryFile(folder / "missing/unit1.pas"), EInOutError);
 }
@@ -184,7 +188,8 @@ TEST(TemporaryFileTest, TakenNamesArePassedOver) {
     TTemporaryFile file(folder / "unit1.pas", TNaming::Named);
     ADD_FAILURE() << "no exception";
   } catch (const EInOutError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create a temporary file beside " + (folder / "unit1.pas") + ": File exists");
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create a temporary file beside " + (folder / "unit1.pas") + ": File exists");
   }
 }
 
@@ -216,9 +221,9 @@ TEST(TemporaryFileTest, LeftoversOfKilledSavesAloneAreRemoved) {
     std::filesystem::create_symlink(folder / "own", link);
     const std::string subfolder = TemporaryFileName(folder / "sub", 9);
     std::filesystem::create_directory(subfolder);
-    const std::set<std::string> kept = {"unit1.pas", "unit1.pas.Ab12Cd.tmp", "unit1.pas.1.tmp", "notes.tmp",
-                                        forged,      "own",                  ExtractName(link), ExtractName(subfolder),
-                                        ExtractName(running.Name())};
+    const std::set<std::string> kept = {
+        "unit1.pas",       "unit1.pas.Ab12Cd.tmp", "unit1.pas.1.tmp",          "notes.tmp", forged, "own",
+        ExtractName(link), ExtractName(subfolder), ExtractName(running.Name())};
 
     RemoveAbandonedTemporaryFiles(folder.Path());
     EXPECT_EQ(Entries(folder.Path()), kept);

@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "base/Exceptions.h"
-#include "platform/TemporaryFile.h"
 #include "tests/Unprivileged.h"
 #include "tests/support/StartedLibrary.h"
 
@@ -280,12 +279,7 @@ TEST_F(SettingsStore, AnUnusableSettingsFileLeavesTheDefaults) {
     std::string reason;
   } cases[] = {
       {"a folder", [](const std::string& name) { std::filesystem::create_directory(name); }, std::strerror(EISDIR)},
-      {"a loop of links",
-       [](const std::string& name) {
-         std::filesystem::create_symlink("other.reg", name);
-         std::filesystem::create_symlink("registry.reg", FolderOf(name) + "/other.reg");
-       },
-       std::strerror(ELOOP)},
+      {"a loop of links", MakeLoopOfLinks, std::strerror(ELOOP)},
   };
   for (const auto& c : cases) {
     End();
