@@ -625,23 +625,16 @@ bool IsReadOnly(const std::string& fileName) {
 }
 
 // The damaged file is kept under the first free name of "registry.reg.bak",
-// "registry.reg.bak.1", ...: a backup already there is never overwritten.
-void KeepBackup(const std::string& fileName, std::string_view content) {
+// "registry.reg.bak.1", ...: a backup already there is never overwritten,
+// and the backup gets its name only once it is a complete copy.
+void KeepBackup(const std::string& fileName) {
   constexpr int kMaxBackups = 1000;
-  for (int n = 0; n < kMaxBackups; ++n) {
-    const std::string name = fileName + ".bak" + (n == 0 ? "" : "." + std::to_string(n));
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) RaiseFileError("Cannot create the backup", name);
-    FILE* file = ::fdopen(fd, "wb");
-    bool written = file && std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
-                   std::fflush(file) == 0 && ::fsync(fd) == 0;
-    written = (file ? std::fclose(file) : ::close(fd)) == 0 && written;
-    if (written) return;
-    const int error = errno;
-    ::unlink(name.c_str());
-    errno = error;
-    RaiseFileError("Cannot write the backup", name);
+  std::vector<std::string> names;
+  for (int n = 0; n < kMaxBackups; ++n) names.push_back(fileName + ".bak" + (n == 0 ? "" : "." + std::to_string(n)));
+  try {
+    if (CopyToFirstFreeName(fileName, names).Name) return;
+  } catch (const EInOutError& e) {
+    throw ERegistryException(std::string("Cannot keep the damaged settings file: ") + e.what());
   }
   errno = EEXIST;
   RaiseFileError("No free backup name beside", fileName);
@@ -697,7 +690,6 @@ RegistryStore::LoadResult RegistryStore::Refresh() {
     cached_ = EmptyTree();
     identity_ = FileIdentity{};
     damaged_ = false;
-    damagedText_.clear();
     failure_ = std::move(reason);
     return result;
   };
@@ -713,10 +705,11 @@ RegistryStore::LoadResult RegistryStore::Refresh() {
   if (!S_ISREG(st.st_mode)) return forget(LoadResult::Failed, WhyNotRegular(st));
   auto text = ReadToEnd(file.get(), static_cast<size_t>(st.st_size));
   if (!text) return forget(LoadResult::Failed, std::strerror(errno));
+  // The old tree goes first, so that a large file is not held twice.
+  cached_ = RegKey();
   RegistryText parsed = ParseRegistryText(*text);
   cached_ = std::move(parsed.Root);
   damaged_ = parsed.Damaged;
-  damagedText_ = damaged_ ? std::move(*text) : std::string();
   identity_ = IdentityOf(st);
   return LoadResult::Ok;
 }
@@ -762,10 +755,10 @@ void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
 }
 
 void RegistryStore::Save(const std::string& target) {
-  if (damaged_) KeepBackup(target, damagedText_);
+  // Under the lock, the file is the damaged one that was read.
+  if (damaged_) KeepBackup(target);
   ReplaceFile(target, FormatRegistryText(cached_, static_cast<size_t>(std::max<off_t>(identity_.Size, 0))));
   damaged_ = false;
-  damagedText_.clear();
   // Still under the lock, so the file is the one just written.
   struct stat st {};
   identity_ = ::stat(fileName_.c_str(), &st) == 0 ? IdentityOf(st) : FileIdentity{};

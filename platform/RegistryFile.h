@@ -170,7 +170,6 @@ class RegistryStore {
   FileIdentity identity_;
   RegKey cached_;
   bool damaged_ = false;
-  std::string damagedText_;    // the damaged file as read, for the ".bak"
   std::string failure_;        // why the last read failed
   bool changing_ = false;      // a change is open
 };
