@@ -133,9 +133,8 @@ void TMainForm::ReadSettings() {
 }
 
 void TMainForm::ApplyFont() {
-  // The Diff View shows the panes' lines, in their font; the gutters grow
-  // with it.
-  for (TSourceEditor* pane : {OldPane->Editor, NewPane->Editor, DiffViewEditor})
+  // The Diff View keeps its own font; the panes' gutters grow with theirs.
+  for (TSourceEditor* pane : {OldPane->Editor, NewPane->Editor})
     pane->SetEditorFont(FontName, FontSize, FontCharset & 0xFF);
   for (TSourceEditor* pane : {OldPane->Editor, NewPane->Editor})
     pane->SetGutterWidth(PaneGutter(QFontMetrics(pane->font()).horizontalAdvance(u'0'), pane->RowHeight()).Width);

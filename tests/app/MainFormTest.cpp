@@ -427,9 +427,7 @@ TEST_F(MainFormTest, StoredSettingsReplaceTheDefaults) {
     EXPECT_EQ(pane->FontSize(), 12);
     EXPECT_EQ(pane->FontCharset(), 204);
   }
-  // The Diff View shows the panes' lines in their font.
-  EXPECT_EQ(DiffViewEditor(form)->FontName(), "DejaVu Sans Mono");
-  EXPECT_EQ(DiffViewEditor(form)->FontSize(), 12);
+  EXPECT_EQ(DiffViewEditor(form)->FontName(), "Courier New");  // the Diff View keeps its font
 }
 
 // Help > Contents: the README installed beside the program, opened with the
@@ -537,7 +535,7 @@ TEST_F(MainFormTest, SetupStoresWhatTheDialogReturns) {
   // An emptied extensions list is refilled with the three defaults.
   EXPECT_EQ(form.Extensions, DefaultExtensions());
   EXPECT_EQ(OldEditor(form)->FontSize(), 14);
-  EXPECT_EQ(DiffViewEditor(form)->FontSize(), 14);
+  EXPECT_EQ(DiffViewEditor(form)->FontSize(), 10);  // the Diff View keeps its font
 
   ASSERT_TRUE(AppRegistry->OpenKey("", false));
   TStringList stored;
@@ -823,9 +821,9 @@ TEST_F(MainFormTest, ADarkDesktopGetsTheDarkCounterpartOfEveryColour) {
   EXPECT_EQ(Painted(*DiffViewEditor(form), 1)[0].BC, scheme.Background);
 }
 
-// With a 20 pt font from Setup the gutters grow: the bookmark digit and the
-// changed-line marker fit whole; the Diff View takes the same font.
-TEST_F(MainFormTest, BigFontsWidenTheGuttersAndTheDiffViewTakesTheSetupFont) {
+// With a 20 pt font from Setup the panes' gutters grow: the bookmark digit
+// and the changed-line marker fit whole, in the panes and in the Diff View.
+TEST_F(MainFormTest, BigFontsWidenTheGutters) {
   ASSERT_TRUE(AppRegistry->OpenKey("", true));
   AppRegistry->WriteString("FontName", "DejaVu Sans Mono");
   AppRegistry->WriteInteger("FontSize", 20);
@@ -834,8 +832,6 @@ TEST_F(MainFormTest, BigFontsWidenTheGuttersAndTheDiffViewTakesTheSetupFont) {
   form.resize(900, 700);
   form.show();
   Select({"Type", "TColour"});  // line 9 changed in both panes, rows 0 and 1 of the Diff View
-  EXPECT_EQ(DiffViewEditor(form)->FontName(), "DejaVu Sans Mono");
-  EXPECT_EQ(DiffViewEditor(form)->FontSize(), 20);
   OldEditor(form)->SetBookmark(7, 0, 9);
   for (TSourceEditor* pane : {OldEditor(form), NewEditor(form), DiffViewEditor(form)}) {
     const std::string name = pane->objectName().toStdString();
