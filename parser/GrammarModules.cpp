@@ -124,9 +124,9 @@ void TOp4Parser::ImplementationSection() {
 // counts the statement tokens alone.
 void TOp4Parser::StatementPart(TStatementPart part) {
   const int32_t startLine = T.Line;
-  const uint32_t startHash = Hash;
+  const TChecksumPoint start = ChecksumPoint();
   StatementList();
-  if (Recording()) Sink->SetStatementPart(part, startLine, T.Line, CrcSince(startHash));
+  if (Recording()) Sink->SetStatementPart(part, startLine, T.Line, CrcSince(start));
 }
 
 // InitSection = END | BEGIN StatementList END

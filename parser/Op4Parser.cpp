@@ -22,6 +22,7 @@ void TOp4Parser::Start(const char* buffer, int32_t length) {
   SetSource(buffer, length);
   ErrDist = 2;
   Hash = 0;
+  TokenCount = 0;
   TrialStack.clear();
   TrialDepth = 0;
   Nesting = 0;
@@ -124,9 +125,10 @@ uint32_t TOp4Parser::KeptLaRegister() {
   return kept.Register;
 }
 
-// Adds the consumed token to the checksum and the counts.
+// Takes the consumed token into the checksum and the counts.
 [[gnu::always_inline]] inline void TOp4Parser::CountConsumed() {
-  Hash += TokenCrc;
+  Hash = ChecksumStep(Hash, TokenCrc);
+  ++TokenCount;
   ++ErrDist;
   if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
 }
@@ -284,45 +286,67 @@ void TOp4Parser::KeepStopped() {
 }
 
 // A parse that ended with syntax errors may have left text unread; that
-// text counts too, so that two such texts differing there are not equal.
-// Flattened as GetSym is: often much of the text is read here, and the
-// loop then makes no call per token.
+// text counts too, so that two such texts differing there are not equal,
+// also past a NUL or Ctrl-Z byte that ended the text early. Flattened as
+// GetSym is: often much of the text is read here, and the loop then makes
+// no call per token.
 [[gnu::flatten]] void TOp4Parser::FinishWholeTextChecksum() {
   if (ErrorCount > 0) {
     if (Stopped) {
       Stopped = false;
       Sym = StoppedSym;
     }
-    if (Sym != tkEOF && !Failing() && !ModuleEnded && Sink) Sink->ParseStopped(La.Line);
+    if (!Failing() && !ModuleEnded && Sink) {
+      if (Sym != tkEOF) Sink->ParseStopped(La.Line);
+      else if (EndsTextEarly(La.Pos)) Sink->TextEndedEarly(La.Line, Buf[La.Pos]);
+    }
     // Kept tokens are read back first; once they are gone and no trial is
     // open, none can come back, and the plain loop below does the rest.
     while (Sym != tkEOF && !Failing() && (LaMark.Index >= 0 || TrialDepth > 0)) GetSym();
-    if (Sym != tkEOF && !Failing()) SumRemainingTokens();
+    if (!Failing() && (Sym != tkEOF || EndsTextEarly(La.Pos))) {
+      ForgetScannedTokens();
+      SumRemainingTokens();
+    }
   }
-  if (Recording()) Sink->SetModuleCrc(static_cast<int32_t>(Hash));
+  if (Recording()) Sink->SetModuleCrc(static_cast<TTokenChecksum>(Hash));
 }
 
 // GetSym up to the end of the text where no token is kept and no trial is
-// open: per token only the scan, its register and the sum; the counts that
-// only trials and syntax errors read are brought up to date once at the end.
-// Directives act as GetSym lets them, their log cut after each token.
+// open: per token only the scan, its register and the checksum step; the
+// counts that only trials and syntax errors read are brought up to date
+// once at the end. Directives act as GetSym lets them, their log cut after
+// each token. A NUL or Ctrl-Z byte that ends the text early is taken as a
+// token of its own, and the scan goes on after it.
 void TOp4Parser::SumRemainingTokens() {
   const int32_t from = Pos;
-  uint32_t hash = Hash;
+  uint64_t hash = Hash;
   uint32_t crc = TokenCrc;
-  int64_t consumed = 0;
-  while (Sym != tkEOF) {
-    crc = LaRegister();
-    hash += crc;
+  uint64_t consumed = 0;
+  const auto take = [&] {
+    crc = LaRegister();  // of the byte itself for an early end
+    hash = ChecksumStep(hash, crc);
     ++consumed;
+  };
+  const auto scan = [&] {
     const size_t logBegin = ScanLogSize();
     GetWithRegister(Sym);
     CutScanLog(logBegin);
+  };
+  for (;;) {
+    while (Sym != tkEOF) {
+      take();
+      scan();
+    }
+    if (!EndsTextEarly(La.Pos)) break;
+    take();
+    NextCh();  // past the byte, where the scanner stays at an end
+    scan();
   }
   Hash = hash;
+  TokenCount += consumed;
   TokenCrc = crc;
   ScannedBytes += int64_t{Pos} - from;
-  ErrDist += consumed;
+  ErrDist += static_cast<int64_t>(consumed);
 }
 
 std::string_view TOp4Parser::TextSince(const TMark& mark) const {

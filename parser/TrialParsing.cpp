@@ -20,6 +20,7 @@ void TOp4Parser::SaveStateTo(TParserState& s) const {
   s.ErrDist = ErrDist;
   s.Sym = Sym;
   s.Hash = Hash;
+  s.TokenCount = TokenCount;
   s.TokenCrc = TokenCrc;
 }
 
@@ -61,6 +62,7 @@ void TOp4Parser::RestoreTop() {
   ErrDist = s.ErrDist;
   Sym = s.Sym;
   Hash = s.Hash;
+  TokenCount = s.TokenCount;
   TokenCrc = s.TokenCrc;
   // Frees the comments met since the list was detached; most trials met none.
   if (Comments.size() > CommentBase) Comments.resize(CommentBase);
