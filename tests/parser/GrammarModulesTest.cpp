@@ -112,13 +112,18 @@ TEST(GrammarModules, WholeTextChecksumIgnoresLayoutCommentsAndAsciiCase) {
   EXPECT_NE(upper.Model->Initialization.Crc, lower.Model->Initialization.Crc);
 }
 
-// A sum of the tokens' registers would give both the same checksum, and
-// call two different programs equal: the order of the tokens counts.
-TEST(GrammarModules, TokenOrderChangesAChecksum) {
-  const TParsed ab = ParseText(kUnitHead + "begin A - B; end.");
-  const TParsed ba = ParseText(kUnitHead + "begin B - A; end.");
-  EXPECT_NE(ab.Model->Initialization.Crc, ba.Model->Initialization.Crc);
-  EXPECT_NE(ab.Model->Crc, ba.Model->Crc);
+// Swapping two tokens changes the checksum of their declaration. A sum of
+// the tokens' registers would leave it unchanged, and so call two different
+// programs equal ('x' + 'y' is not 'y' + 'x'): the order of the tokens
+// counts.
+TEST(GrammarModules, SwappingTwoTokensChangesTheChecksum) {
+  const TParsed xy = ParseText(kUnitHead + "const S = 'x' + 'y';\nbegin A - B; end.");
+  const TParsed yx = ParseText(kUnitHead + "const S = 'y' + 'x';\nbegin B - A; end.");
+  ASSERT_EQ(xy.Model->Consts.size(), 1u);
+  ASSERT_EQ(yx.Model->Consts.size(), 1u);
+  EXPECT_NE(xy.Model->Consts[0]->ValueCrc, yx.Model->Consts[0]->ValueCrc);
+  EXPECT_NE(xy.Model->Initialization.Crc, yx.Model->Initialization.Crc);
+  EXPECT_NE(xy.Model->Crc, yx.Model->Crc);
 }
 
 TEST(GrammarModules, TextLeftUnreadAfterSyntaxErrorsCountsInTheWholeTextChecksum) {
