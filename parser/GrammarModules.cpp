@@ -43,7 +43,7 @@ void TOp4Parser::ModuleHeading(int32_t keyword) {
 // token consumed since (as at the dot of a dotted name in a uses clause),
 // is only where the productions gave up.
 void TOp4Parser::ModuleEnd() {
-  ModuleEnded = Sym == tkPeriod && ErrDist > 0;
+  ModuleEnded = Sym == tkPeriod && ErrDist() > 0;
   Expect(tkPeriod);
 }
 

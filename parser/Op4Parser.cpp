@@ -20,7 +20,7 @@ void TOp4Parser::Start(const char* buffer, int32_t length) {
     length -= 3;
   }
   SetSource(buffer, length);
-  ErrDist = 2;
+  ErrorAt = -2;
   Hash = 0;
   TokenCount = 0;
   TrialStack.clear();
@@ -125,11 +125,16 @@ uint32_t TOp4Parser::KeptLaRegister() {
   return kept.Register;
 }
 
-// Takes the consumed token into the checksum and the counts.
-[[gnu::always_inline]] inline void TOp4Parser::CountConsumed() {
-  Hash = ChecksumStep(Hash, TokenCrc);
+// Takes La, the token being consumed, into the checksum and the count of
+// tokens: before the next one is scanned, while its register is at hand.
+[[gnu::always_inline]] inline void TOp4Parser::TakeToken(uint32_t tokenRegister) {
+  TokenCrc = tokenRegister;
+  Hash = ChecksumStep(Hash, tokenRegister);
   ++TokenCount;
-  ++ErrDist;
+}
+
+// Counts the consumed token against the trials' budget.
+[[gnu::always_inline]] inline void TOp4Parser::CountTrialToken() {
   if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
 }
 
@@ -144,16 +149,16 @@ uint32_t TOp4Parser::KeptLaRegister() {
   // No token is kept before the first trial, nor after the kept ones are
   // dropped: only the count of bytes, and no act of a directive, stays.
   // Apart from the kept tokens, this plain step needs few registers.
-  TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
+  TakeToken(LaRegister());  // the first call consumes the empty token of a new parse
   CutScanLog(ScanCounted());
-  CountConsumed();
+  CountTrialToken();
 }
 
 // GetSym where La is a kept token: the next one may be read back.
 void TOp4Parser::GetKeptSym() {
-  TokenCrc = KeptLaRegister();
+  TakeToken(KeptLaRegister());
   if (!ReadScannedToken()) ScanToken();
-  CountConsumed();
+  CountTrialToken();
 }
 
 // Scans the next token into La, counting the bytes passed over, and keeps
@@ -245,8 +250,8 @@ void TOp4Parser::Expect(int32_t kind) {
 // There is no recovery: the caller goes on as if the token had been there.
 void TOp4Parser::SynError(int32_t errNo) {
   if (Failing() || FailIfTrying()) return;
-  if (ErrDist >= 2) Error(errNo, La.Line, La.Col(), La.Pos);
-  ErrDist = 0;
+  if (ErrDist() >= 2) Error(errNo, La.Line, La.Col(), La.Pos);
+  ErrorAt = static_cast<int64_t>(TokenCount);
 }
 
 void TOp4Parser::Error(int32_t errNo, int32_t line, int32_t col, int32_t pos) {
@@ -281,7 +286,7 @@ void TOp4Parser::KeepStopped() {
   Sym = kSymStopped;
   if (TrialDepth == 0) {
     Error(erTooComplex, La.Line, La.Col(), La.Pos);
-    ErrDist = 0;
+    ErrorAt = static_cast<int64_t>(TokenCount);
   }
 }
 
@@ -313,8 +318,7 @@ void TOp4Parser::KeepStopped() {
 
 // GetSym up to the end of the text where no token is kept and no trial is
 // open: per token only the scan, its register and the checksum step; the
-// counts that only trials and syntax errors read are brought up to date
-// once at the end. Directives act as GetSym lets them, their log cut after
+// counts are brought up to date once at the end. Directives act as GetSym lets them, their log cut after
 // each token. A NUL or Ctrl-Z byte that ends the text early is taken as a
 // token of its own, and the scan goes on after it.
 void TOp4Parser::SumRemainingTokens() {
@@ -346,7 +350,6 @@ void TOp4Parser::SumRemainingTokens() {
   TokenCount += consumed;
   TokenCrc = crc;
   ScannedBytes += int64_t{Pos} - from;
-  ErrDist += static_cast<int64_t>(consumed);
 }
 
 std::string_view TOp4Parser::TextSince(const TMark& mark) const {

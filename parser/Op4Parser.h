@@ -51,7 +51,7 @@ struct TParserState : TScanCursor {
   TTokenPos La;
   int32_t ErrorCount = 0;
   bool CommentFlag = false;
-  int64_t ErrDist = 0;
+  int64_t ErrorAt = 0;
   int32_t Sym = 0;
   int32_t Alternative = 0;  // the alternative being tried, 1 when pushed
   int32_t Trial = 0;        // the trial point that pushed the entry
@@ -103,14 +103,19 @@ class TOp4Parser : public TOp4Scanner {
   static constexpr int64_t kTrialBytesPerByte = 64;
   static constexpr int64_t kTrialBytesBase = 16'000'000;
 
-  // Tokens consumed since the last syntax error; only compared with 2. Wide
-  // enough never to wrap (trials bound the tokens of a parse), so that the
-  // count per token is a plain increment.
-  int64_t ErrDist = 0;
-  int32_t Sym = 0;        // kind of La, or kSymStopped
+  int32_t Sym = 0;          // kind of La, or kSymStopped
   uint64_t Hash = 0;        // running token checksum of every token consumed (TokenChecksum.h)
-  uint64_t TokenCount = 0;  // tokens consumed, for the checksum of a run between two running values
+  // Tokens consumed: what the checksum of a run between two running values
+  // needs, and the distance from the last syntax error. Wide enough never
+  // to wrap (trials bound the tokens of a parse), so that the count per
+  // token is a plain increment.
+  uint64_t TokenCount = 0;
   uint32_t TokenCrc = 0;    // CRC-32 register of the token consumed last
+  // TokenCount at the last syntax error; -2 before the first, which is
+  // always reported.
+  int64_t ErrorAt = 0;
+  // Tokens consumed since the last syntax error; only compared with 2.
+  int64_t ErrDist() const { return static_cast<int64_t>(TokenCount) - ErrorAt; }
   std::vector<TParserState> TrialStack;
   int32_t TrialDepth = 0;     // open trials; nothing is recorded unless 0
   TDeclarationSink* Sink = nullptr;  // takes the declarations recognised; not owned
@@ -441,7 +446,8 @@ class TOp4Parser : public TOp4Scanner {
   void RestoreTop();
   bool RewindMayReadBack() const;
   [[gnu::noinline]] void GetKeptSym();
-  void CountConsumed();
+  void TakeToken(uint32_t tokenRegister);
+  void CountTrialToken();
   bool ReadScannedToken();
   void ScanToken();
   size_t ScanCounted();

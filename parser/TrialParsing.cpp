@@ -17,7 +17,7 @@ void TOp4Parser::SaveStateTo(TParserState& s) const {
   s.La = La;
   s.ErrorCount = ErrorCount;
   s.CommentFlag = CommentFlag;
-  s.ErrDist = ErrDist;
+  s.ErrorAt = ErrorAt;
   s.Sym = Sym;
   s.Hash = Hash;
   s.TokenCount = TokenCount;
@@ -59,7 +59,7 @@ void TOp4Parser::RestoreTop() {
   La = s.La;
   ErrorCount = s.ErrorCount;
   CommentFlag = s.CommentFlag;
-  ErrDist = s.ErrDist;
+  ErrorAt = s.ErrorAt;
   Sym = s.Sym;
   Hash = s.Hash;
   TokenCount = s.TokenCount;

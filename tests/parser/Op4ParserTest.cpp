@@ -33,7 +33,7 @@ TEST(Op4Parser, GetSymTakesTheRegisterOfEachConsumedTokenIntoTheChecksum) {
   EXPECT_EQ(p.TokenCrc, TokenRegister("'IT''S'"));
   EXPECT_EQ(p.Hash, static_cast<uint64_t>(WholeTextCrc({"begin", "'it''s'"})));
   EXPECT_EQ(p.TokenCount, 3u);
-  EXPECT_EQ(p.ErrDist, 5);
+  EXPECT_EQ(p.ErrDist(), 5);
 }
 
 TEST(Op4Parser, TheRegisterOfATokenOfAnyLengthIsThatOfItsUpperCasedText) {
@@ -84,9 +84,9 @@ TEST(Op4Parser, FailedExpectConsumesNothing) {
   p.Expect(tkComma);
   TParserState after = p.SaveState();
   EXPECT_EQ(p.Reported, 1);
-  EXPECT_EQ(after.ErrDist, 0);
+  EXPECT_EQ(p.ErrDist(), 0);
   EXPECT_EQ(after.ErrorCount, 1);
-  after.ErrDist = before.ErrDist;
+  after.ErrorAt = before.ErrorAt;
   after.ErrorCount = before.ErrorCount;
   EXPECT_EQ(after, before);
   p.Expect(tkIdent);
