@@ -58,7 +58,7 @@ class TidName {
 class TidVar : public TidName {
  public:
   using TidName::TidName;
-  std::string Text;      // the type text, normalised; empty for an untyped constant
+  std::string Text;             // the type text, normalised; empty for an untyped constant
   TTokenChecksum ValueCrc = 0;  // checksum of the (initial) value, 0 when there is none
   void Transfer(TRecordStream& io) override;
 };

@@ -309,7 +309,7 @@ void TOp4Parser::KeepStopped() {
     // open, none can come back, and the plain loop below does the rest.
     while (Sym != tkEOF && !Failing() && (LaMark.Index >= 0 || TrialDepth > 0)) GetSym();
     if (!Failing() && (Sym != tkEOF || EndsTextEarly(La.Pos))) {
-      ForgetScannedTokens();
+      ForgetScannedTokens();  // tokens kept up to an early end: no rewind comes back to them
       SumRemainingTokens();
     }
   }
@@ -318,9 +318,10 @@ void TOp4Parser::KeepStopped() {
 
 // GetSym up to the end of the text where no token is kept and no trial is
 // open: per token only the scan, its register and the checksum step; the
-// counts are brought up to date once at the end. Directives act as GetSym lets them, their log cut after
-// each token. A NUL or Ctrl-Z byte that ends the text early is taken as a
-// token of its own, and the scan goes on after it.
+// counts are brought up to date once at the end. Directives act as GetSym
+// lets them, their log cut after each token. A NUL or Ctrl-Z byte that
+// ends the text early is taken as a token of its own, and the scan goes on
+// after it.
 void TOp4Parser::SumRemainingTokens() {
   const int32_t from = Pos;
   uint64_t hash = Hash;

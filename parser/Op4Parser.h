@@ -78,9 +78,8 @@ enum class TTwin : bool { Plain = false, Record = true };
 //   TryOption with a number from TTrialPoint (TrialForToken for the ranges).
 // - Actions run only when Recording(twin): take a Mark() before the first
 //   token, then TextSince(mark), CrcSince(mark or a ChecksumPoint() taken
-//   later), the
-//   start line mark.Line, the end line T.Line (or La.Line), and names with
-//   TokenText() right after the identifier.
+//   later), the start line mark.Line, the end line T.Line (or La.Line), and
+//   names with TokenText() right after the identifier.
 // - A production through which the grammar recurses starts with a TNesting.
 
 class TOp4Parser : public TOp4Scanner {
