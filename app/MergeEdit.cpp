@@ -55,13 +55,19 @@ void AddSplitAtLineFeeds(TRtfLine&& line, TRtfLines& lines) {
   TRtfLine* part = &lines.emplace_back();
   part->Mark = line.Mark;
   for (TRtfRun& run : line.Runs) {
-    for (size_t feed; (feed = run.Text.find('\n')) != std::string::npos;) {
-      if (feed > 0) part->Runs.push_back({run.Text.substr(0, feed), run.Format});
-      run.Text.erase(0, feed + 1);
+    // The pieces are copied out from a moving start: erasing each from the
+    // front would move the rest of the run once per line feed.
+    size_t start = 0;
+    for (size_t feed; (feed = run.Text.find('\n', start)) != std::string::npos; start = feed + 1) {
+      if (feed > start) part->Runs.push_back({run.Text.substr(start, feed - start), run.Format});
       part = &lines.emplace_back();
       part->Mark = run.Format;
     }
-    if (!run.Text.empty()) part->Runs.push_back(std::move(run));
+    if (start == run.Text.size()) continue;
+    if (start == 0)
+      part->Runs.push_back(std::move(run));
+    else
+      part->Runs.push_back({run.Text.substr(start), run.Format});
   }
 }
 

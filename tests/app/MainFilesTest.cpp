@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/BrevantApplication.h"
@@ -38,6 +39,16 @@
 #include "tests/Unprivileged.h"
 
 namespace {
+
+// Bytes this process has read from files and pipes so far, on all of its
+// threads.
+uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);)
+    if (line.rfind("rchar:", 0) == 0) return std::stoull(line.substr(6));
+  ADD_FAILURE() << "no count of bytes read in /proc/self/io";
+  return 0;
+}
 
 const char kOldUnit[] = "unit Shapes;\ninterface\nconst\n  MaxShapes = 100;\nimplementation\nend.\n";
 const char kNewUnit[] = "unit Shapes;\ninterface\nconst\n  MaxShapes = 200;\n  Total = 1;\nimplementation\nend.\n";
@@ -724,6 +735,24 @@ TEST_F(MainFilesTest, WithoutKeptFoldersTheNavigatorAndTheReportStartBesideTheCo
   EXPECT_TRUE(answer.Answered());
 }
 
+// The hidden navigator shows the folder of the compared files and compares
+// none of the files beside them: a large one there costs the start nothing.
+TEST_F(MainFilesTest, TheStartBesideALargeFileReadsOnlyTheComparedFiles) {
+  // Below the 2 GiB of a whole read, which the start once did twice here.
+  const std::string large = folder_ / "large.pas";
+  WriteFileText(large, "");
+  std::filesystem::resize_file(large, uintmax_t{1} << 30);
+  const uint64_t before = BytesRead();
+  TMainForm& form = StartWithBothUnits();
+  form.show();
+  QCoreApplication::processEvents();
+  ASSERT_NE(form.Comparison().Tree(), nullptr);
+  EXPECT_EQ(DirectoryListBox1(*navigator_)->Directory(), folder_.Path());
+  EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), folder_.Path());
+  EXPECT_TRUE(navigator_->GlyphsPending());
+  EXPECT_LT(BytesRead() - before, uint64_t{64} << 20);
+}
+
 TEST_F(MainFilesTest, StoredLayoutExtremesAreClamped) {
   // A damaged or hand-made settings file: the sanitizer build stops at any
   // signed overflow on the way to the window.
@@ -821,13 +850,28 @@ class NavigatorTest : public MainFilesTest {
   std::string Left() const { return folder_ / "left"; }
   std::string Right() const { return folder_ / "right"; }
 
-  TNavigatorForm& Open(const std::string& left, const std::string& right) {
+  // The navigator on Left and Right, shown, with every glyph found when
+  // Wait says so.
+  TNavigatorForm& Open(const std::string& left, const std::string& right, bool wait = true) {
     Start();
     DirectoryListBox1(*navigator_)->SetDirectory(left);
     DirectoryListBox2(*navigator_)->SetDirectory(right);
     navigator_->show();
     QCoreApplication::processEvents();
+    if (wait) WaitForGlyphs();
     return *navigator_;
+  }
+  // The files are compared in the background.
+  void WaitForGlyphs() const {
+    const Watchdog watchdog("waiting for the navigator's glyphs");
+    while (navigator_->GlyphsPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  // Both files of big.pas, large and alike: the last pair to be compared.
+  void WriteBig() const {
+    for (const std::string& side : {Left(), Right()}) {
+      WriteFileText(side + "/big.pas", "");
+      std::filesystem::resize_file(side + "/big.pas", uintmax_t{64} << 20);
+    }
   }
 
   // Each item of a list as "name glyph", the glyph as "+" (no namesake),
@@ -839,7 +883,7 @@ class NavigatorTest : public MainFilesTest {
       const char* mark = glyph == &navigator_->GlyphOf(TNamesake::nsNone)        ? "+"
                          : glyph == &navigator_->GlyphOf(TNamesake::nsDiffers)   ? "+-"
                          : glyph == &navigator_->GlyphOf(TNamesake::nsIdentical) ? "="
-                                                                                 : "?";
+                                                                                 : "?";  // not known yet
       items.push_back(list.Item(i) + " " + mark);
     }
     return items;
@@ -878,11 +922,74 @@ TEST_F(NavigatorTest, EveryFileShowsHowItStandsAgainstItsNamesake) {
   WriteFileText(Left() + "/right.dpr", kNewUnit);
   FilterComboBox1(navigator)->setCurrentIndex(2);
   EXPECT_EQ(FileListBox1(navigator)->Mask(), "*.*");
+  WaitForGlyphs();
   EXPECT_EQ(Glyphs(*FileListBox1(navigator)),
             (std::vector<std::string>{"backup.~pa +", "changed.pas +-", "empty.pas =", "left.pas =", "longer.pas +-",
                                       "right.dpr =", "same.pas ="}));
   EXPECT_EQ(Glyphs(*FileListBox2(navigator)),
             (std::vector<std::string>{"changed.pas +-", "empty.pas =", "longer.pas +-", "right.dpr =", "same.pas ="}));
+}
+
+// Hidden, the navigator compares no file; shown, it finds its glyphs in
+// the background, and it stops when it is closed.
+TEST_F(NavigatorTest, TheGlyphsAreFoundWhileTheNavigatorIsShown) {
+  const std::vector<std::string> unknown{"changed.pas ?", "empty.pas ?", "left.pas ?", "longer.pas ?", "same.pas ?"};
+  const std::vector<std::string> known{"changed.pas +-", "empty.pas =", "left.pas +", "longer.pas +-", "same.pas ="};
+  Start();
+  const ChangesBetweenReads reads([](int) {});
+  DirectoryListBox1(*navigator_)->SetDirectory(Left());
+  DirectoryListBox2(*navigator_)->SetDirectory(Right());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(navigator_->GlyphsPending());
+  EXPECT_EQ(Glyphs(*FileListBox1(*navigator_)), unknown);
+  EXPECT_EQ(reads.Reads(), 0);
+
+  navigator_->show();
+  WaitForGlyphs();
+  EXPECT_EQ(Glyphs(*FileListBox1(*navigator_)), known);
+  EXPECT_GT(reads.Reads(), 0);
+
+  // Closed while it compares: the rest waits until it is shown again.
+  WriteBig();
+  HeldReads held;
+  Part<QToolButton>(*navigator_, "SpeedButton3")->click();  // refresh
+  {
+    const Watchdog watchdog("waiting for the navigator to read");
+    held.WaitUntilHeld();
+  }
+  navigator_->close();
+  held.Release();
+  EXPECT_TRUE(navigator_->GlyphsPending());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Glyphs(*FileListBox1(*navigator_))[1], "changed.pas ?");
+  navigator_->show();
+  WaitForGlyphs();
+  std::vector<std::string> withBig = known;
+  withBig.insert(withBig.begin(), "big.pas =");
+  EXPECT_EQ(Glyphs(*FileListBox1(*navigator_)), withBig);
+}
+
+// Another folder while the files are compared: the comparison under way
+// stops at its next block, and only the new folders' glyphs show.
+TEST_F(NavigatorTest, NewFoldersStopTheComparisonUnderWay) {
+  WriteBig();
+  HeldReads held;
+  TNavigatorForm& navigator = Open(Left(), Right(), false);
+  {
+    const Watchdog watchdog("waiting for the navigator to read");
+    held.WaitUntilHeld();
+  }
+  Part<QToolButton>(navigator, "SpeedButton1")->click();  // the right folder becomes the left one
+  held.Release();
+  WaitForGlyphs();
+  for (TDrawFileListBox* list : {FileListBox1(navigator), FileListBox2(navigator)})
+    for (const std::string& item : Glyphs(*list)) EXPECT_TRUE(item.ends_with(" =")) << item;
+  EXPECT_LE(held.Reads(), 2) << "the big pair is never read";
+
+  // Gone while it compares: the thread ends with the window.
+  DirectoryListBox2(navigator)->SetDirectory(Right());
+  EXPECT_TRUE(navigator.GlyphsPending());
+  navigator_.reset();
 }
 
 TEST_F(NavigatorTest, AClickSelectsTheNamesakeOnTheOtherSide) {
@@ -897,6 +1004,7 @@ TEST_F(NavigatorTest, AClickSelectsTheNamesakeOnTheOtherSide) {
   Part<QToolButton>(navigator, "SpeedButton2")->click();  // the left folder becomes the right one
   EXPECT_EQ(DirectoryListBox1(navigator)->Directory(), Right());
   EXPECT_EQ(FileListBox1(navigator)->Directory(), Right());
+  WaitForGlyphs();
   for (const std::string& item : Glyphs(*FileListBox1(navigator))) EXPECT_TRUE(item.ends_with(" =")) << item;
   Click(*FileListBox1(navigator), "same.pas");
   Click(*FileListBox2(navigator), "longer.pas");
