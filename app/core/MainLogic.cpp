@@ -27,6 +27,9 @@ const TLineRec* RecordOfLine(int32_t index, const TLineRange& range, const TToke
   return &lines[static_cast<size_t>(k)];
 }
 
+// Four fifths of the row leave a gap between the markers of adjacent rows.
+int32_t MarkerSize(int32_t rowHeight) { return std::max<int32_t>(16, rowHeight * 4 / 5); }
+
 }  // namespace
 
 int DiffKindImage(TDiffKind kind) {
@@ -46,6 +49,21 @@ bool ChangedLineGlyph(int32_t index, const TLineRange& range, const TTokens& lin
   if (range.Empty()) return false;
   const TLineRec* record = RecordOfLine(index, range, lines);
   return record != nullptr && record->Changed;
+}
+
+TGutterLayout PaneGutter(int32_t digitWidth, int32_t rowHeight) {
+  TGutterLayout layout;
+  layout.MarkerSize = MarkerSize(rowHeight);
+  layout.MarkerX = digitWidth + 2;
+  layout.Width = std::max(kPaneGutterWidth, layout.MarkerX + layout.MarkerSize + 2);
+  return layout;
+}
+
+TGutterLayout DiffViewGutter(int32_t rowHeight) {
+  TGutterLayout layout;
+  layout.MarkerSize = MarkerSize(rowHeight);
+  layout.Width = std::max(kDiffViewGutterWidth, layout.MarkerSize + 2);
+  return layout;
 }
 
 int32_t NextDifferenceRow(const TDiffTokens& map, int32_t topRow, int32_t lineCount) {

@@ -3,6 +3,7 @@
 // dropped files, editing and the status bars, the split mode and the layout
 // values it keeps, and the navigator comparing two folders and opening a
 // pair in the main window.
+#include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
@@ -622,6 +623,85 @@ TEST_F(MainFilesTest, EnableEditUndoRedoAndTheStatusBar) {
   EXPECT_EQ(StatusTexts(*OldStatusBar(form)).value(1), "");
   OldPanePopup(form)->findChild<QAction*>("Redo1")->trigger();
   EXPECT_EQ(OldEditor(form)->Lines().Get(0), "Xunit Shapes;");
+}
+
+// The panes' popups carry the edit commands beside their own items, with
+// the keys desktop programs give them; each is enabled while it can do
+// something and does it. Ctrl+S saves the pane the focus is in, and only it.
+TEST_F(MainFilesTest, PanePopupsCarryTheEditCommandsAndCtrlSSavesTheFocusedPane) {
+  TMainForm& form = StartWithBothUnits();
+  for (const auto& [popup, n] : {std::pair{OldPanePopup(form), "1"}, {Part<QMenu>(form, "PopupMenu3"), "2"}}) {
+    QStringList items;
+    for (const QAction* item : popup->actions())
+      items << (item->isSeparator() ? QStringLiteral("-")
+                                    : item->objectName() + " " + item->text() + " " + item->shortcut().toString());
+    EXPECT_EQ(items.join(" | ").toStdString(),
+              QStringLiteral("Open%1 &Open  | Reload%1 &Reload  | Save%1 &Save Ctrl+S | Undo%1 &Undo Ctrl+Z | "
+                             "Redo%1 R&edo Ctrl+Y | - | Cut%1 Cu&t Ctrl+X | Copy%1 &Copy Ctrl+C | "
+                             "Paste%1 &Paste Ctrl+V | Delete%1 Delete Del | - | SelectAll%1 Select All Ctrl+A | - | "
+                             "EnableEdit%1 Enable Edit ")
+                  .arg(QLatin1String(n))
+                  .toStdString());
+    const QAction* redo = popup->findChild<QAction*>(QStringLiteral("Redo") + n);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence("Ctrl+Shift+Z")));
+  }
+  for (const char* name : {"Cut1", "Copy1", "Paste1", "Delete1", "SelectAll1"})
+    ASSERT_NE(OldPanePopup(form)->findChild<QAction*>(name), nullptr) << name;
+
+  QMenu& popup = *OldPanePopup(form);
+  TSourceEditor& pane = *OldEditor(form);
+  auto item = [&](const char* name) { return popup.findChild<QAction*>(QLatin1String(name) + "1"); };
+  auto enabled = [&] {
+    emit popup.aboutToShow();
+    QString states;
+    for (const char* name : {"Cut", "Copy", "Paste", "Delete", "SelectAll"})
+      states += item(name)->isEnabled() ? "1" : "0";
+    return states.toStdString();
+  };
+  QApplication::clipboard()->setText("clip");
+  EXPECT_EQ(enabled(), "00001") << "read-only, nothing selected";
+  pane.SetSelection({0, 0}, {0, 4});  // "unit"
+  EXPECT_EQ(enabled(), "01001") << "read-only with a selection";
+  OldEnableEditButton(form)->click();
+  EXPECT_EQ(enabled(), "11111");
+  item("Cut")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "unit");
+  EXPECT_EQ(pane.Lines().Get(0), " Shapes;");
+  EXPECT_EQ(enabled(), "00101");
+  item("Paste")->trigger();
+  EXPECT_EQ(pane.Lines().Get(0), "unit Shapes;");
+  item("SelectAll")->trigger();
+  EXPECT_EQ(pane.SelectedText().toStdString(), std::string(kOldUnit).substr(0, strlen(kOldUnit) - 1));
+  pane.SetSelection({0, 4}, {0, 11});  // " Shapes"
+  EXPECT_EQ(enabled(), "11111");
+  item("Delete")->trigger();
+  EXPECT_EQ(pane.Lines().Get(0), "unit;");
+
+  Pages(form)->setCurrentWidget(SourcePage(form));
+  form.show();
+  QApplication::setActiveWindow(&form);
+  pane.setFocus();
+  QTest::keyClick(&pane, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFileText(OldPath()), "unit;\ninterface\nconst\n  MaxShapes = 100;\nimplementation\nend.\n");
+  EXPECT_EQ(ReadFileText(OldPath() + ".000.bak"), kOldUnit);
+  EXPECT_FALSE(pane.Modified());
+  // The other pane, changed too, keeps its changes until the focus is there.
+  NewEnableEditButton(form)->click();
+  Edit(*NewEditor(form), "{ new }");
+  QTest::keyClick(&pane, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
+  NewEditor(form)->setFocus();
+  QTest::keyClick(NewEditor(form), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFileText(NewPath()), std::string("{ new }") + kNewUnit);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+}
+
+TEST_F(MainFilesTest, TheNavigatorsIconButtonsAreNamedByTheirCaptions) {
+  Start();
+  const TIconButtonNames names = IconButtonNames(*navigator_);
+  EXPECT_EQ(names.Count, 3);
+  EXPECT_TRUE(names.Misnamed.isEmpty()) << names.Misnamed.join(", ").toStdString();
 }
 
 TEST_F(MainFilesTest, TheStatusPanelShowsASixDigitPositionWhole) {
