@@ -232,7 +232,7 @@ void TMainForm::SaveChanges(TPaneSide side) {
   // one.
   if (saved.NamesTaken)
     QMessageBox::warning(this, QApplication::applicationDisplayName(),
-                         QString::fromStdString(NoBackupMessage(s.FileName)));
+                         QString::fromStdString(NoBackupMessage(s.FileName, saved.NamesTooLong)));
 }
 
 bool TMainForm::MayOverwriteFile(TPaneSide side) {

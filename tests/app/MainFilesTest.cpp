@@ -84,6 +84,20 @@ class MainFilesTest : public StartedLibrary {
     return *form_;
   }
   TMainForm& StartWithBothUnits() { return Start({NewPath(), OldPath()}); }
+  // Edits the new pane and saves it with "Save changes"; the text of the
+  // message box the save shows.
+  QString EditAndSaveTheNewPane(TMainForm& form) {
+    NewEnableEditButton(form)->click();
+    Edit(*NewEditor(form), "{ edited }");
+    QString shown;
+    ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+      shown = box.text();
+      box.accept();
+    });
+    NewSaveButton(form)->click();
+    EXPECT_TRUE(answer.Answered()) << "no message box";
+    return shown;
+  }
   // One case of a table: a start on the units as first written, with no
   // backup of the new one.
   TMainForm& StartCase() {
@@ -404,20 +418,25 @@ TEST_F(MainFilesTest, TheQuestionAboutAChangedFileIsAMessageBoxThatCancelsByDefa
   EXPECT_EQ(ReadFileText(NewPath()), "unit Changed;\n");
 }
 
+// A name too long for its backup names is saved all the same, and the
+// message box says why no backup was made.
+TEST_F(MainFilesTest, ASaveOfANameTooLongForItsBackupsSaysNoBackupWasMade) {
+  const std::string longName = folder_ / (std::string(250, 'n') + ".pas");
+  WriteFileText(longName, kNewUnit);
+  TMainForm& form = Start({longName, OldPath()});
+  const QString shown = EditAndSaveTheNewPane(form);
+  EXPECT_EQ(shown.toStdString(), NoBackupMessage(longName, true));
+  EXPECT_EQ(ReadFileText(longName), std::string("{ edited }") + kNewUnit);
+  EXPECT_FALSE(NewEditor(form)->Modified());
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
 // With every backup name taken the save still happens, and a message box
 // says that no backup was made.
 TEST_F(MainFilesTest, ASaveWithEveryBackupNameTakenSaysNoBackupWasMade) {
   TMainForm& form = StartWithBothUnits();
   for (const std::string& name : BackupFileNames(NewPath())) WriteFileText(name, "kept");
-  NewEnableEditButton(form)->click();
-  Edit(*NewEditor(form), "{ edited }");
-  QString shown;
-  ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
-    shown = box.text();
-    box.accept();
-  });
-  NewSaveButton(form)->click();
-  ASSERT_TRUE(answer.Answered());
+  const QString shown = EditAndSaveTheNewPane(form);
   EXPECT_EQ(shown.toStdString(), NoBackupMessage(NewPath()));
   EXPECT_EQ(ReadFileText(NewPath()), std::string("{ edited }") + kNewUnit);
   EXPECT_FALSE(NewEditor(form)->Modified());

@@ -150,6 +150,21 @@ TEST_F(QuarnelProgram, FilePairsAndBackups) {
   }
 }
 
+// A settings file that cannot be used (a folder, a loop of links) is no
+// reason to stop: the run is the same as with good settings.
+TEST_F(QuarnelProgram, AnUnusableSettingsFileChangesNothing) {
+  const std::string newFile = Write("Shapes.pas", Unit("Shapes", "A := 1"));
+  const std::string oldFile = Write("old/Shapes.pas", Unit("Shapes", "A := 2"));
+  std::filesystem::create_directories(dir_ / "unusable/folder.reg");
+  MakeLoopOfLinks(dir_ / "unusable/loop.reg");
+  for (const std::string& settings : {dir_ / "unusable/folder.reg", dir_ / "unusable/loop.reg"}) {
+    const Result r = RunProgram({newFile, oldFile}, settings);
+    EXPECT_EQ(r.out, kBanner + "\n***** " + newFile + "\n" + kInitChanged) << settings;
+    EXPECT_EQ(r.err, "") << settings;
+    EXPECT_EQ(r.exitCode, 0) << settings;
+  }
+}
+
 TEST_F(QuarnelProgram, OneFolderComparesEachFileWithItsBackup) {
   const std::string changed = Write("src/a.pas", Unit("A", "X := 1"));
   Write("src/a.~pa", Unit("A", "X := 2"));
