@@ -93,8 +93,8 @@ std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& ol
                                     const std::string& newFileName) {
   std::vector<std::string> notes;
   const auto add = [&notes](const char* side, const TPasSrc& src, const std::string& fileName) {
-    const std::string note = ParseNote(fileName.empty() ? "untitled" : ExtractFileName(fileName), src.Outcome);
-    if (!note.empty()) notes.push_back(side + note);
+    for (const std::string& note : ParseNoteLines(fileName.empty() ? "untitled" : ExtractFileName(fileName), src.Outcome))
+      notes.push_back(side + note);
   };
   add("Old File: ", oldSrc, oldFileName);
   add("New File: ", newSrc, newFileName);

@@ -88,7 +88,8 @@ std::optional<int32_t> PriorDifferenceRow(const TDiffTokens& map, int32_t topRow
 std::vector<std::string> DiffReportHeader(const std::string& oldFileName,
                                           const std::string& newFileName);
 
-// The notes on the two parses of a comparison that met syntax errors, the
+// The notes on the two parses of a comparison that did not read their text
+// cleanly (syntax errors, a NUL or Ctrl+Z byte that ended it early), the
 // old file's first, each after its side: "Old File: unit1.pas(12): parse
 // stopped: ...". The names are the panes' files (a file without a name is
 // "untitled"); the notes name them without their folders.
