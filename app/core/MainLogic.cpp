@@ -93,8 +93,8 @@ std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& ol
                                     const std::string& newFileName) {
   std::vector<std::string> notes;
   const auto add = [&notes](const char* side, const TPasSrc& src, const std::string& fileName) {
-    const std::string note = ParseNote(fileName.empty() ? "untitled" : ExtractFileName(fileName), src.Outcome);
-    if (!note.empty()) notes.push_back(side + note);
+    for (const std::string& note : ParseNoteLines(fileName.empty() ? "untitled" : ExtractFileName(fileName), src.Outcome))
+      notes.push_back(side + note);
   };
   add("Old File: ", oldSrc, oldFileName);
   add("New File: ", newSrc, newFileName);
@@ -104,10 +104,9 @@ std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& ol
 std::vector<std::string> ReportNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
                                      const std::string& newFileName) {
   std::vector<std::string> notes;
-  for (const auto& [src, fileName] : {std::pair{&newSrc, &newFileName}, std::pair{&oldSrc, &oldFileName}}) {
-    std::string note = ParseNote(fileName->empty() ? "untitled" : *fileName, src->Outcome);
-    if (!note.empty()) notes.push_back(std::move(note));
-  }
+  for (const auto& [src, fileName] : {std::pair{&newSrc, &newFileName}, std::pair{&oldSrc, &oldFileName}})
+    for (std::string& note : ParseNoteLines(fileName->empty() ? "untitled" : *fileName, src->Outcome))
+      notes.push_back(std::move(note));
   return notes;
 }
 

@@ -88,14 +88,15 @@ std::optional<int32_t> PriorDifferenceRow(const TDiffTokens& map, int32_t topRow
 std::vector<std::string> DiffReportHeader(const std::string& oldFileName,
                                           const std::string& newFileName);
 
-// The notes on the two parses of a comparison that met syntax errors, the
+// The notes on the two parses of a comparison that did not read their text
+// cleanly (syntax errors, a NUL or Ctrl+Z byte that ended it early), the
 // old file's first, each after its side: "Old File: unit1.pas(12): parse
 // stopped: ...". The names are the panes' files (a file without a name is
 // "untitled"); the notes name them without their folders.
 std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
                                     const std::string& newFileName);
 
-// The notes quarnel prints below a pair's report (ParseNote): the new
+// The notes quarnel prints below a pair's report (ParseNoteLines): the new
 // file's, then the old file's, each naming its file as the report's header
 // does ("untitled" when it has no name).
 std::vector<std::string> ReportNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,

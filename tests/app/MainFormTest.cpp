@@ -734,6 +734,25 @@ TEST_F(MainFormTest, NotesBesideTheTreeSayWhereAParseStopped) {
   EXPECT_TRUE(ParseNotes(form)->isHidden());
 }
 
+// A NUL byte in a pane ends the text for the parser, but a change after it
+// is still a change, and the notes say where each text ended.
+TEST_F(MainFormTest, AChangeAfterANulByteIsNoEquivalence) {
+  std::string withNul = kOldUnit;
+  const size_t at = withNul.find("implementation");
+  withNul.insert(at, std::string(1, '\0'));
+  const int line = static_cast<int>(std::count(withNul.begin(), withNul.begin() + static_cast<ptrdiff_t>(at), '\n')) + 1;
+  std::string changed = withNul;
+  changed.replace(changed.find("W * H"), 5, "H * W");
+  WriteFileText(OldPath(), withNul);
+  WriteFileText(NewPath(), changed);
+  ModalAnswer<QMessageBox> equivalent([](QMessageBox& box) { box.accept(); });
+  TMainForm& form = StartWithBothUnits();
+  EXPECT_FALSE(equivalent.Answered());
+  EXPECT_EQ(TreeLines(), std::vector<std::string>{"Source change (unknown) [2]"});
+  const std::string note = "(" + std::to_string(line) + "): text ended at a NUL byte before the end of the file";
+  EXPECT_EQ(ParseNotes(form)->text(), QString::fromStdString("Old File: old.pas" + note + "\nNew File: new.pas" + note));
+}
+
 TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
   TMainForm& form = StartWithBothUnits();
   Pages(form)->setCurrentWidget(SourcePage(form));
