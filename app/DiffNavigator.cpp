@@ -69,6 +69,8 @@ QToolButton* SmallButton(QWidget* parent, const char* name, const QString& hint,
   auto* button = new QToolButton(parent);
   button->setObjectName(QLatin1String(name));
   button->setToolTip(hint);
+  // An icon has no words: assistive technology reads the caption.
+  button->setAccessibleName(hint);
   button->setAutoRaise(true);
   button->setIconSize(QSize(12, 12));
   button->setIcon(parent->style()->standardIcon(icon));

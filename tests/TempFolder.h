@@ -7,17 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <iterator>
 #include <string>
 
 class TempFolder {
  public:
-  // In Base: a test that saves many files takes a folder in memory
-  // (/dev/shm), where syncing a file costs nothing.
-  explicit TempFolder(const std::string& base = "/tmp") {
-    std::string pattern = base + "/quarnel-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed in " << base;
+  // In Parent, /tmp unless a test needs another file system.
+  explicit TempFolder(const std::string& parent = "/tmp") {
+    std::string pattern = parent + "/quarnel-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed in " << parent;
     path_ = pattern;
   }
   ~TempFolder() {
@@ -38,13 +36,19 @@ class TempFolder {
 
 inline std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 inline void WriteFileText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// Makes Name a symbolic link to Name + ".loop", which links back to Name:
+// a name that never stands for a file.
+inline void MakeLoopOfLinks(const std::string& name) {
+  const std::string other = std::filesystem::path(name).filename().string();
+  std::filesystem::create_symlink(other + ".loop", name);
+  std::filesystem::create_symlink(other, name + ".loop");
 }
 
 // Makes Folder the process's current folder while it lives.
