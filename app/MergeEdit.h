@@ -27,7 +27,7 @@
 #include "app/core/MergeDocument.h"
 #include "app/core/MergeEditLogic.h"
 #include "controls/AdvForm.h"
-#include "controls/RichLinesEdit.h"
+#include "controls/editor/RichLinesEdit.h"
 #include "controls/TextCodec.h"
 
 // A modeless dialog that asks for a text to find, forward from the caret,

@@ -22,7 +22,7 @@
 #include "app/core/MergeDocument.h"
 #include "app/core/MergeSources.h"
 #include "bench/WidgetBenchMain.h"
-#include "controls/SourceEditor.h"
+#include "controls/editor/SourceEditor.h"
 #include "tests/app/WindowParts.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/MergeEdit.h"
-#include "controls/RichLinesEdit.h"
+#include "controls/editor/RichLinesEdit.h"
 #include "tests/app/WindowParts.h"
 #include "bench/WidgetBenchMain.h"
 #include "model/PasSrc.h"

@@ -20,7 +20,7 @@
 #include "app/MergeEdit.h"
 #include "app/core/MergeDocument.h"
 #include "app/core/MergeSources.h"
-#include "controls/SourceEditor.h"
+#include "controls/editor/SourceEditor.h"
 #include "support/Startup.h"
 #include "tests/TempFolder.h"
 #include "tests/app/WindowParts.h"

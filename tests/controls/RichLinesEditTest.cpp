@@ -2,7 +2,7 @@
 // format and every line end's, marking colours exactly the lines whose
 // first character is marked, copy and paste keep formats, and a long line
 // shows only its visible part, drawn as a short line of those characters.
-#include "controls/RichLinesEdit.h"
+#include "controls/editor/RichLinesEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

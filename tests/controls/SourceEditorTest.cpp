@@ -1,7 +1,7 @@
 // The pane editor: its lines and files, the painted colours, the hook per
 // painted line, the gutter, scrolling, caret, bookmarks, undo and the
 // modified flag. Painting is checked on grabbed images.
-#include "controls/SourceEditor.h"
+#include "controls/editor/SourceEditor.h"
 
 #include <QDir>
 #include <QPainter>

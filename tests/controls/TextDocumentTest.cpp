@@ -2,7 +2,7 @@
 // edits, undo back to the clean point and redo, steps that typing joins,
 // marking as a step of formats alone, and a long run of random edits
 // against a plain list of lines.
-#include "controls/TextDocument.h"
+#include "controls/editor/TextDocument.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 // The pane's lines as a list of the program's: loading a file keeps its
 // bytes as the document's source, and a save writes each line from its
 // origin in that file, then takes what it wrote as the file's lines.
-#include "controls/EditorLines.h"
+#include "controls/editor/EditorLines.h"
 
 #include <stdexcept>
 
 #include "base/Exceptions.h"
-#include "controls/SourceEditor.h"
+#include "controls/editor/SourceEditor.h"
 #include "platform/FileReading.h"
 #include "platform/ReplaceFile.h"
 

@@ -1,5 +1,5 @@
 // The editing core the text controls share: a view of a text document
-// (controls/TextDocument.h) as a scroll area of lines drawn in the cells of
+// (controls/editor/TextDocument.h) as a scroll area of lines drawn in the cells of
 // a fixed-width font, with its own caret, selection, keys, mouse and input
 // method. Edits and their undo go through the document. Which document it
 // shows, how a line is painted and what an edit carries besides its
@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/TextDocument.h"
+#include "controls/editor/TextDocument.h"
 
 class QPainter;
 

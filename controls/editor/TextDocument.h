@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/core/RtfDocument.h"
-#include "controls/LineStore.h"
+#include "controls/editor/LineStore.h"
 #include "controls/TextCodec.h"
 #include "platform/TextLines.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "controls/TextCodec.h"
-#include "controls/TextDocument.h"
+#include "controls/editor/TextDocument.h"
 #include "platform/FileStamp.h"
 #include "platform/TextLines.h"
 

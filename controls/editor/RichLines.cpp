@@ -1,5 +1,5 @@
 // Styled lines held one after the other, for the text document to read.
-#include "controls/RichLines.h"
+#include "controls/editor/RichLines.h"
 
 #include <limits>
 #include <stdexcept>

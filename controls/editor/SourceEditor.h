@@ -1,5 +1,5 @@
 // The source editor control of the windowed program's panes and the Diff
-// View: a view of a text document (controls/TextDocument.h) with Pascal
+// View: a view of a text document (controls/editor/TextDocument.h) with Pascal
 // syntax colouring, a gutter the window paints, ten bookmarks, and a hook
 // that recolours every painted line character by character.
 //
@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "controls/EditorLines.h"
-#include "controls/LinesEditor.h"
+#include "controls/editor/EditorLines.h"
+#include "controls/editor/LinesEditor.h"
 #include "controls/PascalColouring.h"
 
 class QPainter;

@@ -1,4 +1,4 @@
-#include "controls/RichLinesEdit.h"
+#include "controls/editor/RichLinesEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -251,13 +251,6 @@ void TRichLinesEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 // --- Painting ---
-
-void TRichLinesEdit::paintEvent(QPaintEvent* event) {
-  // Loaded lines are kept as characters for the screens around; a jump
-  // further starts afresh.
-  Document().Trim();
-  TLinesEditor::paintEvent(event);
-}
 
 void TRichLinesEdit::PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) {
   const TTextLine& line = Document().Line(index);

@@ -1,10 +1,10 @@
 // The pane editor: a scroll area that paints the lines in view from the
-// pane's lines (controls/EditorLines.cpp), character cell by character cell
+// pane's lines (controls/editor/EditorLines.cpp), character cell by character cell
 // in the columns of a fixed-width font, so that the line-attribute hook
 // decides every cell's colours after the syntax colouring. Only the cells in
 // view are measured and drawn, however long the line. Caret, selection,
 // keys, mouse, clipboard and undo are its own.
-#include "controls/SourceEditor.h"
+#include "controls/editor/SourceEditor.h"
 
 #include <QApplication>
 #include <QClipboard>

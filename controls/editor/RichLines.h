@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/core/RtfDocument.h"
-#include "controls/TextDocument.h"
+#include "controls/editor/TextDocument.h"
 
 class TRtfLinesSource : public TLineSource {
  public:

@@ -2,7 +2,7 @@
 // the caret's blinking and the undo history. The lines in view are painted
 // by the control, each in the cells of its fixed-width font, so that only
 // what shows is measured and drawn, however long the line.
-#include "controls/LinesEditor.h"
+#include "controls/editor/LinesEditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -250,6 +250,9 @@ int TLinesEditor::IndexAtColumn(const TShownLine& view, int column, int& at) con
 QColor TLinesEditor::Background() const { return Scheme().Background; }
 
 void TLinesEditor::paintEvent(QPaintEvent* event) {
+  // Loaded lines are kept as characters for the screens around; a jump
+  // further starts afresh.
+  document_->Trim();
   QPainter painter(viewport());
   const QRect area = event->rect();
   painter.fillRect(area, Background());

@@ -11,9 +11,9 @@
 #include <optional>
 #include <utility>
 
-#include "controls/LinesEditor.h"
-#include "controls/RichLines.h"
-#include "controls/TextDocument.h"
+#include "controls/editor/LinesEditor.h"
+#include "controls/editor/RichLines.h"
+#include "controls/editor/TextDocument.h"
 
 class TRichLinesEdit : public TLinesEditor {
   Q_OBJECT
@@ -53,7 +53,6 @@ class TRichLinesEdit : public TLinesEditor {
   void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) override;
   void StatusChanged() override;
   void LinesChanged(const TTextChange& change) override;
-  void paintEvent(QPaintEvent* event) override;
   // The edit commands, as a rich-text control offers them.
   void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -1,7 +1,7 @@
 // The text document: lines read from their source until edited, edits as
 // swaps of line slots that the undo swaps back, and the format table of
 // text with formats.
-#include "controls/TextDocument.h"
+#include "controls/editor/TextDocument.h"
 
 #include <algorithm>
 #include <utility>
