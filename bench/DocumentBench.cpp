@@ -88,23 +88,18 @@ struct Pane {
   TSourceEditor editor;
 };
 
-void BM_TypeACharacterInTheMiddle(benchmark::State& state) {
+// Key pressed again and again in the middle of the pane.
+void KeyInTheMiddle(benchmark::State& state, Qt::Key key) {
   Pane pane(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    QTest::keyClick(&pane.editor, Qt::Key_X);
+    QTest::keyClick(&pane.editor, key);
     pane.Paint();
   }
   ReportMemory(state);
 }
 
-void BM_EnterInTheMiddle(benchmark::State& state) {
-  Pane pane(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    QTest::keyClick(&pane.editor, Qt::Key_Return);
-    pane.Paint();
-  }
-  ReportMemory(state);
-}
+void BM_TypeACharacterInTheMiddle(benchmark::State& state) { KeyInTheMiddle(state, Qt::Key_X); }
+void BM_EnterInTheMiddle(benchmark::State& state) { KeyInTheMiddle(state, Qt::Key_Return); }
 
 void BM_Paste10000LinesInTheMiddle(benchmark::State& state) {
   Pane pane(static_cast<int>(state.range(0)));
