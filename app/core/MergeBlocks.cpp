@@ -219,11 +219,15 @@ void Widen(TMergeBlock& block, const TStates& states, const std::vector<TVersion
 }  // namespace
 
 std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<std::string_view>& lines) {
+  const std::vector<TMergeBlock> runs = ColouredRuns(states);
+  // A text without coloured lines needs no reading of its directives.
+  if (runs.empty()) return {};
   std::vector<TVersionScan> scans;
+  scans.reserve(4);
   for (bool (*in)(TMergeLineState) : {InOld, InNew})
     for (const TReading reading : {TReading::Flat, TReading::Nested}) scans.emplace_back(states, lines, in, reading);
   std::vector<TMergeBlock> blocks;
-  for (TMergeBlock run : ColouredRuns(states)) {
+  for (TMergeBlock run : runs) {
     if (!blocks.empty() && run.End <= blocks.back().End) continue;  // taken in already
     Widen(run, states, scans);
     // A block that grew into the ones before it joins them.

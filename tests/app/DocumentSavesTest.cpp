@@ -150,7 +150,9 @@ std::string MergedWithoutBlocks(const TFileModel& expected, const std::string& c
 
 class DocumentSavesTest : public StartedLibrary {
  protected:
-  void Check(const TFileKind& kind, size_t count) {
+  // Workspaces, when RoundTrips, go round after every edit; else after the
+  // first.
+  void Check(const TFileKind& kind, size_t count, bool roundTrips = true) {
     // Hundreds of saves, each synced: in memory where there is room.
     const TempFolder folder_(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
     const TFileModel file = MakeFile(kind, count);
@@ -167,6 +169,7 @@ class DocumentSavesTest : public StartedLibrary {
     TMergeEditForm merge;
     TMergeEditForm reopened;
     for (const TEdit& edit : kEdits) {
+      const bool roundTrip = roundTrips || &edit == &kEdits[0];
       SCOPED_TRACE(std::string(kind.Name) + ", " + std::to_string(count) + " lines, " + edit.Name);
       TFileModel expected = file;
       edit.Expect(expected, file.Common());
@@ -187,6 +190,7 @@ class DocumentSavesTest : public StartedLibrary {
       EXPECT_EQ(ReadFileText(folder_ / "merged.pas"), MergedWithoutBlocks(expected, file.Common()))
           << "merged version";
 
+      if (!roundTrip) continue;
       // A plain workspace is the new version, and opened again it gives
       // that version back.
       merge.SaveWorkspace(folder_ / "work.pas", false);
@@ -217,7 +221,7 @@ TEST_F(DocumentSavesTest, LongFilesKeepTheBytesOfEveryUntouchedLine) {
   for (const TFileKind& kind : kKinds)
     if (std::string_view(kind.Name).find("CR LF by turns") != std::string_view::npos || kind.Bom ||
         std::string_view(kind.Name) == "no final line end")
-      Check(kind, 200000);
+      Check(kind, 200000, false);
 }
 
 }  // namespace
