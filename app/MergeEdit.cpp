@@ -1,7 +1,7 @@
 // The merge window's components and commands, and its find dialog. The
-// control (controls/editor/RichLinesEdit.h) reads the lines it shows where they
-// were loaded from: the merge command's styled lines, or a workspace read
-// through our own RTF reader.
+// control (controls/editor/RichLinesEdit.h) reads the lines it shows where
+// they were loaded from: the merge command's styled lines, or a workspace
+// read through our own RTF reader.
 #include "app/MergeEdit.h"
 
 #include <QApplication>

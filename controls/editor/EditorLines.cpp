@@ -60,7 +60,7 @@ void TEditorLines::Show(std::shared_ptr<const TLineSource> source, const TTextCo
 void TEditorLines::Add(const std::string& line) {
   const bool empty = Count() == 0;
   document_.AppendLine(document_.Codec().Decode(line), empty);
-  oneEmptyLine_ = oneEmptyLine_ || (empty && line.empty());
+  oneEmptyLine_ = empty && line.empty();
 }
 
 void TEditorLines::Clear() { ReplaceAll(nullptr, nullptr, document_.Codec(), false); }

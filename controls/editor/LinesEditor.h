@@ -1,7 +1,7 @@
 // The editing core the text controls share: a view of a text document
-// (controls/editor/TextDocument.h) as a scroll area of lines drawn in the cells of
-// a fixed-width font, with its own caret, selection, keys, mouse and input
-// method. Edits and their undo go through the document. Which document it
+// (controls/editor/TextDocument.h) as a scroll area of lines drawn in the
+// cells of a fixed-width font, with its own caret, selection, keys, mouse
+// and input method. Edits and their undo go through the document. Which document it
 // shows, how a line is painted and what an edit carries besides its
 // characters is the control's own (the source panes, the merge window).
 #pragma once

@@ -1,9 +1,9 @@
 // The pane editor: a scroll area that paints the lines in view from the
-// pane's lines (controls/editor/EditorLines.cpp), character cell by character cell
-// in the columns of a fixed-width font, so that the line-attribute hook
-// decides every cell's colours after the syntax colouring. Only the cells in
-// view are measured and drawn, however long the line. Caret, selection,
-// keys, mouse, clipboard and undo are its own.
+// pane's text document, character cell by character cell in the columns of
+// a fixed-width font, so that the line-attribute hook decides every cell's
+// colours after the syntax colouring. Only the cells in view are measured
+// and drawn, however long the line. The colouring's state at each line's
+// start is worked out as far as painting needs it.
 #include "controls/editor/SourceEditor.h"
 
 #include <QApplication>

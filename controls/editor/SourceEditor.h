@@ -1,7 +1,7 @@
 // The source editor control of the windowed program's panes and the Diff
-// View: a view of a text document (controls/editor/TextDocument.h) with Pascal
-// syntax colouring, a gutter the window paints, ten bookmarks, and a hook
-// that recolours every painted line character by character.
+// View: a view of a text document (controls/editor/TextDocument.h) with
+// Pascal syntax colouring, a gutter the window paints, ten bookmarks, and a
+// hook that recolours every painted line character by character.
 //
 // The text is held once, as the lines of the file in its code page; a line
 // becomes characters only while it is painted or edited, so a pane costs

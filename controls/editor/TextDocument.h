@@ -97,9 +97,10 @@ struct TLineOrigin {
   bool operator==(const TLineOrigin&) const = default;
 };
 
-// Lines Line to Line + Removed - 1 were replaced by Inserted lines. An edit
-// of characters says where in the text: From to To became From to NewEnd;
-// a change of formats alone says nothing of places.
+// Lines Line to Line + Removed - 1 were replaced by Inserted lines. A step
+// of the user's (an edit, its undo and redo) says where in the text: From
+// to To became From to NewEnd; a change of formats, or of lines the program
+// adds, says nothing of places.
 struct TTextChange {
   int Line = 0;
   int Removed = 0;
@@ -119,6 +120,7 @@ class TTextListener {
   virtual void ModifiedChanged() {}
 };
 
+// Formats are found by hash, however many distinct ones a text has.
 struct TRtfFormatHash {
   size_t operator()(const TRtfFormat& format) const {
     const uint64_t colour = format.Color ? *format.Color : 0x1000000u;
