@@ -4,6 +4,7 @@
 #include "controls/editor/EditorLines.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "base/Exceptions.h"
 #include "controls/editor/SourceEditor.h"
@@ -96,7 +97,7 @@ TTextFileLines TEditorLines::Written(const std::function<std::string(const QStri
   for (int i = 0; i < count; ++i) {
     const std::string_view bytes = document_.Bytes(i, [&](const QString& text) { return encode(text, i); }, scratch);
     const int64_t origin = document_.Origin(i).SourceLine();
-    writer.Add(bytes, file_ && origin >= 0 ? file_->End(static_cast<size_t>(origin)) : std::string_view());
+    writer.Add(bytes, file_ && origin >= 0 ? file_->End(static_cast<size_t>(origin)) : document_.KeptEnd(i));
   }
   return writer.Finish();
 }
@@ -120,6 +121,8 @@ void TEditorLines::SaveToFile(const std::string& fileName) {
       [&](const QString& text, int line) { return codec.EncodeForSave(text, line, fileName); }));
   stamp_ = ReplaceFileContent(fileName, saved->File());
   // The saved lines are the file's now; the text stays as it is.
-  file_ = saved;
-  document_.Rebase(std::make_shared<TFileLinesSource>(std::move(saved)));
+  const std::shared_ptr<const TTextFileLines> old = std::exchange(file_, saved);
+  document_.Rebase(std::make_shared<TFileLinesSource>(std::move(saved)), [&old](uint32_t line) {
+    return old && line < old->Count() ? old->End(line) : std::string_view();
+  });
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // A line as the controls show it.
@@ -23,11 +24,14 @@ struct TShownLine {
 
 // A line as characters: what a view shows and an edit changes. Text with
 // formats has one format number per character, and the format of the
-// line's end, which the line shows while it is empty.
+// line's end, which the line shows while it is empty. A line that no
+// longer stands for a line of its source (one the undo gives back after a
+// save) keeps the end it had in the file it came from.
 struct TTextLine {
   TShownLine Shown;
   std::vector<uint16_t> Formats;
   uint16_t Mark = 0;
+  std::string End;
 };
 
 // One line of the store.

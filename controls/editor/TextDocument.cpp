@@ -352,15 +352,18 @@ TTextPos TTextDocument::Replace(TTextPos from, TTextPos to, const TTextPiece& pi
   bool firstFree = !keepFirst && !(oneLine && keepLast);
   bool lastFree = !keepLast && !(oneLine && keepFirst);
   std::vector<uint32_t> sourceOf(lines.size(), TLineSlot::kTyped);
-  auto take = [&](size_t line, const TLineSlot& slot, bool& free) {
-    if (!free || sourceOf[line] != TLineSlot::kTyped) return;
+  std::vector<bool> taken(lines.size(), false);
+  auto take = [&](size_t line, const TLineSlot& slot, const TTextLine& was, bool& free) {
+    if (!free || taken[line]) return;
+    taken[line] = true;
     sourceOf[line] = slot.Source;
+    lines[line].End = was.End;
     free = false;
     if (oneLine) firstFree = lastFree = false;
   };
-  if (sameLast) take(static_cast<size_t>(n), lastSlot, lastFree);
-  take(0, firstSlot, firstFree);
-  take(static_cast<size_t>(n), lastSlot, lastFree);
+  if (sameLast) take(static_cast<size_t>(n), lastSlot, last, lastFree);
+  take(0, firstSlot, first, firstFree);
+  take(static_cast<size_t>(n), lastSlot, last, lastFree);
   std::vector<TLineSlot> made;
   made.reserve(static_cast<size_t>(std::max(0, newEnd - newFirst)));
   for (int i = newFirst; i < newEnd; ++i) {
@@ -526,15 +529,17 @@ void TTextDocument::SetModified(bool value) {
   NotifyModified(wasModified);
 }
 
-void TTextDocument::Rebase(std::shared_ptr<const TLineSource> source) {
-  // Lines the undo keeps: those of the old source become characters.
-  for (TStep& step : undo_) {
-    if (step.FormatsOnly) continue;
-    for (TLineSlot& slot : step.Held) {
-      if (!slot.IsHeld()) slot.Held = store_.Hold(Decoded(slot));
-      slot.Source = TLineSlot::kTyped;
-    }
-  }
+void TTextDocument::Rebase(std::shared_ptr<const TLineSource> source,
+                           const std::function<std::string_view(uint32_t)>& oldEnd) {
+  // A line of the old source becomes characters, typed in but with the end
+  // it had there.
+  auto unsource = [&](TLineSlot& slot) {
+    if (!slot.IsHeld()) slot.Held = store_.Hold(Decoded(slot));
+    if (slot.Source != TLineSlot::kTyped) store_.Held(slot.Held).End = oldEnd(slot.Source);
+    slot.Source = TLineSlot::kTyped;
+  };
+  for (TStep& step : undo_)
+    if (!step.FormatsOnly) std::for_each(step.Held.begin(), step.Held.end(), unsource);
   decoded_.clear();
   const auto count = std::min(store_.Count(), source->Count());
   for (size_t i = 0; i < store_.Count(); ++i) {
@@ -542,13 +547,16 @@ void TTextDocument::Rebase(std::shared_ptr<const TLineSource> source) {
     if (i < count) {
       store_.Release(slot);
       slot = TLineSlot::Loaded(static_cast<uint32_t>(i));
-    } else if (!slot.IsHeld()) {
-      slot = {TLineSlot::kTyped, store_.Hold(Decoded(slot))};
     } else {
-      slot.Source = TLineSlot::kTyped;
+      unsource(slot);
     }
   }
   source_ = std::move(source);
+}
+
+std::string_view TTextDocument::KeptEnd(int line) const {
+  const TLineSlot& slot = store_.Slot(static_cast<size_t>(line));
+  return slot.IsHeld() ? std::string_view(store_.Held(slot.Held).End) : std::string_view();
 }
 
 // --- Lines picked from documents ---

@@ -227,8 +227,12 @@ class TTextDocument {
 
   // After a save: the text is Source's lines 0 to Count - 1 now, line for
   // line; steps of the undo that held lines of the old source hold them as
-  // characters, as lines typed in.
-  void Rebase(std::shared_ptr<const TLineSource> source);
+  // characters, typed in but keeping the end OldEnd gives the line they
+  // came from (KeptEnd), so that undoing back to it writes that line as it
+  // was.
+  void Rebase(std::shared_ptr<const TLineSource> source, const std::function<std::string_view(uint32_t)>& oldEnd);
+  // The end a typed line keeps (see Rebase); empty for any other.
+  std::string_view KeptEnd(int line) const;
 
  private:
   // One step of the undo. While it is done, lines Line to Line + Count - 1

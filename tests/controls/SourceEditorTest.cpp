@@ -603,6 +603,40 @@ TEST_F(EditorFixture, SavesKeepTheBytesTheUserDidNotChange) {
   EXPECT_EQ(editor.Lines().Get(1), separators.substr(0, separators.size() - 1));
 }
 
+// The undo reaches back past a save: the lines it gives back are written
+// as they were, each with its own end, also where the file's most common
+// end is another.
+TEST_F(EditorFixture, EditsUndoneAfterASaveSaveTheFileAsItWas) {
+  const TempFolder dir;
+  const std::string file = dir / "unit.pas";
+  const std::string original = "a\r\nb\nc\r\nd\r\n";
+  WriteFileText(file, original);
+  editor.Lines().LoadFromFile(file);
+  const std::function<void()> edits[] = {
+      [&] { editor.EditText({1, 1}, {1, 1}, "x"); },
+      [&] { editor.EditText({1, 1}, {1, 1}, "\ny"); },
+      [&] { editor.EditText({1, 0}, {2, 0}, ""); },
+  };
+  // Saved as the window saves: the text is unmodified after it.
+  auto save = [&] {
+    editor.Lines().SaveToFile(file);
+    editor.SetModified(false);
+    return ReadFileText(file);
+  };
+  for (const auto& edit : edits) {
+    edit();
+    const std::string edited = save();
+    EXPECT_NE(edited, original);
+    editor.Undo();
+    EXPECT_TRUE(editor.Modified()) << "the text is not the one saved";
+    EXPECT_EQ(save(), original);
+    editor.Redo();
+    EXPECT_EQ(save(), edited);
+    editor.Undo();
+    EXPECT_EQ(save(), original);
+  }
+}
+
 TEST_F(EditorFixture, ACharacterTheCodePageLacksRefusesTheSave) {
   std::optional<CodePageGuard> guard(std::in_place, "CP1252");
   const TempFolder dir;
