@@ -139,9 +139,9 @@ void PrintUnmatched(const std::vector<std::string>& paths, const char* heading, 
 // The report on Out; its notes after it on Err, in their place among the
 // reports where both streams go to one terminal or file.
 void PrintReport(const std::string& newFile, const TPairReport& report, const TOutput& output) {
-  if (report.Lines.empty()) return;
+  if (report.Text.Empty()) return;
   output.Out << '\n' << "***** " << newFile << '\n';
-  for (const std::string& line : report.Lines) output.Out << line << '\n';
+  for (const std::string& block : report.Text.Blocks()) output.Out.write(block.data(), static_cast<std::streamsize>(block.size()));
   if (report.Notes.empty()) return;
   output.Out.flush();
   for (const std::string& note : report.Notes) output.Err << note << '\n';
