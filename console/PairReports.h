@@ -139,7 +139,7 @@ class TPairReports {
   // what waits for the printing thread is report text only, so the window
   // can be wide enough for the others to go on while one works out a slow
   // pair, and is still bounded however long the list is.
-  static constexpr size_t kAheadPerWorker = 32;
+  static constexpr size_t kAheadPerWorker = 512;
   // No pair is claimed while the reports waiting to be printed hold more
   // text than this.
   static constexpr size_t kHeldReportBytes = 16 * 1024 * 1024;
