@@ -11,6 +11,7 @@
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
 #include "app/MergeWindows.h"
+#include "controls/EditCommands.h"
 #include "controls/Placement.h"
 #include "controls/xGraph.h"
 #include "platform/FileReading.h"
@@ -231,7 +232,7 @@ void TMainForm::SaveChanges(TPaneSide side) {
   // one.
   if (saved.NamesTaken)
     QMessageBox::warning(this, QApplication::applicationDisplayName(),
-                         QString::fromStdString(NoBackupMessage(s.FileName)));
+                         QString::fromStdString(NoBackupMessage(s.FileName, saved.NamesTooLong)));
 }
 
 bool TMainForm::MayOverwriteFile(TPaneSide side) {
@@ -310,6 +311,11 @@ void TMainForm::EnableEditItemClick(TPaneSide side) {
 void TMainForm::PanePopup(TPaneSide side) {
   TSourcePane& s = Side(side);
   PopupItem(*s.Popup, side, "EnableEdit")->setChecked(!s.Editor->ReadOnly());
+  for (QAction* item : s.Popup->actions()) {
+    const QVariant command = item->property(kEditCommandProperty);
+    if (command.isValid())
+      item->setEnabled(EditCommandEnabled(*s.Editor, static_cast<TEditCommand>(command.toInt())));
+  }
 }
 
 void TMainForm::PaneChangeStatus(TPaneSide side) {

@@ -3,8 +3,9 @@
 # when they are all there already.
 set -eu
 # fonts-noto-mono and fonts-urw-base35 make the widget tests' desktop font
-# set (tests/fonts); the tests read them from /usr/share/fonts.
-packages="cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev qt6-base-dev fonts-dejavu-core fonts-noto-mono fonts-urw-base35 git dpkg-dev desktop-file-utils lintian"
+# set (tests/fonts); the tests read them from /usr/share/fonts. xvfb gives
+# the tests of the editors' keys an X server of their own (tests/tools/on-xvfb.sh).
+packages="cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev qt6-base-dev fonts-dejavu-core fonts-noto-mono fonts-urw-base35 git dpkg-dev desktop-file-utils lintian xvfb"
 missing=""
 for p in $packages; do
   # A removed package can leave its configuration behind, and dpkg -s

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/ChangePairs.h"
 #include "tests/TempFolder.h"
 #include "tests/Watchdog.h"
 
@@ -149,6 +150,21 @@ TEST_F(QuarnelProgram, FilePairsAndBackups) {
   }
 }
 
+// A settings file that cannot be used (a folder, a loop of links) is no
+// reason to stop: the run is the same as with good settings.
+TEST_F(QuarnelProgram, AnUnusableSettingsFileChangesNothing) {
+  const std::string newFile = Write("Shapes.pas", Unit("Shapes", "A := 1"));
+  const std::string oldFile = Write("old/Shapes.pas", Unit("Shapes", "A := 2"));
+  std::filesystem::create_directories(dir_ / "unusable/folder.reg");
+  MakeLoopOfLinks(dir_ / "unusable/loop.reg");
+  for (const std::string& settings : {dir_ / "unusable/folder.reg", dir_ / "unusable/loop.reg"}) {
+    const Result r = RunProgram({newFile, oldFile}, settings);
+    EXPECT_EQ(r.out, kBanner + "\n***** " + newFile + "\n" + kInitChanged) << settings;
+    EXPECT_EQ(r.err, "") << settings;
+    EXPECT_EQ(r.exitCode, 0) << settings;
+  }
+}
+
 TEST_F(QuarnelProgram, OneFolderComparesEachFileWithItsBackup) {
   const std::string changed = Write("src/a.pas", Unit("A", "X := 1"));
   Write("src/a.~pa", Unit("A", "X := 2"));
@@ -252,6 +268,29 @@ TEST_F(QuarnelProgram, NotesOnParsesThatStoppedFollowTheirReports) {
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.exitCode, 0) << c.name;
   }
+}
+
+// The order of tokens counts, layout, comments and letter case do not, and
+// text after a NUL or Ctrl+Z byte is compared too; the notes on standard
+// error say where each text ended, after a report they qualify.
+TEST_F(QuarnelProgram, TokenOrderCountsAndNoByteEndsTheTextSilently) {
+  const std::string newFile = dir_ / "new.pas", oldFile = dir_ / "old.pas";
+  for (const auto& table : {change_pairs::TokenOrderPairs(), change_pairs::LayoutPairs(), change_pairs::EarlyEndPairs()})
+    for (const change_pairs::TPair& c : table) {
+      Write("new.pas", c.NewText);
+      Write("old.pas", c.OldText);
+      const Result r = Quarnel({newFile, oldFile});
+      std::string out = kBanner, err;
+      if (!c.Report.empty()) {
+        out += "\n***** " + newFile + "\n";
+        for (const std::string& line : c.Report) out += line + "\n";
+        for (const std::string& note : c.NewNotes) err += newFile + note + "\n";
+        for (const std::string& note : c.OldNotes) err += oldFile + note + "\n";
+      }
+      EXPECT_EQ(r.out, out) << c.Name;
+      EXPECT_EQ(r.err, err) << c.Name;
+      EXPECT_EQ(r.exitCode, 0) << c.Name;
+    }
 }
 
 TEST_F(QuarnelProgram, NotesComeInListOrderAfterTheirReports) {
