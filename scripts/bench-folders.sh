@@ -116,12 +116,12 @@ cpu() { awk "BEGIN { print $(field "$1" 2) + $(field "$1" 3) }"; }
 report() {
   local title=$1 name=$2 threads label diff
   echo "$title"
-  printf '  %-22s %8s %8s %8s %s\n' "" wall user system "ratio to diff -r"
+  printf '  %-30s %8s %8s %8s %s\n' "" wall user system "ratio to diff -r"
   for threads in 1 2 4 all; do
     label="$name $threads"
     diff="diff"
     [ "$threads" = 2 ] && diff="diff2"
-    printf '  %-22s %7ss %7ss %7ss %s\n' "$name, $threads thread$([ "$threads" = 1 ] || echo s)$([ "$threads" = 2 ] && echo " (2 cores)")" \
+    printf '  %-30s %7ss %7ss %7ss %s\n' "$name, $threads thread$([ "$threads" = 1 ] || echo s)$([ "$threads" = 2 ] && echo " (2 cores)")" \
       "$(field "$label" 1)" "$(field "$label" 2)" "$(field "$label" 3)" \
       "$(ratio "$(field "$label" 1)" "$(field "$diff" 1)")$([ "$threads" = 2 ] && echo " (diff -r on 2 cores)")"
   done
@@ -149,8 +149,8 @@ for copies in 1 10; do
   [ "$copies" = 1 ] || title="ten copies: $title"
   report "$title:" quarnel
   [ -n "$beside" ] && report "  the same with $beside:" beside
-  printf '  %-22s %7ss %7ss %7ss\n' "diff -r" "$(field diff 1)" "$(field diff 2)" "$(field diff 3)"
-  printf '  %-22s %7ss %7ss %7ss\n' "diff -r (2 cores)" "$(field diff2 1)" "$(field diff2 2)" "$(field diff2 3)"
+  printf '  %-30s %7ss %7ss %7ss\n' "diff -r" "$(field diff 1)" "$(field diff 2)" "$(field diff 3)"
+  printf '  %-30s %7ss %7ss %7ss\n' "diff -r (2 cores)" "$(field diff2 1)" "$(field diff2 2)" "$(field diff2 3)"
   # shellcheck disable=SC2086
   echo "  peak memory of quarnel on all cores: $(($(peak "$quarnel" $folders) / 1024)) MiB"
   # shellcheck disable=SC2086
