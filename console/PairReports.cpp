@@ -116,28 +116,30 @@ bool TBytesInFlight::Reserve(uint64_t bytes, size_t order) {
     inFlight_ += bytes;
     return true;
   }
-  waiting_.insert(order);
-  released_.wait(lock, [&] { return stopped_ || (*waiting_.begin() == order && Fits(bytes)); });
-  waiting_.erase(order);
+  TWaiter me{bytes, {}};
+  const auto place = waiting_.emplace(order, &me);
+  me.Turn.wait(lock, [&] { return stopped_ || (waiting_.begin() == place && Fits(bytes)); });
+  waiting_.erase(place);
   if (stopped_) return false;
   inFlight_ += bytes;
-  // The next in order may fit beside it.
-  if (!waiting_.empty()) released_.notify_all();
+  WakeFirst();  // the next may fit beside it
   return true;
 }
 
 void TBytesInFlight::Release(uint64_t bytes) {
   const std::lock_guard lock(mutex_);
   inFlight_ -= bytes;
-  if (!waiting_.empty()) released_.notify_all();
+  WakeFirst();
+}
+
+void TBytesInFlight::WakeFirst() {
+  if (!waiting_.empty() && Fits(waiting_.begin()->second->Bytes)) waiting_.begin()->second->Turn.notify_one();
 }
 
 void TBytesInFlight::Stop() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopped_ = true;
-  }
-  released_.notify_all();
+  const std::lock_guard lock(mutex_);
+  stopped_ = true;
+  for (const auto& [order, waiter] : waiting_) waiter->Turn.notify_one();
 }
 
 namespace {

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -94,13 +94,19 @@ class TBytesInFlight {
   void Stop();
 
  private:
+  struct TWaiter {
+    uint64_t Bytes;
+    std::condition_variable Turn;
+  };
   bool Fits(uint64_t bytes) const { return inFlight_ == 0 || inFlight_ + bytes <= limit_; }
+  // Wakes the first waiter when it fits: only it may go, so waking the
+  // others would only cost their waking.
+  void WakeFirst();
 
   const uint64_t limit_;
   std::mutex mutex_;
-  std::condition_variable released_;
   uint64_t inFlight_ = 0;
-  std::set<size_t> waiting_;  // the orders of the waiting requests
+  std::multimap<size_t, TWaiter*> waiting_;  // by order
   bool stopped_ = false;
 };
 
