@@ -250,6 +250,11 @@ void TMainForm::WriteReport() {
   // Made apart from the header, which would otherwise count as something
   // the report said, and hide a change that no declaration shows.
   CompareSources(*comparison_.OldSrc(), *comparison_.NewSrc(), report);
+  // Below a report, as quarnel prints them: where it may lack declarations.
+  if (report.empty()) return;
+  for (std::string& note :
+       ReportNotes(*comparison_.OldSrc(), OldPane->FileName, *comparison_.NewSrc(), NewPane->FileName))
+    report.push_back(std::move(note));
 }
 
 void TMainForm::FreeDiff() {
@@ -447,6 +452,11 @@ void TMainForm::SpeedButton9Click() {
 
 std::optional<int> TMainForm::Panel2CanResize(const QSize& newSize, const QSize& oldSize,
                                               int oldPanelSize) const {
+  if (restoredSplitPos_) {
+    const QSize page = SourcePageSize();
+    return RestoredSplitPos(*restoredSplitPos_,
+                            PaneSplitter->orientation() == Qt::Horizontal ? page.width() : page.height());
+  }
   if (PaneSplitter->orientation() == Qt::Horizontal)
     return SplitProportion(newSize.width(), oldPanelSize, oldSize.width());
   return SplitProportion(newSize.height(), oldPanelSize, oldSize.height());

@@ -227,6 +227,12 @@ class TMainForm : public TAdvForm {
   // The layout values beside the placement under the window's key.
   void FormSavePlacement(const std::string& key);
   void FormRestorePlacement(const std::string& key);
+  // The stored split position waits for the window's final size: the
+  // desktop may still size the window (maximize it) after it is shown. It
+  // is kept against every size the window gets until the user first clicks
+  // or types in it.
+  std::optional<int> restoredSplitPos_;
+  void EndSplitRestore();
   // The navigator shows the default folders, else the folders of the
   // panes' files, else the current folder (NavigatorFolder).
   void ShowDefaultFolders();
@@ -339,4 +345,5 @@ class TMainForm : public TAdvForm {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };

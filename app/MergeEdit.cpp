@@ -428,7 +428,17 @@ void TMergeEditForm::SpeedButton1Click() {
 // --- Saving and opening ---
 
 void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
-  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText, sources_));
+  // RTF names characters beyond ASCII by their Unicode values, which every
+  // RTF reader shows, whatever code page the lines' bytes are in. Lines
+  // shown as Latin-1 are bytes the code page rejects: they are kept as
+  // bytes, which RTF's Windows-1252 shows as Latin-1 does.
+  const TTextCodec& codec = Codec();
+  const TRtfTextDecoder decode = [&codec](std::string_view bytes) -> std::optional<std::u32string> {
+    QString text;
+    if (codec.IsLatin1() || !codec.TryDecode(bytes, text)) return std::nullopt;
+    return text.toStdU32String();
+  };
+  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText, sources_, decode));
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {

@@ -12,6 +12,10 @@ void TParseOutcome::Add(int32_t errNo, int32_t line, int32_t column, int32_t fou
   if (ErrorCount++ == 0) FirstError = LastError;
 }
 
+bool TParseOutcome::NoTokens() const {
+  return ErrorCount > 0 && FirstError.Number == erGoal && FirstError.FoundKind == tkEOF;
+}
+
 namespace {
 
 std::string Where(std::string_view fileName, int32_t line) {
@@ -24,8 +28,9 @@ std::vector<std::string> ParseNoteLines(std::string_view fileName, const TParseO
   std::vector<std::string> notes;
   const bool endedEarly = outcome.EarlyEnd.Line > 0;
   // The end of the text is the only token of its kind: an error that found
-  // it there restates the early end.
-  if (outcome.ErrorCount > 0 && !(endedEarly && outcome.FirstError.FoundKind == tkEOF)) {
+  // it there restates the early end. A text without a token has nothing to
+  // report (an added or deleted file's /dev/null side).
+  if (outcome.ErrorCount > 0 && !(endedEarly && outcome.FirstError.FoundKind == tkEOF) && !outcome.NoTokens()) {
     const bool stopped = outcome.Stopped();
     const TSyntaxErrorAt& error = stopped ? outcome.LastError : outcome.FirstError;
     notes.push_back(Where(fileName, error.Line) + (stopped ? "parse stopped: " : "syntax error: ") +

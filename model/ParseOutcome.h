@@ -34,6 +34,9 @@ struct TParseOutcome {
   } EarlyEnd;
 
   bool Stopped() const { return StopLine > 0; }
+  // The text held no token at all (it was empty, or blanks and comments):
+  // the module was missing at its very first token, the end of the file.
+  bool NoTokens() const;
   // Keeps the error as the first (when it is) and as the last.
   void Add(int32_t errNo, int32_t line, int32_t column, int32_t foundKind, std::string_view foundText);
 };
@@ -44,5 +47,7 @@ struct TParseOutcome {
 // error: ..." at the first error; then, when a NUL or Ctrl-Z byte ended
 // the text early, "unit1.pas(67): text ended at a NUL byte before the end
 // of the file" (the errors that only say the text ended there give no
-// line of their own). None for a clean parse.
+// line of their own). None for a clean parse, and no error note for a text
+// without a token, which has nothing to report (an added or deleted file's
+// /dev/null side).
 std::vector<std::string> ParseNoteLines(std::string_view fileName, const TParseOutcome& outcome);

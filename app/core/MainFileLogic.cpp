@@ -51,6 +51,15 @@ std::string NoBackupMessage(const std::string& fileName, bool namesTooLong) {
          " are all taken. Remove the backups you no longer need.";
 }
 
+TSaveCheck SaveCheck(TDiskChange change) {
+  switch (change) {
+    case TDiskChange::dcNone: return TSaveCheck::scNone;
+    case TDiskChange::dcChanged: return TSaveCheck::scChanged;
+    case TDiskChange::dcGone: return TSaveCheck::scDeleted;
+  }
+  return TSaveCheck::scChanged;
+}
+
 TDropAction DropAction(const std::vector<std::string>& files, std::optional<TPaneSide> paneUnderCursor,
                        const TPathTest& fileExists) {
   if (files.size() >= 2) return fileExists(files[0]) && fileExists(files[1]) ? TDropAction::daPair

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileStamp.h"
+
 // The two source panes: the old one above or left, the new one below or
 // right.
 enum class TPaneSide { psOld, psNew };
@@ -47,6 +49,14 @@ TBackupSave SaveWithBackup(const std::string& fileName, const std::function<void
 // What the user is told after a save that found every backup name taken,
 // or (NamesTooLong) too long.
 std::string NoBackupMessage(const std::string& fileName, bool namesTooLong = false);
+
+// What a save asks first, by how the pane's file on disk stands against
+// what the pane loaded or saved (DiskChangeSince): nothing; whether to
+// overwrite another program's change, reload the file or cancel; or, for a
+// file deleted since, whether to save it anew or cancel: the save would
+// bring back a file another program (a git checkout, a clean-up) removed.
+enum class TSaveCheck { scNone, scChanged, scDeleted };
+TSaveCheck SaveCheck(TDiskChange change);
 
 // What a drop of Files does: with two or more, the first two are compared
 // when both exist; with one, it goes into the pane it was dropped on when it

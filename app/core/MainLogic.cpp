@@ -101,11 +101,20 @@ std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& ol
   return notes;
 }
 
+std::vector<std::string> ReportNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
+                                     const std::string& newFileName) {
+  std::vector<std::string> notes;
+  for (const auto& [src, fileName] : {std::pair{&newSrc, &newFileName}, std::pair{&oldSrc, &oldFileName}})
+    for (std::string& note : ParseNoteLines(fileName->empty() ? "untitled" : *fileName, src->Outcome))
+      notes.push_back(std::move(note));
+  return notes;
+}
+
 std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32_t currentSize) {
   if (currentSize == 0) return std::nullopt;
   return static_cast<int32_t>(static_cast<int64_t>(newSize) * panelSize / currentSize);
 }
 
 std::string InstalledHelpFile(const std::string& exePath) {
-  return ExpandFileName(exePath + "../share/doc/brevant/README.md");
+  return ExpandFileName(exePath + "../share/brevant/README.md");
 }

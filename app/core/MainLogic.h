@@ -96,12 +96,19 @@ std::vector<std::string> DiffReportHeader(const std::string& oldFileName,
 std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
                                     const std::string& newFileName);
 
+// The notes quarnel prints below a pair's report (ParseNoteLines): the new
+// file's, then the old file's, each naming its file as the report's header
+// does ("untitled" when it has no name).
+std::vector<std::string> ReportNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
+                                     const std::string& newFileName);
+
 // The old pane's new size when the page around it goes from CurrentSize to
 // NewSize, keeping its share; nothing when CurrentSize is 0.
 std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32_t currentSize);
 
 // The help: the README installed with the program, found from the
 // program's folder ExePath (ending in "/") as
-// ExePath/../share/doc/brevant/README.md, so <prefix>/bin/brevant reads
-// <prefix>/share/doc/brevant/README.md.
+// ExePath/../share/brevant/README.md, so <prefix>/bin/brevant reads
+// <prefix>/share/brevant/README.md (not under share/doc, which minimal
+// systems leave out).
 std::string InstalledHelpFile(const std::string& exePath);

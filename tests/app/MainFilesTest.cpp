@@ -190,11 +190,16 @@ TEST_F(MainFilesTest, BrowsingLoadsTheFileAndTheDefaultFolderFollowsOneBrowseBeh
   EXPECT_EQ(OldPane(form)->FileName, a + "/first.pas");
   EXPECT_EQ(OldPane(form)->DefPath, b);
 
-  // A confirmed name that does not exist loads nothing.
-  Choose([&] { OpenNewItem(form)->trigger(); }, a, "missing.pas");
-  EXPECT_EQ(NewPane(form)->FileName, NewPath());
-  EXPECT_EQ(NewPane(form)->DefPath, folder_.Path());
   EXPECT_TRUE(errors_.isEmpty());
+
+  // A name typed into the dialog that does not exist is "not found": the
+  // pane and the edit keep their file.
+  Choose([&] { OpenNewItem(form)->trigger(); }, a, "missing.pas");
+  EXPECT_EQ(errors_.join(u'\n').toStdString(), "File " + a + "/missing.pas not found");
+  EXPECT_EQ(NewPane(form)->FileName, NewPath());
+  EXPECT_EQ(FilenameEditNew(form)->FileName(), NewPath());
+  EXPECT_EQ(NewEditor(form)->Lines().Get(3), "  MaxShapes = 200;");
+  EXPECT_EQ(NewPane(form)->DefPath, folder_.Path());
 }
 
 TEST_F(MainFilesTest, SaveChangesKeepsEachVersionUnderTheNextFreeNumber) {
@@ -229,9 +234,12 @@ TEST_F(MainFilesTest, AFailedSaveIsShownAndKeepsThePaneChanged) {
   NewEnableEditButton(form)->click();
   Edit(*NewEditor(form), "{ edited }");
   NewPane(form)->FileName = folder_ / "gone/new.pas";
-  // Through the real button: the error stops at the command's edge and
-  // reaches the application object's message box from there.
+  // The file is gone with its folder: asked whether to make it again, the
+  // user says yes. Through the real button: the error stops at the
+  // command's edge and reaches the application object's message box.
+  saves_->Answers = {TSaveAnswer::saSave};
   NewSaveButton(form)->click();
+  EXPECT_EQ(saves_->Asked.size(), 1);
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].contains(QString::fromStdString(folder_ / "gone/new.pas"))) << errors_[0].toStdString();
   EXPECT_TRUE(NewEditor(form)->Modified());
@@ -314,12 +322,13 @@ TEST_F(MainFilesTest, OnlyChangedPanesAreAskedAboutAndACancelStopsTheQuestions) 
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(OldEditor(form)->Modified()) << "the discard was taken back with the cancel";
 
-  // A save that fails shows its error and keeps the window open.
+  // A save that fails shows its error and keeps the window open (the file
+  // is gone with its folder, which is asked about as well).
   saves_->Asked.clear();
-  saves_->Answers = {TSaveAnswer::saSave};
+  saves_->Answers = {TSaveAnswer::saSave, TSaveAnswer::saSave};
   OldPane(form)->FileName = folder_ / "gone/old.pas";
   form.close();
-  EXPECT_EQ(saves_->Asked.size(), 1);
+  EXPECT_EQ(saves_->Asked.size(), 2);
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(OldEditor(form)->Modified());
@@ -393,6 +402,79 @@ TEST_F(MainFilesTest, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysSo) {
       EXPECT_EQ(saves_->Asked.size(), answer == TSaveAnswer::saCancel ? 1 : 0);
     }
   }
+}
+
+// A file deleted behind an edited pane is an outside change too: Save
+// makes it again only when the user says so, with Enter cancelling.
+TEST_F(MainFilesTest, AFileDeletedOnDiskIsMadeAgainOnlyWhenTheUserSaysSo) {
+  const std::string edited = std::string("{ edited }") + kNewUnit;
+  for (const TSaveAnswer answer : {TSaveAnswer::saSave, TSaveAnswer::saCancel}) {
+    SCOPED_TRACE(answer == TSaveAnswer::saSave ? "saved" : "cancelled");
+    TMainForm& form = StartCase();
+    NewEnableEditButton(form)->click();
+    Edit(*NewEditor(form), "{ edited }");
+    std::filesystem::remove(NewPath());
+    saves_->Asked.clear();
+    saves_->Answers = {answer};
+    NewSaveButton(form)->click();
+    ASSERT_EQ(saves_->Asked.size(), 1);
+    EXPECT_EQ(saves_->Asked[0].toStdString(),
+              NewPath() + " was deleted on disk after the new pane loaded or saved it. Save the pane's text to it, "
+                          "which makes the file again, or cancel?");
+    EXPECT_EQ(std::filesystem::exists(NewPath()), answer == TSaveAnswer::saSave);
+    if (answer == TSaveAnswer::saSave) EXPECT_EQ(ReadFileText(NewPath()), edited);
+    EXPECT_FALSE(std::filesystem::exists(NewPath() + ".000.bak")) << "no file, no backup";
+    EXPECT_EQ(NewEditor(form)->Modified(), answer == TSaveAnswer::saCancel);
+    EXPECT_TRUE(errors_.isEmpty());
+  }
+  saves_.reset();
+  TMainForm& form = StartCase();
+  Edit(*NewEditor(form), "{ edited }");
+  std::filesystem::remove(NewPath());
+  ModalAnswer<QMessageBox> box([](QMessageBox& question) {
+    QStringList buttons;
+    for (const QAbstractButton* button : question.buttons()) buttons << button->text().remove(u'&');
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "Save"}));
+    ASSERT_NE(question.defaultButton(), nullptr);
+    EXPECT_EQ(question.defaultButton(), question.button(QMessageBox::Cancel));
+    question.defaultButton()->click();
+  });
+  NewSaveButton(form)->click();
+  EXPECT_TRUE(box.Answered());
+  EXPECT_FALSE(std::filesystem::exists(NewPath()));
+  saves_.emplace();
+}
+
+// git difftool names /dev/null for the missing side of an added or deleted
+// file: each pane loads it as an empty file, from the command line and the
+// browse dialog, and a save to it is refused with the reason.
+TEST_F(MainFilesTest, TheNullDeviceIsAnEmptyFileThatIsNeverWritten) {
+  for (const bool added : {true, false}) {
+    SCOPED_TRACE(added ? "an added file" : "a deleted file");
+    TMainForm& form = added ? Start({NewPath(), "/dev/null"}) : Start({"/dev/null", OldPath()});
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    TSourcePane* empty = added ? OldPane(form) : NewPane(form);
+    EXPECT_EQ(empty->FileName, "/dev/null");
+    EXPECT_EQ(empty->Editor->Lines().Text(), "");
+    ASSERT_NE(form.Comparison().Tree(), nullptr) << "the pair is compared";
+    EXPECT_GT(DiffTreeView(form)->topLevelItemCount(), 0);
+    EXPECT_EQ(ParseNotes(form)->text(), "") << "an empty side has nothing to note";
+    empty->EnableEdit->click();
+    Edit(*empty->Editor, "{ typed }");
+    empty->Save->click();
+    EXPECT_EQ(errors_.join(u'\n').toStdString(), "Cannot create file /dev/null: Not a regular file");
+    EXPECT_TRUE(empty->Editor->Modified());
+    errors_.clear();
+    empty->Editor->SetModified(false);
+  }
+  TMainForm& form = StartWithBothUnits();
+  Choose([&] { OpenOldItem(form)->trigger(); }, "/dev", "null");
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(OldPane(form)->FileName, "/dev/null");
+  EXPECT_EQ(OldEditor(form)->Lines().Text(), "");
+  Choose([&] { OpenOldItem(form)->trigger(); }, "/dev", "zero");
+  EXPECT_EQ(errors_.join(u'\n').toStdString(), "/dev/zero is not a regular file");
 }
 
 // The question itself: a message box with Overwrite, Reload and Cancel, in
@@ -806,6 +888,36 @@ TEST_F(MainFilesTest, StoredLayoutValuesComeBackWhenTheWindowIsFirstShown) {
     report_.reset();
     form_.reset();
   }
+}
+
+// The desktop may size the window after it is shown (a maximized window
+// starts at its normal size): the stored split is kept against the size
+// the window ends up with, until the user acts; from then on the panes keep
+// their share.
+TEST_F(MainFilesTest, TheStoredSplitIsRestoredAgainstTheWindowsFinalSize) {
+  ASSERT_TRUE(AppRegistry->OpenKey("TMainForm", true));
+  AppRegistry->WriteBool("Align", false);
+  AppRegistry->WriteInteger("SplitPos", 400);
+  AppRegistry->CloseKey();
+  TMainForm& form = StartShown();
+  Pages(form)->setCurrentWidget(SourcePage(form));
+  QCoreApplication::processEvents();
+  const int small = SourcePage(form)->height();
+  ASSERT_LT(small * 3 / 4, 400) << "the window starts too small for the split";
+  EXPECT_EQ(OldPane(form)->height(), small / 2);
+
+  form.resize(1000, 1100);  // the desktop maximizes it
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OldPane(form)->height(), 400);
+  form.resize(1000, 1000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OldPane(form)->height(), 400);
+
+  QTest::mouseClick(DiffTreeView(form)->viewport(), Qt::LeftButton);
+  const int before = PaneSplitter(form)->height();
+  form.resize(1000, 800);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OldPane(form)->height(), 400 * PaneSplitter(form)->height() / before) << "the share is kept";
 }
 
 // Nothing kept yet: the navigator starts beside the files being compared,

@@ -442,7 +442,7 @@ TEST_F(MainFormTest, ContentsOpensTheInstalledReadmeWithTheDesktopsViewer) {
   std::filesystem::create_directories(folder_ / "bin");
   std::filesystem::create_directories(folder_ / "viewer");
   ExePath = folder_ / "bin/";
-  const std::string readme = folder_ / "share/doc/brevant/README.md";
+  const std::string readme = folder_ / "share/brevant/README.md";
   // The stand-in viewer records what it is asked to open.
   const std::string opened = folder_ / "opened";
   WriteFileText(folder_ / "viewer/xdg-open", "#!/bin/sh\necho \"$@\" >> '" + opened + "'\n");
@@ -462,7 +462,7 @@ TEST_F(MainFormTest, ContentsOpensTheInstalledReadmeWithTheDesktopsViewer) {
   };
   EXPECT_EQ(message(), "The help file " + readme + " is not installed.");
 
-  std::filesystem::create_directories(folder_ / "share/doc/brevant");
+  std::filesystem::create_directories(folder_ / "share/brevant");
   WriteFileText(readme, "# Quarnel\n");
   EXPECT_EQ(message(), "") << "no message when it opens";
   for (int i = 0; i < 500 && ReadFileText(opened).empty(); ++i) QTest::qWait(10);
@@ -648,8 +648,10 @@ TEST_F(MainFormTest, EquivalentFilesGiveAnEmptyTreeAndTheMessage) {
       shown = box.text();
       box.accept();
     });
+    const QString title = QGuiApplication::applicationDisplayName();
     TMainForm& form = empty ? Start({}) : StartWithBothUnits();
     if (empty) form.Button1Click();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), title);
     EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(shown, "The compared files syntactically are equivalent.");
     EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 0);
@@ -708,6 +710,14 @@ TEST_F(MainFormTest, NotesBesideTheTreeSayWhereAParseStopped) {
   EXPECT_EQ(ParseNotes(form)->text(), QString::fromStdString("New File: new.pas(" + std::to_string(line) +
                                                              "): parse stopped: \"=\" expected but \":\" found"));
   EXPECT_NE(Node({"Procedure/Function", "Area"}), nullptr);  // shown deleted, as the note explains
+  // The report has the note below it, as quarnel prints it.
+  form.Button1Click();
+  const TStringList report = report_->Lines();
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(report.back(), NewPath() + "(" + std::to_string(line) + "): parse stopped: \"=\" expected but \":\" found");
+  EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                          [](const std::string& l) { return l.find("parse stopped") != std::string::npos; }),
+            1);
 
   // Both files stopping: both notes, the old file's first, also beside an
   // empty tree.

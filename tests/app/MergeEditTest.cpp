@@ -1219,6 +1219,29 @@ TEST_F(MergeWindowTest, ALineFeedInsideAnRtfLineBreaksIt) {
   delete &form;
 }
 
+// An RTF workspace names the characters beyond ASCII by their Unicode
+// values, which other RTF readers show, and reads them back as the bytes
+// they were; one written as bytes, as earlier versions wrote it, still
+// opens.
+TEST_F(MergeWindowTest, AnRtfWorkspaceWritesCharactersAsUnicode) {
+  const CodePageGuard guard("UTF-8");
+  const std::string oldText = "s := 'gr\xC3\xBC\xC3\x9F" "e';\n";
+  const std::string newText = "s := '\xD0\xB6';\n";
+  TMergeEditForm* form = MergePanes(oldText, newText);
+  ASSERT_NE(form, nullptr);
+  form->SaveWorkspace(folder_ / "work.rtf", true);
+  const std::string rtf = ReadFileText(folder_ / "work.rtf");
+  EXPECT_NE(rtf.find("gr\\u252\\'fc\\u223\\'dfe"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\u1078?"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\'c3"), std::string::npos) << rtf;
+  TMergeEditForm& reopened = Window();
+  reopened.LoadFromFile(folder_ / "work.rtf");
+  EXPECT_EQ(reopened.DocumentLines(), form->DocumentLines());
+  WriteFileText(folder_ / "old.rtf", "{\\rtf1\\ansi{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 s := 'gr\\'c3\\'bc';\\par}");
+  reopened.LoadFromFile(folder_ / "old.rtf");
+  EXPECT_EQ(MergeEditor(reopened)->LineText(0), QString::fromUtf8("s := 'gr\u00FC';"));
+}
+
 // Bytes the ANSI code page rejects are shown as Latin-1 and saved back as
 // they were.
 TEST_F(MergeWindowTest, LinesKeepTheirBytes) {

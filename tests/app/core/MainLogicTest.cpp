@@ -159,9 +159,9 @@ TEST(MainLogic, GuttersGrowWithTheFont) {
 }
 
 TEST(MainLogic, TheHelpIsTheReadmeInstalledBesideTheProgram) {
-  EXPECT_EQ(InstalledHelpFile("/usr/bin/"), "/usr/share/doc/brevant/README.md");
-  EXPECT_EQ(InstalledHelpFile("/opt/q/bin/"), "/opt/q/share/doc/brevant/README.md");
-  EXPECT_EQ(InstalledHelpFile("/"), "/share/doc/brevant/README.md");
+  EXPECT_EQ(InstalledHelpFile("/usr/bin/"), "/usr/share/brevant/README.md");
+  EXPECT_EQ(InstalledHelpFile("/opt/q/bin/"), "/opt/q/share/brevant/README.md");
+  EXPECT_EQ(InstalledHelpFile("/"), "/share/brevant/README.md");
 }
 
 TEST(MainStartup, DefaultsAndTheFilterText) {
