@@ -28,6 +28,13 @@ void InstallEditorAccessibility() {
   (void)installed;
 }
 
+bool AccessibilityListens() { return TAccessibilitySeams::Listener != nullptr || QAccessible::isActive(); }
+
+void TellAccessibility(QAccessibleEvent& event) {
+  if (TAccessibilitySeams::Listener) return TAccessibilitySeams::Listener(&event);
+  QAccessible::updateAccessibility(&event);
+}
+
 TEditorAccessible::TEditorAccessible(TLinesEditor* editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}
 
 TLinesEditor& TEditorAccessible::Editor() const { return *static_cast<TLinesEditor*>(widget()); }

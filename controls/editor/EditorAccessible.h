@@ -57,3 +57,15 @@ class TEditorAccessible : public QAccessibleWidget,
 
 // Makes the editors' accessible objects; once is enough.
 void InstallEditorAccessibility();
+
+// Whether a screen reader listens: the editors work out their events only
+// then.
+bool AccessibilityListens();
+// Sends Event to the screen reader.
+void TellAccessibility(QAccessibleEvent& event);
+
+// For tests only: Qt's offscreen platform has no screen reader to turn its
+// accessibility on; with a Listener set, the editors' events go to it.
+struct TAccessibilitySeams {
+  static inline void (*Listener)(QAccessibleEvent* event) = nullptr;
+};

@@ -151,16 +151,31 @@ TLineCells::TLineCells(QString text, const TTabStops& tabs) : text_(std::move(te
   plain_ = std::all_of(text_.cbegin(), text_.cend(), [](QChar c) { return IsPlainUnit(c.unicode()); });
   end_ = {length, length, length};
   if (plain_) return;
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_);
+  // Each stretch is found from its checkpoint on, as Walk finds it again,
+  // in a window of the text after it: a character the window cuts is left
+  // to the next stretch.
   int index = 0, column = 0, character = 0;
   while (index < length) {
-    if (character % kCheckpoint == 0) checkpoints_.push_back({index, column, character});
-    qsizetype next = finder.toNextBoundary();
-    if (next <= index) next = length;
-    const TCell cell = CellOf(text_, index, static_cast<int>(next) - index, column, tabs_);
-    index = cell.End();
-    column = cell.EndColumn();
-    ++character;
+    checkpoints_.push_back({index, column, character});
+    for (int window = 8 * kCheckpoint;; window *= 2) {
+      const int stop = std::min(length, index + window);
+      QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + index, stop - index);
+      int at = index, atColumn = column, found = 0;
+      while (found < kCheckpoint && at < stop) {
+        qsizetype next = finder.toNextBoundary();
+        next = next <= 0 ? stop : index + next;
+        if (next >= stop && stop < length) break;
+        const TCell cell = CellOf(text_, at, static_cast<int>(next) - at, atColumn, tabs_);
+        at = cell.End();
+        atColumn = cell.EndColumn();
+        ++found;
+      }
+      if (found == 0) continue;  // one character longer than the window
+      index = at;
+      column = atColumn;
+      character += found;
+      break;
+    }
   }
   if (checkpoints_.empty()) checkpoints_.push_back({0, 0, 0});
   end_ = {length, column, character};

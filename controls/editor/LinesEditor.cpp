@@ -153,7 +153,7 @@ void TLinesEditor::SetTabs(const TTabStops& tabs) {
 
 void TLinesEditor::TextChanging(const TTextChange& change) {
   removing_.reset();
-  if (!QAccessible::isActive()) return;
+  if (!AccessibilityListens()) return;
   removing_.emplace(Offsets().Offset(change.From), document_->Between(change.From, change.To).Text);
 }
 
@@ -162,18 +162,18 @@ void TLinesEditor::TextChanged(const TTextChange& change) {
   // The view's caches follow first, so that the places are clamped to the
   // lines as they are now.
   LinesChanged(change);
-  if (removing_ && change.Places && QAccessible::isActive()) {
+  if (removing_ && change.Places && AccessibilityListens()) {
     const auto& [at, removed] = *removing_;
     const QString inserted = document_->Between(change.From, change.NewEnd).Text;
     if (removed.isEmpty()) {
       QAccessibleTextInsertEvent event(this, at, inserted);
-      QAccessible::updateAccessibility(&event);
+      TellAccessibility(event);
     } else if (inserted.isEmpty()) {
       QAccessibleTextRemoveEvent event(this, at, removed);
-      QAccessible::updateAccessibility(&event);
+      TellAccessibility(event);
     } else {
       QAccessibleTextUpdateEvent event(this, at, removed, inserted);
-      QAccessible::updateAccessibility(&event);
+      TellAccessibility(event);
     }
   }
   removing_.reset();
@@ -181,15 +181,15 @@ void TLinesEditor::TextChanged(const TTextChange& change) {
 }
 
 void TLinesEditor::TextReplaced() {
-  const int before = offsets_ && QAccessible::isActive() ? offsets_->Count() : 0;
+  const int before = offsets_ && AccessibilityListens() ? offsets_->Count() : 0;
   if (offsets_) offsets_->Replaced();
   cells_.clear();
   LinesReplaced();
   Reset();
-  if (!QAccessible::isActive()) return;
+  if (!AccessibilityListens()) return;
   // As Qt's own controls tell it: the characters that went, as blanks.
   QAccessibleTextUpdateEvent event(this, 0, QString(before, u' '), document_->Between({}, End()).Text);
-  QAccessible::updateAccessibility(&event);
+  TellAccessibility(event);
 }
 
 void TLinesEditor::ModifiedChanged() { StatusChanged(); }
@@ -390,11 +390,18 @@ void TLinesEditor::PaintCells(QPainter& painter, const TShownLine& view, int ind
       glyphs += part;
       ++d;
     }
-    const QFont& font = StyledFont(run.Style);
+    // An underline runs under the whole cells, wide characters drawn one by
+    // one too.
+    const QFont& font = StyledFont(run.Style & ~fsUnderline);
     painter.setFont(font);
     painter.setPen(run.FC);
     const QFontMetricsF metrics(font);
     const int columns = shown[d - 1].EndColumn() - shown[c].Column;
+    if (run.Style & fsUnderline) {
+      const qreal under = y + ascent_ + std::max<qreal>(1, metrics.underlinePos());
+      painter.fillRect(QRectF(x(shown[c].Column), under, columns * cellWidth_, std::max<qreal>(1, metrics.lineWidth())),
+                       run.FC);
+    }
     const bool whole = glyphs.size() == static_cast<qsizetype>(d - c) &&
                        std::all_of(shown.begin() + static_cast<ptrdiff_t>(c), shown.begin() + static_cast<ptrdiff_t>(d),
                                    [](const TCell& cell) { return cell.Kind == TCellKind::Text; }) &&
@@ -473,16 +480,16 @@ void TLinesEditor::CaretMoved(TTextPos oldCaret, TTextPos oldAnchor) {
 }
 
 void TLinesEditor::AccessibleCaretMoved(TTextPos oldCaret, TTextPos oldAnchor) {
-  if (!QAccessible::isActive()) return;
+  if (!AccessibilityListens()) return;
   if (oldCaret != caret_) {
     QAccessibleTextCursorEvent event(this, Offsets().Offset(caret_));
-    QAccessible::updateAccessibility(&event);
+    TellAccessibility(event);
   }
   if (oldAnchor != oldCaret || anchor_ != caret_) {
     const int start = HasSelection() ? Offsets().Offset(SelectionStart()) : -1;
     const int end = HasSelection() ? Offsets().Offset(SelectionEnd()) : -1;
     QAccessibleTextSelectionEvent event(this, start, end);
-    QAccessible::updateAccessibility(&event);
+    TellAccessibility(event);
   }
 }
 
@@ -516,11 +523,11 @@ void TLinesEditor::CentreLine(int line) {
 void TLinesEditor::SetReadOnly(bool value) {
   readOnly_ = value;
   setAttribute(Qt::WA_InputMethodEnabled, !value);
-  if (QAccessible::isActive()) {
+  if (AccessibilityListens()) {
     QAccessible::State changed;
     changed.readOnly = changed.editable = true;
     QAccessibleStateChangeEvent event(this, changed);
-    QAccessible::updateAccessibility(&event);
+    TellAccessibility(event);
   }
 }
 
@@ -761,6 +768,12 @@ bool TLinesEditor::HandleEditKey(QKeyEvent& event) {
     Cut();
   } else if (event.matches(K::Paste)) {
     Paste();
+  } else if (event.matches(K::DeleteEndOfWord)) {
+    if (selection) Type(QString(), false);
+    else removeTo(WordRight(caret_));
+  } else if (event.matches(K::DeleteStartOfWord)) {
+    if (selection) Type(QString(), false);
+    else removeTo(WordLeft(caret_));
   } else if (event.matches(K::Delete) || event.key() == Qt::Key_Backspace) {
     // Both take a whole character, never half of one.
     const bool forward = event.key() != Qt::Key_Backspace;
@@ -774,12 +787,6 @@ bool TLinesEditor::HandleEditKey(QKeyEvent& event) {
     } else if (caret_.Line > 0) {
       removeTo({caret_.Line - 1, LineLength(caret_.Line - 1)});
     }
-  } else if (event.matches(K::DeleteEndOfWord)) {
-    if (selection) Type(QString(), false);
-    else removeTo(WordRight(caret_));
-  } else if (event.matches(K::DeleteStartOfWord)) {
-    if (selection) Type(QString(), false);
-    else removeTo(WordLeft(caret_));
   } else if (event.matches(K::InsertParagraphSeparator) || event.matches(K::InsertLineSeparator)) {
     Type(QStringLiteral("\n"), false);
   } else if (IsTypedText(event)) {
