@@ -974,6 +974,31 @@ void TLinesEditor::Zoom(int steps) {
 
 // --- Drag and drop ---
 
+void TLinesEditor::MoveSelection(TTextPos at) {
+  if (readOnly_ || !HasSelection() || InSelection(at) || at == SelectionEnd()) return;
+  // The text goes in at the drop and out where it was, whichever first
+  // keeps the other place.
+  const TTextPos start = SelectionStart(), end = SelectionEnd();
+  const QString text = SelectedText();
+  if (at < start) {
+    EditText(start, end, QString());
+    Document().JoinNextEdit();
+    const TTextPos inserted = EditText(at, at, text);
+    SetSelection(at, inserted);
+  } else {
+    const TTextPos inserted = EditText(at, at, text);
+    Document().JoinNextEdit();
+    EditText(start, end, QString());
+    // The removal before it moved the inserted text up by what it took.
+    const TTextPos from = at.Line == end.Line ? TTextPos{start.Line, start.Index + at.Index - end.Index}
+                                              : TTextPos{at.Line - (end.Line - start.Line), at.Index};
+    const TTextPos to = inserted.Line == end.Line
+                            ? TTextPos{start.Line, start.Index + inserted.Index - end.Index}
+                            : TTextPos{inserted.Line - (end.Line - start.Line), inserted.Index};
+    SetSelection(from, to);
+  }
+}
+
 void TLinesEditor::StartDrag() {
   auto* drag = new QDrag(this);
   drag->setMimeData(SelectionData());
@@ -1016,27 +1041,7 @@ void TLinesEditor::dropEvent(QDropEvent* event) {
     if (InsertData(*event->mimeData(), at, at)) event->acceptProposedAction();
     return;
   }
-  // A move within the text is one step of the undo: the text goes in at
-  // the drop, and out where it was, whichever first keeps the other place.
-  const TTextPos start = SelectionStart(), end = SelectionEnd();
-  const QString text = SelectedText();
-  if (at < start) {
-    EditText(start, end, QString());
-    Document().JoinNextEdit();
-    const TTextPos inserted = EditText(at, at, text);
-    SetSelection(at, inserted);
-  } else {
-    const TTextPos inserted = EditText(at, at, text);
-    Document().JoinNextEdit();
-    EditText(start, end, QString());
-    // The removal before it moved the inserted text up by what it took.
-    const TTextPos from = at.Line == end.Line ? TTextPos{start.Line, start.Index + at.Index - end.Index}
-                                              : TTextPos{at.Line - (end.Line - start.Line), at.Index};
-    const TTextPos to = inserted.Line == end.Line
-                            ? TTextPos{start.Line, start.Index + inserted.Index - end.Index}
-                            : TTextPos{inserted.Line - (end.Line - start.Line), inserted.Index};
-    SetSelection(from, to);
-  }
+  MoveSelection(at);
   droppedHere_ = true;
   event->setDropAction(Qt::MoveAction);
   event->accept();

@@ -105,6 +105,10 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   virtual void Copy() const;
   virtual void Paste();
   void SelectAll();
+  // Moves the selected text to At, as a drag within the text does: one
+  // step of the undo, the moved text selected. Nothing when At is inside
+  // the selection.
+  void MoveSelection(TTextPos at);
   // The text being composed by the input method, shown at the caret.
   const QString& Preedit() const { return preedit_; }
 

@@ -248,7 +248,7 @@ class RecordedAccessibility {
   struct Event {
     QAccessible::Event Type;
     int Position = -1;
-    QString Text;
+    QString Text{};
     bool operator==(const Event&) const = default;
   };
   RecordedAccessibility() {
@@ -428,6 +428,43 @@ TEST_F(TextControl, DroppedTextGoesInWhereItIsDropped) {
   editor.SetReadOnly(true);
   EXPECT_FALSE(drop(text));
   EXPECT_EQ(Line(0), "onXYe two");
+}
+
+// Selected text dragged within the editor moves there as one step of the
+// undo, and stays selected where it went.
+TEST_F(TextControl, SelectedTextDraggedWithinTheEditorMovesThere) {
+  const QString before = QStringLiteral("one two three\nfour\nabab");
+  const struct {
+    const char* name;
+    TTextPos from, to, at;
+    QString result;
+    QString selected;
+  } cases[] = {
+      {"back in its line", {0, 4}, {0, 7}, {0, 0}, "twoone  three\nfour\nabab", "two"},
+      {"on in its line", {0, 0}, {0, 4}, {0, 7}, "twoone  three\nfour\nabab", "one "},
+      {"to a later line", {0, 0}, {0, 4}, {1, 2}, "two three\nfoone ur\nabab", "one "},
+      {"back from a later line", {2, 0}, {2, 2}, {0, 0}, "abone two three\nfour\nab", "ab"},
+      {"lines into the last of them", {0, 4}, {1, 1}, {1, 3}, "one outwo three\nfr\nabab", "two three\nf"},
+      {"lines to the end of a later one", {0, 0}, {1, 0}, {2, 4}, "four\nababone two three\n", "one two three\n"},
+      {"into itself: nothing", {0, 0}, {0, 7}, {0, 3}, before, "one two"},
+      {"to its own end: nothing", {0, 0}, {0, 3}, {0, 3}, before, "one"},
+  };
+  auto all = [&] {
+    QStringList lines;
+    for (int i = 0; i < editor.Lines().Count(); ++i) lines << Line(i);
+    return lines.join(u'\n');
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(before);
+    editor.SetSelection(c.from, c.to);
+    editor.MoveSelection(c.at);
+    EXPECT_EQ(all(), c.result);
+    EXPECT_EQ(editor.SelectedText(), c.selected);
+    if (c.result == before) continue;
+    editor.Undo();
+    EXPECT_EQ(all(), before) << "one step of the undo";
+  }
 }
 
 // Ctrl+wheel zooms the font a point a notch; the wheel alone scrolls.
