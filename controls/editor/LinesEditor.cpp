@@ -24,6 +24,40 @@
 #include "controls/editor/EditorAccessible.h"
 #include "controls/editor/TextOffsets.h"
 
+// The primary selection as an editor offers it: its data are made only
+// when a program asks for them, since selecting with the keys offers it at
+// every step and the selection may be the whole of a big text. It keeps the
+// place of the selection; the editor has it make its data before an edit
+// changes the text there.
+class TSelectionOffer : public QMimeData {
+ public:
+  TSelectionOffer(const TLinesEditor& editor, TTextPos from, TTextPos to) : editor_(&editor), from_(from), to_(to) {
+    const std::unique_ptr<QMimeData> empty(editor.DataOf({}, {}));
+    formats_ = empty->formats();
+  }
+  QStringList formats() const override { return formats_; }
+  bool hasFormat(const QString& mimeType) const override { return formats_.contains(mimeType); }
+  // The text is about to change: the data are made from it as it still is.
+  void Keep() const {
+    if (!data_ && editor_) data_.reset(editor_->DataOf(from_, to_));
+  }
+  // The text went at once (another file shown): the offer holds nothing.
+  void Forget() { editor_.clear(); }
+
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+    Keep();
+    if (!data_ || !formats_.contains(mimeType)) return {};
+    return data_->data(mimeType);
+  }
+
+ private:
+  QPointer<const TLinesEditor> editor_;
+  TTextPos from_, to_;
+  QStringList formats_;
+  mutable std::unique_ptr<QMimeData> data_;
+};
+
 namespace {
 
 // Typed text is taken as it comes, unless Ctrl (without Alt, which AltGr
@@ -152,6 +186,7 @@ void TLinesEditor::SetTabs(const TTabStops& tabs) {
 // --- The text ---
 
 void TLinesEditor::TextChanging(const TTextChange& change) {
+  if (offer_) offer_->Keep();
   removing_.reset();
   if (!AccessibilityListens()) return;
   removing_.emplace(Offsets().Offset(change.From), document_->Between(change.From, change.To).Text);
@@ -181,6 +216,7 @@ void TLinesEditor::TextChanged(const TTextChange& change) {
 }
 
 void TLinesEditor::TextReplaced() {
+  if (offer_) offer_->Forget();
   const int before = offsets_ && AccessibilityListens() ? offsets_->Count() : 0;
   if (offsets_) offsets_->Replaced();
   cells_.clear();
@@ -610,9 +646,9 @@ void TLinesEditor::Redo() {
 
 // --- The clipboards ---
 
-QMimeData* TLinesEditor::SelectionData() const {
+QMimeData* TLinesEditor::DataOf(TTextPos from, TTextPos to) const {
   auto* data = new QMimeData;
-  data->setText(SelectedText());
+  data->setText(document_->Between(from, to).Text);
   return data;
 }
 
@@ -645,7 +681,9 @@ void TLinesEditor::Paste() {
 
 void TLinesEditor::OfferPrimarySelection() const {
   QClipboard* clipboard = QApplication::clipboard();
-  if (clipboard->supportsSelection() && HasSelection()) clipboard->setMimeData(SelectionData(), QClipboard::Selection);
+  if (!clipboard->supportsSelection() || !HasSelection()) return;
+  offer_ = new TSelectionOffer(*this, SelectionStart(), SelectionEnd());
+  clipboard->setMimeData(offer_, QClipboard::Selection);
 }
 
 void TLinesEditor::SelectAll() {

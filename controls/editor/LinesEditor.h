@@ -12,6 +12,7 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 
 #include "controls/ColourScheme.h"
 
@@ -29,6 +30,7 @@
 #include "controls/editor/TextDocument.h"
 
 class QMimeData;
+class TSelectionOffer;
 class TTextOffsets;
 class QPainter;
 
@@ -104,6 +106,9 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   void Cut();
   virtual void Copy() const;
   virtual void Paste();
+  // The text from From to To as data for the clipboard or a drag.
+  virtual QMimeData* DataOf(TTextPos from, TTextPos to) const;
+  QMimeData* SelectionData() const { return DataOf(SelectionStart(), SelectionEnd()); }
   void SelectAll();
   // Moves the selected text to At, as a drag within the text does: one
   // step of the undo, the moved text selected. Nothing when At is inside
@@ -173,8 +178,6 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   void ClearUndo() { document_->ClearUndo(); }
   // Typed or pasted text replaces the selection.
   void Type(const QString& text, bool typed);
-  // The selection as data for the clipboard or a drag.
-  virtual QMimeData* SelectionData() const;
   // Puts in the text Data holds, where a paste or a drop puts it, as one
   // step of the undo; false when it holds none.
   virtual bool InsertData(const QMimeData& data, TTextPos from, TTextPos to);
@@ -266,6 +269,8 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   mutable std::unique_ptr<TTextOffsets> offsets_;
   // What the step under way removes, where, for assistive technology.
   std::optional<std::pair<int, QString>> removing_;
+  // The primary selection this editor offers, while it is the clipboard's.
+  mutable QPointer<TSelectionOffer> offer_;
   QBasicTimer caretBlink_;
   bool caretOn_ = true;
   QBasicTimer dragScroll_;

@@ -209,8 +209,8 @@ std::optional<std::pair<TTextPos, TTextPos>> TRichLinesEdit::Find(const QString&
 
 // --- Clipboard ---
 
-QMimeData* TRichLinesEdit::SelectionData() const {
-  const TTextPiece piece = Document().Between(SelectionStart(), SelectionEnd());
+QMimeData* TRichLinesEdit::DataOf(TTextPos from, TTextPos to) const {
+  const TTextPiece piece = Document().Between(from, to);
   const std::vector<TFormatRun> runs = RunsOf(piece, Document());
   auto* data = new QMimeData;
   data->setText(piece.Text);

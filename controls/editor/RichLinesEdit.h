@@ -51,9 +51,9 @@ class TRichLinesEdit : public TLinesEditor {
   void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) override;
   void StatusChanged() override;
   void LinesChanged(const TTextChange& change) override;
-  // The selection with its formats, for this window, other rich-text
+  // The text with its formats, for this window, other rich-text
   // programs and plain text; what they give back keeps its formats.
-  QMimeData* SelectionData() const override;
+  QMimeData* DataOf(TTextPos from, TTextPos to) const override;
   bool InsertData(const QMimeData& data, TTextPos from, TTextPos to) override;
   // The edit commands, as a rich-text control offers them.
   void contextMenuEvent(QContextMenuEvent* event) override;

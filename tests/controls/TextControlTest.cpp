@@ -392,12 +392,15 @@ TEST_F(TextControl, ThePrimarySelectionIsSetBySelectingAndPastedByTheMiddleButto
   }
   EXPECT_EQ(clipboard->text(QClipboard::Selection), "two");
   EXPECT_EQ(Line(0), "twoone two");
-  // A selection made with the mouse is offered when the button is let go.
+  // A selection made with the mouse is offered when the button is let go,
+  // as it was selected though the text changes before it is asked for.
   QTest::mouseDClick(editor.viewport(), Qt::LeftButton, {}, PointAt(1, 0));
+  editor.SetCaret(0, 0);
+  QTest::keyClick(&editor, Qt::Key_Delete);
   EXPECT_EQ(clipboard->text(QClipboard::Selection), "twoone");
   editor.SetReadOnly(true);
   QTest::mouseClick(editor.viewport(), Qt::MiddleButton, {}, PointAt(1, 0));
-  EXPECT_EQ(Line(0), "twoone two") << "a read-only editor takes nothing";
+  EXPECT_EQ(Line(0), "woone two") << "a read-only editor takes nothing";
 }
 
 // Text dragged from another control or program goes in where it is
