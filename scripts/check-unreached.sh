@@ -17,9 +17,10 @@
 #   that sees one emit it, used or not, and -O0 inlines no call away (nor
 #   does always_inline, which this build turns into noinline), so an inline
 #   function counts as reached exactly when a reached function calls it.
-# - Templates exist in object code only as instantiations: one that the
-#   libraries or the tests make and the programs do not keep is listed; a
-#   template that nothing instantiates is not seen.
+# - Templates exist in object code only as instantiations: a template counts
+#   as reached when the programs keep one of its instantiations, and one
+#   that only the tests instantiate is listed; a template that nothing
+#   instantiates is not seen.
 # - Virtual functions: a class's vtable names all of them, so each one is
 #   kept wherever the class is built; an override that no call reaches is not
 #   seen. Qt's slots and signals are kept the same way by their class's
@@ -90,10 +91,31 @@ awk -F'\t' -v root="$source_root/" -v build="$build/" '
     close(root file)
     return text
   }
-  FILENAME == ARGV[1] { kept[$0] = 1; next }
+  # A function by its name and parameters; an instantiation of a template
+  # by the name alone, without the template'"'"'s arguments, so that one
+  # that the programs keep stands for all.
+  function key(name,    open, depth, i, c, head, bare) {
+    depth = 0
+    for (i = length(name); i > 0; --i) {
+      c = substr(name, i, 1)
+      if (c == ")") ++depth
+      else if (c == "(" && --depth == 0) { open = i; break }
+    }
+    head = substr(name, 1, open - 1)
+    if (!open || head !~ /</) return name
+    depth = 0
+    for (i = 1; i <= length(head); ++i) {
+      c = substr(head, i, 1)
+      if (c == "<") ++depth
+      else if (c == ">") --depth
+      else if (depth == 0) bare = bare c
+    }
+    return bare
+  }
+  FILENAME == ARGV[1] { kept[key($0)] = 1; next }
   FILENAME == ARGV[2] {
     # A function: mangled, file:line, declaration, name.
-    if ($4 in kept || $4 ~ /\{lambda\(/ || $3 ~ /(^|[ ])constexpr /) next
+    if (key($4) in kept || $4 ~ /\{lambda\(/ || $3 ~ /(^|[ ])constexpr /) next
     file = $2; n = file; sub(/:[0-9]+$/, "", file); sub(/^.*:/, "", n); n += 0
     if ((file = product(file)) == "") next
     text = line_of(file, n)
