@@ -4,14 +4,11 @@
 
 #include <algorithm>
 
-#include "base/AsciiCase.h"
 #include "base/Exceptions.h"
 #include "support/Startup.h"
 
 std::unique_ptr<TAppRegistry> AppRegistry;
-std::unique_ptr<TClassList> ClassList;
 std::string (*GetComponentPath)(const TComponent* component) = DefaultComponentPath;
-const std::array<unsigned char, 256>& AnsiLowerTable = ascii::kLower;
 
 namespace {
 
@@ -158,7 +155,7 @@ bool TAppRegistry::OpenAppKey(const std::string& key, bool canCreate) {
 }
 
 // ---------------------------------------------------------------------------
-// Component keys and the class list
+// Component keys
 
 std::string DefaultComponentPath(const TComponent* component) {
   if (!component) return "";
@@ -166,8 +163,4 @@ std::string DefaultComponentPath(const TComponent* component) {
   const std::string name = component->Name().empty() ? component->ClassName() : component->Name();
   const TComponent* owner = component->Owner();
   return owner ? AddKeyBackslash(DefaultComponentPath(owner)) + name : name;
-}
-
-void TClassList::Clear() {
-  while (!items_.empty()) items_.erase(items_.begin());
 }

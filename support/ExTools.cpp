@@ -1,5 +1,5 @@
-// The shared small routines: text, file names, dates, delay, desktop opener,
-// file sizes and the index quicksort.
+// The shared small routines: text, file names, dates, delay, desktop opener
+// and the index quicksort.
 #include "support/ExTools.h"
 
 #include <fcntl.h>
@@ -44,23 +44,6 @@ std::string CopyFrom(const std::string& s, int pos) {
   return s.substr(static_cast<size_t>(pos) - 1);
 }
 
-std::string CopyLeft(const std::string& s, int n) {
-  if (n <= 0) return "";
-  return s.substr(0, static_cast<size_t>(n));
-}
-
-std::string TextBefore(const std::string& s, const std::string& sub) {
-  if (sub.empty()) return "";
-  const size_t at = s.find(sub);
-  return at == std::string::npos ? "" : s.substr(0, at);
-}
-
-std::string TextAfter(const std::string& s, const std::string& sub) {
-  if (sub.empty()) return "";
-  const size_t at = s.find(sub);
-  return at == std::string::npos ? "" : s.substr(at + sub.size());
-}
-
 // One delimiter separates two words, so two in a row enclose an empty word;
 // a text with a zero byte ends there.
 std::string ExtractWord(const std::string& s, int n, const TCharSet& delims) {
@@ -88,14 +71,6 @@ std::string RemoveBackslash(const std::string& path) {
   return result;
 }
 
-bool HasAnyChar(const std::string& s, const std::string& chars) {
-  return s.find_first_of(chars) != std::string::npos;
-}
-
-bool IsValidFileName(const std::string& name) {
-  return !name.empty() && !HasAnyChar(name, ";,=+<>\"[]|");
-}
-
 bool IsIntegerText(const std::string& s) {
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
@@ -107,11 +82,6 @@ bool IsIntegerText(const std::string& s) {
 
 std::string IfRussianUI(const std::string& russianText, const std::string& englishText) {
   return RussianUI ? russianText : englishText;
-}
-
-std::string IfThenStr(bool condition, const std::string& trueText,
-                      const std::string& falseText) {
-  return condition ? trueText : falseText;
 }
 
 bool IsLeapYear(int year) {
@@ -229,12 +199,6 @@ void WipeFile(const std::string& fileName) {
 }
 
 void ReleaseWipeBuffer() { wipeBuffer.reset(); }
-
-int32_t GetFileSizeByName(const std::string& fileName) {
-  struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0) return 0;
-  return static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
-}
 
 bool FileExists(const std::string& name) {
   struct stat st {};

@@ -180,7 +180,6 @@ TSupportLibrary::TSupportLibrary(const TStartOptions& options) {
   try {
     StartExTools(options);
     AllocateThreadSlot();
-    ClassList = std::make_unique<TClassList>();
     AppRegistry = std::make_unique<TAppRegistry>();
   } catch (...) {
     End();
@@ -195,7 +194,6 @@ TSupportLibrary::~TSupportLibrary() {
 }
 
 void TSupportLibrary::End() {
-  ClassList.reset();
   AppRegistry.reset();
   FreeThreadSlot();
   EndExTools();

@@ -12,9 +12,9 @@
 // RegistryKey), RussianUI, InIDE, TimeZoneBias, FarDate, TempFileList,
 // TempPath, PerfFrequency, BitCountTable, ComputerName, WorkgroupName,
 // UserName, (console process only) the console text drivers; then
-// ThreadSlot; then ClassList and AppRegistry, which creates the application
-// key if it is missing. End, in the reverse order: ClassList and AppRegistry
-// are freed, ThreadSlot is freed, the files of TempFileList are wiped.
+// ThreadSlot; then AppRegistry, which creates the application key if it is
+// missing. End, in the reverse order: AppRegistry is freed, ThreadSlot is
+// freed, the files of TempFileList are wiped.
 // The settings file is the one DefaultRegistryFileName names (tests set
 // QUARNEL_REGISTRY). Only one TSupportLibrary may exist at a time.
 #pragma once

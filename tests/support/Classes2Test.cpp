@@ -385,23 +385,4 @@ TEST(ComponentPath, AFormIsNamedByItsClassAndAControlBelowItsOwner) {
   for (const auto& c : cases) EXPECT_EQ(GetComponentPath(c.component), c.path) << c.path;
 }
 
-TEST(ClassListTest, ClearingFreesTheObjectsFromTheFront) {
-  std::vector<int> freed;
-  struct Tracked {
-    Tracked(std::vector<int>& log, int n) : freed(log), id(n) {}
-    ~Tracked() { freed.push_back(id); }
-    std::vector<int>& freed;
-    int id;
-  };
-  {
-    TClassList list;
-    for (int id = 0; id < 3; ++id) list.Add(std::make_unique<Tracked>(freed, id));
-    list.Clear();
-    EXPECT_EQ(list.Count(), 0u);
-    EXPECT_EQ(freed, (std::vector<int>{0, 1, 2}));
-    list.Add(std::make_unique<Tracked>(freed, 3));
-  }
-  EXPECT_EQ(freed, (std::vector<int>{0, 1, 2, 3}));  // destroying the list clears it
-}
-
 }  // namespace
