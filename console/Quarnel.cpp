@@ -224,12 +224,6 @@ bool PrintFolderError(const std::string& folder, std::ostream& out) {
 
 bool IsRealFolderEntry(const std::string& name) { return name != "." && name != ".."; }
 
-int IndexOfFileName(const std::string& name, const std::vector<std::string>& list) {
-  for (size_t i = 0; i < list.size(); ++i)
-    if (ascii::Equal(ExtractFileName(list[i]), name)) return static_cast<int>(i);
-  return -1;
-}
-
 void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int attributes) {
   const size_t slash = pathMask.find_last_of('/');
   const std::string prefix = slash == std::string::npos ? "" : AddBackslash(pathMask.substr(0, slash + 1));

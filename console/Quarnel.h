@@ -42,6 +42,3 @@ constexpr int faArchive = 0x20;
 // a "/" after them, only when Attributes holds faDirectory).
 void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int attributes);
 bool IsRealFolderEntry(const std::string& name);
-// The index of the first entry whose file-name part equals Name (ASCII
-// case-insensitive), or -1.
-int IndexOfFileName(const std::string& name, const std::vector<std::string>& list);
