@@ -8,7 +8,6 @@
 #include "support/Startup.h"
 
 std::unique_ptr<TAppRegistry> AppRegistry;
-std::string (*GetComponentPath)(const TComponent* component) = DefaultComponentPath;
 
 namespace {
 
@@ -110,6 +109,20 @@ bool TWinRegistry::ReadBoolDef(const std::string& name, bool defaultValue) {
   return ReadIntegerDef(name, defaultValue ? 1 : 0) != 0;
 }
 
+namespace {
+
+TRegDataType RegDataTypeOf(uint32_t systemType) {
+  switch (systemType) {
+    case REG_SZ: return TRegDataType::rdString;
+    case REG_EXPAND_SZ: return TRegDataType::rdExpandString;
+    case REG_DWORD: return TRegDataType::rdInteger;
+    case REG_BINARY: return TRegDataType::rdBinary;
+    default: return TRegDataType::rdUnknown;
+  }
+}
+
+}  // namespace
+
 uint32_t TWinRegistry::QueryValueRaw(const std::string& name, void* buffer, TRegDataType& dataType,
                                      uint32_t bufferSize) {
   uint32_t systemType = 0;
@@ -120,16 +133,6 @@ uint32_t TWinRegistry::QueryValueRaw(const std::string& name, void* buffer, TReg
   }
   dataType = RegDataTypeOf(systemType);
   return size;
-}
-
-TRegDataType RegDataTypeOf(uint32_t systemType) {
-  switch (systemType) {
-    case REG_SZ: return TRegDataType::rdString;
-    case REG_EXPAND_SZ: return TRegDataType::rdExpandString;
-    case REG_DWORD: return TRegDataType::rdInteger;
-    case REG_BINARY: return TRegDataType::rdBinary;
-    default: return TRegDataType::rdUnknown;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -157,6 +160,8 @@ bool TAppRegistry::OpenAppKey(const std::string& key, bool canCreate) {
 // ---------------------------------------------------------------------------
 // Component keys
 
+namespace {
+
 std::string DefaultComponentPath(const TComponent* component) {
   if (!component) return "";
   if (component->IsForm()) return component->ClassName();
@@ -164,3 +169,7 @@ std::string DefaultComponentPath(const TComponent* component) {
   const TComponent* owner = component->Owner();
   return owner ? AddKeyBackslash(DefaultComponentPath(owner)) + name : name;
 }
+
+}  // namespace
+
+std::string (*GetComponentPath)(const TComponent* component) = DefaultComponentPath;

@@ -54,8 +54,6 @@ class TWinRegistry : public TRegistry {
                          uint32_t bufferSize);
 };
 
-TRegDataType RegDataTypeOf(uint32_t systemType);
-
 class TAppRegistry : public TWinRegistry {
  public:
   // Over the user's settings file (DefaultRegistryFileName); creates the
@@ -90,7 +88,7 @@ class TComponent {
   virtual bool IsForm() const = 0;
 };
 
-// A form's key is its class name, whoever owns it; any other component's key
-// is its owner's key, "\" and its name (its class name when unnamed).
-std::string DefaultComponentPath(const TComponent* component);
+// The key of a component: a form's key is its class name, whoever owns it;
+// any other component's key is its owner's key, "\" and its name (its class
+// name when unnamed).
 extern std::string (*GetComponentPath)(const TComponent* component);

@@ -28,15 +28,23 @@ std::string ComputerName;
 std::string WorkgroupName;
 std::string UserName;
 
+namespace {
+
+// The first place at or after P whose character is in Chars, or the
+// terminating zero.
 const char* ScanToChars(const char* p, const TCharSet& chars) {
   while (*p != '\0' && !chars.Contains(*p)) ++p;
   return p;
 }
 
+// The first place at or after P whose character is not in Chars, or the
+// terminating zero.
 const char* SkipChars(const char* p, const TCharSet& chars) {
   while (*p != '\0' && chars.Contains(*p)) ++p;
   return p;
 }
+
+}  // namespace
 
 std::string CopyFrom(const std::string& s, int pos) {
   if (pos < 1) pos = 1;
@@ -84,9 +92,13 @@ std::string IfRussianUI(const std::string& russianText, const std::string& engli
   return RussianUI ? russianText : englishText;
 }
 
+namespace {
+
 bool IsLeapYear(int year) {
   return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
+
+}  // namespace
 
 int DaysPerMonth(int year, int month) {
   static const int kDaysPerMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

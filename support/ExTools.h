@@ -33,9 +33,6 @@ extern int TimeZoneBias;
 // the console program leaves it empty.
 extern void (*ProcessMessagesHook)();
 
-const char* ScanToChars(const char* p, const TCharSet& chars);
-const char* SkipChars(const char* p, const TCharSet& chars);
-
 std::string CopyFrom(const std::string& s, int pos);
 std::string ExtractWord(const std::string& s, int n, const TCharSet& delims);
 std::string AddBackslash(const std::string& path);
@@ -44,7 +41,6 @@ std::string RemoveBackslash(const std::string& path);
 bool IsIntegerText(const std::string& s);
 std::string IfRussianUI(const std::string& russianText, const std::string& englishText);
 
-bool IsLeapYear(int year);
 int DaysPerMonth(int year, int month);
 uint16_t YearOfDate(TDateTime date);
 uint16_t MonthOfDate(TDateTime date);

@@ -124,7 +124,7 @@ std::string TemporaryFolder() {
 void StartExTools(const TStartOptions& options) {
   ExeFileName = ReadExecutableName();
   ExePath = AddBackslash(ExeFileName.substr(0, ExeFileName.find_last_of('/') + 1));
-  ReadVersionInfo();
+  ReadVersionInfo(ReadVersionBlock("/proc/self/exe"));
   RussianUI = LocaleIsRussian();
   const size_t slash = ExeFileName.find_last_of('/');
   InIDE = ascii::Equal(slash == std::string::npos ? ExeFileName : ExeFileName.substr(slash + 1),
@@ -159,8 +159,6 @@ void EndExTools() {
 }
 
 }  // namespace
-
-void ReadVersionInfo() { ReadVersionInfo(ReadVersionBlock("/proc/self/exe")); }
 
 void ReadVersionInfo(const std::optional<std::string>& block) {
   for (std::string& entry : VersionInfo) entry.clear();

@@ -65,10 +65,9 @@ inline constexpr std::string_view RegistryKeyTemplate = "\\Software\\CompanyName
 inline constexpr std::string_view RegistrySubKey = "";
 extern std::string RegistryKey;
 
-// Fills VersionInfo and RegistryKey from the running executable's version
-// block. The start code calls it; the second form takes the block itself
-// (nothing for an executable without one).
-void ReadVersionInfo();
+// Fills VersionInfo and RegistryKey from a version block (nothing for an
+// executable without one); the start code gives it the running
+// executable's.
 void ReadVersionInfo(const std::optional<std::string>& block);
 
 // Values set at start that nothing in the system reads.
