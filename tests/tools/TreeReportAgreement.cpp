@@ -1,3 +1,5 @@
+// The difference tree read as a report's entry lines and set beside the
+// report's own.
 #include "tests/tools/TreeReportAgreement.h"
 
 #include <algorithm>
