@@ -139,7 +139,7 @@ awk -F'\t' -v root="$source_root/" -v build="$build/" '
 sed -E 's/#.*//; /^[[:space:]]*$/d' "$allow" | awk '{print $1}' | sort -u >"$work/allowed"
 awk -F'\t' 'FILENAME == ARGV[1] { allowed[$1] = 1; next }
   {
-    bare = $2; sub(/\(.*$/, "", bare)
+    bare = $2; sub(/\(.*$/, "", bare); gsub(/\[abi:[^]]*\]/, "", bare)
     if (bare in allowed) { used[bare] = 1; next }
     print $1 ": " $2; listed = 1
   }

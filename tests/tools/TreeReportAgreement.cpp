@@ -17,6 +17,12 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 
 std::string Sign(TDiffKind kind) { return kind == dkDeleted ? "-" : kind == dkAdded ? "+" : "*"; }
 
+// A class's ancestors as the report writes them after its name: "(" +
+// Ancestors + ")", or nothing when there are none.
+std::string FormatAncestors(const std::string& ancestors) {
+  return ancestors.empty() ? "" : "(" + ancestors + ")";
+}
+
 // The record a node stands for: the old one, or the new one of an added node.
 const TidName& RecordOf(const TQuarnelItem& node) { return node.OldId ? *node.OldId : *node.NewId; }
 
