@@ -43,10 +43,10 @@ void TMainForm::Editmergedtext1Click() {
   {
     // The panes' lines are copied side by side.
     auto oldLines = std::async(std::launch::async, [this] { return OldPane->Editor->Lines().FileLines(); });
-    const TTextFileLines newText = NewPane->Editor->Lines().FileLines();
-    const TTextFileLines oldText = oldLines.get();
+    const std::shared_ptr<const TTextFileLines> newText = NewPane->Editor->Lines().FileLines();
+    const std::shared_ptr<const TTextFileLines> oldText = oldLines.get();
     const bool built =
-        BuildMergeLines(LineViews(oldText), LineViews(newText), comparison_.MergeMap, document,
+        BuildMergeLines(oldText, newText, comparison_.MergeMap, document,
                         [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
     if (!built) return;
     sources = MergeSources(oldText, newText, comparison_.MergeMap);
