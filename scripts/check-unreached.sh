@@ -134,12 +134,13 @@ awk -F'\t' -v root="$source_root/" -v build="$build/" '
     print file "\t" $4
   }' "$work/kept" "$work/functions.named" "$work/variables.named" | sort -V -u >"$work/unreached"
 
-# The allow-list: a name without its parameters (every overload), then the
-# reason; "#" begins a comment.
+# The allow-list: a name without its parameters (every overload) and
+# without "(anonymous namespace)::", then the reason; "#" begins a comment.
 sed -E 's/#.*//; /^[[:space:]]*$/d' "$allow" | awk '{print $1}' | sort -u >"$work/allowed"
 awk -F'\t' 'FILENAME == ARGV[1] { allowed[$1] = 1; next }
   {
-    bare = $2; sub(/\(.*$/, "", bare); gsub(/\[abi:[^]]*\]/, "", bare)
+    bare = $2; gsub(/\(anonymous namespace\)::/, "", bare); sub(/\(.*$/, "", bare)
+    gsub(/\[abi:[^]]*\]/, "", bare)
     if (bare in allowed) { used[bare] = 1; next }
     print $1 ": " $2; listed = 1
   }
