@@ -57,8 +57,11 @@ trap 'rm -rf "$work"' EXIT
 nm --defined-only --format=posix "$build/console/quarnel" "$build/app/brevant" | awk '{print $1}' |
   c++filt | sort -u >"$work/kept"
 
-# Functions: mangled name, file:line, the declaration's text.
-find "$build" -name '*.ci' -not -path '*/CMakeFiles/CMakeScratch/*' -print0 |
+# Functions: mangled name, file:line, the declaration's text. The call-graph
+# files are those of the objects the build has now: a file moved or removed
+# leaves its old one behind.
+ninja -C "$build" -t targets all | sed -nE 's|^(.*)\.o: .*|'"$build"'/\1.ci|p' |
+  while read -r ci; do [ ! -f "$ci" ] || printf '%s\0' "$ci"; done |
   xargs -0 grep -h '^node: ' | grep -v 'shape : ellipse' |
   sed -nE 's/^node: \{ title: "([^"]*:)?([^":]+)" label: "([^"]*)\\n([^"]*):([0-9]+):[0-9]+".*/\2\t\4:\5\t\3/p' |
   sort -u -t$'\t' -k1,1 >"$work/functions"
