@@ -183,8 +183,6 @@ TLineCells::TLineCells(QString text, const TTabStops& tabs) : text_(std::move(te
 
 int TLineCells::Columns() const { return end_.Column; }
 
-int TLineCells::Characters() const { return end_.Character; }
-
 size_t TLineCells::CheckpointAt(int index) const {
   const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), index,
                                       [](int i, const TCheckpoint& point) { return i < point.Index; });

@@ -67,8 +67,6 @@ class TLineCells {
   int Length() const { return static_cast<int>(text_.size()); }
   // Columns of the whole line.
   int Columns() const;
-  // Characters the user sees in the whole line.
-  int Characters() const;
 
   // The cell that holds unit Index; at or past the end, the empty cell
   // there.
@@ -83,8 +81,6 @@ class TLineCells {
   // length and 0 at its ends.
   int Next(int index) const;
   int Previous(int index) const;
-  // Whether Index is between two characters.
-  bool IsBoundary(int index) const { return index <= 0 || index >= Length() || CellAt(index).Index == index; }
   // Calls Visit for each cell from the one covering First to the one
   // covering Last column, past the end as well; Visit returns false to stop.
   void ForEach(int firstColumn, int lastColumn, const std::function<bool(const TCell&)>& visit) const;

@@ -60,7 +60,7 @@ TEST(LineCells, EachCharacterTakesTheColumnsItShowsIn) {
     EXPECT_EQ(Walked(cells), c.cells) << c.name;
     const Cell& last = c.cells.back();
     EXPECT_EQ(cells.Columns(), last.column + last.width) << c.name;
-    EXPECT_EQ(cells.Characters(), static_cast<int>(c.cells.size())) << c.name;
+    EXPECT_EQ(cells.CharacterOf(cells.Length()), static_cast<int>(c.cells.size())) << c.name;
     for (size_t k = 0; k < c.cells.size(); ++k) {
       const Cell& cell = c.cells[k];
       EXPECT_EQ(cells.CharacterOf(cell.index), static_cast<int>(k)) << c.name;
@@ -68,7 +68,6 @@ TEST(LineCells, EachCharacterTakesTheColumnsItShowsIn) {
       // Every unit inside a character belongs to it.
       for (int i = cell.index; i < cell.index + cell.length; ++i) {
         EXPECT_EQ(cells.CellAt(i).Index, cell.index) << c.name << " unit " << i;
-        EXPECT_EQ(cells.IsBoundary(i), i == cell.index) << c.name << " unit " << i;
       }
       // Every column it takes is covered by it.
       for (int column = cell.column; column < cell.column + cell.width; ++column)
@@ -99,7 +98,7 @@ TEST(LineCells, ALongLineAnswersFromItsCheckpointsAsFromItsStart) {
     ++character;
   }
   EXPECT_EQ(cells.Columns(), column);
-  EXPECT_EQ(cells.Characters(), character);
+  EXPECT_EQ(cells.CharacterOf(cells.Length()), character);
 
   std::vector<int> visited;
   cells.ForEach(1000, 1100, [&](const TCell& cell) {
