@@ -80,9 +80,10 @@ TDiffTokens SplitUnequal(const TDiffTokens& mergeMap, const Lines& oldLines, con
 }
 
 // The merge map of the two texts, their lines keyed side by side; false
-// when both are empty.
+// when both are empty, or when Stop was requested before it was found.
 template <class Lines, class Say>
-bool FindMergeMap(const Lines& oldLines, const Lines& newLines, TDiffTokens& mergeMap, const Say& say) {
+bool FindMergeMap(const Lines& oldLines, const Lines& newLines, TDiffTokens& mergeMap, const Say& say,
+                  std::stop_token stop = {}) {
   auto oldKeysSoon = std::async(std::launch::async, [&oldLines] {
     return LineKeys(oldLines, 0, static_cast<int32_t>(oldLines.size()) - 1);
   });
@@ -91,7 +92,7 @@ bool FindMergeMap(const Lines& oldLines, const Lines& newLines, TDiffTokens& mer
   mergeMap.clear();
   say("Find merge map ...");
   if (oldKeys.empty() && newKeys.empty()) return false;
-  CompareTokens(oldKeys, newKeys, mergeMap);
+  if (!CompareTokens(oldKeys, newKeys, mergeMap, std::move(stop))) return false;
   mergeMap = SplitUnequal(mergeMap, oldLines, newLines);
   return true;
 }
@@ -198,14 +199,14 @@ TRtfLine TMergeLines::Line(size_t line) const {
 }
 
 bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
-                     TMergeLines& lines, const TMergeProgress& progress) {
+                     TMergeLines& lines, const TMergeProgress& progress, std::stop_token stop) {
   auto say = [&progress](const char* text) {
     if (progress) progress(text);
   };
   lines = {};
   auto oldStyled = std::async(std::launch::async, [&oldLines] { return StyledLines(oldLines); });
   auto newStyled = std::async(std::launch::async, [&newLines] { return StyledLines(newLines); });
-  if (!FindMergeMap(oldLines, newLines, mergeMap, say)) return false;
+  if (!FindMergeMap(oldLines, newLines, mergeMap, say, std::move(stop))) return false;
 
   say("Add sintax highlighting ...");
   TStyledLines oldLinesStyled = oldStyled.get();

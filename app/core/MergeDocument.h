@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,7 @@ struct TMergeLines {
 // The merge command's work as BuildMergeDocument does it, with the same
 // merge map, steps and failures, giving the document's lines instead of its
 // RTF text. The texts are styled on threads of their own while the lines
-// are keyed and compared. Lines is empty when false is returned.
+// are keyed and compared. Lines is empty when false is returned, which it
+// also is when Stop is requested before the lines are compared.
 bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
-                     TMergeLines& lines, const TMergeProgress& progress = nullptr);
+                     TMergeLines& lines, const TMergeProgress& progress = nullptr, std::stop_token stop = {});
