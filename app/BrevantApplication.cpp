@@ -110,3 +110,13 @@ TSaveAnswer TBrevantApplication::AskOverwriteChanged(QWidget* parent, const QStr
   if (box.clickedButton() == reload) return TSaveAnswer::saDiscard;
   return TSaveAnswer::saCancel;
 }
+
+TSaveAnswer TBrevantApplication::AskSaveDeleted(QWidget* parent, const QString& text) {
+  if (saveQuestion) return saveQuestion(text);
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+                  QMessageBox::Save | QMessageBox::Cancel, parent);
+  // Enter brings back no file that was removed on purpose.
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Save ? TSaveAnswer::saSave : TSaveAnswer::saCancel;
+}

@@ -52,4 +52,8 @@ class TBrevantApplication : public QApplication {
   // Reload and Cancel, Cancel by default. Tests answer it as the question
   // above.
   static TSaveAnswer AskOverwriteChanged(QWidget* parent, const QString& text);
+  // Asks whether a file that another program deleted is saved anew
+  // (saSave) or not (saCancel), with the buttons Save and Cancel, Cancel by
+  // default. Tests answer it as the questions above.
+  static TSaveAnswer AskSaveDeleted(QWidget* parent, const QString& text);
 };

@@ -7,7 +7,8 @@
 
 #include <functional>
 
-// Runs Body; an error it raises is shown. Returns false when Body raised.
+// Runs Body; an error it raises is shown, after the warnings of the saves
+// Body made. Returns false when Body raised.
 bool RunCommand(const std::function<void()>& body);
 
 // A question such as "may the window close?" asked at a command's edge:

@@ -1,9 +1,11 @@
-// The navigator window: its bars and columns, the comparison glyphs, the
-// namesake selection and the loading of a pair into the main window.
+// The navigator window: its bars and columns, the comparison glyphs (found
+// in the background while it is shown), the namesake selection and the
+// loading of a pair into the main window.
 #include "app/DiffNavigator.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -67,6 +69,8 @@ QToolButton* SmallButton(QWidget* parent, const char* name, const QString& hint,
   auto* button = new QToolButton(parent);
   button->setObjectName(QLatin1String(name));
   button->setToolTip(hint);
+  // An icon has no words: assistive technology reads the caption.
+  button->setAccessibleName(hint);
   button->setAutoRaise(true);
   button->setIconSize(QSize(12, 12));
   button->setIcon(parent->style()->standardIcon(icon));
@@ -100,7 +104,10 @@ TNavigatorForm::TNavigatorForm(QWidget* parent)
       NoNamesakeGlyph(Glyph(TGlyphPart::Plus)),
       MinusGlyph(Glyph(TGlyphPart::Minus)),
       DiffersGlyph(Glyph(TGlyphPart::PlusAboveMinus)),
-      IdenticalGlyph(Glyph(TGlyphPart::Document)) {
+      IdenticalGlyph(Glyph(TGlyphPart::Document)),
+      PendingGlyph(16, 16),
+      scanner_([this] { QMetaObject::invokeMethod(this, [this] { ShowStandings(); }, Qt::QueuedConnection); }) {
+  PendingGlyph.fill(kTransparent);
   setObjectName(QStringLiteral("NavigatorForm"));
   SetCaption(QStringLiteral("Navigator"));
   resize(304, 399);
@@ -218,22 +225,66 @@ const QPixmap& TNavigatorForm::GlyphOf(TNamesake standing) const {
   return IdenticalGlyph;
 }
 
-void TNavigatorForm::SetGlyphs(TDrawFileListBox& list, const std::string& otherFolder, TNamesakeCache& cache) {
+namespace {
+
+std::vector<std::string> Names(const TFileListBox& list) {
   std::vector<std::string> names;
   names.reserve(static_cast<size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) names.push_back(list.Item(i));
-  const std::vector<TNamesake> standings = NamesakesOf(list.Directory(), names, otherFolder, cache);
-  for (int i = 0; i < list.Count(); ++i) list.SetGlyph(i, &GlyphOf(standings[static_cast<size_t>(i)]));
+  return names;
 }
+
+}  // namespace
 
 void TNavigatorForm::FileListBox1ReadFileNames() {
   // The lists read their names while the window is being built.
   if (OldFileList == nullptr || NewFileList == nullptr) return;
-  TNamesakeCache cache;
-  SetGlyphs(*OldFileList, NewFileList->Directory(), cache);
-  SetGlyphs(*NewFileList, OldFileList->Directory(), cache);
-  OldFileList->viewport()->update();
-  NewFileList->viewport()->update();
+  if (isVisible()) {
+    CompareNamesakes();
+    return;
+  }
+  // A hidden window reads no file: the program starts beside folders of
+  // any size at the cost of the two files it compares.
+  scanner_.Stop();
+  glyphsStale_ = true;
+  ForgetGlyphs();
+}
+
+void TNavigatorForm::ForgetGlyphs() {
+  for (TDrawFileListBox* list : {OldFileList, NewFileList})
+    for (int i = 0; i < list->Count(); ++i) list->SetGlyph(i, &PendingGlyph);
+}
+
+void TNavigatorForm::CompareNamesakes() {
+  glyphsStale_ = false;
+  ForgetGlyphs();
+  scanner_.Start({OldFileList->Directory(), Names(*OldFileList), NewFileList->Directory(), Names(*NewFileList)});
+}
+
+void TNavigatorForm::ShowStandings() {
+  // Only the latest comparison's standings come, for the rows the lists
+  // showed when it started, which they still show: every reading of a list
+  // starts another.
+  for (const TItemStanding& found : scanner_.Take().Standings) {
+    TDrawFileListBox& list = found.Side == TListSide::lsOld ? *OldFileList : *NewFileList;
+    if (found.Row < static_cast<size_t>(list.Count()))
+      list.SetGlyph(static_cast<int>(found.Row), &GlyphOf(found.Standing));
+  }
+}
+
+bool TNavigatorForm::GlyphsPending() const { return glyphsStale_ || scanner_.Busy(); }
+
+void TNavigatorForm::showEvent(QShowEvent* event) {
+  TAdvForm::showEvent(event);
+  if (glyphsStale_) CompareNamesakes();
+}
+
+void TNavigatorForm::hideEvent(QHideEvent* event) {
+  TAdvForm::hideEvent(event);
+  // Minimised, the window goes on comparing; closed, it stops.
+  if (event->spontaneous() || !scanner_.Busy()) return;
+  scanner_.Stop();
+  glyphsStale_ = true;
 }
 
 void TNavigatorForm::FileListBox1Click() {

@@ -4,7 +4,9 @@
 // file of its name and whether the two are identical; a click selects the
 // namesake, a double click hands both files to whoever compares them (the
 // main window). Created at start after the main window and the report
-// window, shown from the main window, hidden when closed. What needs no
+// window, shown from the main window, hidden when closed. The glyphs are
+// worked out only while the window is shown, on a thread of their own, so
+// that no file beside the compared ones delays the program. What needs no
 // widget is in app/core/NavigatorLogic.h.
 #pragma once
 
@@ -27,9 +29,12 @@ class TNavigatorForm : public TAdvForm {
  public:
   explicit TNavigatorForm(QWidget* parent = nullptr);
 
-  // Recomputes the glyphs of both lists; runs after either list read its
-  // names.
+  // Recomputes the glyphs of both lists, in the background while the
+  // window is shown, else once it is; runs after either list read its names.
   void FileListBox1ReadFileNames();
+  // Some glyph is not known yet: the window was not shown since the lists
+  // were read, or their files are still being compared.
+  bool GlyphsPending() const;
   // Selects the clicked file's namesake in the other list.
   void FileListBox1Click();
   void FileListBox2Click();
@@ -56,6 +61,8 @@ class TNavigatorForm : public TAdvForm {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // --- Components ---
@@ -84,10 +91,22 @@ class TNavigatorForm : public TAdvForm {
   QPixmap MinusGlyph;                   // [Image2] a red minus bar
   QPixmap DiffersGlyph;                 // [Image3] a cyan plus above a red minus bar
   QPixmap IdenticalGlyph;               // [Image4] a plain white document
+  QPixmap PendingGlyph;                 // nothing drawn: the standing is not known yet
 
   void CreateBars();
   void CreateColumns();
-  void SetGlyphs(TDrawFileListBox& list, const std::string& otherFolder, TNamesakeCache& cache);
+  // Every item shows that its standing is not known yet.
+  void ForgetGlyphs();
+  // Starts comparing the files the lists show.
+  void CompareNamesakes();
+  // Shows the standings found since the last call.
+  void ShowStandings();
   void FormSavePlacement(const std::string& key);
   void FormRestorePlacement(const std::string& key);
+
+  // The lists were read while the window was hidden (or it was hidden
+  // before their comparison ended): it runs when the window is shown.
+  bool glyphsStale_ = true;
+  // Last: its thread stops before the lists it reports to go.
+  TNamesakeScanner scanner_;
 };

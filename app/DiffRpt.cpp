@@ -61,8 +61,9 @@ void TDiffRptForm::Save1Click() {
 }
 
 void TDiffRptForm::SaveToFile(const std::string& fileName) const {
+  // Lines end as text files end on this system.
   std::string text;
-  for (const std::string& line : Lines()) text += line + "\r\n";
+  for (const std::string& line : Lines()) text += line + "\n";
   // Through a temporary file: a report saved over an older one never leaves
   // half a file behind.
   try {

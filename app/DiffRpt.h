@@ -26,7 +26,7 @@ class TDiffRptForm : public TAdvForm {
   // Asks for a file name, proposing "DiffReport.txt" in DialogStartFolder,
   // and saves the memo's text there.
   void Save1Click();
-  // The memo's lines with CR LF line breaks; raises EFCreateError or
+  // The memo's lines, each ended by a line feed; raises EFCreateError or
   // EWriteError.
   void SaveToFile(const std::string& fileName) const;
 

@@ -23,10 +23,14 @@
 
 namespace {
 
-const QColor kRangeBackground(230, 230, 230);
-const QColor kOldColour = Qt::red;
-const QColor kNewColour = Qt::blue;
 constexpr int kBookmarkCount = 10;
+
+// The changed-line marker of a row at Y, in the middle of a row taller than
+// the marker.
+QRect MarkerRect(const TGutterLayout& gutter, int y, int rowHeight) {
+  return QRect(gutter.MarkerX, y + std::max(0, (rowHeight - gutter.MarkerSize) / 2), gutter.MarkerSize,
+               gutter.MarkerSize);
+}
 
 }  // namespace
 
@@ -129,9 +133,12 @@ void TMainForm::ReadSettings() {
 }
 
 void TMainForm::ApplyFont() {
-  // The Diff View keeps its own font.
+  // The Diff View keeps its own font; the panes' gutters grow with theirs.
   for (TSourceEditor* pane : {OldPane->Editor, NewPane->Editor})
     pane->SetEditorFont(FontName, FontSize, FontCharset & 0xFF);
+  for (TSourceEditor* pane : {OldPane->Editor, NewPane->Editor})
+    pane->SetGutterWidth(PaneGutter(QFontMetrics(pane->font()).horizontalAdvance(u'0'), pane->RowHeight()).Width);
+  DiffViewEditor->SetGutterWidth(DiffViewGutter(DiffViewEditor->RowHeight()).Width);
 }
 
 void TMainForm::ApplyExtensions() {
@@ -243,6 +250,11 @@ void TMainForm::WriteReport() {
   // Made apart from the header, which would otherwise count as something
   // the report said, and hide a change that no declaration shows.
   CompareSources(*comparison_.OldSrc(), *comparison_.NewSrc(), report);
+  // Below a report, as quarnel prints them: where it may lack declarations.
+  if (report.empty()) return;
+  for (std::string& note :
+       ReportNotes(*comparison_.OldSrc(), OldPane->FileName, *comparison_.NewSrc(), NewPane->FileName))
+    report.push_back(std::move(note));
 }
 
 void TMainForm::FreeDiff() {
@@ -330,41 +342,45 @@ void TMainForm::ShowNavigator1Click() {
 
 // --- Marking the panes ---
 
-void TMainForm::PaintPaneLine(const TLineRange& range, const TTokens& lines, const QColor& changed,
-                              int index, TLineAttrs& attrs) const {
+void TMainForm::PaintPaneLine(const TLineRange& range, const TTokens& lines, const QColor& background,
+                              const QColor& changed, int index, TLineAttrs& attrs) const {
   const TPaneLineMark mark = PaneLineMark(index, range, lines);
   if (mark == TPaneLineMark::plmSyntax) return;
   for (TLineAttr& cell : attrs) {
-    cell.BC = kRangeBackground;
+    cell.BC = background;
     if (mark == TPaneLineMark::plmChanged) cell.FC = changed;
   }
 }
 
 void TMainForm::RAHLEditor1GetLineAttr(int index, TLineAttrs& attrs) const {
-  PaintPaneLine(comparison_.OldRange, comparison_.OldLines, kOldColour, index, attrs);
+  const TColourScheme& scheme = OldPane->Editor->Scheme();
+  PaintPaneLine(comparison_.OldRange, comparison_.OldLines, scheme.Range, scheme.Old, index, attrs);
 }
 
 void TMainForm::RAHLEditor2GetLineAttr(int index, TLineAttrs& attrs) const {
-  PaintPaneLine(comparison_.NewRange, comparison_.NewLines, kNewColour, index, attrs);
+  const TColourScheme& scheme = NewPane->Editor->Scheme();
+  PaintPaneLine(comparison_.NewRange, comparison_.NewLines, scheme.Range, scheme.New, index, attrs);
 }
 
-void TMainForm::PaintPaneGutter(const TSourceEditor& pane, const TLineRange& range,
-                                const TTokens& lines, int glyph, QPainter& canvas) const {
+void TMainForm::PaintPaneGutter(const TSourceEditor& pane, const TLineRange& range, const TTokens& lines,
+                                TDiffImage marker, QPainter& canvas) const {
   const int rowHeight = pane.RowHeight();
-  const int glyphX = canvas.fontMetrics().horizontalAdvance(QStringLiteral("0")) + 2;
+  const TGutterLayout gutter = PaneGutter(canvas.fontMetrics().horizontalAdvance(u'0'), rowHeight);
+  const TColourScheme& scheme = pane.Scheme();
+  QFont bold = canvas.font();
+  bold.setBold(true);
   for (int r = 0; r < pane.VisibleRowCount(); ++r) {
     const int line = pane.TopRow() + r;
     const int y = r * rowHeight;
     for (int b = 0; b < kBookmarkCount; ++b) {
       const TBookmark mark = pane.Bookmark(b);
       if (!mark.Valid || mark.Y != line) continue;
-      QFont bold = canvas.font();
-      bold.setBold(true);
       canvas.setFont(bold);
-      canvas.setPen(Qt::blue);
-      canvas.drawText(QRect(2, y, glyphX + 16, rowHeight), Qt::AlignLeft | Qt::AlignTop, QString::number(b));
+      canvas.setPen(scheme.Bookmark);
+      canvas.drawText(QRect(2, y, gutter.Width - 2, rowHeight), Qt::AlignLeft | Qt::AlignTop, QString::number(b));
     }
-    if (ChangedLineGlyph(line, range, lines)) canvas.drawPixmap(glyphX, y, DiffGlyphs[static_cast<size_t>(glyph)]);
+    if (ChangedLineGlyph(line, range, lines))
+      DrawMarker(canvas, marker, MarkerRect(gutter, y, rowHeight), marker == diDeleted ? scheme.Old : scheme.New);
   }
 }
 
@@ -401,19 +417,24 @@ void TMainForm::RAHLEditor3GetLineAttr(const QString& line, int index, TLineAttr
   if (index < 0 || index >= static_cast<int>(comparison_.DiffMap.size())) return;
   const uint8_t kind = comparison_.DiffMap[static_cast<size_t>(index)].Kind;
   if (kind == lmBoth) return;
-  const QColor colour = kind == lmFirst ? kOldColour : kNewColour;
+  const TColourScheme& scheme = DiffViewEditor->Scheme();
+  const QColor colour = kind == lmFirst ? scheme.Old : scheme.New;
   const size_t cells = std::min<size_t>(static_cast<size_t>(line.size()) + 1, attrs.size());
   for (size_t i = 0; i < cells; ++i) attrs[i].FC = colour;
 }
 
 void TMainForm::RAHLEditor3PaintGutter(QPainter& canvas) const {
   const int rowHeight = DiffViewEditor->RowHeight();
+  const TGutterLayout gutter = DiffViewGutter(rowHeight);
+  const TColourScheme& scheme = DiffViewEditor->Scheme();
   for (int r = 0; r < DiffViewEditor->VisibleRowCount(); ++r) {
     const int e = DiffViewEditor->TopRow() + r;
     if (e < 0 || e >= static_cast<int>(comparison_.DiffMap.size())) continue;
     const uint8_t kind = comparison_.DiffMap[static_cast<size_t>(e)].Kind;
     if (kind == lmBoth) continue;
-    canvas.drawPixmap(0, r * rowHeight, DiffGlyphs[kind == lmFirst ? diDeleted : diAdded]);
+    const QRect rect = MarkerRect(gutter, r * rowHeight, rowHeight);
+    if (kind == lmFirst) DrawMarker(canvas, diDeleted, rect, scheme.Old);
+    else DrawMarker(canvas, diAdded, rect, scheme.New);
   }
 }
 
@@ -431,6 +452,11 @@ void TMainForm::SpeedButton9Click() {
 
 std::optional<int> TMainForm::Panel2CanResize(const QSize& newSize, const QSize& oldSize,
                                               int oldPanelSize) const {
+  if (restoredSplitPos_) {
+    const QSize page = SourcePageSize();
+    return RestoredSplitPos(*restoredSplitPos_,
+                            PaneSplitter->orientation() == Qt::Horizontal ? page.width() : page.height());
+  }
   if (PaneSplitter->orientation() == Qt::Horizontal)
     return SplitProportion(newSize.width(), oldPanelSize, oldSize.width());
   return SplitProportion(newSize.height(), oldPanelSize, oldSize.height());

@@ -217,7 +217,8 @@ class TMainForm : public TAdvForm {
   bool MayClose();
   void EnableEditButtonClick(TPaneSide side);
   void EnableEditItemClick(TPaneSide side);
-  // The pane popup's "Enable Edit" is checked while the pane is editable.
+  // The pane popup's "Enable Edit" is checked while the pane is editable,
+  // and its edit commands are enabled while they can do something.
   void PanePopup(TPaneSide side);
   void PaneChangeStatus(TPaneSide side);
   // While the pane is editable, its status bar says when its file cannot be
@@ -226,6 +227,12 @@ class TMainForm : public TAdvForm {
   // The layout values beside the placement under the window's key.
   void FormSavePlacement(const std::string& key);
   void FormRestorePlacement(const std::string& key);
+  // The stored split position waits for the window's final size: the
+  // desktop may still size the window (maximize it) after it is shown. It
+  // is kept against every size the window gets until the user first clicks
+  // or types in it.
+  std::optional<int> restoredSplitPos_;
+  void EndSplitRestore();
   // The navigator shows the default folders, else the folders of the
   // panes' files, else the current folder (NavigatorFolder).
   void ShowDefaultFolders();
@@ -310,7 +317,10 @@ class TMainForm : public TAdvForm {
   void CreateMenus();
   QWidget* CreateSourcePage();
   QWidget* CreateDiffPage();
-  QMenu* CreatePanePopup(const char* name, int pane);
+  // The popup of Pane, whose items are named "Open1" for pane number 1.
+  QMenu* CreatePanePopup(const char* name, TSourcePane& pane, int number);
+  // The property that names the edit command of a pane popup's item.
+  static constexpr char kEditCommandProperty[] = "EditCommand";
 
   // Start-up: settings, then the command line's files.
   void FormCreate(const std::vector<std::string>& params);
@@ -319,10 +329,12 @@ class TMainForm : public TAdvForm {
   void LoadPane(TSourceEditor& pane, const std::string& fileName);
   void WriteReport();
 
-  void PaintPaneLine(const TLineRange& range, const TTokens& lines, const QColor& changed, int index,
-                     TLineAttrs& attrs) const;
+  // The selected declaration's lines on Background, the changed ones in
+  // Changed.
+  void PaintPaneLine(const TLineRange& range, const TTokens& lines, const QColor& background,
+                     const QColor& changed, int index, TLineAttrs& attrs) const;
   void PaintPaneGutter(const TSourceEditor& pane, const TLineRange& range, const TTokens& lines,
-                       int glyph, QPainter& canvas) const;
+                       TDiffImage marker, QPainter& canvas) const;
 
   // Wires the commands of files, panes and layout to their controls.
   void ConnectFileCommands();
@@ -333,4 +345,5 @@ class TMainForm : public TAdvForm {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -11,11 +11,13 @@
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
 #include "app/MergeWindows.h"
+#include "controls/EditCommands.h"
 #include "controls/Placement.h"
 #include "controls/xGraph.h"
 #include "platform/FileReading.h"
 #include "platform/ReplaceFile.h"
 #include "support/ExTools.h"
+#include "base/Exceptions.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
 
@@ -135,22 +137,22 @@ void TMainForm::FileEditBeforeDialog(TPaneSide side, std::string&, bool&) {
 
 void TMainForm::FileEditAfterDialog(TPaneSide side, std::string& name, bool& action) {
   if (!action) return;
-  if (NameExists(name)) {
-    // A folder or named pipe is named in a message before the pane is asked
-    // about; the edit keeps showing the pane's file.
-    RequireRegularFile(name);
-    if (!MayReplacePanes({side})) {
-      action = false;  // the edit keeps showing the pane's file
-      return;
-    }
-    Busy = true;
-    Finally done([this] { Busy = false; });
-    DropDiffTree();
-    LoadSideFile(side, name);
-  }
   // The folder the dialog started in: the default follows one browse behind.
   TSourcePane& s = Side(side);
   s.DefPath = s.FileEdit->InitialDir();
+  // A name typed into the dialog that does not exist, a folder or a named
+  // pipe is named in a message before the pane is asked about; the pane
+  // and the edit keep the pane's file.
+  if (!NameExists(name)) throw EFOpenError("File " + name + " not found");
+  RequireRegularFile(name);
+  if (!MayReplacePanes({side})) {
+    action = false;  // the edit keeps showing the pane's file
+    return;
+  }
+  Busy = true;
+  Finally done([this] { Busy = false; });
+  DropDiffTree();
+  LoadSideFile(side, name);
 }
 
 void TMainForm::ReloadFile(TPaneSide side) {
@@ -231,14 +233,22 @@ void TMainForm::SaveChanges(TPaneSide side) {
   // one.
   if (saved.NamesTaken)
     QMessageBox::warning(this, QApplication::applicationDisplayName(),
-                         QString::fromStdString(NoBackupMessage(s.FileName)));
+                         QString::fromStdString(NoBackupMessage(s.FileName, saved.NamesTooLong)));
 }
 
 bool TMainForm::MayOverwriteFile(TPaneSide side) {
   TSourcePane& s = Side(side);
   // A save that cannot happen asks nothing: it says why it cannot.
   if (!CanReplaceFile(s.FileName)) return true;
-  if (DiskChangeSince(s.FileName, s.Editor->Lines().FileStamp()) != TDiskChange::dcChanged) return true;
+  const TSaveCheck check = SaveCheck(DiskChangeSince(s.FileName, s.Editor->Lines().FileStamp()));
+  if (check == TSaveCheck::scNone) return true;
+  if (check == TSaveCheck::scDeleted) {
+    const QString text = QStringLiteral(
+                             "%1 was deleted on disk after the %2 pane loaded or saved it. Save the pane's text "
+                             "to it, which makes the file again, or cancel?")
+                             .arg(QString::fromStdString(s.FileName), PaneName(side));
+    return TBrevantApplication::AskSaveDeleted(this, text) == TSaveAnswer::saSave;
+  }
   const QString text = QStringLiteral(
                            "%1 was changed on disk after the %2 pane loaded or saved it. Overwrite it with the "
                            "pane's text, reload it (the changes in the pane are lost), or cancel?")
@@ -310,6 +320,11 @@ void TMainForm::EnableEditItemClick(TPaneSide side) {
 void TMainForm::PanePopup(TPaneSide side) {
   TSourcePane& s = Side(side);
   PopupItem(*s.Popup, side, "EnableEdit")->setChecked(!s.Editor->ReadOnly());
+  for (QAction* item : s.Popup->actions()) {
+    const QVariant command = item->property(kEditCommandProperty);
+    if (command.isValid())
+      item->setEnabled(EditCommandEnabled(*s.Editor, static_cast<TEditCommand>(command.toInt())));
+  }
 }
 
 void TMainForm::PaneChangeStatus(TPaneSide side) {
@@ -363,10 +378,26 @@ void TMainForm::FormRestorePlacement(const std::string& key) {
   const int pageSize = SplitModeButton->isChecked() ? page.width() : page.height();
   const int splitPos = ClampScreenSize(AppRegistry->ReadIntegerDef("SplitPos", PaneSplitter->FirstSize()));
   PaneSplitter->SetFirstSize(RestoredSplitPos(splitPos, pageSize));
+  restoredSplitPos_ = splitPos;
+  qApp->installEventFilter(this);
 
   NewPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathNew", ""), DirectoryExists);
   OldPane->DefPath = RestoredDefaultFolder(AppRegistry->ReadStringDef("DefPathOld", ""), DirectoryExists);
   ShowDefaultFolders();
+}
+
+void TMainForm::EndSplitRestore() {
+  restoredSplitPos_.reset();
+  qApp->removeEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // Once the user acts, the split is the user's: sizes keep its share.
+  if (restoredSplitPos_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (widget && widget->window() == this) EndSplitRestore();
+  }
+  return TAdvForm::eventFilter(watched, event);
 }
 
 void TMainForm::ShowDefaultFolders() {

@@ -96,6 +96,16 @@ void DiskWithBar(QPainter& p, const QColor& colour) {
 
 }  // namespace
 
+void DrawMarker(QPainter& canvas, TDiffImage marker, const QRect& rect, const QColor& colour) {
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing);
+  canvas.translate(rect.topLeft());
+  canvas.scale(rect.width() / qreal(kSize), rect.height() / qreal(kSize));
+  if (marker == diDeleted) Bar(canvas, colour);
+  else Cross(canvas, colour);
+  canvas.restore();
+}
+
 TImageList DiffImages() {
   TImageList images;
   images[diDeleted] = Draw([](QPainter& p) { Bar(p, kOldRed); });
@@ -203,6 +213,8 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, 
   auto* button = new QToolButton(parent);
   button->setObjectName(QLatin1String(name));
   button->setToolTip(hint);
+  // An icon has no words: assistive technology reads the caption.
+  button->setAccessibleName(hint);
   button->setAutoRaise(true);
   button->setFixedSize(23, 22);
   button->setIcon(ToolGlyph(glyph));

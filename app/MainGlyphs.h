@@ -1,7 +1,8 @@
 // The windows' artwork, drawn rather than loaded so the program needs no
 // image files: the five 16 x 16 images of the declaration tree and the
-// gutters (ImageList1), and the glyphs of the tool buttons of the main
-// window and the merge window.
+// gutters (ImageList1; the gutters draw the first two at the size of their
+// rows, in the colours of the editors' scheme), and the glyphs of the tool
+// buttons of the main window and the merge window.
 #pragma once
 
 #include <QIcon>
@@ -18,6 +19,10 @@ using TImageList = std::array<QPixmap, kDiffImageCount>;
 // new), a red and blue square (changed), a folder (group), a grey question
 // mark (the kind the tree never produces).
 TImageList DiffImages();
+
+// The changed-line marker of the gutters, a red bar (diDeleted) or a blue
+// cross (diAdded), drawn in Colour to fill Rect.
+void DrawMarker(QPainter& canvas, TDiffImage marker, const QRect& rect, const QColor& colour);
 
 enum class TToolGlyph {
   Expand,
@@ -43,6 +48,6 @@ enum class TToolGlyph {
 
 QIcon ToolGlyph(TToolGlyph glyph);
 
-// A flat 23 x 22 tool button named Name, with its hint and glyph, added to
-// the layout of Parent.
+// A flat 23 x 22 tool button named Name, with its hint (also its accessible
+// name) and glyph, added to the layout of Parent.
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, TToolGlyph glyph);

@@ -10,10 +10,9 @@
 
 #include "app/Command.h"
 #include "app/SourcePane.h"
+#include "controls/EditCommands.h"
 
 namespace {
-
-constexpr int kDiffViewGutterWidth = 18;
 
 // A panel whose children are laid out in a row or a column with a border.
 template <typename Layout>
@@ -169,16 +168,41 @@ QWidget* TMainForm::CreateDiffPage() {
   return DiffPage;
 }
 
-QMenu* TMainForm::CreatePanePopup(const char* name, int pane) {
+QMenu* TMainForm::CreatePanePopup(const char* name, TSourcePane& pane, int number) {
   auto* popup = new QMenu(this);
   popup->setObjectName(QLatin1String(name));
-  const QString n = QString::number(pane);
-  for (const auto& [item, text] : {std::pair{"Open", "&Open"}, {"Reload", "&Reload"}, {"Save", "&Save"},
-                                   {"Undo", "&Undo"}, {"Redo", "R&edo"}, {"EnableEdit", "Enable Edit"}}) {
-    QAction* action = popup->addAction(QString::fromLatin1(text));
+  const QString n = QString::number(number);
+  auto add = [&](const char* item, const QString& text) {
+    QAction* action = popup->addAction(text);
     action->setObjectName(QLatin1String(item) + n);
+    return action;
+  };
+  for (const auto& [item, text] : {std::pair{"Open", "&Open"}, {"Reload", "&Reload"}, {"Save", "&Save"}})
+    add(item, QString::fromLatin1(text));
+  // Ctrl+S saves the pane the focus is in; the popup only shows the key.
+  QAction* save = popup->actions().back();
+  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  save->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  pane.addAction(save);
+
+  // The edit commands show their keys, which the editor takes itself. The
+  // ones beside the window's own Undo and Redo are enabled while they can do
+  // something (PanePopup).
+  using C = TEditCommand;
+  add("Undo", QStringLiteral("&Undo"))->setShortcuts(EditCommandKeys(C::ecUndo));
+  add("Redo", QStringLiteral("R&edo"))->setShortcuts(EditCommandKeys(C::ecRedo));
+  popup->addSeparator();
+  for (const auto& [item, command] : {std::pair{"Cut", C::ecCut}, {"Copy", C::ecCopy}, {"Paste", C::ecPaste},
+                                      {"Delete", C::ecDelete}, {"SelectAll", C::ecSelectAll}}) {
+    if (command == C::ecSelectAll) popup->addSeparator();
+    QAction* action = NewEditAction(popup, command, QLatin1String(item) + n);
+    action->setProperty(kEditCommandProperty, static_cast<int>(command));
+    popup->addAction(action);
+    connect(action, &QAction::triggered, this,
+            Command([editor = pane.Editor, command] { RunEditCommand(*editor, command); }));
   }
-  popup->actions().back()->setCheckable(true);
+  popup->addSeparator();
+  add("EnableEdit", QStringLiteral("Enable Edit"))->setCheckable(true);
   return popup;
 }
 
@@ -224,8 +248,8 @@ void TMainForm::CreateMenus() {
   TreePopup->setObjectName(QStringLiteral("PopupMenu1"));
   ExpandItem = add(TreePopup, "Expand1", QStringLiteral("Expand"));
   CollapseItem = add(TreePopup, "Collapse1", QStringLiteral("Collapse"));
-  OldPane->Popup = CreatePanePopup("PopupMenu2", 1);
-  NewPane->Popup = CreatePanePopup("PopupMenu3", 2);
+  OldPane->Popup = CreatePanePopup("PopupMenu2", *OldPane, 1);
+  NewPane->Popup = CreatePanePopup("PopupMenu3", *NewPane, 2);
   for (TSourcePane* pane : {OldPane, NewPane})
     connect(pane->Editor, &QWidget::customContextMenuRequested, this,
             [pane](const QPoint& pos) { pane->Popup->exec(pane->Editor->viewport()->mapToGlobal(pos)); });

@@ -23,6 +23,7 @@
 #include "app/MainGlyphs.h"
 #include "app/MergeSetupDlg.h"
 #include "app/WorkspaceDialogs.h"
+#include "controls/EditCommands.h"
 #include "controls/FileDialog.h"
 #include "platform/FileReading.h"
 #include "platform/ReplaceFile.h"
@@ -55,13 +56,19 @@ void AddSplitAtLineFeeds(TRtfLine&& line, TRtfLines& lines) {
   TRtfLine* part = &lines.emplace_back();
   part->Mark = line.Mark;
   for (TRtfRun& run : line.Runs) {
-    for (size_t feed; (feed = run.Text.find('\n')) != std::string::npos;) {
-      if (feed > 0) part->Runs.push_back({run.Text.substr(0, feed), run.Format});
-      run.Text.erase(0, feed + 1);
+    // The pieces are copied out from a moving start: erasing each from the
+    // front would move the rest of the run once per line feed.
+    size_t start = 0;
+    for (size_t feed; (feed = run.Text.find('\n', start)) != std::string::npos; start = feed + 1) {
+      if (feed > start) part->Runs.push_back({run.Text.substr(start, feed - start), run.Format});
       part = &lines.emplace_back();
       part->Mark = run.Format;
     }
-    if (!run.Text.empty()) part->Runs.push_back(std::move(run));
+    if (start == run.Text.size()) continue;
+    if (start == 0)
+      part->Runs.push_back(std::move(run));
+    else
+      part->Runs.push_back({run.Text.substr(start), run.Format});
   }
 }
 
@@ -156,6 +163,11 @@ TFindDialog::TFindDialog(QWidget* parent)
     if (OnFind) OnFind();
   }));
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFindDialog::FocusFindText() {
+  FindEdit->setFocus(Qt::OtherFocusReason);
+  FindEdit->selectAll();
 }
 
 // --- TMergeEditForm ---
@@ -294,12 +306,22 @@ void TMergeEditForm::CreateMenus() {
 
   EditMenu = bar->addMenu(QStringLiteral("&Edit"));
   EditMenu->setObjectName(QStringLiteral("Edit1"));
+  auto addEdit = [this](const char* name, TEditCommand command) {
+    QAction* action = NewEditAction(EditMenu, command, QLatin1String(name));
+    EditMenu->addAction(action);
+    connect(action, &QAction::triggered, this, Command([this, command] { RunEditCommand(*Editor, command); }));
+    return action;
+  };
+  UndoItem = addEdit("Undo1", TEditCommand::ecUndo);
+  RedoItem = addEdit("Redo1", TEditCommand::ecRedo);
+  EditMenu->addSeparator();
   CutItem =
       add(EditMenu, "Cut1", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), &TMergeEditForm::Cut1Click);
   CopyItem =
       add(EditMenu, "Copy1", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &TMergeEditForm::Copy1Click);
   PasteItem = add(EditMenu, "Paste1", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
                   &TMergeEditForm::Paste1Click);
+  SelectAllItem = addEdit("SelectAll1", TEditCommand::ecSelectAll);
   EditMenu->addSeparator();
   FindItem =
       add(EditMenu, "Find1", QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F), &TMergeEditForm::Find1Click);
@@ -370,7 +392,10 @@ int TMergeEditForm::CurrentLine() const { return Editor->SelectionStart().Line; 
 
 const TTextCodec& TMergeEditForm::Codec() const { return Editor->Lines().Codec(); }
 
-void TMergeEditForm::MoveCaretToLine(int line) { Editor->SetCaret(0, line); }
+void TMergeEditForm::MoveCaretToLine(int line) {
+  Editor->CentreLine(line);
+  Editor->SetCaret(0, line);
+}
 
 // --- Marking and moving between the blocks ---
 
@@ -403,7 +428,17 @@ void TMergeEditForm::SpeedButton1Click() {
 // --- Saving and opening ---
 
 void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
-  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText, sources_));
+  // RTF names characters beyond ASCII by their Unicode values, which every
+  // RTF reader shows, whatever code page the lines' bytes are in. Lines
+  // shown as Latin-1 are bytes the code page rejects: they are kept as
+  // bytes, which RTF's Windows-1252 shows as Latin-1 does.
+  const TTextCodec& codec = Codec();
+  const TRtfTextDecoder decode = [&codec](std::string_view bytes) -> std::optional<std::u32string> {
+    QString text;
+    if (codec.IsLatin1() || !codec.TryDecode(bytes, text)) return std::nullopt;
+    return text.toStdU32String();
+  };
+  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText, sources_, decode));
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
@@ -520,12 +555,14 @@ void TMergeEditForm::Find1Click() {
   FindDialog->show();
   FindDialog->raise();
   FindDialog->activateWindow();
+  FindDialog->FocusFindText();
 }
 
 void TMergeEditForm::FindDialog1Find() {
   const QString text = FindDialog->FindText();
   const auto found = Editor->Find(text, Editor->SelectionEnd(), FindDialog->MatchCase(), FindDialog->WholeWord());
   if (found) {
+    Editor->CentreLine(found->first.Line);
     Editor->SetSelection(found->first, found->second);
     UpdateStatus();
     return;
@@ -536,8 +573,9 @@ void TMergeEditForm::FindDialog1Find() {
 }
 
 void TMergeEditForm::UpdateStatus() {
-  const TTextPos start = Editor->SelectionStart();
-  StatusPanel->setText(QString::fromStdString(MergeStatusText(start.Line + 1, start.Index + 1)));
+  StatusPanel->setText(QString::fromStdString(MergeStatusText(Editor->CaretY() + 1, Editor->CaretX() + 1)));
+  UndoItem->setEnabled(EditCommandEnabled(*Editor, TEditCommand::ecUndo));
+  RedoItem->setEnabled(EditCommandEnabled(*Editor, TEditCommand::ecRedo));
   CutItem->setEnabled(Editor->HasSelection());
   CopyItem->setEnabled(Editor->HasSelection());
   const QMimeData* clipboard = QApplication::clipboard()->mimeData();

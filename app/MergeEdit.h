@@ -42,6 +42,10 @@ class TFindDialog : public QDialog {
   bool MatchCase() const { return MatchCaseBox->isChecked(); }
   bool WholeWord() const { return WholeWordBox->isChecked(); }
 
+  // The text box takes the focus, its text selected for typing over, also
+  // when the dialog is shown again after Cancel.
+  void FocusFindText();
+
   // Fired by "Find Next".
   std::function<void()> OnFind;
 
@@ -128,7 +132,7 @@ class TMergeEditForm : public TAdvForm {
   // Searches forward from the end of the selection for the find dialog's
   // text; selects a match, or says that there is none.
   void FindDialog1Find();
-  // The status line and the edit commands.
+  // The status line (where the caret is) and the edit commands.
   void UpdateStatus();
 
   // What the commands write once their dialogs are answered; each raises
@@ -164,9 +168,12 @@ class TMergeEditForm : public TAdvForm {
   QAction* SaveOldItem;              // [SavewithoutBlue1]
   QAction* SaveMergedItem;           // [SavemergedversionIFDEF1]
   QMenu* EditMenu;                   // [Edit1]
+  QAction* UndoItem;                 // [Undo1]
+  QAction* RedoItem;                 // [Redo1]
   QAction* CutItem;                  // [Cut1]
   QAction* CopyItem;                 // [Copy1]
   QAction* PasteItem;                // [Paste1]
+  QAction* SelectAllItem;            // [SelectAll1]
   QAction* FindItem;                 // [Find1]
   TFindDialog* FindDialog;           // [FindDialog1]
   QFileDialog* WorkspaceSaveDialog;  // [SaveDialog1]

@@ -7,12 +7,6 @@
 
 #include "app/MainGlyphs.h"
 
-namespace {
-
-constexpr int kSourceGutterWidth = 28;
-
-}  // namespace
-
 TSourceEditor* TSourcePane::NewEditor(const char* name, QWidget* parent, int gutterWidth) {
   auto* pane = new TSourceEditor(parent);
   pane->setObjectName(QLatin1String(name));
@@ -49,7 +43,7 @@ TSourcePane::TSourcePane(const TSourcePaneNames& names, const QString& caption, 
   row->addWidget(FileEdit, 1);
   column->addWidget(Header);
 
-  Editor = NewEditor(names.Editor, this, kSourceGutterWidth);
+  Editor = NewEditor(names.Editor, this, kPaneGutterWidth);
   Editor->setContextMenuPolicy(Qt::CustomContextMenu);
   column->addWidget(Editor, 1);
 

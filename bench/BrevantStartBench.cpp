@@ -3,9 +3,9 @@
 // merge window loaded, and (given the line number of a long line of the new
 // file) Home and End on that line in the Diff View, the new source pane and
 // the merge window, each with the repaint it causes. Prints one figure per
-// line ("name value"), peak memory (VmHWM), the tree's changed declarations
-// and whether parse notes show included, for bench/brevant-vs-kdiff3.sh.
-// Run it on a display (Xvfb) or offscreen.
+// line ("name value"), peak memory (VmHWM), the bytes read up to the tree,
+// the tree's changed declarations and whether parse notes show included,
+// for bench/brevant-vs-kdiff3.sh. Run it on a display (Xvfb) or offscreen.
 //
 //   brevant_start_bench NEW OLD [LONG_LINE]
 #include <QAbstractScrollArea>
@@ -55,6 +55,14 @@ long PeakKilobytes() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Bytes the process has read from files and pipes so far, in kilobytes.
+long ReadKilobytes() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);)
+    if (line.rfind("rchar:", 0) == 0) return static_cast<long>(std::stoull(line.substr(6)) / 1024);
   return -1;
 }
 
@@ -154,6 +162,7 @@ int main(int argc, char** argv) {
   Print("tree_ms", SinceStart());
   Print("first_window_ms", firstPaint.At);
   Print("tree_peak_kb", static_cast<double>(PeakKilobytes()));
+  Print("tree_read_kb", static_cast<double>(ReadKilobytes()));
   // What the tree holds, for the caller to check against the edits.
   int changed = 0;
   for (QTreeWidgetItemIterator it(tree); *it; ++it) {

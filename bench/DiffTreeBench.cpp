@@ -18,6 +18,7 @@
 #include "app/Main.h"
 #include "app/MergeEdit.h"
 #include "app/Windows.h"
+#include "bench/WidgetBenchMain.h"
 #include "tests/app/WindowParts.h"
 
 namespace {
@@ -167,12 +168,4 @@ BENCHMARK_REGISTER_F(DiffTreeFixture, SaveMergedVersion)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -1,14 +1,18 @@
 // Parsing time of texts built to make the parser's work grow faster than
 // the text, each beside a plain text of the same size: a constant of 30
 // nested calls with a {$DEFINE}/{$UNDEF} pair in front of one long comment,
-// many distinct {$DEFINE} symbols, and a class with many members. The
-// argument is the size (bytes, or symbols and members); the times of a
-// case and its plain twin should stay within a small factor, and grow with
-// the argument in step.
+// many distinct {$DEFINE} symbols, and a class with many members. Also the
+// opening of an RTF merge workspace whose lines are line feeds inside one
+// paragraph, beside one of as many paragraphs. The argument is the size
+// (bytes, or symbols, members and lines); the times of a case and its plain
+// twin should stay within a small factor, and grow with the argument in
+// step.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "app/MergeEdit.h"
+#include "bench/WidgetBenchMain.h"
 #include "model/PasSrc.h"
 
 namespace {
@@ -76,4 +80,27 @@ void BM_SmallClasses(benchmark::State& state) { ParseEach(state, UnitOfSize(Memb
 BENCHMARK(BM_BigClass)->Arg(40'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallClasses)->Arg(40'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
 
+// An RTF workspace of Count red lines, each ended by LineBreak.
+std::string Workspace(int64_t count, const std::string& lineBreak) {
+  std::string text = "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 ";
+  for (int64_t i = 0; i < count; ++i) text += "a" + lineBreak;
+  return text + "}";
+}
+
+void OpenEach(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    TMergeEditForm form;
+    if (!form.LoadText(text)) state.SkipWithError("not loaded");
+    benchmark::DoNotOptimize(form.LineCount());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_WorkspaceLineFeeds(benchmark::State& state) { OpenEach(state, Workspace(state.range(0), "\\'0a")); }
+void BM_WorkspaceParagraphs(benchmark::State& state) { OpenEach(state, Workspace(state.range(0), "\\par\n")); }
+BENCHMARK(BM_WorkspaceLineFeeds)->Arg(100'000)->Arg(400'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkspaceParagraphs)->Arg(100'000)->Arg(400'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -73,8 +73,11 @@ TPairReport ReportPair(const TFilePair& pair) {
   CompareSources(oldSrc, newSrc, report.Lines);
   // The notes qualify a report; equivalent texts give none to qualify.
   if (report.Lines.empty()) return report;
-  for (const std::string& note : {ParseNote(pair.NewFile, newSrc.Outcome), ParseNote(pair.OldFile, oldSrc.Outcome)})
-    if (!note.empty()) report.Notes.push_back(note);
+  const auto addNotes = [&report](const std::string& file, const TPasSrc& src) {
+    for (std::string& note : ParseNoteLines(file, src.Outcome)) report.Notes.push_back(std::move(note));
+  };
+  addNotes(pair.NewFile, newSrc);
+  addNotes(pair.OldFile, oldSrc);
   return report;
 }
 

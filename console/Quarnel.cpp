@@ -16,6 +16,7 @@
 #include "platform/FileReading.h"
 #include "platform/FileSearch.h"
 #include "base/AsciiCase.h"
+#include "support/ConsoleText.h"
 #include "support/ExTools.h"
 
 namespace {
@@ -133,18 +134,31 @@ TMatchedFiles MatchFiles(const std::vector<TListedFile>& newFiles, const std::ve
 void PrintUnmatched(const std::vector<std::string>& paths, const char* heading, std::ostream& out) {
   if (paths.empty()) return;
   out << '\n' << heading << '\n';
-  for (const std::string& path : paths) out << "   " << path << '\n';
+  for (const std::string& path : paths) out << "   " << TUnconverted{path} << '\n';
+}
+
+// A note begins with the name of its file, one of the pair's, then "(":
+// the name is written as the system gave it, the rest, which may quote the
+// source, in the console's code page.
+void PrintNote(const std::string& note, const TFilePair& pair, std::ostream& err) {
+  for (const std::string* name : {&pair.NewFile, &pair.OldFile}) {
+    if (note.size() > name->size() && note.starts_with(*name) && note[name->size()] == '(') {
+      err << TUnconverted{*name} << std::string_view(note).substr(name->size()) << '\n';
+      return;
+    }
+  }
+  err << note << '\n';
 }
 
 // The report on Out; its notes after it on Err, in their place among the
 // reports where both streams go to one terminal or file.
-void PrintReport(const std::string& newFile, const TPairReport& report, const TOutput& output) {
+void PrintReport(const TFilePair& pair, const TPairReport& report, const TOutput& output) {
   if (report.Lines.empty()) return;
-  output.Out << '\n' << "***** " << newFile << '\n';
+  output.Out << '\n' << "***** " << TUnconverted{pair.NewFile} << '\n';
   for (const std::string& line : report.Lines) output.Out << line << '\n';
   if (report.Notes.empty()) return;
   output.Out.flush();
-  for (const std::string& note : report.Notes) output.Err << note << '\n';
+  for (const std::string& note : report.Notes) PrintNote(note, pair, output.Err);
   output.Err.flush();
 }
 
@@ -158,7 +172,7 @@ std::unique_ptr<TPairReports> StartPool(const std::vector<TFilePair>& pairs, uns
 // Prints the report of every pair in list order.
 void PrintReports(const std::vector<TFilePair>& pairs, TPairReports* pool, const TOutput& output) {
   for (size_t i = 0; i < pairs.size(); ++i)
-    PrintReport(pairs[i].NewFile, pool ? pool->Take(i) : ReportPair(pairs[i]), output);
+    PrintReport(pairs[i], pool ? pool->Take(i) : ReportPair(pairs[i]), output);
 }
 
 void CompareTwoFolders(const std::string& newMask, const std::string& oldFolder, unsigned threads,
@@ -193,14 +207,17 @@ void CompareWithBackups(const std::string& mask, unsigned threads, const TOutput
   PrintReports(pairs, pool.get(), output);
 }
 
-// The error line of a second folder (ending with "/") that is none: "not
-// found" only when nothing of its name exists, else why it is no folder.
-std::string FolderError(const std::string& folder) {
+// Prints the error line of a second folder (ending with "/") that is none:
+// "not found" only when nothing of its name exists, else why it is no
+// folder. False when it is a folder.
+bool PrintFolderError(const std::string& folder, std::ostream& out) {
   struct stat st {};
   const int error = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-  if (error == 0) return {};
-  if (!NameExists(RemoveBackslash(folder))) return "Error: Directory " + folder + " not found";
-  return "Error: Directory " + folder + ": " + std::strerror(error);
+  if (error == 0) return false;
+  out << "Error: Directory " << TUnconverted{folder};
+  if (!NameExists(RemoveBackslash(folder))) out << " not found" << '\n';
+  else out << ": " << TUnconverted{std::strerror(error)} << '\n';
+  return true;
 }
 
 }  // namespace
@@ -228,7 +245,8 @@ void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int 
 }
 
 void CompareFiles(const std::string& newFile, const std::string& oldFile, const TOutput& output) {
-  PrintReport(newFile, ReportPair({newFile, oldFile, TPairFile::pfNamed, TPairFile::pfNamed}), output);
+  const TFilePair pair{newFile, oldFile, TPairFile::pfNamed, TPairFile::pfNamed};
+  PrintReport(pair, ReportPair(pair), output);
 }
 
 unsigned ThreadsToUse() {
@@ -259,15 +277,14 @@ int RunQuarnel(const std::vector<std::string>& args, const TOutput& output, unsi
       CompareWithBackups(mask, threads, output);
     } else {
       const std::string oldFolder = AddBackslash(args[1]);
-      if (const std::string error = FolderError(oldFolder); !error.empty()) out << error << '\n';
-      else CompareTwoFolders(mask, oldFolder, threads, output);
+      if (!PrintFolderError(oldFolder, out)) CompareTwoFolders(mask, oldFolder, threads, output);
     }
   } else if (NameExists(first)) {
     const std::string oldFile = args.size() >= 2 ? args[1] : ChangeFileExt(first, ".~pa");
     if (NameExists(oldFile)) CompareFiles(first, oldFile, output);
-    else out << "Error: File " << oldFile << " not found" << '\n';
+    else out << "Error: File " << TUnconverted{oldFile} << " not found" << '\n';
   } else {
-    out << "Error: File or directory " << first << " not found" << '\n';
+    out << "Error: File or directory " << TUnconverted{first} << " not found" << '\n';
   }
   return 0;
 }

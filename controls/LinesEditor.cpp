@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/EditCommands.h"
+
 namespace {
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -234,7 +236,7 @@ int TLinesEditor::IndexAtColumn(const TShownLine& view, int column, int& at) con
 
 // --- Painting ---
 
-QColor TLinesEditor::Background() const { return palette().color(QPalette::Base); }
+QColor TLinesEditor::Background() const { return Scheme().Background; }
 
 void TLinesEditor::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
@@ -251,7 +253,7 @@ void TLinesEditor::paintEvent(QPaintEvent* event) {
   }
   // An empty text still shows where typing goes.
   if (count == 0 && hasFocus() && caretOn_ && TopRow() == 0 && firstColumn == 0)
-    painter.fillRect(QRectF(0, 0, 1, rowHeight_), palette().color(QPalette::Text));
+    painter.fillRect(QRectF(0, 0, 1, rowHeight_), Scheme().Text);
 }
 
 void TLinesEditor::SelectedIn(int index, int length, int& from, int& to) const {
@@ -284,8 +286,8 @@ void TLinesEditor::PaintCells(QPainter& painter, const TShownLine& view, int ind
   };
   int from = 0, to = 0;
   SelectedIn(index, length, from, to);
-  const QColor selectedText = palette().color(QPalette::HighlightedText);
-  const QColor selected = palette().color(QPalette::Highlight);
+  const QColor selectedText = Scheme().SelectedText;
+  const QColor selected = Scheme().Selected;
   std::vector<TCell> cells;
   std::vector<TLineAttr> attrs;
   for (int i = first; column <= lastColumn; ++i) {
@@ -336,7 +338,7 @@ void TLinesEditor::PaintCells(QPainter& painter, const TShownLine& view, int ind
   if (!hasFocus() || !caretOn_ || caret_.Line != index) return;
   const int caretColumn = ColumnIn(view, caret_.Index);
   if (caretColumn >= firstColumn && caretColumn <= lastColumn)
-    painter.fillRect(QRectF(x(caretColumn), y, 1, rowHeight_), palette().color(QPalette::Text));
+    painter.fillRect(QRectF(x(caretColumn), y, 1, rowHeight_), Scheme().Text);
 }
 
 void TLinesEditor::Invalidate() { viewport()->update(); }
@@ -380,6 +382,12 @@ void TLinesEditor::EnsureCaretVisible() {
   } else if (column >= LeftCol() + columns) {
     horizontalScrollBar()->setValue(column - columns + 1);
   }
+}
+
+void TLinesEditor::CentreLine(int line) {
+  const int rows = std::max(1, viewport()->height() / rowHeight_);
+  if (line >= TopRow() && line < TopRow() + rows) return;
+  verticalScrollBar()->setValue(line - (rows - 1) / 2);
 }
 
 void TLinesEditor::SetReadOnly(bool value) {
@@ -622,7 +630,7 @@ bool TLinesEditor::HandleEditKey(QKeyEvent& event) {
   };
   if (event.matches(K::Undo)) {
     Undo();
-  } else if (event.matches(K::Redo)) {
+  } else if (event.matches(K::Redo) || IsEditCommandKey(event, TEditCommand::ecRedo)) {
     Redo();
   } else if (event.matches(K::Cut)) {
     Cut();

@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QFont>
 
+#include "controls/ColourScheme.h"
+
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -110,6 +112,9 @@ class TLinesEditor : public QAbstractScrollArea {
   int ColumnOf(int line, int index) const;
   // Scrolls so that the caret shows.
   void EnsureCaretVisible();
+  // Scrolls Line into the middle of the view, unless it shows whole
+  // already: a line found or walked to is seen with the lines around it.
+  void CentreLine(int line);
 
   // A read-only control keeps its caret and selection.
   bool ReadOnly() const { return readOnly_; }
@@ -118,6 +123,8 @@ class TLinesEditor : public QAbstractScrollArea {
   void SetModified(bool value);
   // Repaints the text.
   virtual void Invalidate();
+  // The colours the control paints in: light, or dark on a dark desktop.
+  const TColourScheme& Scheme() const { return TColourScheme::For(palette()); }
 
   // The user's edits: each can be undone, and marks the text modified.
   // Replaces the text from From to To by Text ("\n" starts a new line) in

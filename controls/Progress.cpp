@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include "controls/ProgressLayout.h"
 #include "base/Finally.h"
@@ -92,10 +93,28 @@ void TProgressDialog::Open() {
   form_->repaint();
 }
 
+namespace {
+
+// Qt puts the application's title into a window's title bar when the
+// window is made or given a title, and leaves it there: a window made
+// while the progress window was open (the main window, made for a message
+// box over it at start) would go on showing the last message line.
+void RetitleWindows() {
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (!window->handle()) continue;
+    const QString title = window->title();
+    window->setTitle(title + QLatin1Char(' '));
+    window->setTitle(title);
+  }
+}
+
+}  // namespace
+
 void TProgressDialog::Close() {
   Finally forget([this] {
     form_.reset();
     QGuiApplication::setApplicationDisplayName(savedTitle_);
+    RetitleWindows();
   });
   for (const QPointer<QWidget>& window : minimizedWindows_)
     if (window) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "controls/EditCommands.h"
+
 namespace {
 
 // The control's own clipboard format: the text with its runs of formats.
@@ -228,33 +230,13 @@ void TRichLinesEdit::Paste() {
 
 void TRichLinesEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  const bool editable = !ReadOnly();
-  const QMimeData* clipboard = QApplication::clipboard()->mimeData();
-  const struct {
-    QString text;
-    QKeySequence::StandardKey key;
-    bool enabled;
-    std::function<void()> run;
-  } items[] = {
-      {QStringLiteral("&Undo"), QKeySequence::Undo, editable && CanUndo(), [this] { Undo(); }},
-      {QStringLiteral("&Redo"), QKeySequence::Redo, editable && CanRedo(), [this] { Redo(); }},
-      {QString(), {}, false, {}},
-      {QStringLiteral("Cu&t"), QKeySequence::Cut, editable && HasSelection(), [this] { Cut(); }},
-      {QStringLiteral("&Copy"), QKeySequence::Copy, HasSelection(), [this] { Copy(); }},
-      {QStringLiteral("&Paste"), QKeySequence::Paste, editable && clipboard != nullptr && (clipboard->hasText() || clipboard->hasHtml()),
-       [this] { Paste(); }},
-      {QStringLiteral("Delete"), QKeySequence::UnknownKey, editable && HasSelection(), [this] { Type({}, false); }},
-      {QString(), {}, false, {}},
-      {QStringLiteral("Select All"), QKeySequence::SelectAll, true, [this] { SelectAll(); }},
-  };
-  for (const auto& item : items) {
-    if (item.text.isEmpty()) {
-      menu.addSeparator();
-      continue;
-    }
-    QAction* action = menu.addAction(item.text, this, item.run);
-    action->setShortcut(item.key);
-    action->setEnabled(item.enabled);
+  using C = TEditCommand;
+  for (const C command : {C::ecUndo, C::ecRedo, C::ecCut, C::ecCopy, C::ecPaste, C::ecDelete, C::ecSelectAll}) {
+    if (command == C::ecCut || command == C::ecSelectAll) menu.addSeparator();
+    QAction* action = NewEditAction(&menu, command);
+    action->setEnabled(EditCommandEnabled(*this, command));
+    connect(action, &QAction::triggered, this, [this, command] { RunEditCommand(*this, command); });
+    menu.addAction(action);
   }
   menu.exec(event->globalPos());
 }
@@ -271,13 +253,13 @@ void TRichLinesEdit::paintEvent(QPaintEvent* event) {
 void TRichLinesEdit::PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) {
   const TRichLines::TLine& line = lines_.Line(index);
   const int length = static_cast<int>(line.Shown.Text.size());
-  const QColor text = palette().color(QPalette::Text);
+  const TColourScheme& scheme = Scheme();
   const QColor background = Background();
   PaintCells(painter, line.Shown, index, y, firstColumn, lastColumn, [&](int i) {
-    TLineAttr attr{text, background, 0};
+    TLineAttr attr{scheme.Text, background, 0};
     if (i < length) {
       const TRtfFormat& format = lines_.Format(line.Formats[static_cast<size_t>(i)]);
-      if (format.Color) attr.FC = QColor(static_cast<QRgb>(*format.Color));
+      if (format.Color) attr.FC = scheme.Shown(*format.Color);
       attr.Style = (format.Bold ? fsBold : 0) | (format.Italic ? fsItalic : 0) | (format.Underline ? fsUnderline : 0);
     }
     return attr;

@@ -51,19 +51,17 @@ class TEditorGutter : public QWidget {
 };
 
 TSymbolColors DefaultSymbolColors(const QPalette& palette) {
-  const QColor text = palette.color(QPalette::Text);
-  const QColor window = palette.color(QPalette::Base);
+  const TColourScheme& scheme = TColourScheme::For(palette);
   TSymbolColors colors;
-  colors.fill({text, window, 0});
+  colors.fill({scheme.Text, scheme.Background, 0});
   auto set = [&](TSymbolKind kind, QColor fc, TFontStyles style) {
-    colors[static_cast<size_t>(kind)] = {fc, window, style};
+    colors[static_cast<size_t>(kind)] = {fc, scheme.Background, style};
   };
-  set(TSymbolKind::Comment, QColor(0x00, 0x00, 0x80), fsBold);
-  set(TSymbolKind::Strings, QColor(0x80, 0x00, 0x80), 0);
-  set(TSymbolKind::Reserved, Qt::black, fsBold);
-  set(TSymbolKind::Identifier, Qt::black, 0);
-  set(TSymbolKind::Preproc, QColor(0x00, 0x80, 0x00), 0);
-  set(TSymbolKind::Statement, text, fsBold);
+  set(TSymbolKind::Comment, scheme.Comment, fsBold);
+  set(TSymbolKind::Strings, scheme.Strings, 0);
+  set(TSymbolKind::Reserved, scheme.Text, fsBold);
+  set(TSymbolKind::Preproc, scheme.Directive, 0);
+  set(TSymbolKind::Statement, scheme.Text, fsBold);
   return colors;
 }
 
@@ -84,6 +82,12 @@ void TSourceEditor::MetricsChanged() { views_.clear(); }
 void TSourceEditor::TabsChanged() {
   views_.clear();
   lines_.ForgetWidest();
+}
+
+void TSourceEditor::changeEvent(QEvent* event) {
+  TLinesEditor::changeEvent(event);
+  // The desktop's palette turned dark or light: so do the syntax colours.
+  if (event->type() == QEvent::PaletteChange) SetColors(DefaultSymbolColors(palette()));
 }
 
 void TSourceEditor::resizeEvent(QResizeEvent* event) {
@@ -157,9 +161,9 @@ void TSourceEditor::PaintLine(QPainter& painter, int index, int y, int firstColu
 }
 
 void TSourceEditor::PaintGutter(QPainter& painter) {
-  painter.fillRect(gutter_->rect(), palette().color(QPalette::Button));
+  painter.fillRect(gutter_->rect(), Scheme().Gutter);
   painter.setFont(font());
-  painter.setPen(palette().color(QPalette::ButtonText));
+  painter.setPen(Scheme().GutterText);
   if (OnPaintGutter) OnPaintGutter(*this, painter);
 }
 

@@ -38,9 +38,9 @@ using TLineAttrs = std::array<TLineAttr, kLineAttrCount>;
 using TSymbolColor = TLineAttr;
 using TSymbolColors = std::array<TSymbolColor, kSymbolKindCount>;
 
-// The panes' colours: comments bold navy, strings purple, reserved words
-// bold black, directives green, the rest in the window's text colour, every
-// background the window's colour.
+// The panes' colours in the scheme of Palette (controls/ColourScheme.h):
+// comments bold navy, strings purple, reserved words bold, directives
+// green, the rest in the text colour, every background the scheme's.
 TSymbolColors DefaultSymbolColors(const QPalette& palette);
 
 enum class THighLighter { hlNone, hlPascal };
@@ -199,6 +199,7 @@ class TSourceEditor : public TLinesEditor {
 
   void SetHighLighter(THighLighter value);
   THighLighter HighLighter() const { return highLighter_; }
+  // The scheme's colours until set; a change of the palette sets them anew.
   const TSymbolColors& Colors() const { return colors_; }
   void SetColors(const TSymbolColors& colors);
 
@@ -237,6 +238,7 @@ class TSourceEditor : public TLinesEditor {
   void ForEachMark(const std::function<void(TTextPos&)>& visit) override;
   void StatusChanged() override;
   bool HandleOwnKey(QKeyEvent& event) override;
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
   TEditorLines lines_{*this};

@@ -12,7 +12,7 @@ TVarChange VarChange(const TidVar& oldVar, const TidVar& newVar) {
 
 namespace {
 
-int32_t BodyCrc(const TidProc& proc) { return proc.Impl ? proc.Impl->Crc : 0; }
+TTokenChecksum BodyCrc(const TidProc& proc) { return proc.Impl ? proc.Impl->Crc : 0; }
 
 TChange BodyChange(const TidProc& oldProc, const TidProc& newProc) {
   if (oldProc.Impl && newProc.Impl)

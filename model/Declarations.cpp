@@ -6,15 +6,14 @@
 #include "base/Exceptions.h"
 #include "support/StreamHelpers.h"
 
-TidName::TidName(std::string name, int32_t startLine, int32_t endLine, int32_t crc)
+TidName::TidName(std::string name, int32_t startLine, int32_t endLine, TTokenChecksum crc)
     : Name(std::move(name)), Crc(crc), StartLine(startLine), EndLine(endLine) {}
 
-int32_t TidName::CompareWith(std::string_view name, int32_t crc) const {
+int32_t TidName::CompareWith(std::string_view name, TTokenChecksum crc) const {
   // Names of a matching pair are mostly written alike: equal bytes need no
   // folding.
   const int result = Name == name ? 0 : ascii::Compare(Name, name);
-  if (result == 0 && DistinguishByCrc())
-    return static_cast<int32_t>(static_cast<uint32_t>(Crc) - static_cast<uint32_t>(crc));
+  if (result == 0 && DistinguishByCrc()) return Crc < crc ? -1 : Crc > crc ? 1 : 0;
   return result;
 }
 
@@ -34,7 +33,7 @@ void TidName::SaveToStream(std::ostream& stream) const {
 }
 
 void TidName::Transfer(TRecordStream& io) {
-  io.Integer(Crc);
+  io.Checksum(Crc);
   io.String(Name);
   io.Integer(StartLine);
   io.Integer(EndLine);
@@ -42,7 +41,7 @@ void TidName::Transfer(TRecordStream& io) {
 
 void TidVar::Transfer(TRecordStream& io) {
   TidName::Transfer(io);
-  io.Integer(ValueCrc);
+  io.Checksum(ValueCrc);
   io.String(Text);
 }
 
@@ -82,6 +81,20 @@ void TRecordStream::Integer(int32_t& value) {
     value = StreamReadInteger(*in_);
   else
     StreamWriteInteger(*out_, value);
+}
+
+// A token checksum takes eight bytes, low byte first: its low half, then its
+// high half.
+void TRecordStream::Checksum(TTokenChecksum& value) {
+  if (in_) {
+    const auto low = static_cast<uint32_t>(StreamReadInteger(*in_));
+    const auto high = static_cast<uint32_t>(StreamReadInteger(*in_));
+    value = static_cast<TTokenChecksum>(uint64_t{high} << 32 | low);
+    return;
+  }
+  const auto bits = static_cast<uint64_t>(value);
+  StreamWriteInteger(*out_, static_cast<int32_t>(static_cast<uint32_t>(bits)));
+  StreamWriteInteger(*out_, static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
 }
 
 void TRecordStream::String(std::string& value) {

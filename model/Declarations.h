@@ -23,12 +23,12 @@ class TRecordStream;
 class TidName {
  public:
   std::string Name;
-  int32_t Crc = 0;
+  TTokenChecksum Crc = 0;
   int32_t StartLine = 0;
   int32_t EndLine = 0;
 
   TidName() = default;
-  TidName(std::string name, int32_t startLine, int32_t endLine, int32_t crc);
+  TidName(std::string name, int32_t startLine, int32_t endLine, TTokenChecksum crc);
   virtual ~TidName() = default;
 
   // Whether records of equal name are further told apart by checksum; no
@@ -42,7 +42,7 @@ class TidName {
 
   // ASCII case-insensitive order of names (and checksums where a class
   // distinguishes by them): negative, zero or positive.
-  int32_t CompareWith(std::string_view name, int32_t crc) const;
+  int32_t CompareWith(std::string_view name, TTokenChecksum crc) const;
   static int32_t Compare(const TidName& a, const TidName& b);
 
   // An empty record of class T filled from the stream.
@@ -58,8 +58,8 @@ class TidName {
 class TidVar : public TidName {
  public:
   using TidName::TidName;
-  std::string Text;      // the type text, normalised; empty for an untyped constant
-  int32_t ValueCrc = 0;  // checksum of the (initial) value, 0 when there is none
+  std::string Text;             // the type text, normalised; empty for an untyped constant
+  TTokenChecksum ValueCrc = 0;  // checksum of the (initial) value, 0 when there is none
   void Transfer(TRecordStream& io) override;
 };
 
@@ -126,6 +126,7 @@ class TRecordStream {
   explicit TRecordStream(std::ostream& out) : out_(&out) {}
   bool Reading() const { return in_ != nullptr; }
   void Integer(int32_t& value);
+  void Checksum(TTokenChecksum& value);
   void String(std::string& value);
   // A record that may be missing: a flag, then the record when present.
   void OptionalRecord(std::unique_ptr<TidName>& record);

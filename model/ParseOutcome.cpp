@@ -1,6 +1,7 @@
 #include "model/ParseOutcome.h"
 
 #include "parser/ParserErrors.h"
+#include "parser/TokenKinds.h"
 
 void TParseOutcome::Add(int32_t errNo, int32_t line, int32_t column, int32_t foundKind,
                         std::string_view foundText) {
@@ -11,11 +12,32 @@ void TParseOutcome::Add(int32_t errNo, int32_t line, int32_t column, int32_t fou
   if (ErrorCount++ == 0) FirstError = LastError;
 }
 
-std::string ParseNote(std::string_view fileName, const TParseOutcome& outcome) {
-  if (outcome.ErrorCount == 0) return {};
-  const bool stopped = outcome.Stopped();
-  const TSyntaxErrorAt& error = stopped ? outcome.LastError : outcome.FirstError;
-  return std::string(fileName) + "(" + std::to_string(error.Line) + "): " +
-         (stopped ? "parse stopped: " : "syntax error: ") +
-         SyntaxErrorText(error.Number, error.FoundKind, error.Found);
+bool TParseOutcome::NoTokens() const {
+  return ErrorCount > 0 && FirstError.Number == erGoal && FirstError.FoundKind == tkEOF;
+}
+
+namespace {
+
+std::string Where(std::string_view fileName, int32_t line) {
+  return std::string(fileName) + "(" + std::to_string(line) + "): ";
+}
+
+}  // namespace
+
+std::vector<std::string> ParseNoteLines(std::string_view fileName, const TParseOutcome& outcome) {
+  std::vector<std::string> notes;
+  const bool endedEarly = outcome.EarlyEnd.Line > 0;
+  // The end of the text is the only token of its kind: an error that found
+  // it there restates the early end. A text without a token has nothing to
+  // report (an added or deleted file's /dev/null side).
+  if (outcome.ErrorCount > 0 && !(endedEarly && outcome.FirstError.FoundKind == tkEOF) && !outcome.NoTokens()) {
+    const bool stopped = outcome.Stopped();
+    const TSyntaxErrorAt& error = stopped ? outcome.LastError : outcome.FirstError;
+    notes.push_back(Where(fileName, error.Line) + (stopped ? "parse stopped: " : "syntax error: ") +
+                    SyntaxErrorText(error.Number, error.FoundKind, error.Found));
+  }
+  if (endedEarly)
+    notes.push_back(Where(fileName, outcome.EarlyEnd.Line) + "text ended at a " +
+                    (outcome.EarlyEnd.Byte == '\0' ? "NUL" : "Ctrl+Z") + " byte before the end of the file");
+  return notes;
 }

@@ -308,7 +308,7 @@ void TPasSrc::Sort() {
   Sorted = true;
 }
 
-void TPasSrc::AddType(std::string_view name, std::string_view text, int32_t crc,
+void TPasSrc::AddType(std::string_view name, std::string_view text, TTokenChecksum crc,
                       int32_t startLine, int32_t endLine) {
   auto rec = std::make_unique<TidType>(std::string(name), startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
@@ -328,7 +328,7 @@ TidClass* TPasSrc::AddClass(std::string_view kind, std::string_view name,
 }
 
 void TPasSrc::AddFields(TRecordedClass* recorded, const TStrA& names, std::string_view /*visibility*/,
-                        std::string_view text, int32_t crc, int32_t startLine,
+                        std::string_view text, TTokenChecksum crc, int32_t startLine,
                         int32_t endLine) {
   TidClass* const cls = static_cast<TidClass*>(recorded);
   if (!cls) return;
@@ -341,7 +341,7 @@ void TPasSrc::AddFields(TRecordedClass* recorded, const TStrA& names, std::strin
 }
 
 void TPasSrc::AddMethod(TRecordedClass* recorded, std::string_view /*visibility*/, std::string_view name,
-                        std::string_view text, int32_t crc, int32_t startLine,
+                        std::string_view text, TTokenChecksum crc, int32_t startLine,
                         int32_t endLine) {
   TidClass* const cls = static_cast<TidClass*>(recorded);
   if (!cls) return;
@@ -351,7 +351,7 @@ void TPasSrc::AddMethod(TRecordedClass* recorded, std::string_view /*visibility*
 }
 
 void TPasSrc::AddProperty(TRecordedClass* recorded, std::string_view /*visibility*/,
-                          std::string_view name, std::string_view text, int32_t crc,
+                          std::string_view name, std::string_view text, TTokenChecksum crc,
                           int32_t startLine, int32_t endLine) {
   TidClass* const cls = static_cast<TidClass*>(recorded);
   if (!cls) return;
@@ -364,14 +364,14 @@ void TPasSrc::EndClass(TRecordedClass* cls, int32_t endLine) {
   static_cast<TidClass*>(cls)->EndLine = endLine;
 }
 
-void TPasSrc::SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine, int32_t crc) {
+void TPasSrc::SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine, TTokenChecksum crc) {
   TidName& record = part == TStatementPart::Initialization ? Initialization : Finalization;
   record.StartLine = startLine;
   record.EndLine = endLine;
   record.Crc = crc;
 }
 
-void TPasSrc::AddRoutine(std::string_view name, std::string_view text, int32_t crc,
+void TPasSrc::AddRoutine(std::string_view name, std::string_view text, TTokenChecksum crc,
                          int32_t startLine, int32_t endLine) {
   auto rec = std::make_unique<TidProc>(std::string(name), startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
@@ -381,7 +381,7 @@ void TPasSrc::AddRoutine(std::string_view name, std::string_view text, int32_t c
 // Attaches a body to its routine or method, making the routine from the
 // body's heading when nothing declared it; the last body of a name wins.
 void TPasSrc::AddImplementation(std::string_view name, bool isQualified,
-                                std::string_view text, int32_t headCrc, int32_t bodyCrc,
+                                std::string_view text, TTokenChecksum headCrc, TTokenChecksum bodyCrc,
                                 int32_t startLine, int32_t headEndLine, int32_t bodyEndLine) {
   auto makeHeading = [&](std::string_view procName) {
     auto rec = std::make_unique<TidProc>(std::string(procName), startLine, headEndLine, headCrc);
@@ -406,16 +406,16 @@ void TPasSrc::AddImplementation(std::string_view name, bool isQualified,
   proc->Impl = std::make_unique<TidName>("implementation", startLine, bodyEndLine, bodyCrc);
 }
 
-void TPasSrc::AddConst(std::string_view name, std::string_view text, int32_t crc,
-                       int32_t valueCrc, int32_t startLine, int32_t endLine) {
+void TPasSrc::AddConst(std::string_view name, std::string_view text, TTokenChecksum crc,
+                       TTokenChecksum valueCrc, int32_t startLine, int32_t endLine) {
   auto rec = std::make_unique<TidVar>(std::string(name), startLine, endLine, crc);
   rec->Text = NormalizeSpaces(text);
   rec->ValueCrc = valueCrc;
   constIndex_.Add(Consts, std::move(rec));
 }
 
-void TPasSrc::AddVars(const TStrA& names, std::string_view text, int32_t crc,
-                      int32_t valueCrc, int32_t startLine, int32_t endLine) {
+void TPasSrc::AddVars(const TStrA& names, std::string_view text, TTokenChecksum crc,
+                      TTokenChecksum valueCrc, int32_t startLine, int32_t endLine) {
   const std::string normalized = NormalizeSpaces(text);
   for (std::string_view name : names) {
     auto rec = std::make_unique<TidVar>(std::string(name), startLine, endLine, crc);

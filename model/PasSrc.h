@@ -24,7 +24,7 @@ std::string NormalizeSpaces(std::string_view s);
 // Searches from the last entry to the first. Crc = -1 finds by name alone;
 // any other value through CompareWith, which also decides by name.
 template <class T>
-T* FindId(const TAid<T>& list, std::string_view name, int32_t crc) {
+T* FindId(const TAid<T>& list, std::string_view name, TTokenChecksum crc) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     // Names of another length never compare equal, so most entries are
     // passed over without comparing their letters.
@@ -196,33 +196,34 @@ class TPasSrc : public TidName, public TDeclarationSink {
   void Sort();
 
   void SetModuleName(std::string_view name) override { Name = name; }
-  void SetModuleCrc(int32_t crc) override { Crc = crc; }
-  void AddType(std::string_view name, std::string_view text, int32_t crc,
+  void SetModuleCrc(TTokenChecksum crc) override { Crc = crc; }
+  void AddType(std::string_view name, std::string_view text, TTokenChecksum crc,
                int32_t startLine, int32_t endLine) override;
   TidClass* AddClass(std::string_view kind, std::string_view name,
                      std::string_view ancestors, int32_t startLine) override;
   void EndClass(TRecordedClass* cls, int32_t endLine) override;
   void AddFields(TRecordedClass* cls, const TStrA& names, std::string_view visibility,
-                 std::string_view text, int32_t crc, int32_t startLine, int32_t endLine) override;
+                 std::string_view text, TTokenChecksum crc, int32_t startLine, int32_t endLine) override;
   void AddMethod(TRecordedClass* cls, std::string_view visibility, std::string_view name,
-                 std::string_view text, int32_t crc, int32_t startLine, int32_t endLine) override;
+                 std::string_view text, TTokenChecksum crc, int32_t startLine, int32_t endLine) override;
   void AddProperty(TRecordedClass* cls, std::string_view visibility, std::string_view name,
-                   std::string_view text, int32_t crc, int32_t startLine, int32_t endLine) override;
-  void AddRoutine(std::string_view name, std::string_view text, int32_t crc,
+                   std::string_view text, TTokenChecksum crc, int32_t startLine, int32_t endLine) override;
+  void AddRoutine(std::string_view name, std::string_view text, TTokenChecksum crc,
                   int32_t startLine, int32_t endLine) override;
   void AddImplementation(std::string_view name, bool isQualified, std::string_view text,
-                         int32_t headCrc, int32_t bodyCrc, int32_t startLine,
+                         TTokenChecksum headCrc, TTokenChecksum bodyCrc, int32_t startLine,
                          int32_t headEndLine, int32_t bodyEndLine) override;
-  void AddConst(std::string_view name, std::string_view text, int32_t crc,
-                int32_t valueCrc, int32_t startLine, int32_t endLine) override;
-  void AddVars(const TStrA& names, std::string_view text, int32_t crc, int32_t valueCrc,
+  void AddConst(std::string_view name, std::string_view text, TTokenChecksum crc,
+                TTokenChecksum valueCrc, int32_t startLine, int32_t endLine) override;
+  void AddVars(const TStrA& names, std::string_view text, TTokenChecksum crc, TTokenChecksum valueCrc,
                int32_t startLine, int32_t endLine) override;
-  void SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine, int32_t crc) override;
+  void SetStatementPart(TStatementPart part, int32_t startLine, int32_t endLine, TTokenChecksum crc) override;
   void SyntaxError(int32_t errNo, int32_t line, int32_t column, int32_t foundKind,
                    std::string_view foundText) override {
     Outcome.Add(errNo, line, column, foundKind, foundText);
   }
   void ParseStopped(int32_t line) override { Outcome.StopLine = line; }
+  void TextEndedEarly(int32_t line, char byte) override { Outcome.EarlyEnd = {line, byte}; }
 
   void Transfer(TRecordStream& io) override;
 

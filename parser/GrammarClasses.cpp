@@ -211,7 +211,7 @@ void TOp4Parser::PropertyDecl(TTwin twin, TRecordedClass* cls, const std::string
   Ident();
   std::string name;
   if (Recording(twin)) name = TokenText();
-  const uint32_t specifiersHash = Hash;
+  const TChecksumPoint specifiers = ChecksumPoint();
   if (InSymSet(ssPropertySpecifier, Sym)) {
     // Both alternatives are tried with the closing ";" and parsed for real
     // without it.
@@ -235,7 +235,7 @@ void TOp4Parser::PropertyDecl(TTwin twin, TRecordedClass* cls, const std::string
     PropertySpecifiers();
   }
   if (Recording(twin))
-    Sink->AddProperty(cls, visibility, name, TextSince(start), CrcSince(specifiersHash), start.Line,
+    Sink->AddProperty(cls, visibility, name, TextSince(start), CrcSince(specifiers), start.Line,
                         La.Line);
   Expect(tkSemicolon);
 }

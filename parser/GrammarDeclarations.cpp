@@ -69,11 +69,11 @@ void TOp4Parser::ConstDecl(TTwin twin) {
   Ident();
   const std::string_view name = Recording(twin) ? GetTokenText() : std::string_view();
   std::string_view text;
-  int32_t crc = 0;
-  uint32_t valueStart = Hash;
+  TTokenChecksum crc = 0;
+  TChecksumPoint valueStart = ChecksumPoint();
   if (Sym == tkEqual) {
     GetSym();
-    valueStart = Hash;
+    valueStart = ChecksumPoint();
     Expr();
   } else if (Sym == tkColon) {
     GetSym();
@@ -81,7 +81,7 @@ void TOp4Parser::ConstDecl(TTwin twin) {
     Type();
     if (Recording(twin)) text = TextSince(type);
     crc = CrcSince(type);
-    valueStart = Hash;
+    valueStart = ChecksumPoint();
     Expect(tkEqual);
     TypedConst();
   } else {
@@ -106,7 +106,7 @@ void TOp4Parser::ResStringDecl() {
   Ident();
   const std::string_view name = Recording() ? GetTokenText() : std::string_view();
   Expect(tkEqual);
-  const uint32_t valueStart = Hash;
+  const TChecksumPoint valueStart = ChecksumPoint();
   StringLiteral();
   while (Sym == tkPlus) {
     GetSym();
@@ -179,8 +179,8 @@ void TOp4Parser::VarDecl(TTwin twin) {
   const TMark type = Mark();
   Type();
   const std::string_view text = Recording(twin) ? TextSince(type) : std::string_view();
-  const int32_t crc = CrcSince(type);
-  const uint32_t valueStart = Hash;
+  const TTokenChecksum crc = CrcSince(type);
+  const TChecksumPoint valueStart = ChecksumPoint();
   if (Sym == tkEqual) {
     GetSym();
     TypedConst();

@@ -43,7 +43,7 @@ void TOp4Parser::ModuleHeading(int32_t keyword) {
 // token consumed since (as at the dot of a dotted name in a uses clause),
 // is only where the productions gave up.
 void TOp4Parser::ModuleEnd() {
-  ModuleEnded = Sym == tkPeriod && ErrDist > 0;
+  ModuleEnded = Sym == tkPeriod && ErrDist() > 0;
   Expect(tkPeriod);
 }
 
@@ -124,9 +124,9 @@ void TOp4Parser::ImplementationSection() {
 // counts the statement tokens alone.
 void TOp4Parser::StatementPart(TStatementPart part) {
   const int32_t startLine = T.Line;
-  const uint32_t startHash = Hash;
+  const TChecksumPoint start = ChecksumPoint();
   StatementList();
-  if (Recording()) Sink->SetStatementPart(part, startLine, T.Line, CrcSince(startHash));
+  if (Recording()) Sink->SetStatementPart(part, startLine, T.Line, CrcSince(start));
 }
 
 // InitSection = END | BEGIN StatementList END

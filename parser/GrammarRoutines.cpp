@@ -63,7 +63,7 @@ struct TImplHeading {
   std::string Name;
   bool Qualified = false;
   TOp4Parser::TMark Start{};  // the keyword: start of the text and the start line
-  uint32_t HeadHash = 0;      // the running checksum where the heading checksum starts
+  TOp4Parser::TChecksumPoint Head{};  // where the heading checksum starts
 };
 
 // The name of an implementation routine: a dotted name, as text only when
@@ -84,8 +84,8 @@ void RoutineEnding(TOp4Parser& p, TTwin twin, const TImplHeading& heading, int32
   }
   const bool recording = p.Recording(twin);
   const std::string_view text = recording ? p.TextSince(heading.Start) : std::string_view();
-  const int32_t headCrc = p.CrcSince(heading.HeadHash);
-  const uint32_t bodyHash = p.Hash;
+  const TTokenChecksum headCrc = p.CrcSince(heading.Head);
+  const TOp4Parser::TChecksumPoint body = p.ChecksumPoint();
   if (p.Sym == kwForward || p.Sym == kwExternal) {
     if (p.Sym == kwForward) p.GetSym();
     else p.ExternalClause();
@@ -94,7 +94,7 @@ void RoutineEnding(TOp4Parser& p, TTwin twin, const TImplHeading& heading, int32
     const int32_t headEndLine = p.T.Line;
     p.Block();
     if (recording)
-      p.Sink->AddImplementation(heading.Name, heading.Qualified, text, headCrc, p.CrcSince(bodyHash),
+      p.Sink->AddImplementation(heading.Name, heading.Qualified, text, headCrc, p.CrcSince(body),
                                   heading.Start.Line, headEndLine, p.La.Line);
   } else {
     p.SynError(noEnding);
@@ -113,7 +113,7 @@ void TOp4Parser::FunctionImpl(TTwin twin) {
   heading.Start = Mark();
   Expect(kwFunction);
   ImplName(*this, twin, heading);
-  heading.HeadHash = Hash;
+  heading.Head = ChecksumPoint();
   if (Sym == tkLParen) FormalParams();
   if (Sym == tkColon) {
     GetSym();
@@ -130,7 +130,7 @@ void TOp4Parser::FunctionImpl(TTwin twin) {
 void TOp4Parser::ProcedureImpl(TTwin twin) {
   TImplHeading heading;
   heading.Start = Mark();
-  heading.HeadHash = Hash;
+  heading.Head = ChecksumPoint();
   if (Sym == kwProcedure || Sym == kwConstructor || Sym == kwDestructor) GetSym();
   else SynError(ForTwin(twin, erProcedureImplKeyword, erProcedureImplPlainKeyword));
   ImplName(*this, twin, heading);

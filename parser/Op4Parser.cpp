@@ -20,8 +20,9 @@ void TOp4Parser::Start(const char* buffer, int32_t length) {
     length -= 3;
   }
   SetSource(buffer, length);
-  ErrDist = 2;
+  ErrorAt = -2;
   Hash = 0;
+  TokenCount = 0;
   TrialStack.clear();
   TrialDepth = 0;
   Nesting = 0;
@@ -124,10 +125,16 @@ uint32_t TOp4Parser::KeptLaRegister() {
   return kept.Register;
 }
 
-// Adds the consumed token to the checksum and the counts.
-[[gnu::always_inline]] inline void TOp4Parser::CountConsumed() {
-  Hash += TokenCrc;
-  ++ErrDist;
+// Takes La, the token being consumed, into the checksum and the count of
+// tokens: before the next one is scanned, while its register is at hand.
+[[gnu::always_inline]] inline void TOp4Parser::TakeToken(uint32_t tokenRegister) {
+  TokenCrc = tokenRegister;
+  Hash = ChecksumStep(Hash, tokenRegister);
+  ++TokenCount;
+}
+
+// Counts the consumed token against the trials' budget.
+[[gnu::always_inline]] inline void TOp4Parser::CountTrialToken() {
   if (TrialDepth > 0 && (++TrialTokens > TrialBudget || TrialBytes > TrialByteBudget)) StopParse();
 }
 
@@ -142,16 +149,16 @@ uint32_t TOp4Parser::KeptLaRegister() {
   // No token is kept before the first trial, nor after the kept ones are
   // dropped: only the count of bytes, and no act of a directive, stays.
   // Apart from the kept tokens, this plain step needs few registers.
-  TokenCrc = LaRegister();  // the first call consumes the empty token of a new parse
+  TakeToken(LaRegister());  // the first call consumes the empty token of a new parse
   CutScanLog(ScanCounted());
-  CountConsumed();
+  CountTrialToken();
 }
 
 // GetSym where La is a kept token: the next one may be read back.
 void TOp4Parser::GetKeptSym() {
-  TokenCrc = KeptLaRegister();
+  TakeToken(KeptLaRegister());
   if (!ReadScannedToken()) ScanToken();
-  CountConsumed();
+  CountTrialToken();
 }
 
 // Scans the next token into La, counting the bytes passed over, and keeps
@@ -243,8 +250,8 @@ void TOp4Parser::Expect(int32_t kind) {
 // There is no recovery: the caller goes on as if the token had been there.
 void TOp4Parser::SynError(int32_t errNo) {
   if (Failing() || FailIfTrying()) return;
-  if (ErrDist >= 2) Error(errNo, La.Line, La.Col(), La.Pos);
-  ErrDist = 0;
+  if (ErrDist() >= 2) Error(errNo, La.Line, La.Col(), La.Pos);
+  ErrorAt = static_cast<int64_t>(TokenCount);
 }
 
 void TOp4Parser::Error(int32_t errNo, int32_t line, int32_t col, int32_t pos) {
@@ -279,50 +286,71 @@ void TOp4Parser::KeepStopped() {
   Sym = kSymStopped;
   if (TrialDepth == 0) {
     Error(erTooComplex, La.Line, La.Col(), La.Pos);
-    ErrDist = 0;
+    ErrorAt = static_cast<int64_t>(TokenCount);
   }
 }
 
 // A parse that ended with syntax errors may have left text unread; that
-// text counts too, so that two such texts differing there are not equal.
-// Flattened as GetSym is: often much of the text is read here, and the
-// loop then makes no call per token.
+// text counts too, so that two such texts differing there are not equal,
+// also past a NUL or Ctrl-Z byte that ended the text early. Flattened as
+// GetSym is: often much of the text is read here, and the loop then makes
+// no call per token.
 [[gnu::flatten]] void TOp4Parser::FinishWholeTextChecksum() {
   if (ErrorCount > 0) {
     if (Stopped) {
       Stopped = false;
       Sym = StoppedSym;
     }
-    if (Sym != tkEOF && !Failing() && !ModuleEnded && Sink) Sink->ParseStopped(La.Line);
+    if (!Failing() && !ModuleEnded && Sink) {
+      if (Sym != tkEOF) Sink->ParseStopped(La.Line);
+      else if (EndsTextEarly(La.Pos)) Sink->TextEndedEarly(La.Line, Buf[La.Pos]);
+    }
     // Kept tokens are read back first; once they are gone and no trial is
     // open, none can come back, and the plain loop below does the rest.
     while (Sym != tkEOF && !Failing() && (LaMark.Index >= 0 || TrialDepth > 0)) GetSym();
-    if (Sym != tkEOF && !Failing()) SumRemainingTokens();
+    if (!Failing() && (Sym != tkEOF || EndsTextEarly(La.Pos))) {
+      ForgetScannedTokens();  // tokens kept up to an early end: no rewind comes back to them
+      SumRemainingTokens();
+    }
   }
-  if (Recording()) Sink->SetModuleCrc(static_cast<int32_t>(Hash));
+  if (Recording()) Sink->SetModuleCrc(static_cast<TTokenChecksum>(Hash));
 }
 
 // GetSym up to the end of the text where no token is kept and no trial is
-// open: per token only the scan, its register and the sum; the counts that
-// only trials and syntax errors read are brought up to date once at the end.
-// Directives act as GetSym lets them, their log cut after each token.
+// open: per token only the scan, its register and the checksum step; the
+// counts are brought up to date once at the end. Directives act as GetSym
+// lets them, their log cut after each token. A NUL or Ctrl-Z byte that
+// ends the text early is taken as a token of its own, and the scan goes on
+// after it.
 void TOp4Parser::SumRemainingTokens() {
   const int32_t from = Pos;
-  uint32_t hash = Hash;
+  uint64_t hash = Hash;
   uint32_t crc = TokenCrc;
-  int64_t consumed = 0;
-  while (Sym != tkEOF) {
-    crc = LaRegister();
-    hash += crc;
+  uint64_t consumed = 0;
+  const auto take = [&] {
+    crc = LaRegister();  // of the byte itself for an early end
+    hash = ChecksumStep(hash, crc);
     ++consumed;
+  };
+  const auto scan = [&] {
     const size_t logBegin = ScanLogSize();
     GetWithRegister(Sym);
     CutScanLog(logBegin);
+  };
+  for (;;) {
+    while (Sym != tkEOF) {
+      take();
+      scan();
+    }
+    if (!EndsTextEarly(La.Pos)) break;
+    take();
+    NextCh();  // past the byte, where the scanner stays at an end
+    scan();
   }
   Hash = hash;
+  TokenCount += consumed;
   TokenCrc = crc;
   ScannedBytes += int64_t{Pos} - from;
-  ErrDist += consumed;
 }
 
 std::string_view TOp4Parser::TextSince(const TMark& mark) const {

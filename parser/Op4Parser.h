@@ -14,6 +14,7 @@
 #include "parser/Op4Scanner.h"
 #include "parser/ParserErrors.h"
 #include "parser/SymSets.h"
+#include "parser/TokenChecksum.h"
 #include "parser/TrialPoints.h"
 
 // Every token that Expr and the productions below it may consume; keep it
@@ -50,11 +51,12 @@ struct TParserState : TScanCursor {
   TTokenPos La;
   int32_t ErrorCount = 0;
   bool CommentFlag = false;
-  int64_t ErrDist = 0;
+  int64_t ErrorAt = 0;
   int32_t Sym = 0;
   int32_t Alternative = 0;  // the alternative being tried, 1 when pushed
   int32_t Trial = 0;        // the trial point that pushed the entry
-  uint32_t Hash = 0;
+  uint64_t Hash = 0;
+  uint64_t TokenCount = 0;
   uint32_t TokenCrc = 0;
   bool operator==(const TParserState&) const = default;
 };
@@ -75,9 +77,9 @@ enum class TTwin : bool { Plain = false, Record = true };
 // - Undecidable choices go through TryAlternatives, TryRepetition and
 //   TryOption with a number from TTrialPoint (TrialForToken for the ranges).
 // - Actions run only when Recording(twin): take a Mark() before the first
-//   token, then TextSince(mark), CrcSince(mark or a Hash taken later), the
-//   start line mark.Line, the end line T.Line (or La.Line), and names with
-//   TokenText() right after the identifier.
+//   token, then TextSince(mark), CrcSince(mark or a ChecksumPoint() taken
+//   later), the start line mark.Line, the end line T.Line (or La.Line), and
+//   names with TokenText() right after the identifier.
 // - A production through which the grammar recurses starts with a TNesting.
 
 class TOp4Parser : public TOp4Scanner {
@@ -100,13 +102,19 @@ class TOp4Parser : public TOp4Scanner {
   static constexpr int64_t kTrialBytesPerByte = 64;
   static constexpr int64_t kTrialBytesBase = 16'000'000;
 
-  // Tokens consumed since the last syntax error; only compared with 2. Wide
-  // enough never to wrap (trials bound the tokens of a parse), so that the
-  // count per token is a plain increment.
-  int64_t ErrDist = 0;
-  int32_t Sym = 0;        // kind of La, or kSymStopped
-  uint32_t Hash = 0;      // running token checksum of every token consumed
-  uint32_t TokenCrc = 0;  // CRC-32 register of the token consumed last
+  int32_t Sym = 0;          // kind of La, or kSymStopped
+  uint64_t Hash = 0;        // running token checksum of every token consumed (TokenChecksum.h)
+  // Tokens consumed: what the checksum of a run between two running values
+  // needs, and the distance from the last syntax error. Wide enough never
+  // to wrap (trials bound the tokens of a parse), so that the count per
+  // token is a plain increment.
+  uint64_t TokenCount = 0;
+  uint32_t TokenCrc = 0;    // CRC-32 register of the token consumed last
+  // TokenCount at the last syntax error; -2 before the first, which is
+  // always reported.
+  int64_t ErrorAt = 0;
+  // Tokens consumed since the last syntax error; only compared with 2.
+  int64_t ErrDist() const { return static_cast<int64_t>(TokenCount) - ErrorAt; }
   std::vector<TParserState> TrialStack;
   int32_t TrialDepth = 0;     // open trials; nothing is recorded unless 0
   TDeclarationSink* Sink = nullptr;  // takes the declarations recognised; not owned
@@ -185,8 +193,8 @@ class TOp4Parser : public TOp4Scanner {
   // the runtime and reads the first token.
   void Start(const char* buffer, int32_t length);
 
-  // Consumes La, scans the next token and adds the consumed token's
-  // checksum to Hash.
+  // Consumes La, scans the next token and takes the consumed token's
+  // register into Hash.
   void GetSym();
   void Expect(int32_t kind);
   void SynError(int32_t errNo);
@@ -261,13 +269,21 @@ class TOp4Parser : public TOp4Scanner {
 
   // ---- Recording helpers --------------------------------------------------
 
+  // Where a counted run of tokens starts: the running checksum then, and
+  // the tokens consumed up to there.
+  struct TChecksumPoint {
+    uint64_t Hash;
+    uint64_t Tokens;
+  };
+  TChecksumPoint ChecksumPoint() const { return {Hash, TokenCount}; }
+
   // Where a recorded run starts: taken before its first token is consumed.
   struct TMark {
     int32_t Pos;
     int32_t Line;
-    uint32_t Hash;
+    TChecksumPoint Checksum;
   };
-  TMark Mark() const { return {La.Pos, La.Line, Hash}; }
+  TMark Mark() const { return {La.Pos, La.Line, ChecksumPoint()}; }
 
   // Whether actions run: a production with actions (not its Plain twin),
   // no trial open, and a model to fill.
@@ -278,9 +294,11 @@ class TOp4Parser : public TOp4Scanner {
   // written (comments and line breaks included); empty when nothing was
   // consumed since. It views the parsed text, which outlives the parse.
   std::string_view TextSince(const TMark& mark) const;
-  // The token checksum of the tokens consumed since Hash was StartHash.
-  int32_t CrcSince(uint32_t startHash) const { return static_cast<int32_t>(Hash - startHash); }
-  int32_t CrcSince(const TMark& mark) const { return CrcSince(mark.Hash); }
+  // The token checksum of the tokens consumed since Start.
+  TTokenChecksum CrcSince(const TChecksumPoint& start) const {
+    return ChecksumOfRun(start.Hash, start.Tokens, Hash, TokenCount);
+  }
+  TTokenChecksum CrcSince(const TMark& mark) const { return CrcSince(mark.Checksum); }
   // The text of the token consumed last, as written.
   std::string TokenText() const { return std::string(GetTokenText()); }
   // The number (error or trial point) that belongs to the twin.
@@ -427,7 +445,8 @@ class TOp4Parser : public TOp4Scanner {
   void RestoreTop();
   bool RewindMayReadBack() const;
   [[gnu::noinline]] void GetKeptSym();
-  void CountConsumed();
+  void TakeToken(uint32_t tokenRegister);
+  void CountTrialToken();
   bool ReadScannedToken();
   void ScanToken();
   size_t ScanCounted();

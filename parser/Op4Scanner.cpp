@@ -22,8 +22,10 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F'); }
 constexpr bool IsIdentChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || c == '_'; }
 
+constexpr unsigned char kCtrlZ = 26;
+
 // How a byte reads: upper-cased in ASCII; Ctrl-Z reads as the end of the text.
-constexpr char ReadByte(int b) { return b == 26 ? '\0' : static_cast<char>(ascii::kUpper[b]); }
+constexpr char ReadByte(int b) { return b == kCtrlZ ? '\0' : static_cast<char>(ascii::kUpper[b]); }
 
 // Classes of characters that the scanner passes over in runs. None holds a
 // line end, so a run counts no line. A byte is in the classes of the
@@ -697,9 +699,11 @@ void TOp4Scanner::GetAny(int32_t& kind) {
 // moves to another state or stops with a kind, Ch then being the first
 // character after the token.
 int32_t TOp4Scanner::Scan(int state) {
-  if (state == stEnd && Pos >= BufLen) {
-    // At the physical end the step past it reads #0 again: take it without
-    // moving, since the position after a text of 2^31 - 1 bytes has no value.
+  if (state == stEnd) {
+    // Taken without moving, so that every later Get gives tkEOF again: a
+    // step past a NUL or Ctrl-Z byte could count the line end after it
+    // once per Get, and the position after a text of 2^31 - 1 bytes has no
+    // value.
     La.Len = 1;
     return tkEOF;
   }
@@ -851,14 +855,19 @@ int32_t TOp4Scanner::Scan(int state) {
       case stStar: return tkStar;
       case stSlash: return tkSlash;
       case stAt: return tkAt;
-      case stEnd:
-        // Stay on the end, so that every later Get gives tkEOF again.
-        Ch = '\0';
-        --Pos;
-        return tkEOF;
       default: return tkNoSym;
     }
   }
+}
+
+bool TOp4Scanner::EndsTextEarly(int32_t pos) const {
+  if (pos < 0 || pos >= BufLen) return false;
+  const auto* text = reinterpret_cast<const unsigned char*>(Buf);
+  if (text[pos] != kCtrlZ) return true;
+  for (int32_t i = pos + 1; i < BufLen; ++i)
+    if (text[i] != kCtrlZ && !InClass(static_cast<char>(text[i]), kBlank) && text[i] != '\r' && text[i] != '\n')
+      return true;
+  return false;
 }
 
 void TOp4Scanner::AdvanceToBrace() { TCursor::PassOverText<kBranchText>(*this); }

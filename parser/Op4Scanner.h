@@ -61,6 +61,12 @@ class TOp4Scanner : public TCoCoScanner {
   // The keyword kind of the identifier just scanned, or tkIdent.
   int32_t CheckKeyword() const;
 
+  // Whether the end-of-text token at Pos ends the text before its physical
+  // end: it stands on a NUL or Ctrl-Z byte inside it. A Ctrl-Z with nothing
+  // after it but blanks, line ends and more Ctrl-Z (what DOS editors
+  // appended) ends the text as its physical end does.
+  bool EndsTextEarly(int32_t pos) const;
+
   // Advances with NextCh until Ch is "{" or the text has ended (#0):
   // conditional compilation passes over the raw text of a skipped branch.
   void AdvanceToBrace();

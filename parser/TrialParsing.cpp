@@ -17,9 +17,10 @@ void TOp4Parser::SaveStateTo(TParserState& s) const {
   s.La = La;
   s.ErrorCount = ErrorCount;
   s.CommentFlag = CommentFlag;
-  s.ErrDist = ErrDist;
+  s.ErrorAt = ErrorAt;
   s.Sym = Sym;
   s.Hash = Hash;
+  s.TokenCount = TokenCount;
   s.TokenCrc = TokenCrc;
 }
 
@@ -58,9 +59,10 @@ void TOp4Parser::RestoreTop() {
   La = s.La;
   ErrorCount = s.ErrorCount;
   CommentFlag = s.CommentFlag;
-  ErrDist = s.ErrDist;
+  ErrorAt = s.ErrorAt;
   Sym = s.Sym;
   Hash = s.Hash;
+  TokenCount = s.TokenCount;
   TokenCrc = s.TokenCrc;
   // Frees the comments met since the list was detached; most trials met none.
   if (Comments.size() > CommentBase) Comments.resize(CommentBase);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -31,15 +32,22 @@ class FileDescriptor {
   int fd_;
 };
 
-// Everything left to read from Fd; nothing when a read fails.
-inline std::optional<std::string> ReadToEnd(int fd) {
-  std::string text;
-  char buffer[65536];
+// Everything left to read from Fd; nothing when a read fails. Expected, the
+// size the file says it has, is read straight into a string of that size
+// (and one byte more, to see the end), so that a large file is held once.
+inline std::optional<std::string> ReadToEnd(int fd, size_t expected = 0) {
+  std::string text(expected + 1, '\0');
+  size_t filled = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    // More than it said (a file that grows, or a pipe): half as much again.
+    if (filled == text.size()) text.resize(text.size() + std::max<size_t>(65536, text.size() / 2));
+    const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
-    if (n == 0) return text;
-    text.append(buffer, static_cast<size_t>(n));
+    if (n == 0) {
+      text.resize(filled);
+      return text;
+    }
+    filled += static_cast<size_t>(n);
   }
 }

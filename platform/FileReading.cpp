@@ -23,14 +23,24 @@ constexpr size_t kFirstBlock = 64 * 1024;
 
 int OpenFlags(TReadable readable) {
   const int flags = O_RDONLY | O_NOCTTY | O_CLOEXEC;
-  return readable == TReadable::rdRegularFile ? flags | O_NONBLOCK : flags;
+  return readable == TReadable::rdAnyFile ? flags : flags | O_NONBLOCK;
+}
+
+// The null device under any name: the device /dev/null is.
+bool IsNullDevice(const struct stat& st) {
+  static const dev_t null = [] {
+    struct stat device {};
+    return ::stat("/dev/null", &device) == 0 && S_ISCHR(device.st_mode) ? device.st_rdev : dev_t{0};
+  }();
+  return S_ISCHR(st.st_mode) && null != 0 && st.st_rdev == null;
 }
 
 // Whether a file of status St may be read as Readable says.
 TReadOutcome KindOf(const struct stat& st, TReadable readable) {
   if (S_ISDIR(st.st_mode)) return {TReadStatus::rsFolder, EISDIR};
-  if (readable == TReadable::rdRegularFile && !S_ISREG(st.st_mode)) return {TReadStatus::rsNotRegular};
-  return {};
+  if (readable == TReadable::rdAnyFile || S_ISREG(st.st_mode)) return {};
+  if (readable == TReadable::rdRegularFileOrNull && IsNullDevice(st)) return {};
+  return {TReadStatus::rsNotRegular};
 }
 
 // Why Name did not open with Error: a name that is there but cannot be
@@ -176,17 +186,17 @@ TFileContent ReadFileContent(const std::string& fileName, TReadable readable, TR
 }
 
 TFileContent ReadRegularFile(const std::string& fileName) {
-  TFileContent content = ReadFileContent(fileName, TReadable::rdRegularFile);
+  TFileContent content = ReadFileContent(fileName, TReadable::rdRegularFileOrNull);
   if (!content.Outcome.Ok()) RaiseReadFailure(fileName, content.Outcome);
   return content;
 }
 
 TReadOutcome CheckRegularFile(const std::string& fileName) {
-  const FileDescriptor file(::open(fileName.c_str(), OpenFlags(TReadable::rdRegularFile)));
-  if (file.get() < 0) return OpenFailure(fileName, TReadable::rdRegularFile, errno);
+  const FileDescriptor file(::open(fileName.c_str(), OpenFlags(TReadable::rdRegularFileOrNull)));
+  if (file.get() < 0) return OpenFailure(fileName, TReadable::rdRegularFileOrNull, errno);
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return {TReadStatus::rsCannotOpen, errno};
-  const TReadOutcome kind = KindOf(st, TReadable::rdRegularFile);
+  const TReadOutcome kind = KindOf(st, TReadable::rdRegularFileOrNull);
   if (!kind.Ok()) return kind;
   if (static_cast<uint64_t>(st.st_size) > TFileReadingSeams::Limit) return {TReadStatus::rsTooLarge};
   return {};

@@ -18,6 +18,9 @@ enum class TReadable {
   // Only a regular file. Nothing is waited for: the open does not block, and
   // a named pipe, device or socket is refused as no regular file.
   rdRegularFile,
+  // A regular file as above, or the null device (/dev/null), which is an
+  // empty file: what git names for the side of an added or deleted file.
+  rdRegularFileOrNull,
   // Anything that can be opened and read but a folder, as diff reads its
   // files: pipes, /dev/stdin, character devices and files that report size 0
   // (/proc) are read to their end, /dev/null is an empty file. A named pipe
@@ -29,7 +32,7 @@ enum class TReadStatus {
   rsOk,
   rsNotFound,    // the name does not exist
   rsFolder,      // the name is a folder
-  rsNotRegular,  // rdRegularFile only: a named pipe, device or socket
+  rsNotRegular,  // rdRegularFile(OrNull) only: a named pipe, device or socket
   rsCannotOpen,
   rsCannotRead,
   rsTooLarge,  // more than TFileReadingSeams::Limit bytes
@@ -80,11 +83,12 @@ struct TFileContent {
 TFileContent ReadFileContent(const std::string& fileName, TReadable readable,
                              TReadBlocks& blocks = TReadBlocks::Fresh());
 
-// ReadFileContent of a regular file; raises the failure's error.
+// ReadFileContent of a regular file (or the null device, an empty file:
+// rdRegularFileOrNull); raises the failure's error.
 TFileContent ReadRegularFile(const std::string& fileName);
 
-// Opens FileName as rdRegularFile reads it and looks at what it is, without
-// reading it.
+// Opens FileName as ReadRegularFile reads it and looks at what it is,
+// without reading it.
 TReadOutcome CheckRegularFile(const std::string& fileName);
 // CheckRegularFile; raises the failure's error.
 void RequireRegularFile(const std::string& fileName);

@@ -10,13 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <span>
+#include <utility>
 
 #include "platform/FileDescriptor.h"
 #include "platform/ReplaceFile.h"
@@ -77,12 +79,35 @@ bool RegKey::DeleteSubKey(std::string_view name) {
   return true;
 }
 
+namespace {
+
+// FNV-1a over the lower-case bytes: names that differ only in ASCII case
+// hash alike.
+uint32_t NameHash(std::string_view name) {
+  uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(ascii::ToLower(c))) * 16777619u;
+  return hash;
+}
+
+// A table size, a power of two, that keeps Count entries at most half full.
+size_t SlotsFor(size_t count) { return std::bit_ceil(std::max<size_t>(2 * count, 16)); }
+
+}  // namespace
+
+void RegKey::IndexValue(size_t i) const {
+  std::vector<uint32_t>& slots = index_.Table->Slots;
+  const size_t mask = slots.size() - 1;
+  size_t at = NameHash(Values[i].Name) & mask;
+  while (slots[at] != 0) at = (at + 1) & mask;
+  slots[at] = static_cast<uint32_t>(i + 1);
+  ++lookupSteps;
+}
+
 void RegKey::IndexValues() const {
-  valueIndex_.clear();
-  for (size_t i = 0; i < Values.size(); ++i) {
-    ++lookupSteps;
-    valueIndex_.emplace(ascii::Lower(Values[i].Name), i);
-  }
+  if (!index_.Table) index_.Table = std::make_unique<ValueTable>();
+  index_.Table->Slots.assign(SlotsFor(Values.size()), 0);
+  for (size_t i = 0; i < Values.size(); ++i) IndexValue(i);
+  index_.Table->Covered = Values.size();
 }
 
 size_t RegKey::IndexOfValue(std::string_view name) const {
@@ -91,16 +116,15 @@ size_t RegKey::IndexOfValue(std::string_view name) const {
       if (NameEqual(Values[i].Name, name)) return i;
     return Values.size();
   }
-  if (valueIndex_.size() != Values.size()) IndexValues();
-  const std::string lower = ascii::Lower(name);
-  auto it = valueIndex_.find(lower);
-  // An entry that no longer matches means Values was changed directly.
-  if (it != valueIndex_.end() &&
-      (it->second >= Values.size() || !NameEqual(Values[it->second].Name, name))) {
-    IndexValues();
-    it = valueIndex_.find(lower);
+  // None yet, or Values changed directly (cleared, say) since it was made.
+  if (!index_.Table || index_.Table->Covered != Values.size()) IndexValues();
+  const std::vector<uint32_t>& slots = index_.Table->Slots;
+  const size_t mask = slots.size() - 1;
+  for (size_t at = NameHash(name) & mask; slots[at] != 0; at = (at + 1) & mask) {
+    const size_t i = slots[at] - 1;
+    if (i < Values.size() && NameEqual(Values[i].Name, name)) return i;
   }
-  return it == valueIndex_.end() ? Values.size() : it->second;
+  return Values.size();
 }
 
 const RegValue* RegKey::FindValue(std::string_view name) const {
@@ -116,9 +140,12 @@ void RegKey::SetValue(std::string_view name, uint32_t type, std::string data) {
     return;
   }
   Values.push_back({std::string(name), type, std::move(data)});
-  // Small keys have no index; a large one keeps its index up to date.
-  if (Values.size() > kIndexedValues && valueIndex_.size() + 1 == Values.size())
-    valueIndex_.emplace(ascii::Lower(name), i);
+  // Small keys have no table; a large one keeps its table up to date.
+  ValueTable* table = index_.Table.get();
+  if (!table || table->Covered + 1 != Values.size()) return;
+  if (2 * Values.size() > table->Slots.size()) return IndexValues();
+  IndexValue(i);
+  table->Covered = Values.size();
 }
 
 std::vector<std::string> SplitKeyPath(std::string_view path) {
@@ -135,16 +162,6 @@ std::vector<std::string> SplitKeyPath(std::string_view path) {
 
 bool IsStorableName(std::string_view name) {
   return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
-bool IsStorableKeyPath(std::string_view hive, const std::vector<std::string>& path) {
-  if (path.size() + 1 > kMaxKeyDepth) return false;
-  size_t length = hive.size();
-  for (const auto& name : path) {
-    if (name.empty() || name.size() > kMaxKeyNameLength || !IsStorableName(name)) return false;
-    length += 1 + name.size();
-  }
-  return length <= kMaxKeyPathLength;
 }
 
 // ---------------------------------------------------------------------------
@@ -216,41 +233,121 @@ std::optional<std::string> ParseHexBytes(std::string_view list) {
   }
 }
 
-// The tree while it is read: sub-keys in a hash table, sorted once at the
-// end, so sections in any order are read in near-linear time.
-struct KeyBuilder {
-  RegKey Key;  // the name and values
-  std::unordered_map<std::string, std::unique_ptr<KeyBuilder>> SubKeys;  // by lower-case name
+// The tree while it is read, built in place: each key's sub-keys are
+// appended in the order the file makes them and found again through one
+// hash table of (parent, name) for the whole tree, then sorted once at the
+// end. So sections in any order are read in near-linear time, and besides
+// the tree only the table (about 32 bytes a key) is held. The keys of the
+// last section are kept as a chain, from which the next one starts.
+class TreeBuilder {
+ public:
+  // How many of the leading names of Path (the hive first) are keys
+  // already; their chain is kept for Create.
+  size_t Existing(const std::vector<std::string_view>& path) {
+    size_t depth = 0;
+    while (depth < path.size() && depth + 1 < chain_.size() && NameEqual(chain_[depth + 1].Key->Name, path[depth]))
+      ++depth;
+    chain_.resize(depth + 1);
+    for (; depth < path.size(); ++depth) {
+      const Link child = FindChild(chain_.back(), path[depth]);
+      if (!child.Key) break;
+      chain_.push_back(child);
+    }
+    return depth;
+  }
 
-  KeyBuilder* Find(std::string_view name) {
+  // The key at Path, made with the names after those Existing(Path) found.
+  RegKey& Create(const std::vector<std::string_view>& path) {
+    for (size_t depth = chain_.size() - 1; depth < path.size(); ++depth)
+      chain_.push_back(AddChild(chain_.back(), path[depth]));
+    return *chain_.back().Key;
+  }
+
+  RegKey Finish() {
+    slots_ = {};
+    chain_.clear();
+    SortSubKeys(root_);
+    return std::move(root_);
+  }
+
+ private:
+  struct Link {
+    RegKey* Key;
+    uint32_t Id;  // the root's is 0
+  };
+  struct Slot {
+    uint32_t Parent;
+    uint32_t Key;  // 0: free
+    uint32_t Index;  // in the parent's SubKeys
+    uint32_t Hash;
+  };
+
+  static uint32_t KeyHash(uint32_t parent, std::string_view name) {
+    uint32_t hash = NameHash(name) ^ parent * 0x9E3779B1u;
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    return hash ^ hash >> 13;
+  }
+
+  Link FindChild(const Link& parent, std::string_view name) {
+    const uint32_t hash = KeyHash(parent.Id, name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask; slots_[at].Key != 0; at = (at + 1) & mask) {
+      ++lookupSteps;
+      const Slot& slot = slots_[at];
+      if (slot.Parent != parent.Id || slot.Hash != hash) continue;
+      RegKey& key = parent.Key->SubKeys[slot.Index];
+      if (NameEqual(key.Name, name)) return {&key, slot.Key};
+    }
+    return {nullptr, 0};
+  }
+
+  // Appending moves the parent's other sub-keys, none of which is in the
+  // chain: it ends at the parent.
+  Link AddChild(const Link& parent, std::string_view name) {
+    std::vector<RegKey>& siblings = parent.Key->SubKeys;
+    siblings.emplace_back().Name = std::string(name);
+    const Link child{&siblings.back(), ++keys_};
+    if (2 * size_t{keys_} > slots_.size()) Rehash(2 * slots_.size());
+    Insert({parent.Id, child.Id, static_cast<uint32_t>(siblings.size() - 1), KeyHash(parent.Id, name)});
+    return child;
+  }
+
+  void Insert(const Slot& slot) {
     ++lookupSteps;
-    const auto it = SubKeys.find(ascii::Lower(name));
-    return it == SubKeys.end() ? nullptr : it->second.get();
+    const size_t mask = slots_.size() - 1;
+    size_t at = slot.Hash & mask;
+    while (slots_[at].Key != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
   }
 
-  KeyBuilder& Add(std::string_view name) {
-    if (KeyBuilder* existing = Find(name)) return *existing;
-    auto key = std::make_unique<KeyBuilder>();
-    key->Key.Name = std::string(name);
-    return *SubKeys.emplace(ascii::Lower(name), std::move(key)).first->second;
+  void Rehash(size_t size) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    for (const Slot& slot : old)
+      if (slot.Key != 0) Insert(slot);
   }
 
-  RegKey Build() {
-    RegKey key = std::move(Key);
-    key.SubKeys.reserve(SubKeys.size());
-    for (auto& [name, sub] : SubKeys) key.SubKeys.push_back(sub->Build());
-    SubKeys.clear();
-    std::sort(key.SubKeys.begin(), key.SubKeys.end(),
-              [](const RegKey& a, const RegKey& b) { return NameLess(a.Name, b.Name); });
-    return key;
+  static void SortSubKeys(RegKey& key) {
+    const auto less = [](const RegKey& a, const RegKey& b) { return NameLess(a.Name, b.Name); };
+    // A file this program wrote lists them in order already.
+    if (!std::is_sorted(key.SubKeys.begin(), key.SubKeys.end(), less))
+      std::sort(key.SubKeys.begin(), key.SubKeys.end(), less);
+    for (RegKey& sub : key.SubKeys) SortSubKeys(sub);
   }
+
+  RegKey root_;
+  std::vector<Link> chain_{{&root_, 0}};
+  std::vector<Slot> slots_ = std::vector<Slot>(SlotsFor(0));
+  uint32_t keys_ = 0;
 };
 
 class TextParser {
  public:
   explicit TextParser(std::string_view text)
       : text_(text), writeBudget_(2 * text.size() + kMaxKeyPathLength) {
-    root_.Add(kCurrentUser);
+    const std::vector<std::string_view> currentUser{kCurrentUser};
+    tree_.Existing(currentUser);
+    tree_.Create(currentUser);
   }
 
   RegistryText Run() {
@@ -262,7 +359,7 @@ class TextParser {
       }
       while (pos_ < text_.size()) ParseLine(TrimRight(NextLine()));
     }
-    result_.Root = root_.Build();
+    result_.Root = tree_.Finish();
     return std::move(result_);
   }
 
@@ -290,31 +387,31 @@ class TextParser {
     if (line.back() != ']' || line.size() < 3 || line[1] == '-') return Damage();
     const std::string_view path = line.substr(1, line.size() - 2);
     if (path.size() > kMaxKeyPathLength) return Damage();
-    std::vector<std::string> parts = SplitKeyPath(path);
-    if (parts.empty()) return Damage();
-    size_t total = parts.size() - 1;  // separators
-    for (const auto& part : parts) total += part.size();
-    const std::string hive = std::move(parts.front());
-    parts.erase(parts.begin());
-    if (total != path.size() || hive.size() > kMaxKeyNameLength || !IsStorableKeyPath(hive, parts))
+    // The names, the hive first; an empty one is damage here.
+    names_.clear();
+    for (size_t start = 0;;) {
+      const size_t end = std::min(path.find('\\', start), path.size());
+      names_.push_back(path.substr(start, end - start));
+      if (end == path.size()) break;
+      start = end + 1;
+    }
+    const std::string_view hive = names_.front();
+    if (hive.empty() || hive.size() > kMaxKeyNameLength ||
+        !IsStorableKeyPath(hive, std::span(names_).subspan(1)))
       return Damage();
-    if (!ChargeNewKeys(hive, parts)) return Damage();
-    KeyBuilder* key = &root_.Add(hive);
-    for (const auto& part : parts) key = &key->Add(part);
-    current_ = &key->Key;
+    if (!ChargeNewKeys(tree_.Existing(names_))) return Damage();
+    current_ = &tree_.Create(names_);
   }
 
   // Every key a section creates is written with its whole path, so a file of
   // a few deep sections could be rewritten many times larger; the keys read
   // may take at most about twice the text when written.
-  bool ChargeNewKeys(const std::string& hive, const std::vector<std::string>& parts) {
-    KeyBuilder* key = root_.Find(hive);
-    size_t pathLength = hive.size();
-    size_t cost = key ? 0 : pathLength + 4;
-    for (const auto& part : parts) {
-      pathLength += 1 + part.size();
-      key = key ? key->Find(part) : nullptr;
-      if (!key) cost += pathLength + 4;  // "[", "]" and two line ends
+  bool ChargeNewKeys(size_t existing) {
+    size_t pathLength = 0;
+    size_t cost = 0;
+    for (size_t depth = 0; depth < names_.size(); ++depth) {
+      pathLength += (depth == 0 ? 0 : 1) + names_[depth].size();
+      if (depth >= existing) cost += pathLength + 4;  // "[", "]" and two line ends
     }
     if (cost > writeBudget_) return false;
     writeBudget_ -= cost;
@@ -382,7 +479,8 @@ class TextParser {
   std::string_view text_;
   size_t pos_ = 0;
   size_t writeBudget_;
-  KeyBuilder root_;
+  TreeBuilder tree_;
+  std::vector<std::string_view> names_;  // of the section being read
   RegistryText result_;
   RegKey* current_ = nullptr;
 };
@@ -458,8 +556,11 @@ void FormatKey(const RegKey& key, const std::string& path, std::string& out) {
 
 }  // namespace
 
-std::string FormatRegistryText(const RegKey& root) {
-  std::string out = std::string(kHeader) + "\n\n";
+std::string FormatRegistryText(const RegKey& root, size_t sizeHint) {
+  std::string out;
+  // A little more than before, for what a change adds.
+  out.reserve(sizeHint + sizeHint / 64 + 4096);
+  out.append(kHeader).append("\n\n");
   for (const RegKey& hive : root.SubKeys) FormatKey(hive, hive.Name, out);
   return out;
 }
@@ -524,23 +625,16 @@ bool IsReadOnly(const std::string& fileName) {
 }
 
 // The damaged file is kept under the first free name of "registry.reg.bak",
-// "registry.reg.bak.1", ...: a backup already there is never overwritten.
-void KeepBackup(const std::string& fileName, std::string_view content) {
+// "registry.reg.bak.1", ...: a backup already there is never overwritten,
+// and the backup gets its name only once it is a complete copy.
+void KeepBackup(const std::string& fileName) {
   constexpr int kMaxBackups = 1000;
-  for (int n = 0; n < kMaxBackups; ++n) {
-    const std::string name = fileName + ".bak" + (n == 0 ? "" : "." + std::to_string(n));
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) RaiseFileError("Cannot create the backup", name);
-    FILE* file = ::fdopen(fd, "wb");
-    bool written = file && std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
-                   std::fflush(file) == 0 && ::fsync(fd) == 0;
-    written = (file ? std::fclose(file) : ::close(fd)) == 0 && written;
-    if (written) return;
-    const int error = errno;
-    ::unlink(name.c_str());
-    errno = error;
-    RaiseFileError("Cannot write the backup", name);
+  std::vector<std::string> names;
+  for (int n = 0; n < kMaxBackups; ++n) names.push_back(fileName + ".bak" + (n == 0 ? "" : "." + std::to_string(n)));
+  try {
+    if (CopyToFirstFreeName(fileName, names).Name) return;
+  } catch (const EInOutError& e) {
+    throw ERegistryException(std::string("Cannot keep the damaged settings file: ") + e.what());
   }
   errno = EEXIST;
   RaiseFileError("No free backup name beside", fileName);
@@ -551,6 +645,16 @@ void KeepBackup(const std::string& fileName, std::string_view content) {
 void ReplaceFile(const std::string& fileName, std::string_view content) {
   try {
     ReplaceFileContent(fileName, content, TNewFileAccess::Private);
+  } catch (const EInOutError& e) {
+    throw ERegistryException(e.what());
+  }
+}
+
+// The file the settings file's name finally stands for; a loop of links is
+// the settings store's error like any other.
+std::string Resolved(const std::string& fileName) {
+  try {
+    return ResolvedFileName(fileName);
   } catch (const EInOutError& e) {
     throw ERegistryException(e.what());
   }
@@ -586,7 +690,6 @@ RegistryStore::LoadResult RegistryStore::Refresh() {
     cached_ = EmptyTree();
     identity_ = FileIdentity{};
     damaged_ = false;
-    damagedText_.clear();
     failure_ = std::move(reason);
     return result;
   };
@@ -600,60 +703,62 @@ RegistryStore::LoadResult RegistryStore::Refresh() {
   FileDescriptor file(::open(fileName_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0 || ::fstat(file.get(), &st) != 0) return forget(LoadResult::Failed, std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return forget(LoadResult::Failed, WhyNotRegular(st));
-  auto text = ReadToEnd(file.get());
+  auto text = ReadToEnd(file.get(), static_cast<size_t>(st.st_size));
   if (!text) return forget(LoadResult::Failed, std::strerror(errno));
+  // The old tree goes first, so that a large file is not held twice.
+  cached_ = RegKey();
   RegistryText parsed = ParseRegistryText(*text);
   cached_ = std::move(parsed.Root);
   damaged_ = parsed.Damaged;
-  damagedText_ = damaged_ ? std::move(*text) : std::string();
   identity_ = IdentityOf(st);
   return LoadResult::Ok;
 }
 
 const RegKey& RegistryStore::Tree() {
-  if (working_) return *working_;
-  Refresh();
+  if (!changing_) Refresh();
   return cached_;
 }
 
 void RegistryStore::Change(const std::function<void(RegKey& root)>& edit) {
-  if (working_) return edit(*working_);
+  if (changing_) return edit(cached_);
 
   MakeFolders(FolderOf(fileName_));
-  const std::string target = ResolvedFileName(fileName_);
   // Looked at before the lock too, whose file may be as read-only as this.
   const auto refuseReadOnly = [&] {
-    if (IsReadOnly(target)) throw ERegistryException("The settings file " + fileName_ + " is read-only");
+    if (IsReadOnly(fileName_)) throw ERegistryException("The settings file " + fileName_ + " is read-only");
   };
   // A file that exists but cannot be read must not be replaced by a tree
   // that lacks its content. Looked at before the lock too, so that no lock
-  // file is made beside a folder, a pipe or a device.
+  // file is made beside a folder, a pipe or a device, and before the name
+  // is resolved, so that a loop of links is refused as unreadable.
   const auto refuseUnreadable = [&] {
     if (Refresh() == LoadResult::Failed) throw ERegistryException("Cannot read " + fileName_ + ": " + failure_);
   };
   refuseReadOnly();
   refuseUnreadable();
+  const std::string target = Resolved(fileName_);
   ExclusiveLock lock(target + ".lock");
   refuseUnreadable();
   refuseReadOnly();
-  RegKey working = cached_;
-  working_ = &working;
+  // The tree is changed where it is, not in a copy: a large file is held
+  // once. When anything fails, the file is as it was and is read again.
+  changing_ = true;
   try {
-    edit(working);
+    edit(cached_);
+    changing_ = false;
+    Save(target);
   } catch (...) {
-    working_ = nullptr;
+    changing_ = false;
+    identity_ = FileIdentity{};
     throw;
   }
-  working_ = nullptr;
-  Save(working, target);
-  cached_ = std::move(working);
 }
 
-void RegistryStore::Save(const RegKey& root, const std::string& target) {
-  if (damaged_) KeepBackup(target, damagedText_);
-  ReplaceFile(target, FormatRegistryText(root));
+void RegistryStore::Save(const std::string& target) {
+  // Under the lock, the file is the damaged one that was read.
+  if (damaged_) KeepBackup(target);
+  ReplaceFile(target, FormatRegistryText(cached_, static_cast<size_t>(std::max<off_t>(identity_.Size, 0))));
   damaged_ = false;
-  damagedText_.clear();
   // Still under the lock, so the file is the one just written.
   struct stat st {};
   identity_ = ::stat(fileName_.c_str(), &st) == 0 ? IdentityOf(st) : FileIdentity{};

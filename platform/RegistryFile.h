@@ -8,9 +8,9 @@ struct stat;
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The value types of the registry, numbered as the system numbers them.
@@ -30,7 +30,8 @@ struct RegValue {
 // (sorted by name). Names compare without regard to ASCII case and keep the
 // case they were created with. Lookups take logarithmic or constant time, so
 // a key with many sub-keys or values (a long list) is read and written in
-// time near-linear in its size.
+// time near-linear in its size; a key takes little more memory than its
+// names and values, so that a tree holds a small multiple of its text.
 struct RegKey {
   std::string Name;
   std::vector<RegValue> Values;  // added through SetValue; may be cleared
@@ -44,11 +45,32 @@ struct RegKey {
   void SetValue(std::string_view name, uint32_t type, std::string data);
 
  private:
+  // For keys with many values, a hash table of positions in Values (each
+  // one more than the position; 0 is a free slot), open addressed; rebuilt
+  // when it no longer covers Values.
+  struct ValueTable {
+    std::vector<uint32_t> Slots;
+    size_t Covered = 0;  // the values it holds: Values[0] to Values[Covered - 1]
+  };
+  // Held apart, so that a key without one stays small; a copy of a key
+  // makes its own when it needs one.
+  struct ValueIndex {
+    std::unique_ptr<ValueTable> Table;
+    ValueIndex() = default;
+    ValueIndex(const ValueIndex&) {}
+    ValueIndex& operator=(const ValueIndex&) {
+      Table.reset();
+      return *this;
+    }
+    ValueIndex(ValueIndex&&) noexcept = default;
+    ValueIndex& operator=(ValueIndex&&) noexcept = default;
+  };
+
   size_t IndexOfValue(std::string_view name) const;  // Values.size() when absent
   void IndexValues() const;
-  // Positions in Values by lower-case name, for keys with many values;
-  // rebuilt when it no longer matches Values.
-  mutable std::unordered_map<std::string, size_t> valueIndex_;
+  void IndexValue(size_t i) const;
+
+  mutable ValueIndex index_;
 };
 
 // Name comparisons and index entries made by key and value lookups since the
@@ -76,7 +98,16 @@ inline constexpr size_t kMaxKeyPathLength = 32768;
 // A key of the tree (below the hive) that the file can hold: storable names
 // of at most kMaxKeyNameLength, a path within kMaxKeyPathLength and
 // kMaxKeyDepth.
-bool IsStorableKeyPath(std::string_view hive, const std::vector<std::string>& path);
+template <class Names>
+bool IsStorableKeyPath(std::string_view hive, const Names& path) {
+  if (path.size() + 1 > kMaxKeyDepth) return false;
+  size_t length = hive.size();
+  for (const auto& name : path) {
+    if (name.empty() || name.size() > kMaxKeyNameLength || !IsStorableName(name)) return false;
+    length += 1 + name.size();
+  }
+  return length <= kMaxKeyPathLength;
+}
 
 // The file format. Top-level keys of the tree are the hives
 // ("HKEY_CURRENT_USER"); a hive other than that one is kept as it was read.
@@ -85,7 +116,9 @@ struct RegistryText {
   bool Damaged = false;  // some line could not be understood and was skipped
 };
 RegistryText ParseRegistryText(std::string_view text);
-std::string FormatRegistryText(const RegKey& root);
+// SizeHint, the size of the text the tree was read from, spares the text
+// its growth by doubling, which would hold it twice at its largest.
+std::string FormatRegistryText(const RegKey& root, size_t sizeHint = 0);
 
 // The settings file: QUARNEL_REGISTRY when set, else
 // ${XDG_CONFIG_HOME:-$HOME/.config}/quarnel/registry.reg.
@@ -106,9 +139,10 @@ class RegistryStore {
 
   // One change of the file: under an advisory lock (flock on the ".lock"
   // file beside the file the name finally stands for, after symbolic links)
-  // the file is re-read, Edit changes the tree, and the whole tree is written
-  // to a temporary file in the same folder, synced and renamed over the old
-  // one. A damaged file is first kept as ".bak" (or ".bak.1", ... when that
+  // the file is re-read, Edit changes the tree in place, and the whole tree
+  // is written to a temporary file in the same folder, synced and renamed
+  // over the old one; when Edit or the write fails, the tree is read again
+  // from the file, which is as it was. A damaged file is first kept as ".bak" (or ".bak.1", ... when that
   // exists). Temporary files of killed writers are removed. A read-only file
   // is never changed.
   // Changes nest: an inner change joins the outer one, and the file is
@@ -130,13 +164,12 @@ class RegistryStore {
   static FileIdentity IdentityOf(const struct stat& st);
 
   LoadResult Refresh();
-  void Save(const RegKey& root, const std::string& target);
+  void Save(const std::string& target);
 
   std::string fileName_;
   FileIdentity identity_;
   RegKey cached_;
   bool damaged_ = false;
-  std::string damagedText_;    // the damaged file as read, for the ".bak"
   std::string failure_;        // why the last read failed
-  RegKey* working_ = nullptr;  // the tree of an open change
+  bool changing_ = false;      // a change is open
 };

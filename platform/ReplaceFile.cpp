@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
+#include "platform/SaveWarnings.h"
 
 namespace {
 
@@ -32,6 +34,52 @@ void KeepOwner(int fd, const struct stat& old, const std::string& fileName) {
   if (::fstat(fd, &own) != 0) RaiseFileError("Cannot write", fileName);
   if (own.st_uid == old.st_uid && own.st_gid == old.st_gid) return;
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) RaiseFileError("Cannot keep the owner and group of", fileName);
+}
+
+// A file system without extended attributes has none to keep.
+bool NoAttributes(int error) { return error == ENOTSUP || error == ENODATA; }
+
+// The whole of what a listxattr or getxattr style call gives for File, or
+// nothing with errno; Call(buffer, size) returns the size or -1 as they do.
+template <class Call>
+std::optional<std::string> ReadAttributeCall(const Call& call) {
+  for (;;) {
+    const ssize_t size = call(nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    const ssize_t got = size == 0 ? 0 : call(bytes.data(), bytes.size());
+    if (got >= 0) {
+      bytes.resize(static_cast<size_t>(got));
+      return bytes;
+    }
+    // ERANGE: it grew between the two calls.
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// Gives the open file Fd the extended attributes of the file From (user
+// attributes, ACLs, security labels, as far as the user may read them).
+// Returns what could not be given, as "name (reason)" in a list, with the
+// reason alone when the attributes could not be read.
+std::string KeepExtendedAttributes(const std::string& from, int fd) {
+  const auto names = ReadAttributeCall([&](char* list, size_t size) { return ::listxattr(from.c_str(), list, size); });
+  if (!names) return NoAttributes(errno) ? std::string() : std::strerror(errno);
+  std::string failed;
+  for (size_t at = 0; at < names->size();) {
+    const std::string name = names->c_str() + at;
+    at += name.size() + 1;
+    const auto value = ReadAttributeCall(
+        [&](char* bytes, size_t size) { return ::getxattr(from.c_str(), name.c_str(), bytes, size); });
+    if (value && ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) == 0) continue;
+    if (!value && errno == ENODATA) continue;  // removed meanwhile
+    failed += (failed.empty() ? "" : ", ") + name + " (" + std::strerror(errno) + ")";
+  }
+  return failed;
+}
+
+// What the user is told of attributes that could not be kept.
+std::string AttributesWarning(const std::string& what, const std::string& failed, const std::string& outcome) {
+  return "Cannot keep the extended attributes of " + what + ": " + failed + ". " + outcome;
 }
 
 // Why the user may not write the existing file St describes, after access()
@@ -61,8 +109,9 @@ std::string ResolvedFileName(const std::string& fileName) {
   RaiseFileError("Cannot follow", fileName);
 }
 
-std::optional<std::string> CopyToFirstFreeName(const std::string& from, const std::vector<std::string>& names) {
-  if (names.empty()) return std::nullopt;
+TFreeNameCopy CopyToFirstFreeName(const std::string& from, const std::vector<std::string>& names) {
+  TFreeNameCopy made;
+  if (names.empty()) return made;
   FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (source.get() < 0 || ::fstat(source.get(), &st) != 0) RaiseFileError("Cannot read", from);
@@ -79,10 +128,20 @@ std::optional<std::string> CopyToFirstFreeName(const std::string& from, const st
   // The copy is as private as the file; its owner only where allowed.
   [[maybe_unused]] const int owned = ::fchown(copy.Descriptor(), st.st_uid, st.st_gid);
   if (::fchmod(copy.Descriptor(), st.st_mode & 07777) != 0) RaiseFileError("Cannot write", names.front());
+  // Before the copy has a name: an ACL may close it to someone.
+  const std::string failed = KeepExtendedAttributes(from, copy.Descriptor());
   copy.Sync();
-  for (const std::string& name : names)
-    if (copy.LinkAs(name)) return name;
-  return std::nullopt;
+  for (const std::string& name : names) {
+    const TLinkResult linked = copy.LinkAs(name);
+    if (linked == TLinkResult::lrLinked) {
+      made.Name = name;
+      break;
+    }
+    made.NamesTooLong = made.NamesTooLong || linked == TLinkResult::lrTooLong;
+  }
+  if (made.Name && !failed.empty())
+    WarnOfSave(AttributesWarning(from + " in its backup " + *made.Name, failed, "The backup is made without them."));
+  return made;
 }
 
 std::string ReplaceRefusal(const std::string& fileName) {
@@ -121,9 +180,11 @@ TFileStamp ReplaceFileContent(const std::string& name, std::string_view content,
   // The owner first: changing it may clear the set-id bits of the mode.
   if (existed) KeepOwner(temp.Descriptor(), old, fileName);
   struct stat written {};
-  if (::fchmod(temp.Descriptor(), mode) != 0 || ::fstat(temp.Descriptor(), &written) != 0)
-    RaiseFileError("Cannot write", fileName);
+  if (::fchmod(temp.Descriptor(), mode) != 0) RaiseFileError("Cannot write", fileName);
+  const std::string failed = existed ? KeepExtendedAttributes(fileName, temp.Descriptor()) : std::string();
+  if (::fstat(temp.Descriptor(), &written) != 0) RaiseFileError("Cannot write", fileName);
   temp.Sync();
   temp.RenameOver(fileName);
+  if (!failed.empty()) WarnOfSave(AttributesWarning(fileName, failed, "The file is saved without them."));
   return FileStampOf(written, content);
 }

@@ -19,11 +19,13 @@ enum class TNewFileAccess { Private, Ordinary };
 // Writes Content to a temporary file in the folder of FileName, syncs it and
 // renames it over FileName, so that FileName holds either its old or its new
 // content, also after a crash. An existing file keeps its permissions, owner
-// and group; a symbolic link keeps pointing to the file it names, which is
-// the one replaced. Temporary files that killed saves left in that folder
-// are removed first. Returns the stamp of the file written. Raises
-// EInOutError with the file's name and the system's reason; the old file is
-// then untouched and no temporary file is left behind.
+// and group, and its extended attributes (ACLs and security labels among
+// them) where the file system has them: one that cannot be kept is a
+// warning (WarnOfSave), not a failed save. A symbolic link keeps pointing to
+// the file it names, which is the one replaced. Temporary files that killed
+// saves left in that folder are removed first. Returns the stamp of the file
+// written. Raises EInOutError with the file's name and the system's reason;
+// the old file is then untouched and no temporary file is left behind.
 TFileStamp ReplaceFileContent(const std::string& fileName, std::string_view content,
                               TNewFileAccess access = TNewFileAccess::Ordinary);
 
@@ -44,10 +46,19 @@ bool CanReplaceFile(const std::string& fileName);
 // on a loop of links.
 std::string ResolvedFileName(const std::string& fileName);
 
-// Copies the bytes of From, with From's permissions (and its owner and
-// group where the system allows), synced, to the first of Names that is
-// free: the copy gets that name only once it is complete, and never in the
-// place of an existing file, also when another program takes a name
-// meanwhile. Names lie in one folder. Returns the name, or nothing when every
-// one is taken. Raises EInOutError; nothing is left behind then.
-std::optional<std::string> CopyToFirstFreeName(const std::string& from, const std::vector<std::string>& names);
+// What CopyToFirstFreeName made: the name the copy took, or none when every
+// name was taken or too long for the file system; NamesTooLong when some
+// were too long.
+struct TFreeNameCopy {
+  std::optional<std::string> Name;
+  bool NamesTooLong = false;
+};
+
+// Copies the bytes of From, with From's permissions (its owner and group
+// where the system allows, and its extended attributes as a save keeps
+// them), synced, to the first of Names that is free: the copy gets that name
+// only once it is complete, and never in the place of an existing file, also
+// when another program takes a name meanwhile. A name too long for the file
+// system counts as taken. Names lie in one folder. Raises EInOutError;
+// nothing is left behind then.
+TFreeNameCopy CopyToFirstFreeName(const std::string& from, const std::vector<std::string>& names);

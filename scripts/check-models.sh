@@ -56,7 +56,7 @@ compare() {
   # Lines are "path digest digest-with-symbols"; list the files that differ.
   local differing
   differing=$(diff "$reference" "$current" | sed -n 's/^[<>] //p' | cut -d' ' -f1 | sort -u || true)
-  echo "$differing" | head -50
+  echo "$differing" | head -50 || true  # head may close the pipe early
   echo "models differ from the reference in $(echo "$differing" | wc -l) files" >&2
   return 1
 }

@@ -57,8 +57,10 @@ case ${1:-} in
       echo "all $(wc -l <"$current") runs print the same as the reference"
       exit 0
     fi
-    diff "$3" "$current" | sed -n 's/^> //p' | head -50
-    echo "outputs differ from the reference in $(diff "$3" "$current" | grep -c '^>') runs" >&2
+    # diff says 1 when the files differ, and head may close the pipe early:
+    # neither is this script's failure.
+    { diff "$3" "$current" || true; } | sed -n 's/^> //p' | head -50 || true
+    echo "outputs differ from the reference in $({ diff "$3" "$current" || true; } | grep -c '^>') runs" >&2
     exit 1
     ;;
   *) usage ;;

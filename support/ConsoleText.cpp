@@ -11,15 +11,23 @@ TConsoleOutBuf::TConsoleOutBuf(int fd, TCodePageTable table) : fd_(fd), table_(s
 
 void TConsoleOutBuf::ConsoleWrite() {
   std::string converted;
-  table_.Append(std::string_view(buffer_, static_cast<size_t>(position_)), converted);
+  for (int i = 0; i < position_;) {
+    int end = i + 1;
+    while (end < position_ && unconverted_[end] == unconverted_[i]) ++end;
+    const std::string_view run(buffer_ + i, static_cast<size_t>(end - i));
+    if (unconverted_[i]) converted += run;
+    else table_.Append(run, converted);
+    i = end;
+  }
   position_ = 0;
+  unconverted_.reset();
   const char* p = converted.data();
   size_t left = converted.size();
   while (left > 0) {
     const ssize_t written = ::write(fd_, p, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      failed_ = true;
+      error_ = written < 0 ? errno : EIO;
       return;
     }
     p += written;
@@ -27,26 +35,41 @@ void TConsoleOutBuf::ConsoleWrite() {
   }
 }
 
-void TConsoleOutBuf::Put(char c) {
+void TConsoleOutBuf::Put(char c, bool convert) {
   if (position_ == kBufferSize) ConsoleWrite();
+  unconverted_[static_cast<size_t>(position_)] = !convert;
   buffer_[position_++] = c;
   if (c == '\n') ConsoleWrite();
+}
+
+void TConsoleOutBuf::PutUnconverted(std::string_view bytes) {
+  for (const char c : bytes) Put(c, false);
 }
 
 // After a failed write the stream is told so, which marks it bad.
 TConsoleOutBuf::int_type TConsoleOutBuf::overflow(int_type c) {
   if (!traits_type::eq_int_type(c, traits_type::eof())) Put(traits_type::to_char_type(c));
-  return failed_ ? traits_type::eof() : traits_type::not_eof(c);
+  return WriteFailed() ? traits_type::eof() : traits_type::not_eof(c);
 }
 
 std::streamsize TConsoleOutBuf::xsputn(const char* s, std::streamsize n) {
   for (std::streamsize i = 0; i < n; ++i) Put(s[i]);
-  return failed_ ? 0 : n;
+  return WriteFailed() ? 0 : n;
 }
 
 int TConsoleOutBuf::sync() {
   if (position_ > 0) ConsoleWrite();
-  return failed_ ? -1 : 0;
+  return WriteFailed() ? -1 : 0;
+}
+
+std::ostream& operator<<(std::ostream& out, TUnconverted text) {
+  auto* driver = dynamic_cast<TConsoleOutBuf*>(out.rdbuf());
+  if (!driver) return out.write(text.Bytes.data(), static_cast<std::streamsize>(text.Bytes.size()));
+  const std::ostream::sentry ready(out);
+  if (!ready) return out;
+  driver->PutUnconverted(text.Bytes);
+  if (driver->WriteFailed()) out.setstate(std::ios::badbit);
+  return out;
 }
 
 TConsoleInBuf::TConsoleInBuf(int fd, TCodePageTable table) : fd_(fd), table_(std::move(table)) {}

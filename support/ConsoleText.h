@@ -3,8 +3,11 @@
 // code page, and at least once per line; input is converted back.
 #pragma once
 
+#include <bitset>
+#include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "platform/CodePages.h"
 
@@ -13,7 +16,13 @@ class TConsoleOutBuf : public std::streambuf {
   TConsoleOutBuf(int fd, TCodePageTable table);
   // True once a write to the handle failed (disk full, closed pipe): the
   // text of that piece is lost, and the program must not report success.
-  bool WriteFailed() const { return failed_; }
+  bool WriteFailed() const { return error_ != 0; }
+  // The errno of the failed write, or 0.
+  int WriteError() const { return error_; }
+
+  // Puts Bytes into the pieces as they are, not converted: file names are
+  // the system's bytes, not text in the ANSI code page.
+  void PutUnconverted(std::string_view bytes);
 
  protected:
   int_type overflow(int_type c) override;
@@ -21,16 +30,26 @@ class TConsoleOutBuf : public std::streambuf {
   int sync() override;
 
  private:
-  void Put(char c);
+  void Put(char c, bool convert = true);
   void ConsoleWrite();
 
   static constexpr int kBufferSize = 128;
   int fd_;
   TCodePageTable table_;
   char buffer_[kBufferSize];
+  std::bitset<kBufferSize> unconverted_;  // the buffer's bytes put in as they are
   int position_ = 0;
-  bool failed_ = false;
+  int error_ = 0;
 };
+
+// Bytes written to a stream as they are: through a console driver
+// unconverted, to any other stream plainly. For file names, which the
+// system hands over as bytes whatever the sources' code page:
+//   out << "***** " << TUnconverted{fileName};
+struct TUnconverted {
+  std::string_view Bytes;
+};
+std::ostream& operator<<(std::ostream& out, TUnconverted text);
 
 class TConsoleInBuf : public std::streambuf {
  public:

@@ -12,9 +12,10 @@
 
 class TempFolder {
  public:
-  TempFolder() {
-    char pattern[] = "/tmp/quarnel-test-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  // In Parent, /tmp unless a test needs another file system.
+  explicit TempFolder(const std::string& parent = "/tmp") {
+    std::string pattern = parent + "/quarnel-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed in " << parent;
     path_ = pattern;
   }
   ~TempFolder() {
@@ -40,6 +41,14 @@ inline std::string ReadFileText(const std::string& path) {
 
 inline void WriteFileText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// Makes Name a symbolic link to Name + ".loop", which links back to Name:
+// a name that never stands for a file.
+inline void MakeLoopOfLinks(const std::string& name) {
+  const std::string other = std::filesystem::path(name).filename().string();
+  std::filesystem::create_symlink(other + ".loop", name);
+  std::filesystem::create_symlink(other, name + ".loop");
 }
 
 // Makes Folder the process's current folder while it lives.

@@ -28,8 +28,10 @@ TBackupSave SaveWithBackup(const std::string& fileName, const std::function<void
   struct stat st {};
   // Only a file is backed up: a save to anything else is refused.
   if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    made.Backup = CopyToFirstFreeName(target, BackupFileNames(fileName));
-    made.NamesTaken = !made.Backup;
+    const TFreeNameCopy copy = CopyToFirstFreeName(target, BackupFileNames(fileName));
+    made.Backup = copy.Name;
+    made.NamesTaken = !copy.Name;
+    made.NamesTooLong = !copy.Name && copy.NamesTooLong;
   }
   try {
     save(fileName);
@@ -40,11 +42,22 @@ TBackupSave SaveWithBackup(const std::string& fileName, const std::function<void
   return made;
 }
 
-std::string NoBackupMessage(const std::string& fileName) {
+std::string NoBackupMessage(const std::string& fileName, bool namesTooLong) {
   const std::vector<std::string> names = BackupFileNames(ExtractFileName(fileName));
-  return "The changes are saved in " + fileName + ", but no backup of the file before them was made: " +
-         names.front() + " to " + names[names.size() - 2] + " and " + names.back() +
+  const std::string saved =
+      "The changes are saved in " + fileName + ", but no backup of the file before them was made: ";
+  if (namesTooLong) return saved + "the name is too long for its backup names (" + names.front() + ") in this folder.";
+  return saved + names.front() + " to " + names[names.size() - 2] + " and " + names.back() +
          " are all taken. Remove the backups you no longer need.";
+}
+
+TSaveCheck SaveCheck(TDiskChange change) {
+  switch (change) {
+    case TDiskChange::dcNone: return TSaveCheck::scNone;
+    case TDiskChange::dcChanged: return TSaveCheck::scChanged;
+    case TDiskChange::dcGone: return TSaveCheck::scDeleted;
+  }
+  return TSaveCheck::scChanged;
 }
 
 TDropAction DropAction(const std::vector<std::string>& files, std::optional<TPaneSide> paneUnderCursor,

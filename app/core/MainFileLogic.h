@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileStamp.h"
+
 // The two source panes: the old one above or left, the new one below or
 // right.
 enum class TPaneSide { psOld, psNew };
@@ -26,9 +28,11 @@ std::vector<std::string> BackupFileNames(const std::string& fileName);
 struct TBackupSave {
   // The backup, if one was made.
   std::optional<std::string> Backup;
-  // The file was there, but every backup name was taken: the save went
-  // ahead without a backup.
+  // The file was there, but every backup name was taken (or too long for
+  // the file system): the save went ahead without a backup.
   bool NamesTaken = false;
+  // Of those names, some were too long rather than taken.
+  bool NamesTooLong = false;
 };
 
 // Saving with a numbered backup: the bytes of the file FileName finally
@@ -36,14 +40,23 @@ struct TBackupSave {
 // name beside FileName, complete before the name is given and never over an
 // existing file; then Save replaces the file's content under FileName.
 // Without a file (or with a folder or the like, to which the save is then
-// refused) there is no backup; with every name taken the save goes ahead
-// without one. A backup that fails otherwise raises before the file
+// refused) there is no backup; with every name taken, or too long for the
+// file system, the save goes ahead without one. A backup that fails otherwise raises before the file
 // is touched. When Save raises, the backup just made is removed before the
 // error passes on, so the file, its links and the folder are as they were.
 TBackupSave SaveWithBackup(const std::string& fileName, const std::function<void(const std::string&)>& save);
 
-// What the user is told after a save that found every backup name taken.
-std::string NoBackupMessage(const std::string& fileName);
+// What the user is told after a save that found every backup name taken,
+// or (NamesTooLong) too long.
+std::string NoBackupMessage(const std::string& fileName, bool namesTooLong = false);
+
+// What a save asks first, by how the pane's file on disk stands against
+// what the pane loaded or saved (DiskChangeSince): nothing; whether to
+// overwrite another program's change, reload the file or cancel; or, for a
+// file deleted since, whether to save it anew or cancel: the save would
+// bring back a file another program (a git checkout, a clean-up) removed.
+enum class TSaveCheck { scNone, scChanged, scDeleted };
+TSaveCheck SaveCheck(TDiskChange change);
 
 // What a drop of Files does: with two or more, the first two are compared
 // when both exist; with one, it goes into the pane it was dropped on when it

@@ -27,6 +27,9 @@ const TLineRec* RecordOfLine(int32_t index, const TLineRange& range, const TToke
   return &lines[static_cast<size_t>(k)];
 }
 
+// Four fifths of the row leave a gap between the markers of adjacent rows.
+int32_t MarkerSize(int32_t rowHeight) { return std::max<int32_t>(16, rowHeight * 4 / 5); }
+
 }  // namespace
 
 int DiffKindImage(TDiffKind kind) {
@@ -46,6 +49,21 @@ bool ChangedLineGlyph(int32_t index, const TLineRange& range, const TTokens& lin
   if (range.Empty()) return false;
   const TLineRec* record = RecordOfLine(index, range, lines);
   return record != nullptr && record->Changed;
+}
+
+TGutterLayout PaneGutter(int32_t digitWidth, int32_t rowHeight) {
+  TGutterLayout layout;
+  layout.MarkerSize = MarkerSize(rowHeight);
+  layout.MarkerX = digitWidth + 2;
+  layout.Width = std::max(kPaneGutterWidth, layout.MarkerX + layout.MarkerSize + 2);
+  return layout;
+}
+
+TGutterLayout DiffViewGutter(int32_t rowHeight) {
+  TGutterLayout layout;
+  layout.MarkerSize = MarkerSize(rowHeight);
+  layout.Width = std::max(kDiffViewGutterWidth, layout.MarkerSize + 2);
+  return layout;
 }
 
 int32_t NextDifferenceRow(const TDiffTokens& map, int32_t topRow, int32_t lineCount) {
@@ -75,11 +93,20 @@ std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& ol
                                     const std::string& newFileName) {
   std::vector<std::string> notes;
   const auto add = [&notes](const char* side, const TPasSrc& src, const std::string& fileName) {
-    const std::string note = ParseNote(fileName.empty() ? "untitled" : ExtractFileName(fileName), src.Outcome);
-    if (!note.empty()) notes.push_back(side + note);
+    for (const std::string& note : ParseNoteLines(fileName.empty() ? "untitled" : ExtractFileName(fileName), src.Outcome))
+      notes.push_back(side + note);
   };
   add("Old File: ", oldSrc, oldFileName);
   add("New File: ", newSrc, newFileName);
+  return notes;
+}
+
+std::vector<std::string> ReportNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
+                                     const std::string& newFileName) {
+  std::vector<std::string> notes;
+  for (const auto& [src, fileName] : {std::pair{&newSrc, &newFileName}, std::pair{&oldSrc, &oldFileName}})
+    for (std::string& note : ParseNoteLines(fileName->empty() ? "untitled" : *fileName, src->Outcome))
+      notes.push_back(std::move(note));
   return notes;
 }
 
@@ -89,5 +116,5 @@ std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32
 }
 
 std::string InstalledHelpFile(const std::string& exePath) {
-  return ExpandFileName(exePath + "../share/doc/brevant/README.md");
+  return ExpandFileName(exePath + "../share/brevant/README.md");
 }

@@ -55,6 +55,26 @@ TPaneLineMark PaneLineMark(int32_t index, const TLineRange& range, const TTokens
 // pane that has a range.
 bool ChangedLineGlyph(int32_t index, const TLineRange& range, const TTokens& lines);
 
+// Where a gutter draws, for the font of its pane: the changed-line marker's
+// size and left edge, and the gutter's width. At the design font (rows of
+// 16 pixels or less, digits 8 wide) the marker is the 16 x 16 image and the
+// gutters are 28 (source panes) and 18 (Diff View) wide; a bigger font
+// widens the gutter and scales the marker with its rows, so nothing is cut
+// off.
+inline constexpr int32_t kPaneGutterWidth = 28;
+inline constexpr int32_t kDiffViewGutterWidth = 18;
+struct TGutterLayout {
+  int32_t MarkerSize = 16;
+  int32_t MarkerX = 0;
+  int32_t Width = 0;
+  bool operator==(const TGutterLayout&) const = default;
+};
+// A source pane's: the bookmark digit at x = 2, the marker after the width
+// of "0" + 2.
+TGutterLayout PaneGutter(int32_t digitWidth, int32_t rowHeight);
+// The Diff View's: the marker at x = 0.
+TGutterLayout DiffViewGutter(int32_t rowHeight);
+
 // The row that Next difference scrolls to the top from TopRow: the first
 // row of the next block of differing rows, or row 0 past the last block.
 // LineCount is the Diff View's number of rows.
@@ -68,12 +88,19 @@ std::optional<int32_t> PriorDifferenceRow(const TDiffTokens& map, int32_t topRow
 std::vector<std::string> DiffReportHeader(const std::string& oldFileName,
                                           const std::string& newFileName);
 
-// The notes on the two parses of a comparison that met syntax errors, the
+// The notes on the two parses of a comparison that did not read their text
+// cleanly (syntax errors, a NUL or Ctrl+Z byte that ended it early), the
 // old file's first, each after its side: "Old File: unit1.pas(12): parse
 // stopped: ...". The names are the panes' files (a file without a name is
 // "untitled"); the notes name them without their folders.
 std::vector<std::string> ParseNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
                                     const std::string& newFileName);
+
+// The notes quarnel prints below a pair's report (ParseNoteLines): the new
+// file's, then the old file's, each naming its file as the report's header
+// does ("untitled" when it has no name).
+std::vector<std::string> ReportNotes(const TPasSrc& oldSrc, const std::string& oldFileName, const TPasSrc& newSrc,
+                                     const std::string& newFileName);
 
 // The old pane's new size when the page around it goes from CurrentSize to
 // NewSize, keeping its share; nothing when CurrentSize is 0.
@@ -81,6 +108,7 @@ std::optional<int32_t> SplitProportion(int32_t newSize, int32_t panelSize, int32
 
 // The help: the README installed with the program, found from the
 // program's folder ExePath (ending in "/") as
-// ExePath/../share/doc/brevant/README.md, so <prefix>/bin/brevant reads
-// <prefix>/share/doc/brevant/README.md.
+// ExePath/../share/brevant/README.md, so <prefix>/bin/brevant reads
+// <prefix>/share/brevant/README.md (not under share/doc, which minimal
+// systems leave out).
 std::string InstalledHelpFile(const std::string& exePath);

@@ -134,8 +134,9 @@ TWorkspaceFile WorkspaceFileOf(const std::string& chosen, std::string_view type)
   return file;
 }
 
-std::string WorkspaceText(const TRtfLines& lines, bool richText, const TMergeSources& sources) {
-  if (richText) return WriteRtf(lines, sources.New.Common);
+std::string WorkspaceText(const TRtfLines& lines, bool richText, const TMergeSources& sources,
+                          const TRtfTextDecoder& decode) {
+  if (richText) return WriteRtf(lines, sources.New.Common, decode);
   const std::vector<std::string> texts = LineTexts(lines);
   TVersionWriter workspace(sources, TMergeSide::New, texts, true);
   for (size_t i = 0; i < texts.size(); ++i) workspace.Add(texts[i], static_cast<int32_t>(i));

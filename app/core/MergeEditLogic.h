@@ -99,7 +99,9 @@ TWorkspaceFile WorkspaceFileOf(const std::string& chosen, std::string_view type 
 // does; a line only in the old file keeps its end there. An RTF workspace
 // holds no line ends of its lines: its own lines end with the new file's
 // most common end, which is what the lines get when it is read back.
-std::string WorkspaceText(const TRtfLines& lines, bool richText, const TMergeSources& sources);
+// Decode gives the RTF workspace its characters beyond ASCII (WriteRtf).
+std::string WorkspaceText(const TRtfLines& lines, bool richText, const TMergeSources& sources,
+                          const TRtfTextDecoder& decode = nullptr);
 
 // The status line: "Line: %3d   Col: %3d".
 std::string MergeStatusText(int line, int column);

@@ -1,13 +1,18 @@
 // What the folder navigator works out without any widget: whether a file
-// has a namesake in the other folder and whether the two are identical, the
-// namesake a click selects, the pair a double click loads, and the width of
-// the left columns. The window (app/DiffNavigator.h) shows the results.
+// has a namesake in the other folder and whether the two are identical (on
+// a thread of its own, so that no file delays the window), the namesake a
+// click selects, the pair a double click loads, and the width of the left
+// columns. The window (app/DiffNavigator.h) shows the results.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
-#include <map>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A file's standing against the other folder: no file of its name there, a
@@ -15,10 +20,13 @@
 enum class TNamesake { nsNone, nsDiffers, nsIdentical };
 
 // Path against OtherPath: nsNone when no file OtherPath exists; identical
-// when both have the same size and the same CRC-32 register over their whole
-// content (started at all ones); a file that cannot be read counts as
-// differing. Sizes are compared first, so files of other sizes are not read.
-TNamesake CompareNamesake(const std::string& path, const std::string& otherPath);
+// when both are one file, or have the same size and the same bytes; a file
+// that cannot be read counts as differing, and so does one that changes
+// each time it is compared. Sizes are compared first, so files of other
+// sizes are not read; contents are read a block at a time, up to the first
+// difference. Nothing when Stop is requested before the answer is known.
+std::optional<TNamesake> CompareNamesake(const std::string& path, const std::string& otherPath,
+                                         const std::stop_token& stop = {});
 
 // The path of Name's namesake in Folder: the file of that name, or else one
 // whose name differs from it in ASCII letter case only (the first of them
@@ -26,12 +34,76 @@ TNamesake CompareNamesake(const std::string& path, const std::string& otherPath)
 // when there is none.
 std::string NamesakePath(const std::string& folder, const std::string& name);
 
-// The standing of each of Names (files of Folder) against OtherFolder.
-// Cache holds the pairs already compared, by name; the comparison is the
-// same from either side, so the other list's pass reuses it.
-using TNamesakeCache = std::map<std::string, TNamesake>;
-std::vector<TNamesake> NamesakesOf(const std::string& folder, const std::vector<std::string>& names,
-                                   const std::string& otherFolder, TNamesakeCache& cache);
+// The two file lists, as they were when their standings were asked for.
+enum class TListSide { lsOld, lsNew };
+struct TNamesakeJob {
+  std::string OldFolder;
+  std::vector<std::string> OldNames;
+  std::string NewFolder;
+  std::vector<std::string> NewNames;
+};
+
+// The standing of one row of one list.
+struct TItemStanding {
+  TListSide Side;
+  size_t Row;
+  TNamesake Standing;
+  bool operator==(const TItemStanding&) const = default;
+};
+
+// Hands the standing of every row of both lists to Sink as it becomes
+// known: first those that need no file read (no namesake, another size, one
+// file), then those whose contents are compared, the smallest first, so
+// that one large file holds up no other. A pair of files is compared once
+// for both lists. Returns as soon as Stop is requested, leaving the rest
+// unreported.
+void ScanNamesakes(const TNamesakeJob& job, const std::stop_token& stop,
+                   const std::function<void(const TItemStanding&)>& sink);
+
+// Runs ScanNamesakes on a thread of its own, one job at a time: a new job
+// stops the one running (at its next file or block) and drops what that one
+// found. The thread starts with the first job.
+class TNamesakeScanner {
+ public:
+  // Wake is called on the scanning thread when standings or the end of a
+  // scan wait for Take and nothing waited before; the owner then calls Take
+  // on its own thread.
+  explicit TNamesakeScanner(std::function<void()> wake);
+  // Stops the job and waits for the thread, which ends after the block it
+  // is reading.
+  ~TNamesakeScanner();
+  TNamesakeScanner(const TNamesakeScanner&) = delete;
+  TNamesakeScanner& operator=(const TNamesakeScanner&) = delete;
+
+  void Start(TNamesakeJob job);
+  void Stop();
+
+  struct TFound {
+    std::vector<TItemStanding> Standings;
+    bool Finished = false;  // every standing of the job is among those taken
+  };
+  // What the latest job found since the last Take.
+  TFound Take();
+  // A job was started and not all that it finds has been taken yet (a
+  // stopped job counts as done).
+  bool Busy() const;
+
+ private:
+  void Run(const std::stop_token& threadStop);
+  // Under the lock: keeps what job Id found for Take.
+  void Found(uint64_t id, const TItemStanding* standing, bool finished);
+
+  std::function<void()> wake_;
+  mutable std::mutex mutex_;
+  std::condition_variable_any jobReady_;
+  std::optional<TNamesakeJob> next_;
+  uint64_t latest_ = 0;  // the number of the latest job
+  std::stop_source running_;
+  TFound found_;
+  bool busy_ = false;
+  // Last: it starts when everything else exists and is joined first.
+  std::jthread thread_;
+};
 
 // The selection a click on a file (FileName, a full path or empty) gives the
 // other list: nothing to change when both are the same folder (compared

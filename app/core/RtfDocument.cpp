@@ -255,11 +255,12 @@ class TRtfReader {
 
 class TRtfWriter {
  public:
-  TRtfWriter(const TRtfLines& lines, std::string_view lineEnd) : lines_(lines), lineEnd_(lineEnd) {}
+  TRtfWriter(const TRtfLines& lines, std::string_view lineEnd, const TRtfTextDecoder& decode)
+      : lines_(lines), lineEnd_(lineEnd), decode_(decode) {}
 
   std::string Write() {
     CollectColors();
-    out_ = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}";
+    out_ = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}";
     out_ += lineEnd_;
     out_ += "{\\colortbl ;";
     for (const uint32_t rgb : colors_)
@@ -272,7 +273,7 @@ class TRtfWriter {
       for (const TRtfRun& run : line.Runs) {
         if (run.Text.empty()) continue;
         SwitchTo(run.Format);
-        Escape(run.Text);
+        WriteText(run.Text);
       }
       SwitchTo(line.Mark);
       out_ += "\\par";
@@ -306,27 +307,57 @@ class TRtfWriter {
     current_ = f;
   }
 
-  void Escape(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '\\' || c == '{' || c == '}') {
-        out_ += '\\';
-        out_ += c;
-      } else if (c == '\t') {
-        out_ += "\\tab ";
-      } else if (byte < 0x20 || byte >= 0x80) {
-        out_ += "\\'";
-        out_ += kHex[byte >> 4];
-        out_ += kHex[byte & 0xF];
-      } else {
-        out_ += c;
+  // A run's text: as characters where it holds some beyond ASCII that the
+  // decoder takes, else as its bytes.
+  void WriteText(std::string_view text) {
+    if (decode_ && std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      if (const std::optional<std::u32string> chars = decode_(text)) {
+        for (const char32_t c : *chars) Character(c);
+        return;
       }
     }
+    for (const char c : text) Byte(static_cast<unsigned char>(c));
+  }
+
+  void Byte(unsigned char byte) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (byte == '\\' || byte == '{' || byte == '}') {
+      out_ += '\\';
+      out_ += static_cast<char>(byte);
+    } else if (byte == '\t') {
+      out_ += "\\tab ";
+    } else if (byte < 0x20 || byte >= 0x80) {
+      out_ += "\\'";
+      out_ += kHex[byte >> 4];
+      out_ += kHex[byte & 0xF];
+    } else {
+      out_ += static_cast<char>(byte);
+    }
+  }
+
+  // "\uN" takes a signed 16-bit N: a character beyond 0xFFFF is written as
+  // its two UTF-16 halves. Each is followed by its one-byte fallback.
+  void Character(char32_t c) {
+    if (c < 0x80) return Byte(static_cast<unsigned char>(c));
+    if (c > 0xFFFF) {
+      Unicode(0xD800 + ((c - 0x10000) >> 10), '?');
+      Unicode(0xDC00 + ((c - 0x10000) & 0x3FF), '?');
+      return;
+    }
+    // Windows-1252 holds the characters U+00A0 to U+00FF at their own value.
+    Unicode(c, c >= 0xA0 && c <= 0xFF ? static_cast<unsigned char>(c) : '?');
+  }
+
+  void Unicode(char32_t unit, unsigned char fallback) {
+    const int32_t value = unit > 0x7FFF ? static_cast<int32_t>(unit) - 0x10000 : static_cast<int32_t>(unit);
+    out_ += "\\u" + std::to_string(value);
+    if (fallback == '?') out_ += '?';
+    else Byte(fallback);
   }
 
   const TRtfLines& lines_;
   std::string_view lineEnd_;
+  const TRtfTextDecoder& decode_;
   std::vector<uint32_t> colors_;
   TRtfFormat current_;
   std::string out_;
@@ -356,4 +387,6 @@ void ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode, const TRtfLine
   TRtfReader(rtf, encode, sink).Read();
 }
 
-std::string WriteRtf(const TRtfLines& lines, std::string_view lineEnd) { return TRtfWriter(lines, lineEnd).Write(); }
+std::string WriteRtf(const TRtfLines& lines, std::string_view lineEnd, const TRtfTextDecoder& decode) {
+  return TRtfWriter(lines, lineEnd, decode).Write();
+}

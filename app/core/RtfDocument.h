@@ -65,7 +65,18 @@ using TRtfLineSink = std::function<bool(TRtfLine&& line)>;
 // The same reading, one line at a time, without a list of them all.
 void ReadRtf(std::string_view rtf, const TRtfCharEncoder& encode, const TRtfLineSink& sink);
 
+// The characters of a run's text, whose bytes are in the text's code page;
+// nothing when they are not all characters of that page.
+using TRtfTextDecoder = std::function<std::optional<std::u32string>(std::string_view bytes)>;
+
 // The lines as an RTF document that ReadRtf reads back to the same lines
 // (adjacent runs of one format joined, empty runs dropped). The RTF text's
-// own lines end with LineEnd, which RTF readers pass over.
-std::string WriteRtf(const TRtfLines& lines, std::string_view lineEnd = "\r\n");
+// own lines end with LineEnd, which RTF readers pass over. With Decode, a
+// character beyond ASCII is written as "\uN" (RTF 1.5) with a fallback for
+// older readers in the document's ANSI code page, Windows-1252 ("\'fc" for
+// "ü", "?" where it has none), so that every RTF reader shows the
+// character; ReadRtf with an encoder of the text's code page reads it back.
+// Text that Decode does not take, and all of it without Decode, is written
+// as its bytes ("\'c3\'bc").
+std::string WriteRtf(const TRtfLines& lines, std::string_view lineEnd = "\r\n",
+                     const TRtfTextDecoder& decode = nullptr);

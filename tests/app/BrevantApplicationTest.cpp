@@ -2,21 +2,29 @@
 // event loop is shown with its text and the program goes on.
 #include "app/BrevantApplication.h"
 
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/Command.h"
 #include "base/Exceptions.h"
+#include "platform/SaveWarnings.h"
 #include "support/ExTools.h"
 #include "tests/TempFolder.h"
 #include "tests/TestFonts.h"
+#include "tests/app/ModalAnswer.h"
 
 extern char** environ;
 
@@ -58,6 +66,28 @@ TEST_F(ApplicationFixture, ExceptionFromATimerLeavesTheLoopRunning) {
   EXPECT_EQ(shown, QStringList{"Failed to set data for 'Placement'"});
 }
 
+// What a save could not keep is shown once the command is done, before the
+// error that ended it, if any.
+TEST_F(ApplicationFixture, WarningsOfSavesAreShownWhenTheCommandEnds) {
+  QStringList warned;
+  QStringList shownBefore;
+  ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+    warned << box.text();
+    shownBefore = shown;
+    box.accept();
+  });
+  EXPECT_FALSE(RunCommand([] {
+    WarnOfSave("Cannot keep the extended attributes of a.pas: security.capability (Operation not permitted).");
+    throw EInOutError("Cannot write b.pas: No space left on device");
+  }));
+  ASSERT_TRUE(answer.Answered());
+  EXPECT_EQ(
+      warned,
+      QStringList{"Cannot keep the extended attributes of a.pas: security.capability (Operation not permitted)."});
+  EXPECT_TRUE(shownBefore.isEmpty());
+  EXPECT_EQ(shown, QStringList{"Cannot write b.pas: No space left on device"});
+}
+
 TEST(BrevantApplication, NamesItsDesktopEntry) {
   EXPECT_EQ(QGuiApplication::desktopFileName(), "brevant");
   EXPECT_EQ(QCoreApplication::applicationName(), "Brevant");
@@ -73,14 +103,18 @@ TEST(BrevantApplication, DelayProcessesTheEventsOfTheWindows) {
 
 // The program started with its settings in Folder and the environment
 // changed by Set (NAME=value) and Unset (NAME); its exit status and what it
-// wrote on standard error.
+// wrote on standard error. With EndOnceShown it is ended (SIGTERM) once Qt
+// says it paints its first window (QT_LOGGING_RULES must ask Qt to), or
+// after half a minute when it never says so.
 struct TRun {
   int Status = -1;
   std::string Errors;
 };
 
-TRun RunBrevant(const TempFolder& folder, const std::vector<std::string>& set,
-                const std::vector<std::string>& unset) {
+constexpr char kFirstPaintLogging[] = "QT_LOGGING_RULES=qt.qpa.backingstore=true";
+
+TRun RunBrevant(const TempFolder& folder, const std::vector<std::string>& set, const std::vector<std::string>& unset,
+                bool endOnceShown = false) {
   std::vector<std::string> variables = set;
   variables.push_back("QUARNEL_REGISTRY=" + (folder / "registry.reg"));
   for (char** e = environ; *e != nullptr; ++e) {
@@ -109,7 +143,21 @@ TRun RunBrevant(const TempFolder& folder, const std::vector<std::string>& set,
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe[1]);
   char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) run.Errors.append(buffer, static_cast<size_t>(n));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool ended = !endOnceShown || spawned != 0;
+  for (;;) {
+    pollfd readable{pipe[0], POLLIN, 0};
+    if (::poll(&readable, 1, 100) > 0) {
+      const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      run.Errors.append(buffer, static_cast<size_t>(n));
+    }
+    if (!ended &&
+        (run.Errors.find("qt.qpa.backingstore") != std::string::npos || std::chrono::steady_clock::now() > deadline)) {
+      ::kill(child, SIGTERM);
+      ended = true;
+    }
+  }
   ::close(pipe[0]);
   int status = 0;
   if (spawned == 0 && ::waitpid(child, &status, 0) == child) run.Status = status;
@@ -125,6 +173,18 @@ TEST(BrevantProgram, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
   EXPECT_NE(run.Errors.find("brevant: no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n"),
             std::string::npos)
       << run.Errors;
+}
+
+// A settings file that cannot be used is no reason to stop: the program
+// runs without stored settings until it is ended.
+TEST(BrevantProgram, ALoopOfLinksAsTheSettingsFileIsNoReasonToStop) {
+  const TempFolder folder;
+  MakeLoopOfLinks(folder / "registry.reg");
+  const TRun run = RunBrevant(folder, {"QT_QPA_PLATFORM=offscreen", kFirstPaintLogging}, {}, true);
+  EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGTERM)
+      << "ended by itself, status " << run.Status << "\n"
+      << run.Errors;
+  EXPECT_EQ(run.Errors.find("terminate called"), std::string::npos) << run.Errors;
 }
 
 }  // namespace

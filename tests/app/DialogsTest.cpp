@@ -193,7 +193,7 @@ TEST_F(ReportWindow, SaveProposesDiffReportTxtInTheNewFilesFolderAndWritesCrLf) 
   });
   Part<QAction>(report, "Save1")->trigger();
   EXPECT_TRUE(answer.Answered());
-  EXPECT_EQ(ReadFileText(target), "Diff report for\r\n  a.pas\r\n\r\n* TPoint\r\nedited\r\n");
+  EXPECT_EQ(ReadFileText(target), "Diff report for\n  a.pas\n\n* TPoint\nedited\n");
 }
 
 TEST_F(ReportWindow, SaveStartsInTheCurrentFolderWhileNoFolderIsKept) {
@@ -237,7 +237,7 @@ TEST_F(ReportWindow, SavingOverAReportKeepsTheLinkAndTheMode) {
   report_.SetLines({"a", "b"});
   report_.SaveToFile(folder_ / "report.txt");
   EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "report.txt"));
-  EXPECT_EQ(ReadFileText(folder_ / "kept.txt"), "a\r\nb\r\n");
+  EXPECT_EQ(ReadFileText(folder_ / "kept.txt"), "a\nb\n");
   struct stat st {};
   ASSERT_EQ(::stat((folder_ / "kept.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);

@@ -3,6 +3,7 @@
 // dropped files, editing and the status bars, the split mode and the layout
 // values it keeps, and the navigator comparing two folders and opening a
 // pair in the main window.
+#include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/BrevantApplication.h"
@@ -38,6 +40,16 @@
 #include "tests/Unprivileged.h"
 
 namespace {
+
+// Bytes this process has read from files and pipes so far, on all of its
+// threads.
+uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);)
+    if (line.rfind("rchar:", 0) == 0) return std::stoull(line.substr(6));
+  ADD_FAILURE() << "no count of bytes read in /proc/self/io";
+  return 0;
+}
 
 const char kOldUnit[] = "unit Shapes;\ninterface\nconst\n  MaxShapes = 100;\nimplementation\nend.\n";
 const char kNewUnit[] = "unit Shapes;\ninterface\nconst\n  MaxShapes = 200;\n  Total = 1;\nimplementation\nend.\n";
@@ -72,6 +84,20 @@ class MainFilesTest : public StartedLibrary {
     return *form_;
   }
   TMainForm& StartWithBothUnits() { return Start({NewPath(), OldPath()}); }
+  // Edits the new pane and saves it with "Save changes"; the text of the
+  // message box the save shows.
+  QString EditAndSaveTheNewPane(TMainForm& form) {
+    NewEnableEditButton(form)->click();
+    Edit(*NewEditor(form), "{ edited }");
+    QString shown;
+    ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+      shown = box.text();
+      box.accept();
+    });
+    NewSaveButton(form)->click();
+    EXPECT_TRUE(answer.Answered()) << "no message box";
+    return shown;
+  }
   // One case of a table: a start on the units as first written, with no
   // backup of the new one.
   TMainForm& StartCase() {
@@ -164,11 +190,16 @@ TEST_F(MainFilesTest, BrowsingLoadsTheFileAndTheDefaultFolderFollowsOneBrowseBeh
   EXPECT_EQ(OldPane(form)->FileName, a + "/first.pas");
   EXPECT_EQ(OldPane(form)->DefPath, b);
 
-  // A confirmed name that does not exist loads nothing.
-  Choose([&] { OpenNewItem(form)->trigger(); }, a, "missing.pas");
-  EXPECT_EQ(NewPane(form)->FileName, NewPath());
-  EXPECT_EQ(NewPane(form)->DefPath, folder_.Path());
   EXPECT_TRUE(errors_.isEmpty());
+
+  // A name typed into the dialog that does not exist is "not found": the
+  // pane and the edit keep their file.
+  Choose([&] { OpenNewItem(form)->trigger(); }, a, "missing.pas");
+  EXPECT_EQ(errors_.join(u'\n').toStdString(), "File " + a + "/missing.pas not found");
+  EXPECT_EQ(NewPane(form)->FileName, NewPath());
+  EXPECT_EQ(FilenameEditNew(form)->FileName(), NewPath());
+  EXPECT_EQ(NewEditor(form)->Lines().Get(3), "  MaxShapes = 200;");
+  EXPECT_EQ(NewPane(form)->DefPath, folder_.Path());
 }
 
 TEST_F(MainFilesTest, SaveChangesKeepsEachVersionUnderTheNextFreeNumber) {
@@ -203,9 +234,12 @@ TEST_F(MainFilesTest, AFailedSaveIsShownAndKeepsThePaneChanged) {
   NewEnableEditButton(form)->click();
   Edit(*NewEditor(form), "{ edited }");
   NewPane(form)->FileName = folder_ / "gone/new.pas";
-  // Through the real button: the error stops at the command's edge and
-  // reaches the application object's message box from there.
+  // The file is gone with its folder: asked whether to make it again, the
+  // user says yes. Through the real button: the error stops at the
+  // command's edge and reaches the application object's message box.
+  saves_->Answers = {TSaveAnswer::saSave};
   NewSaveButton(form)->click();
+  EXPECT_EQ(saves_->Asked.size(), 1);
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].contains(QString::fromStdString(folder_ / "gone/new.pas"))) << errors_[0].toStdString();
   EXPECT_TRUE(NewEditor(form)->Modified());
@@ -288,12 +322,13 @@ TEST_F(MainFilesTest, OnlyChangedPanesAreAskedAboutAndACancelStopsTheQuestions) 
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(OldEditor(form)->Modified()) << "the discard was taken back with the cancel";
 
-  // A save that fails shows its error and keeps the window open.
+  // A save that fails shows its error and keeps the window open (the file
+  // is gone with its folder, which is asked about as well).
   saves_->Asked.clear();
-  saves_->Answers = {TSaveAnswer::saSave};
+  saves_->Answers = {TSaveAnswer::saSave, TSaveAnswer::saSave};
   OldPane(form)->FileName = folder_ / "gone/old.pas";
   form.close();
-  EXPECT_EQ(saves_->Asked.size(), 1);
+  EXPECT_EQ(saves_->Asked.size(), 2);
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(OldEditor(form)->Modified());
@@ -369,6 +404,79 @@ TEST_F(MainFilesTest, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysSo) {
   }
 }
 
+// A file deleted behind an edited pane is an outside change too: Save
+// makes it again only when the user says so, with Enter cancelling.
+TEST_F(MainFilesTest, AFileDeletedOnDiskIsMadeAgainOnlyWhenTheUserSaysSo) {
+  const std::string edited = std::string("{ edited }") + kNewUnit;
+  for (const TSaveAnswer answer : {TSaveAnswer::saSave, TSaveAnswer::saCancel}) {
+    SCOPED_TRACE(answer == TSaveAnswer::saSave ? "saved" : "cancelled");
+    TMainForm& form = StartCase();
+    NewEnableEditButton(form)->click();
+    Edit(*NewEditor(form), "{ edited }");
+    std::filesystem::remove(NewPath());
+    saves_->Asked.clear();
+    saves_->Answers = {answer};
+    NewSaveButton(form)->click();
+    ASSERT_EQ(saves_->Asked.size(), 1);
+    EXPECT_EQ(saves_->Asked[0].toStdString(),
+              NewPath() + " was deleted on disk after the new pane loaded or saved it. Save the pane's text to it, "
+                          "which makes the file again, or cancel?");
+    EXPECT_EQ(std::filesystem::exists(NewPath()), answer == TSaveAnswer::saSave);
+    if (answer == TSaveAnswer::saSave) EXPECT_EQ(ReadFileText(NewPath()), edited);
+    EXPECT_FALSE(std::filesystem::exists(NewPath() + ".000.bak")) << "no file, no backup";
+    EXPECT_EQ(NewEditor(form)->Modified(), answer == TSaveAnswer::saCancel);
+    EXPECT_TRUE(errors_.isEmpty());
+  }
+  saves_.reset();
+  TMainForm& form = StartCase();
+  Edit(*NewEditor(form), "{ edited }");
+  std::filesystem::remove(NewPath());
+  ModalAnswer<QMessageBox> box([](QMessageBox& question) {
+    QStringList buttons;
+    for (const QAbstractButton* button : question.buttons()) buttons << button->text().remove(u'&');
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "Save"}));
+    ASSERT_NE(question.defaultButton(), nullptr);
+    EXPECT_EQ(question.defaultButton(), question.button(QMessageBox::Cancel));
+    question.defaultButton()->click();
+  });
+  NewSaveButton(form)->click();
+  EXPECT_TRUE(box.Answered());
+  EXPECT_FALSE(std::filesystem::exists(NewPath()));
+  saves_.emplace();
+}
+
+// git difftool names /dev/null for the missing side of an added or deleted
+// file: each pane loads it as an empty file, from the command line and the
+// browse dialog, and a save to it is refused with the reason.
+TEST_F(MainFilesTest, TheNullDeviceIsAnEmptyFileThatIsNeverWritten) {
+  for (const bool added : {true, false}) {
+    SCOPED_TRACE(added ? "an added file" : "a deleted file");
+    TMainForm& form = added ? Start({NewPath(), "/dev/null"}) : Start({"/dev/null", OldPath()});
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    TSourcePane* empty = added ? OldPane(form) : NewPane(form);
+    EXPECT_EQ(empty->FileName, "/dev/null");
+    EXPECT_EQ(empty->Editor->Lines().Text(), "");
+    ASSERT_NE(form.Comparison().Tree(), nullptr) << "the pair is compared";
+    EXPECT_GT(DiffTreeView(form)->topLevelItemCount(), 0);
+    EXPECT_EQ(ParseNotes(form)->text(), "") << "an empty side has nothing to note";
+    empty->EnableEdit->click();
+    Edit(*empty->Editor, "{ typed }");
+    empty->Save->click();
+    EXPECT_EQ(errors_.join(u'\n').toStdString(), "Cannot create file /dev/null: Not a regular file");
+    EXPECT_TRUE(empty->Editor->Modified());
+    errors_.clear();
+    empty->Editor->SetModified(false);
+  }
+  TMainForm& form = StartWithBothUnits();
+  Choose([&] { OpenOldItem(form)->trigger(); }, "/dev", "null");
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(OldPane(form)->FileName, "/dev/null");
+  EXPECT_EQ(OldEditor(form)->Lines().Text(), "");
+  Choose([&] { OpenOldItem(form)->trigger(); }, "/dev", "zero");
+  EXPECT_EQ(errors_.join(u'\n').toStdString(), "/dev/zero is not a regular file");
+}
+
 // The question itself: a message box with Overwrite, Reload and Cancel, in
 // which Enter cancels.
 TEST_F(MainFilesTest, TheQuestionAboutAChangedFileIsAMessageBoxThatCancelsByDefault) {
@@ -392,20 +500,25 @@ TEST_F(MainFilesTest, TheQuestionAboutAChangedFileIsAMessageBoxThatCancelsByDefa
   EXPECT_EQ(ReadFileText(NewPath()), "unit Changed;\n");
 }
 
+// A name too long for its backup names is saved all the same, and the
+// message box says why no backup was made.
+TEST_F(MainFilesTest, ASaveOfANameTooLongForItsBackupsSaysNoBackupWasMade) {
+  const std::string longName = folder_ / (std::string(250, 'n') + ".pas");
+  WriteFileText(longName, kNewUnit);
+  TMainForm& form = Start({longName, OldPath()});
+  const QString shown = EditAndSaveTheNewPane(form);
+  EXPECT_EQ(shown.toStdString(), NoBackupMessage(longName, true));
+  EXPECT_EQ(ReadFileText(longName), std::string("{ edited }") + kNewUnit);
+  EXPECT_FALSE(NewEditor(form)->Modified());
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
 // With every backup name taken the save still happens, and a message box
 // says that no backup was made.
 TEST_F(MainFilesTest, ASaveWithEveryBackupNameTakenSaysNoBackupWasMade) {
   TMainForm& form = StartWithBothUnits();
   for (const std::string& name : BackupFileNames(NewPath())) WriteFileText(name, "kept");
-  NewEnableEditButton(form)->click();
-  Edit(*NewEditor(form), "{ edited }");
-  QString shown;
-  ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
-    shown = box.text();
-    box.accept();
-  });
-  NewSaveButton(form)->click();
-  ASSERT_TRUE(answer.Answered());
+  const QString shown = EditAndSaveTheNewPane(form);
   EXPECT_EQ(shown.toStdString(), NoBackupMessage(NewPath()));
   EXPECT_EQ(ReadFileText(NewPath()), std::string("{ edited }") + kNewUnit);
   EXPECT_FALSE(NewEditor(form)->Modified());
@@ -613,6 +726,85 @@ TEST_F(MainFilesTest, EnableEditUndoRedoAndTheStatusBar) {
   EXPECT_EQ(OldEditor(form)->Lines().Get(0), "Xunit Shapes;");
 }
 
+// The panes' popups carry the edit commands beside their own items, with
+// the keys desktop programs give them; each is enabled while it can do
+// something and does it. Ctrl+S saves the pane the focus is in, and only it.
+TEST_F(MainFilesTest, PanePopupsCarryTheEditCommandsAndCtrlSSavesTheFocusedPane) {
+  TMainForm& form = StartWithBothUnits();
+  for (const auto& [popup, n] : {std::pair{OldPanePopup(form), "1"}, {Part<QMenu>(form, "PopupMenu3"), "2"}}) {
+    QStringList items;
+    for (const QAction* item : popup->actions())
+      items << (item->isSeparator() ? QStringLiteral("-")
+                                    : item->objectName() + " " + item->text() + " " + item->shortcut().toString());
+    EXPECT_EQ(items.join(" | ").toStdString(),
+              QStringLiteral("Open%1 &Open  | Reload%1 &Reload  | Save%1 &Save Ctrl+S | Undo%1 &Undo Ctrl+Z | "
+                             "Redo%1 R&edo Ctrl+Y | - | Cut%1 Cu&t Ctrl+X | Copy%1 &Copy Ctrl+C | "
+                             "Paste%1 &Paste Ctrl+V | Delete%1 Delete Del | - | SelectAll%1 Select All Ctrl+A | - | "
+                             "EnableEdit%1 Enable Edit ")
+                  .arg(QLatin1String(n))
+                  .toStdString());
+    const QAction* redo = popup->findChild<QAction*>(QStringLiteral("Redo") + n);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_TRUE(redo->shortcuts().contains(QKeySequence("Ctrl+Shift+Z")));
+  }
+  for (const char* name : {"Cut1", "Copy1", "Paste1", "Delete1", "SelectAll1"})
+    ASSERT_NE(OldPanePopup(form)->findChild<QAction*>(name), nullptr) << name;
+
+  QMenu& popup = *OldPanePopup(form);
+  TSourceEditor& pane = *OldEditor(form);
+  auto item = [&](const char* name) { return popup.findChild<QAction*>(QLatin1String(name) + "1"); };
+  auto enabled = [&] {
+    emit popup.aboutToShow();
+    QString states;
+    for (const char* name : {"Cut", "Copy", "Paste", "Delete", "SelectAll"})
+      states += item(name)->isEnabled() ? "1" : "0";
+    return states.toStdString();
+  };
+  QApplication::clipboard()->setText("clip");
+  EXPECT_EQ(enabled(), "00001") << "read-only, nothing selected";
+  pane.SetSelection({0, 0}, {0, 4});  // "unit"
+  EXPECT_EQ(enabled(), "01001") << "read-only with a selection";
+  OldEnableEditButton(form)->click();
+  EXPECT_EQ(enabled(), "11111");
+  item("Cut")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "unit");
+  EXPECT_EQ(pane.Lines().Get(0), " Shapes;");
+  EXPECT_EQ(enabled(), "00101");
+  item("Paste")->trigger();
+  EXPECT_EQ(pane.Lines().Get(0), "unit Shapes;");
+  item("SelectAll")->trigger();
+  EXPECT_EQ(pane.SelectedText().toStdString(), std::string(kOldUnit).substr(0, strlen(kOldUnit) - 1));
+  pane.SetSelection({0, 4}, {0, 11});  // " Shapes"
+  EXPECT_EQ(enabled(), "11111");
+  item("Delete")->trigger();
+  EXPECT_EQ(pane.Lines().Get(0), "unit;");
+
+  Pages(form)->setCurrentWidget(SourcePage(form));
+  form.show();
+  QApplication::setActiveWindow(&form);
+  pane.setFocus();
+  QTest::keyClick(&pane, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFileText(OldPath()), "unit;\ninterface\nconst\n  MaxShapes = 100;\nimplementation\nend.\n");
+  EXPECT_EQ(ReadFileText(OldPath() + ".000.bak"), kOldUnit);
+  EXPECT_FALSE(pane.Modified());
+  // The other pane, changed too, keeps its changes until the focus is there.
+  NewEnableEditButton(form)->click();
+  Edit(*NewEditor(form), "{ new }");
+  QTest::keyClick(&pane, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFileText(NewPath()), kNewUnit);
+  NewEditor(form)->setFocus();
+  QTest::keyClick(NewEditor(form), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFileText(NewPath()), std::string("{ new }") + kNewUnit);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+}
+
+TEST_F(MainFilesTest, TheNavigatorsIconButtonsAreNamedByTheirCaptions) {
+  Start();
+  const TIconButtonNames names = IconButtonNames(*navigator_);
+  EXPECT_EQ(names.Count, 3);
+  EXPECT_TRUE(names.Misnamed.isEmpty()) << names.Misnamed.join(", ").toStdString();
+}
+
 TEST_F(MainFilesTest, TheStatusPanelShowsASixDigitPositionWhole) {
   TMainForm& form = StartShown();
   Pages(form)->setCurrentWidget(SourcePage(form));
@@ -698,6 +890,36 @@ TEST_F(MainFilesTest, StoredLayoutValuesComeBackWhenTheWindowIsFirstShown) {
   }
 }
 
+// The desktop may size the window after it is shown (a maximized window
+// starts at its normal size): the stored split is kept against the size
+// the window ends up with, until the user acts; from then on the panes keep
+// their share.
+TEST_F(MainFilesTest, TheStoredSplitIsRestoredAgainstTheWindowsFinalSize) {
+  ASSERT_TRUE(AppRegistry->OpenKey("TMainForm", true));
+  AppRegistry->WriteBool("Align", false);
+  AppRegistry->WriteInteger("SplitPos", 400);
+  AppRegistry->CloseKey();
+  TMainForm& form = StartShown();
+  Pages(form)->setCurrentWidget(SourcePage(form));
+  QCoreApplication::processEvents();
+  const int small = SourcePage(form)->height();
+  ASSERT_LT(small * 3 / 4, 400) << "the window starts too small for the split";
+  EXPECT_EQ(OldPane(form)->height(), small / 2);
+
+  form.resize(1000, 1100);  // the desktop maximizes it
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OldPane(form)->height(), 400);
+  form.resize(1000, 1000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OldPane(form)->height(), 400);
+
+  QTest::mouseClick(DiffTreeView(form)->viewport(), Qt::LeftButton);
+  const int before = PaneSplitter(form)->height();
+  form.resize(1000, 800);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OldPane(form)->height(), 400 * PaneSplitter(form)->height() / before) << "the share is kept";
+}
+
 // Nothing kept yet: the navigator starts beside the files being compared,
 // and the report's save dialog beside the new one.
 TEST_F(MainFilesTest, WithoutKeptFoldersTheNavigatorAndTheReportStartBesideTheComparedFiles) {
@@ -722,6 +944,24 @@ TEST_F(MainFilesTest, WithoutKeptFoldersTheNavigatorAndTheReportStartBesideTheCo
   });
   Part<QAction>(*report_, "Save1")->trigger();
   EXPECT_TRUE(answer.Answered());
+}
+
+// The hidden navigator shows the folder of the compared files and compares
+// none of the files beside them: a large one there costs the start nothing.
+TEST_F(MainFilesTest, TheStartBesideALargeFileReadsOnlyTheComparedFiles) {
+  // Below the 2 GiB of a whole read, which the start once did twice here.
+  const std::string large = folder_ / "large.pas";
+  WriteFileText(large, "");
+  std::filesystem::resize_file(large, uintmax_t{1} << 30);
+  const uint64_t before = BytesRead();
+  TMainForm& form = StartWithBothUnits();
+  form.show();
+  QCoreApplication::processEvents();
+  ASSERT_NE(form.Comparison().Tree(), nullptr);
+  EXPECT_EQ(DirectoryListBox1(*navigator_)->Directory(), folder_.Path());
+  EXPECT_EQ(DirectoryListBox2(*navigator_)->Directory(), folder_.Path());
+  EXPECT_TRUE(navigator_->GlyphsPending());
+  EXPECT_LT(BytesRead() - before, uint64_t{64} << 20);
 }
 
 TEST_F(MainFilesTest, StoredLayoutExtremesAreClamped) {
@@ -821,13 +1061,28 @@ class NavigatorTest : public MainFilesTest {
   std::string Left() const { return folder_ / "left"; }
   std::string Right() const { return folder_ / "right"; }
 
-  TNavigatorForm& Open(const std::string& left, const std::string& right) {
+  // The navigator on Left and Right, shown, with every glyph found when
+  // Wait says so.
+  TNavigatorForm& Open(const std::string& left, const std::string& right, bool wait = true) {
     Start();
     DirectoryListBox1(*navigator_)->SetDirectory(left);
     DirectoryListBox2(*navigator_)->SetDirectory(right);
     navigator_->show();
     QCoreApplication::processEvents();
+    if (wait) WaitForGlyphs();
     return *navigator_;
+  }
+  // The files are compared in the background.
+  void WaitForGlyphs() const {
+    const Watchdog watchdog("waiting for the navigator's glyphs");
+    while (navigator_->GlyphsPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  // Both files of big.pas, large and alike: the last pair to be compared.
+  void WriteBig() const {
+    for (const std::string& side : {Left(), Right()}) {
+      WriteFileText(side + "/big.pas", "");
+      std::filesystem::resize_file(side + "/big.pas", uintmax_t{64} << 20);
+    }
   }
 
   // Each item of a list as "name glyph", the glyph as "+" (no namesake),
@@ -839,7 +1094,7 @@ class NavigatorTest : public MainFilesTest {
       const char* mark = glyph == &navigator_->GlyphOf(TNamesake::nsNone)        ? "+"
                          : glyph == &navigator_->GlyphOf(TNamesake::nsDiffers)   ? "+-"
                          : glyph == &navigator_->GlyphOf(TNamesake::nsIdentical) ? "="
-                                                                                 : "?";
+                                                                                 : "?";  // not known yet
       items.push_back(list.Item(i) + " " + mark);
     }
     return items;
@@ -878,11 +1133,74 @@ TEST_F(NavigatorTest, EveryFileShowsHowItStandsAgainstItsNamesake) {
   WriteFileText(Left() + "/right.dpr", kNewUnit);
   FilterComboBox1(navigator)->setCurrentIndex(2);
   EXPECT_EQ(FileListBox1(navigator)->Mask(), "*.*");
+  WaitForGlyphs();
   EXPECT_EQ(Glyphs(*FileListBox1(navigator)),
             (std::vector<std::string>{"backup.~pa +", "changed.pas +-", "empty.pas =", "left.pas =", "longer.pas +-",
                                       "right.dpr =", "same.pas ="}));
   EXPECT_EQ(Glyphs(*FileListBox2(navigator)),
             (std::vector<std::string>{"changed.pas +-", "empty.pas =", "longer.pas +-", "right.dpr =", "same.pas ="}));
+}
+
+// Hidden, the navigator compares no file; shown, it finds its glyphs in
+// the background, and it stops when it is closed.
+TEST_F(NavigatorTest, TheGlyphsAreFoundWhileTheNavigatorIsShown) {
+  const std::vector<std::string> unknown{"changed.pas ?", "empty.pas ?", "left.pas ?", "longer.pas ?", "same.pas ?"};
+  const std::vector<std::string> known{"changed.pas +-", "empty.pas =", "left.pas +", "longer.pas +-", "same.pas ="};
+  Start();
+  const ChangesBetweenReads reads([](int) {});
+  DirectoryListBox1(*navigator_)->SetDirectory(Left());
+  DirectoryListBox2(*navigator_)->SetDirectory(Right());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(navigator_->GlyphsPending());
+  EXPECT_EQ(Glyphs(*FileListBox1(*navigator_)), unknown);
+  EXPECT_EQ(reads.Reads(), 0);
+
+  navigator_->show();
+  WaitForGlyphs();
+  EXPECT_EQ(Glyphs(*FileListBox1(*navigator_)), known);
+  EXPECT_GT(reads.Reads(), 0);
+
+  // Closed while it compares: the rest waits until it is shown again.
+  WriteBig();
+  HeldReads held;
+  Part<QToolButton>(*navigator_, "SpeedButton3")->click();  // refresh
+  {
+    const Watchdog watchdog("waiting for the navigator to read");
+    held.WaitUntilHeld();
+  }
+  navigator_->close();
+  held.Release();
+  EXPECT_TRUE(navigator_->GlyphsPending());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Glyphs(*FileListBox1(*navigator_))[1], "changed.pas ?");
+  navigator_->show();
+  WaitForGlyphs();
+  std::vector<std::string> withBig = known;
+  withBig.insert(withBig.begin(), "big.pas =");
+  EXPECT_EQ(Glyphs(*FileListBox1(*navigator_)), withBig);
+}
+
+// Another folder while the files are compared: the comparison under way
+// stops at its next block, and only the new folders' glyphs show.
+TEST_F(NavigatorTest, NewFoldersStopTheComparisonUnderWay) {
+  WriteBig();
+  HeldReads held;
+  TNavigatorForm& navigator = Open(Left(), Right(), false);
+  {
+    const Watchdog watchdog("waiting for the navigator to read");
+    held.WaitUntilHeld();
+  }
+  Part<QToolButton>(navigator, "SpeedButton1")->click();  // the right folder becomes the left one
+  held.Release();
+  WaitForGlyphs();
+  for (TDrawFileListBox* list : {FileListBox1(navigator), FileListBox2(navigator)})
+    for (const std::string& item : Glyphs(*list)) EXPECT_TRUE(item.ends_with(" =")) << item;
+  EXPECT_LE(held.Reads(), 2) << "the big pair is never read";
+
+  // Gone while it compares: the thread ends with the window.
+  DirectoryListBox2(navigator)->SetDirectory(Right());
+  EXPECT_TRUE(navigator.GlyphsPending());
+  navigator_.reset();
 }
 
 TEST_F(NavigatorTest, AClickSelectsTheNamesakeOnTheOtherSide) {
@@ -897,6 +1215,7 @@ TEST_F(NavigatorTest, AClickSelectsTheNamesakeOnTheOtherSide) {
   Part<QToolButton>(navigator, "SpeedButton2")->click();  // the left folder becomes the right one
   EXPECT_EQ(DirectoryListBox1(navigator)->Directory(), Right());
   EXPECT_EQ(FileListBox1(navigator)->Directory(), Right());
+  WaitForGlyphs();
   for (const std::string& item : Glyphs(*FileListBox1(navigator))) EXPECT_TRUE(item.ends_with(" =")) << item;
   Click(*FileListBox1(navigator), "same.pas");
   Click(*FileListBox2(navigator), "longer.pas");

@@ -29,6 +29,7 @@
 #include "app/core/MainStartup.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
+#include "tests/DarkPalette.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/ProgressRecorder.h"
 #include "tests/Watchdog.h"
@@ -181,7 +182,11 @@ function Area(W, H: Integer): Integer; begin RESULT := W * H; end;
 END.
 )";
 
-const QColor kGrey(230, 230, 230);
+// The light scheme's colours, which the windows take on the test's light
+// palette: grey under the selected declaration, red and blue text.
+const QColor kGrey = TColourScheme::Light().Range;
+const QColor kRed = TColourScheme::Light().Old;
+const QColor kBlue = TColourScheme::Light().New;
 
 class MainFormTest : public StartedLibrary {
  protected:
@@ -437,7 +442,7 @@ TEST_F(MainFormTest, ContentsOpensTheInstalledReadmeWithTheDesktopsViewer) {
   std::filesystem::create_directories(folder_ / "bin");
   std::filesystem::create_directories(folder_ / "viewer");
   ExePath = folder_ / "bin/";
-  const std::string readme = folder_ / "share/doc/brevant/README.md";
+  const std::string readme = folder_ / "share/brevant/README.md";
   // The stand-in viewer records what it is asked to open.
   const std::string opened = folder_ / "opened";
   WriteFileText(folder_ / "viewer/xdg-open", "#!/bin/sh\necho \"$@\" >> '" + opened + "'\n");
@@ -457,7 +462,7 @@ TEST_F(MainFormTest, ContentsOpensTheInstalledReadmeWithTheDesktopsViewer) {
   };
   EXPECT_EQ(message(), "The help file " + readme + " is not installed.");
 
-  std::filesystem::create_directories(folder_ / "share/doc/brevant");
+  std::filesystem::create_directories(folder_ / "share/brevant");
   WriteFileText(readme, "# Quarnel\n");
   EXPECT_EQ(message(), "") << "no message when it opens";
   for (int i = 0; i < 500 && ReadFileText(opened).empty(); ++i) QTest::qWait(10);
@@ -530,7 +535,7 @@ TEST_F(MainFormTest, SetupStoresWhatTheDialogReturns) {
   // An emptied extensions list is refilled with the three defaults.
   EXPECT_EQ(form.Extensions, DefaultExtensions());
   EXPECT_EQ(OldEditor(form)->FontSize(), 14);
-  EXPECT_EQ(DiffViewEditor(form)->FontSize(), 10);
+  EXPECT_EQ(DiffViewEditor(form)->FontSize(), 10);  // the Diff View keeps its font
 
   ASSERT_TRUE(AppRegistry->OpenKey("", false));
   TStringList stored;
@@ -643,8 +648,10 @@ TEST_F(MainFormTest, EquivalentFilesGiveAnEmptyTreeAndTheMessage) {
       shown = box.text();
       box.accept();
     });
+    const QString title = QGuiApplication::applicationDisplayName();
     TMainForm& form = empty ? Start({}) : StartWithBothUnits();
     if (empty) form.Button1Click();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), title);
     EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(shown, "The compared files syntactically are equivalent.");
     EXPECT_EQ(DiffTreeView(form)->topLevelItemCount(), 0);
@@ -703,6 +710,14 @@ TEST_F(MainFormTest, NotesBesideTheTreeSayWhereAParseStopped) {
   EXPECT_EQ(ParseNotes(form)->text(), QString::fromStdString("New File: new.pas(" + std::to_string(line) +
                                                              "): parse stopped: \"=\" expected but \":\" found"));
   EXPECT_NE(Node({"Procedure/Function", "Area"}), nullptr);  // shown deleted, as the note explains
+  // The report has the note below it, as quarnel prints it.
+  form.Button1Click();
+  const TStringList report = report_->Lines();
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(report.back(), NewPath() + "(" + std::to_string(line) + "): parse stopped: \"=\" expected but \":\" found");
+  EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                          [](const std::string& l) { return l.find("parse stopped") != std::string::npos; }),
+            1);
 
   // Both files stopping: both notes, the old file's first, also beside an
   // empty tree.
@@ -717,6 +732,25 @@ TEST_F(MainFormTest, NotesBesideTheTreeSayWhereAParseStopped) {
   form.CompareFiles({OldPath(), ""}, folder_.Path(), folder_.Path());
   EXPECT_EQ(form.Comparison().Tree(), nullptr);
   EXPECT_TRUE(ParseNotes(form)->isHidden());
+}
+
+// A NUL byte in a pane ends the text for the parser, but a change after it
+// is still a change, and the notes say where each text ended.
+TEST_F(MainFormTest, AChangeAfterANulByteIsNoEquivalence) {
+  std::string withNul = kOldUnit;
+  const size_t at = withNul.find("implementation");
+  withNul.insert(at, std::string(1, '\0'));
+  const int line = static_cast<int>(std::count(withNul.begin(), withNul.begin() + static_cast<ptrdiff_t>(at), '\n')) + 1;
+  std::string changed = withNul;
+  changed.replace(changed.find("W * H"), 5, "H * W");
+  WriteFileText(OldPath(), withNul);
+  WriteFileText(NewPath(), changed);
+  ModalAnswer<QMessageBox> equivalent([](QMessageBox& box) { box.accept(); });
+  TMainForm& form = StartWithBothUnits();
+  EXPECT_FALSE(equivalent.Answered());
+  EXPECT_EQ(TreeLines(), std::vector<std::string>{"Source change (unknown) [2]"});
+  const std::string note = "(" + std::to_string(line) + "): text ended at a NUL byte before the end of the file";
+  EXPECT_EQ(ParseNotes(form)->text(), QString::fromStdString("Old File: old.pas" + note + "\nNew File: new.pas" + note));
 }
 
 TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
@@ -745,7 +779,7 @@ TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
     std::optional<QColor> changed;
   } cases[] = {
       {OldEditor(form), 10, std::nullopt}, {OldEditor(form), 11, std::nullopt}, {OldEditor(form), 12, std::nullopt},
-      {NewEditor(form), 10, std::nullopt}, {NewEditor(form), 11, std::nullopt}, {NewEditor(form), 12, QColor(Qt::blue)},
+      {NewEditor(form), 10, std::nullopt}, {NewEditor(form), 11, std::nullopt}, {NewEditor(form), 12, kBlue},
       {NewEditor(form), 13, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -769,29 +803,96 @@ TEST_F(MainFormTest, SelectingAChangedNodeMarksItsLinesInBothPanes) {
   // stands at the first block of differences.
   EXPECT_EQ(DiffViewLines(), (QStringList{"TPoint = record", "X, Y: Integer;", "Z: Integer;", "end;"}));
   EXPECT_EQ(DiffViewEditor(form)->TopRow(), 2);
-  EXPECT_EQ(Painted(*DiffViewEditor(form), 2)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 2)[0].FC, kBlue);
   EXPECT_EQ(Painted(*DiffViewEditor(form), 1), Syntax(*DiffViewEditor(form), 1));
 }
 
 TEST_F(MainFormTest, ChangedLinesAreRedInTheOldPaneAndBlueInTheNew) {
   TMainForm& form = StartWithBothUnits();
   Select({"Type", "TColour"});
-  EXPECT_EQ(Painted(*OldEditor(form), 9)[0].FC, QColor(Qt::red));
-  EXPECT_EQ(Painted(*NewEditor(form), 9)[1024].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*OldEditor(form), 9)[0].FC, kRed);
+  EXPECT_EQ(Painted(*NewEditor(form), 9)[1024].FC, kBlue);
   EXPECT_EQ(DiffViewLines(), (QStringList{"TColour = (clRed, clGreen);", "TColour = (clRed, clGreen, clBlue);"}));
   // One block from row 0: Next difference passes over it and stays at row 0.
   EXPECT_EQ(DiffViewEditor(form)->TopRow(), 0);
   const QString oldLine = DiffViewEditor(form)->LineText(0);
   const TLineAttrs red = Painted(*DiffViewEditor(form), 0);
-  EXPECT_EQ(red[static_cast<size_t>(oldLine.size())].FC, QColor(Qt::red));
+  EXPECT_EQ(red[static_cast<size_t>(oldLine.size())].FC, kRed);
   EXPECT_EQ(red[static_cast<size_t>(oldLine.size()) + 1].FC, Syntax(*DiffViewEditor(form), 0)[0].FC);
   EXPECT_EQ(red[0].BC, Syntax(*DiffViewEditor(form), 0)[0].BC);  // backgrounds stay
-  EXPECT_EQ(Painted(*DiffViewEditor(form), 1)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 1)[0].FC, kBlue);
   Pages(form)->setCurrentWidget(DiffPage(form));
   form.show();
   EXPECT_EQ(GutterRowsMarked(*DiffViewEditor(form))[0], true);
   EXPECT_EQ(GutterRowsMarked(*DiffViewEditor(form))[1], true);
   EXPECT_EQ(GutterRowsMarked(*DiffViewEditor(form))[2], false);
+}
+
+// On a dark desktop the panes and the Diff View paint every colour in its
+// dark counterpart: the selected declaration on a dark grey, its changed
+// lines in a red and a blue that read there, the syntax colours on the dark
+// background (not black keywords, not the light grey).
+TEST_F(MainFormTest, ADarkDesktopGetsTheDarkCounterpartOfEveryColour) {
+  TMainForm& form = StartWithBothUnits();
+  TApplicationPalette dark(AdwaitaDarkPalette());
+  const TColourScheme& scheme = TColourScheme::Dark();
+  Select({"Type", "TColour"});
+  for (const auto& [pane, changed] : {std::pair{OldEditor(form), scheme.Old}, {NewEditor(form), scheme.New}}) {
+    const TLineAttrs range = Painted(*pane, 9);
+    EXPECT_EQ(range[0].BC, scheme.Range);
+    EXPECT_EQ(range[0].FC, changed);
+    const TLineAttrs unit = Painted(*pane, 0);  // "unit Shapes;", outside the range
+    EXPECT_EQ(unit[0].FC, scheme.Text);
+    EXPECT_EQ(unit[0].BC, scheme.Background);
+  }
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 0)[0].FC, scheme.Old);
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 1)[0].FC, scheme.New);
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 1)[0].BC, scheme.Background);
+}
+
+// With a 20 pt font from Setup the panes' gutters grow: the bookmark digit
+// and the changed-line marker fit whole, in the panes and in the Diff View.
+TEST_F(MainFormTest, BigFontsWidenTheGutters) {
+  ASSERT_TRUE(AppRegistry->OpenKey("", true));
+  AppRegistry->WriteString("FontName", "DejaVu Sans Mono");
+  AppRegistry->WriteInteger("FontSize", 20);
+  AppRegistry->CloseKey();
+  TMainForm& form = StartWithBothUnits();
+  form.resize(900, 700);
+  form.show();
+  Select({"Type", "TColour"});  // line 9 changed in both panes, rows 0 and 1 of the Diff View
+  OldEditor(form)->SetBookmark(7, 0, 9);
+  for (TSourceEditor* pane : {OldEditor(form), NewEditor(form), DiffViewEditor(form)}) {
+    const std::string name = pane->objectName().toStdString();
+    // The hook paints on a canvas three times the gutter's width.
+    QImage canvas(3 * pane->GutterWidth(), pane->VisibleRowCount() * pane->RowHeight(), QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+      QPainter painter(&canvas);
+      painter.setFont(pane->font());
+      pane->OnPaintGutter(*pane, painter);
+    }
+    int right = 0;
+    int markedTop = canvas.height();
+    for (int y = 0; y < canvas.height(); ++y)
+      for (int x = 0; x < canvas.width(); ++x)
+        if (canvas.pixelColor(x, y) != Qt::white) {
+          right = std::max(right, x + 1);
+          markedTop = std::min(markedTop, y);
+        }
+    EXPECT_GT(right, 0) << name << ": the marker is drawn";
+    EXPECT_LE(right, pane->GutterWidth()) << name << ": nothing is cut off";
+    EXPECT_LT(markedTop, pane->RowHeight()) << name << ": on the first row";
+  }
+}
+
+// The tool buttons show icons only: their captions are their accessible
+// names, which screen readers read.
+TEST_F(MainFormTest, IconButtonsAreNamedByTheirCaptions) {
+  TMainForm& form = Start({});
+  const TIconButtonNames names = IconButtonNames(form);
+  EXPECT_EQ(names.Count, 15);  // 7 on the tool bar, 3 above each pane, 2 above the Diff View
+  EXPECT_TRUE(names.Misnamed.isEmpty()) << names.Misnamed.join(", ").toStdString();
 }
 
 TEST_F(MainFormTest, NextAndPriorDifferenceWalkTheBlocks) {
@@ -853,11 +954,11 @@ TEST_F(MainFormTest, ClassAndRoutineNodesMarkTheirDeclarationsAndBodies) {
   }
   // In the class, the added field and the new ancestor are the new pane's
   // changed lines.
-  EXPECT_EQ(Painted(*NewEditor(form), 27)[0].FC, QColor(Qt::blue));
-  EXPECT_EQ(Painted(*NewEditor(form), 30)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*NewEditor(form), 27)[0].FC, kBlue);
+  EXPECT_EQ(Painted(*NewEditor(form), 30)[0].FC, kBlue);
   EXPECT_EQ(Painted(*NewEditor(form), 29)[0].BC, kGrey);
-  EXPECT_NE(Painted(*NewEditor(form), 29)[0].FC, QColor(Qt::blue));
-  EXPECT_EQ(Painted(*OldEditor(form), 25)[0].FC, QColor(Qt::red));
+  EXPECT_NE(Painted(*NewEditor(form), 29)[0].FC, kBlue);
+  EXPECT_EQ(Painted(*OldEditor(form), 25)[0].FC, kRed);
 }
 
 TEST_F(MainFormTest, OneSidedAndGroupNodesClearTheOtherRange) {
@@ -870,12 +971,12 @@ TEST_F(MainFormTest, OneSidedAndGroupNodesClearTheOtherRange) {
   EXPECT_EQ(NewEditor(form)->TopRow(), 10);  // not scrolled
   EXPECT_EQ(Painted(*NewEditor(form), 12), Syntax(*NewEditor(form), 12));
   EXPECT_EQ(DiffViewLines(), QStringList{"TOldKind = Integer;"});
-  EXPECT_EQ(Painted(*DiffViewEditor(form), 0)[0].FC, QColor(Qt::red));
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 0)[0].FC, kRed);
 
   Select({"Variable", "Total"});
   EXPECT_EQ(form.OldRange().First, -1);
   EXPECT_EQ(form.NewRange().First, 24);
-  EXPECT_EQ(Painted(*DiffViewEditor(form), 0)[0].FC, QColor(Qt::blue));
+  EXPECT_EQ(Painted(*DiffViewEditor(form), 0)[0].FC, kBlue);
 
   Select({"Type"});
   EXPECT_EQ(form.OldRange().First, -1);
@@ -962,7 +1063,7 @@ TEST_F(MainFormTest, DiffViewColoursLongRowsOverTheCellsOnly) {
   for (const int row : {0, 1}) {
     TLineAttrs attrs{};
     DiffViewEditor(form)->OnGetLineAttr(*DiffViewEditor(form), longLine, row, attrs);
-    const QColor colour = row == 0 ? QColor(Qt::red) : QColor(Qt::blue);
+    const QColor colour = row == 0 ? kRed : kBlue;
     EXPECT_EQ(std::count_if(attrs.begin(), attrs.end(), [&](const TLineAttr& a) { return a.FC == colour; }),
               kLineAttrCount);
   }

@@ -30,7 +30,9 @@
 #include "base/Exceptions.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
+#include "controls/EditCommands.h"
 #include "tests/CodePageGuard.h"
+#include "tests/DarkPalette.h"
 #include "tests/ReadingSeams.h"
 #include "tests/Watchdog.h"
 #include "tests/app/ModalAnswer.h"
@@ -664,7 +666,9 @@ TEST_F(MergeWindowTest, FindSelectsTheNextMatchOrSaysThereIsNone) {
       EXPECT_EQ(editor.SelectedText().toLower(), QString::fromLatin1(c.text).toLower()) << c.text;
       EXPECT_EQ(editor.SelectionStart(), (TTextPos{*c.foundLine, c.column})) << c.text;
       EXPECT_FALSE(answer.Answered()) << c.text;
-      EXPECT_EQ(StatusPanel(form)->text().toStdString(), MergeStatusText(*c.foundLine + 1, c.column + 1));
+      // The caret stands at the match's end.
+      EXPECT_EQ(StatusPanel(form)->text().toStdString(),
+                MergeStatusText(*c.foundLine + 1, c.column + static_cast<int>(strlen(c.text)) + 1));
     } else {
       EXPECT_TRUE(answer.Answered()) << c.text;
       EXPECT_EQ(message, QStringLiteral("Message: Text <%1> not found").arg(QString::fromLatin1(c.text)));
@@ -708,6 +712,131 @@ TEST_F(MergeWindowTest, StatusLineAndEditCommandsFollowTheSelection) {
   EXPECT_TRUE(PasteItem(form)->isEnabled());
   EXPECT_EQ(CutItem(form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
   EXPECT_EQ(SaveWorkspaceItem(form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+// The status line shows where the caret is, also at the moving end of a
+// selection, forwards or backwards.
+TEST_F(MergeWindowTest, StatusLineShowsWhereTheCaretIs) {
+  TMergeEditForm& form = Window();
+  MergeEditor(form)->SetSelection({2, 4}, {2, 9});
+  EXPECT_EQ(StatusPanel(form)->text(), "Line:   3   Col:  10");
+  MergeEditor(form)->SetSelection({3, 2}, {1, 1});
+  EXPECT_EQ(StatusPanel(form)->text(), "Line:   2   Col:   2");
+  MergeEditor(form)->setFocus();
+  QTest::keyClick(MergeEditor(form), Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(StatusPanel(form)->text(), "Line:   3   Col:   2");
+}
+
+// The Edit menu carries Undo, Redo and Select All beside its own items;
+// Redo answers Ctrl+Y and Ctrl+Shift+Z.
+TEST_F(MergeWindowTest, EditMenuUndoesRedoesAndSelectsAll) {
+  TMergeEditForm& form = Window();
+  QStringList items;
+  for (const QAction* item : EditMenu(form)->actions())
+    items << (item->isSeparator() ? QStringLiteral("-") : item->objectName() + " " + item->shortcut().toString());
+  EXPECT_EQ(items.join(" | ").toStdString(),
+            "Undo1 Ctrl+Z | Redo1 Ctrl+Y | - | Cut1 Ctrl+X | Copy1 Ctrl+C | Paste1 Ctrl+V | SelectAll1 Ctrl+A | - | "
+            "Find1 Ctrl+F");
+  QAction* undo = Part<QAction>(form, "Undo1");
+  QAction* redo = Part<QAction>(form, "Redo1");
+  EXPECT_EQ(redo->shortcuts(), EditCommandKeys(TEditCommand::ecRedo));
+  emit EditMenu(form)->aboutToShow();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+
+  const QString first = MergeEditor(form)->LineText(0);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  MergeEditor(form)->setFocus();
+  PutCaret(form, 0, 0);
+  QTest::keyClicks(MergeEditor(form), "xy");
+  emit EditMenu(form)->aboutToShow();
+  EXPECT_TRUE(undo->isEnabled());
+  undo->trigger();
+  EXPECT_EQ(MergeEditor(form)->LineText(0), first);
+  for (const QKeySequence& key : redo->shortcuts()) {
+    QTest::keySequence(&form, key);
+    EXPECT_EQ(MergeEditor(form)->LineText(0), "xy" + first) << key.toString().toStdString();
+    QTest::keySequence(&form, QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(MergeEditor(form)->LineText(0), first) << key.toString().toStdString();
+  }
+  Part<QAction>(form, "SelectAll1")->trigger();
+  EXPECT_EQ(MergeEditor(form)->SelectionStart(), (TTextPos{0, 0}));
+  EXPECT_EQ(MergeEditor(form)->SelectionEnd().Line, MergeEditor(form)->LineCount() - 1);
+}
+
+// Ctrl+F after the dialog was cancelled: the text box has the focus again,
+// so the next text can be typed at once.
+TEST_F(MergeWindowTest, FindReopenedAfterCancelHasTheFocusInItsTextBox) {
+  TMergeEditForm& form = Window();
+  form.show();
+  QApplication::setActiveWindow(&form);
+  QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+  TFindDialog& find = *FindDialog(form);
+  ASSERT_TRUE(find.isVisible());
+  auto* edit = Part<QLineEdit>(find, "FindEdit");
+  EXPECT_EQ(find.focusWidget(), edit);
+  edit->setText("procedure");
+  Part<QPushButton>(find, "CancelButton")->setFocus();
+  Part<QPushButton>(find, "CancelButton")->click();
+  EXPECT_FALSE(find.isVisible());
+  QApplication::setActiveWindow(&form);
+  QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(find.isVisible());
+  EXPECT_EQ(find.focusWidget(), edit);
+  EXPECT_EQ(edit->selectedText(), "procedure") << "typing replaces the last text";
+}
+
+// A match or a block out of view comes to the middle of the view, not to
+// its bottom edge.
+TEST_F(MergeWindowTest, FindAndNextDifferenceShowTheLineInTheMiddleOfTheView) {
+  std::string common;
+  for (int i = 0; i < 300; ++i) common += "  X" + std::to_string(i) + " := 0;\n";
+  TMergeEditForm& form = *MergePanes(common + "end.\n", common + "  Needle := 1;\nend.\n");
+  form.show();
+  TRichLinesEdit& editor = *MergeEditor(form);
+  const int rows = editor.viewport()->height() / editor.RowHeight();
+  ASSERT_GT(rows, 4);
+  const int middle = (rows - 1) / 2;
+
+  PutCaret(form, 0, 0);
+  NextBlockButton(form)->click();
+  ASSERT_EQ(form.CurrentLine(), 300);
+  EXPECT_EQ(editor.TopRow(), 300 - middle);
+
+  PutCaret(form, 0, 0);
+  editor.SetLeftTop(0, 0);
+  FindItem(form)->trigger();
+  Part<QLineEdit>(form, "FindEdit")->setText("X250 ");
+  Part<QPushButton>(form, "FindButton")->click();
+  ASSERT_EQ(editor.SelectionStart().Line, 250);
+  EXPECT_EQ(editor.TopRow(), 250 - middle);
+  // A match in view leaves the view where it is.
+  Part<QLineEdit>(form, "FindEdit")->setText("X251 ");
+  Part<QPushButton>(form, "FindButton")->click();
+  ASSERT_EQ(editor.SelectionStart().Line, 251);
+  EXPECT_EQ(editor.TopRow(), 250 - middle);
+}
+
+TEST_F(MergeWindowTest, IconButtonsAreNamedByTheirCaptions) {
+  TMergeEditForm& form = Window();
+  const TIconButtonNames names = IconButtonNames(form);
+  EXPECT_EQ(names.Count, 10);
+  EXPECT_TRUE(names.Misnamed.isEmpty()) << names.Misnamed.join(", ").toStdString();
+}
+
+// On a dark desktop the merge text is not black on dark grey: its
+// background and its three colours are the dark scheme's.
+TEST_F(MergeWindowTest, ADarkDesktopShowsTheLinesInTheDarkScheme) {
+  TApplicationPalette dark(AdwaitaDarkPalette());
+  TMergeEditForm& form = Window();
+  form.show();
+  const QImage image = MergeEditor(form)->viewport()->grab().toImage();
+  EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2), TColourScheme::Dark().Background);
+  int black = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) black += image.pixelColor(x, y) == QColor(Qt::black);
+  EXPECT_EQ(black, 0);
 }
 
 TEST_F(MergeWindowTest, ClosingFreesTheWindowAndKeepsItsPlacement) {
@@ -1121,6 +1250,29 @@ TEST_F(MergeWindowTest, ALineFeedInsideAnRtfLineBreaksIt) {
   MergeEditor(form)->Undo();
   EXPECT_EQ(Shown(form), (std::vector<std::string>{"r:a", "r:", "r:b", "r:c"}));
   delete &form;
+}
+
+// An RTF workspace names the characters beyond ASCII by their Unicode
+// values, which other RTF readers show, and reads them back as the bytes
+// they were; one written as bytes, as earlier versions wrote it, still
+// opens.
+TEST_F(MergeWindowTest, AnRtfWorkspaceWritesCharactersAsUnicode) {
+  const CodePageGuard guard("UTF-8");
+  const std::string oldText = "s := 'gr\xC3\xBC\xC3\x9F" "e';\n";
+  const std::string newText = "s := '\xD0\xB6';\n";
+  TMergeEditForm* form = MergePanes(oldText, newText);
+  ASSERT_NE(form, nullptr);
+  form->SaveWorkspace(folder_ / "work.rtf", true);
+  const std::string rtf = ReadFileText(folder_ / "work.rtf");
+  EXPECT_NE(rtf.find("gr\\u252\\'fc\\u223\\'dfe"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\u1078?"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\'c3"), std::string::npos) << rtf;
+  TMergeEditForm& reopened = Window();
+  reopened.LoadFromFile(folder_ / "work.rtf");
+  EXPECT_EQ(reopened.DocumentLines(), form->DocumentLines());
+  WriteFileText(folder_ / "old.rtf", "{\\rtf1\\ansi{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 s := 'gr\\'c3\\'bc';\\par}");
+  reopened.LoadFromFile(folder_ / "old.rtf");
+  EXPECT_EQ(MergeEditor(reopened)->LineText(0), QString::fromUtf8("s := 'gr\u00FC';"));
 }
 
 // Bytes the ANSI code page rejects are shown as Latin-1 and saved back as

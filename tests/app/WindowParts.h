@@ -4,6 +4,7 @@
 // type asked for, fails the test.
 #pragma once
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -41,6 +42,25 @@ T* Part(const QObject& window, const char* name) {
   auto* part = dynamic_cast<T*>(window.findChild<QObject*>(QLatin1String(name)));
   if (part == nullptr) throw std::logic_error(std::string("the window has no part ") + name + " of that type");
   return part;
+}
+
+// A window's icon buttons (its tool buttons named "SpeedButton..." and
+// "AlButton"): how many there are, and those whose name for assistive
+// technology is not their caption (the tool tip), each as "object: name".
+struct TIconButtonNames {
+  int Count = 0;
+  QStringList Misnamed;
+};
+inline TIconButtonNames IconButtonNames(const QWidget& window) {
+  TIconButtonNames names;
+  for (QToolButton* button : window.findChildren<QToolButton*>()) {
+    if (!button->objectName().startsWith("SpeedButton") && button->objectName() != "AlButton") continue;
+    ++names.Count;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+    if (button->toolTip().isEmpty() || name != button->toolTip()) names.Misnamed << button->objectName() + ": " + name;
+  }
+  return names;
 }
 
 // --- The main window's parts ---

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/ChangePairs.h"
 #include "tests/TempFolder.h"
 #include "tests/Watchdog.h"
 
@@ -32,6 +33,7 @@ struct RunOptions {
   std::map<std::string, std::string> env;
   std::optional<uid_t> user;           // run as this user (the test runs as root)
   std::optional<std::string> outPath;  // send standard output to this file
+  bool readerGone = false;             // standard output a pipe nobody reads any more
   bool errToOut = false;               // standard error where standard output goes
   std::optional<std::string> input;    // standard input: a pipe holding this
 };
@@ -46,7 +48,12 @@ Result RunProgram(const std::vector<std::string>& args, const std::string& setti
   if (errFile == nullptr) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int out = options.outPath ? ::open(options.outPath->c_str(), O_WRONLY) : pipeFds[1];
+    int out = options.outPath ? ::open(options.outPath->c_str(), O_WRONLY) : pipeFds[1];
+    int gone[2];
+    if (options.readerGone && ::pipe(gone) == 0) {
+      ::close(gone[0]);
+      out = gone[1];
+    }
     ::dup2(out, STDOUT_FILENO);
     ::dup2(options.errToOut ? out : ::fileno(errFile), STDERR_FILENO);
     ::close(pipeFds[0]);
@@ -146,6 +153,21 @@ TEST_F(QuarnelProgram, FilePairsAndBackups) {
     const Result r = Quarnel(c.args);
     EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
     EXPECT_EQ(r.exitCode, 0);
+  }
+}
+
+// A settings file that cannot be used (a folder, a loop of links) is no
+// reason to stop: the run is the same as with good settings.
+TEST_F(QuarnelProgram, AnUnusableSettingsFileChangesNothing) {
+  const std::string newFile = Write("Shapes.pas", Unit("Shapes", "A := 1"));
+  const std::string oldFile = Write("old/Shapes.pas", Unit("Shapes", "A := 2"));
+  std::filesystem::create_directories(dir_ / "unusable/folder.reg");
+  MakeLoopOfLinks(dir_ / "unusable/loop.reg");
+  for (const std::string& settings : {dir_ / "unusable/folder.reg", dir_ / "unusable/loop.reg"}) {
+    const Result r = RunProgram({newFile, oldFile}, settings);
+    EXPECT_EQ(r.out, kBanner + "\n***** " + newFile + "\n" + kInitChanged) << settings;
+    EXPECT_EQ(r.err, "") << settings;
+    EXPECT_EQ(r.exitCode, 0) << settings;
   }
 }
 
@@ -254,6 +276,29 @@ TEST_F(QuarnelProgram, NotesOnParsesThatStoppedFollowTheirReports) {
   }
 }
 
+// The order of tokens counts, layout, comments and letter case do not, and
+// text after a NUL or Ctrl+Z byte is compared too; the notes on standard
+// error say where each text ended, after a report they qualify.
+TEST_F(QuarnelProgram, TokenOrderCountsAndNoByteEndsTheTextSilently) {
+  const std::string newFile = dir_ / "new.pas", oldFile = dir_ / "old.pas";
+  for (const auto& table : {change_pairs::TokenOrderPairs(), change_pairs::LayoutPairs(), change_pairs::EarlyEndPairs()})
+    for (const change_pairs::TPair& c : table) {
+      Write("new.pas", c.NewText);
+      Write("old.pas", c.OldText);
+      const Result r = Quarnel({newFile, oldFile});
+      std::string out = kBanner, err;
+      if (!c.Report.empty()) {
+        out += "\n***** " + newFile + "\n";
+        for (const std::string& line : c.Report) out += line + "\n";
+        for (const std::string& note : c.NewNotes) err += newFile + note + "\n";
+        for (const std::string& note : c.OldNotes) err += oldFile + note + "\n";
+      }
+      EXPECT_EQ(r.out, out) << c.Name;
+      EXPECT_EQ(r.err, err) << c.Name;
+      EXPECT_EQ(r.exitCode, 0) << c.Name;
+    }
+}
+
 TEST_F(QuarnelProgram, NotesComeInListOrderAfterTheirReports) {
   // Every third pair stops in both files; the notes of a pair stand right
   // after its report where both streams go to one place, whatever the
@@ -320,6 +365,7 @@ TEST_F(QuarnelProgram, AFileIsAnythingThatCanBeReadButAFolder) {
       {"a named pipe", {fifo, oldFile}, std::nullopt, kBanner + "\n***** " + fifo + "\n" + kInitChanged, 0},
       {"an added file", {"/dev/null", newFile}, std::nullopt,
        std::string(emptyAgainstNew).replace(kBanner.size() + 7, empty.size(), "/dev/null"), 0},
+      {"a deleted file", {newFile, "/dev/null"}, std::nullopt, Quarnel({newFile, empty}).out, 0},
       {"both /dev/null", {"/dev/null", "/dev/null"}, std::nullopt, kBanner, 0},
       {"a folder as the old file", {newFile, folder}, std::nullopt,
        kBanner + "EFOpenError: Cannot open file " + folder + ": Is a directory\n", 1},
@@ -338,6 +384,8 @@ TEST_F(QuarnelProgram, AFileIsAnythingThatCanBeReadButAFolder) {
     if (writer.joinable()) writer.join();
     EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+    // An empty side has nothing to note.
+    EXPECT_EQ(r.err, "") << c.name;
   }
 }
 
@@ -419,27 +467,78 @@ TEST_F(QuarnelProgram, WorkerPoolPrintsWhatOneThreadPrints) {
 }
 
 TEST_F(QuarnelProgram, OutputInTheConsoleCodePage) {
-  // A file name in code page 1251 ("Привет.pas") shown on a UTF-8 terminal,
-  // and on one that knows only ASCII.
-  const std::string name = "\xCF\xF0\xE8\xE2\xE5\xF2.pas";
-  const std::string newFile = Write(name, Unit("P", "A := 1"));
-  Write("\xCF\xF0\xE8\xE2\xE5\xF2.~pa", Unit("P", "A := 2"));
-  const std::string shown = dir_.Path() + "/\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.pas";
-  RunOptions cp1251;
-  cp1251.env = {{"QUARNEL_CODEPAGE", "CP1251"}};
-  EXPECT_EQ(Quarnel({newFile}, cp1251).out, kBanner + "\n***** " + shown + "\n" + kInitChanged);
-  RunOptions ascii = cp1251;
-  ascii.env["LC_ALL"] = "C";
-  EXPECT_EQ(Quarnel({newFile}, ascii).out, kBanner + "\n***** " + dir_.Path() + "/??????.pas\n" + kInitChanged);
-  RunOptions same;
-  same.env = {{"QUARNEL_CODEPAGE", "UTF-8"}};
-  EXPECT_EQ(Quarnel({newFile}, same).out, kBanner + "\n***** " + newFile + "\n" + kInitChanged);
+  // A variable's type with a comment in code page 1251 ("Привет") shown on a
+  // UTF-8 terminal, on one that knows only ASCII, and unconverted where both
+  // are UTF-8.
+  const std::string init = "unit P;\ninterface\nimplementation\ninitialization\n  A := 1;\nend.\n";
+  const std::string newFile = Write(
+      "P.pas", std::string(init).insert(init.find("implementation"),
+                                        "var V: array { \xCF\xF0\xE8\xE2\xE5\xF2 } [0..1] of Integer;\n"));
+  Write("P.~pa", init);
+  const struct {
+    const char* codePage;
+    const char* locale;
+    std::string shown;
+  } cases[] = {
+      {"CP1251", "C.UTF-8", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+      {"CP1251", "C", "??????"},
+      {"UTF-8", "C.UTF-8", "\xCF\xF0\xE8\xE2\xE5\xF2"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.env = {{"QUARNEL_CODEPAGE", c.codePage}, {"LC_ALL", c.locale}};
+    EXPECT_EQ(Quarnel({newFile}, options).out,
+              kBanner + "\n***** " + newFile + "\n>>> Variable\n+ V: array { " + c.shown + " } [0..1] of Integer\n")
+        << c.codePage << " on " << c.locale;
+  }
 }
 
-TEST_F(QuarnelProgram, FailedOutputIsNoSuccess) {
+// File names are the system's bytes, whatever code page the sources are
+// read in: the heading, the lists of new and deleted files, the error lines
+// and the notes name them as they are, while what the sources say is
+// converted ("größe.pas" in a UTF-8 locale with CP1252 sources).
+TEST_F(QuarnelProgram, FileNamesAreWrittenAsTheSystemGaveThem) {
+  const std::string name = "gr\xC3\xB6\xC3\x9F" "e";
+  const std::string stop = "operator := (V: Integer): string;\n";
+  const auto unit = [&](const std::string& init) {
+    return "unit U;\ninterface\n" + stop + "implementation\ninitialization\n  " + init + ";\nend.\n";
+  };
+  const std::string newFile = Write("new/" + name + ".pas", unit("X := 1"));
+  const std::string oldFile = Write("old/" + name + ".pas", unit("X := 2"));
+  const std::string added = Write("new/" + name + "2.pas", Unit("A", "X"));
+  const std::string deleted = Write("old/" + name + "3.pas", Unit("A", "X"));
+  const std::string lone = Write(name + ".pas", Unit("A", "X := 1"));
+  RunOptions cp1252;
+  cp1252.env = {{"QUARNEL_CODEPAGE", "CP1252"}};
+  const Result folders = Quarnel({dir_ / "new", dir_ / "old"}, cp1252);
+  const std::string note = "(3): parse stopped: \"IMPLEMENTATION\" expected but \"operator\" found\n";
+  EXPECT_EQ(folders.out, kBanner + "\n***** New files:\n   " + added + "\n\n***** Deleted files:\n   " + deleted +
+                             "\n\n***** " + newFile + "\n* source change (unknown)\n");
+  EXPECT_EQ(folders.err, newFile + note + oldFile + note);
+  EXPECT_EQ(Quarnel({lone}, cp1252).out, kBanner + "Error: File " + dir_.Path() + "/" + name + ".~pa not found\n");
+  EXPECT_EQ(Quarnel({dir_ / (name + "4.pas")}, cp1252).out,
+            kBanner + "Error: File or directory " + dir_.Path() + "/" + name + "4.pas not found\n");
+  EXPECT_EQ(Quarnel({newFile, dir_ / name}, cp1252).out,
+            kBanner + "Error: File " + dir_.Path() + "/" + name + " not found\n");
+}
+
+// A reader that went away (quarnel ... | head -1) ends the run at once
+// and quietly, as diff and git do, with the exit code of a normal end;
+// any other failed write ends it with the reason and exit code 1.
+TEST_F(QuarnelProgram, FailedOutput) {
+  const TPoolFolders f = WritePoolFolders(dir_);
+  RunOptions gone;
+  gone.readerGone = true;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {f.newFolder, f.oldFolder}}) {
+    const Result r = Quarnel(args, gone);
+    EXPECT_EQ(r.exitCode, 0) << args.size();
+    EXPECT_EQ(r.err, "") << args.size();
+  }
   RunOptions full;
   full.outPath = "/dev/full";
-  EXPECT_EQ(Quarnel({}, full).exitCode, 1);
+  const Result r = Quarnel({}, full);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "quarnel: cannot write to standard output: No space left on device\n");
 }
 
 }  // namespace

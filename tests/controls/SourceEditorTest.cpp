@@ -30,9 +30,10 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 0x80);
-const QColor kPurple(0x80, 0, 0x80);
-const QColor kGreen(0, 0x80, 0);
+// The light scheme's, which the editor takes on the test's light palette.
+const QColor kNavy = TColourScheme::Light().Comment;
+const QColor kPurple = TColourScheme::Light().Strings;
+const QColor kGreen = TColourScheme::Light().Directive;
 const QColor kGrey(230, 230, 230);
 
 // An editor on screen whose glyphs are drawn without antialiasing, so that
@@ -104,7 +105,7 @@ TEST_F(EditorFixture, HookRecoloursEachPaintedLine) {
   const int rowHeight = editor.RowHeight();
   const int right = image.width() - 2;
   EXPECT_EQ(image.pixelColor(right, 2 * rowHeight + rowHeight / 2), kGrey);
-  EXPECT_EQ(image.pixelColor(right, 1 * rowHeight + rowHeight / 2), editor.palette().color(QPalette::Base));
+  EXPECT_EQ(image.pixelColor(right, 1 * rowHeight + rowHeight / 2), editor.Scheme().Background);
   EXPECT_GT(Pixels(image, 2, Qt::red), 0);
   EXPECT_EQ(Pixels(image, 1, Qt::red) + Pixels(image, 3, Qt::red), 0);
 
@@ -115,7 +116,7 @@ TEST_F(EditorFixture, HookRecoloursEachPaintedLine) {
   ASSERT_EQ(editor.SelectedText(), "line 2");
   const QImage selected = GrabText();
   EXPECT_EQ(Pixels(selected, 2, Qt::red), 0);
-  EXPECT_GT(Pixels(selected, 2, editor.palette().color(QPalette::Highlight)), 0);
+  EXPECT_GT(Pixels(selected, 2, editor.Scheme().Selected), 0);
 }
 
 TEST_F(EditorFixture, ScrollsByTopRowAndLeftColumn) {

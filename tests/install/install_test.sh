@@ -6,9 +6,11 @@
 #     declares no MIME type, its icon and the README as its help), and the
 #     installed quarnel compares the bundled example;
 #   install_test.sh package BUILD SOURCE HARDENING PACKAGE...  makes the
-#     Debian packages with CPack: each holds its own files, quarnel depends
-#     on no Qt library and brevant on Qt, and lintian finds nothing but the
-#     missing copyright file.
+#     Debian packages with CPack: each holds its own files, depends on the
+#     libraries its program is linked with (quarnel on no Qt library,
+#     brevant on Qt), and lintian finds nothing but the missing copyright
+#     file; packaging again gives the same bytes, and without
+#     dpkg-shlibdeps packaging fails instead of leaving Depends out.
 # PACKAGE is quarnel or brevant, the packages the build makes. HARDENING
 # says which of Debian's hardening the build has: "full", "nofortify" (the
 # Debug build, which has no optimisation for it) or "none".
@@ -35,12 +37,28 @@ files_of() {
       ;;
     brevant)
       echo bin/brevant share/man/man1/brevant.1.gz share/doc/brevant/changelog.gz \
-        share/doc/brevant/README.md share/doc/brevant/docs/brevant.png \
+        share/brevant/README.md share/brevant/docs/brevant.png \
         share/applications/brevant.desktop share/icons/hicolor/scalable/apps/brevant.svg
       ;;
     *)
       fail "unknown package $1"
       ;;
+  esac
+}
+
+# The symbolic links of a package, "name target", below the prefix /usr:
+# the doc folder links to the help.
+links_of() {
+  case $1 in
+    brevant) echo share/doc/brevant/README.md ../../brevant/README.md share/doc/brevant/docs ../../brevant/docs ;;
+  esac
+}
+
+# Where the build tree holds a package's program.
+program_of() {
+  case $1 in
+    quarnel) echo console/quarnel ;;
+    brevant) echo app/brevant ;;
   esac
 }
 
@@ -78,9 +96,17 @@ case $mode in
         grep -qx 'Exec=brevant %F' "$entry" || fail "the desktop entry does not pass the files on"
         ! grep -q '^MimeType' "$entry" || fail "the desktop entry declares a MIME type: $(grep '^MimeType' "$entry")"
         grep -qx 'Icon=brevant' "$entry" || fail "the desktop entry does not name the icon"
-        cmp -s "$root/usr/share/doc/brevant/README.md" "$source/README.md" || fail "the help is not the README"
+        cmp -s "$root/usr/share/brevant/README.md" "$source/README.md" || fail "the help is not the README"
         ;;
     esac
+    for package in $packages; do
+      set -- $(links_of "$package")
+      while [ $# -ge 2 ]; do
+        [ "$(readlink "$root/usr/$1")" = "$2" ] || fail "usr/$1 of $package is not a link to $2"
+        [ -e "$root/usr/$1" ] || fail "usr/$1 of $package links to nothing"
+        shift 2
+      done
+    done
 
     # The installed console program on the bundled example.
     cp "$source/examples/Inventory.pas" "$source/examples/Inventory.~pa" "$work"
@@ -91,6 +117,26 @@ case $mode in
   package)
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
       fail "cpack: $(cat "$work/cpack.log")"
+    # The files carry the last commit's time: packaging again gives the
+    # same bytes.
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack.log" 2>&1 ||
+      fail "cpack: $(cat "$work/cpack.log")"
+    for deb in "$work"/package/*.deb; do
+      cmp -s "$deb" "$work/again/$(basename "$deb")" || fail "packaging $(basename "$deb") again gave other bytes"
+    done
+    # Without dpkg-shlibdeps the packages would depend on nothing: cpack
+    # must fail and say why. Programs are looked for on PATH alone here,
+    # which lacks it.
+    mkdir "$work/path"
+    for tool in dpkg file gzip sh git; do
+      ln -s "$(command -v "$tool")" "$work/path/$tool"
+    done
+    if PATH=$work/path "$(command -v cpack)" -D CMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -G DEB \
+      --config "$build/CPackConfig.cmake" -B "$work/none" >"$work/none.log" 2>&1; then
+      fail "cpack made packages without dpkg-shlibdeps"
+    fi
+    tr -s ' \n' ' ' <"$work/none.log" | grep -q 'dpkg-shlibdeps was not found' ||
+      fail "cpack without dpkg-shlibdeps does not say so: $(cat "$work/none.log")"
     made=$(cd "$work/package" && ls ./*.deb | sed 's|^\./||; s|_.*||' | sort | tr '\n' ' ')
     [ "$made" = "$(echo $packages | tr ' ' '\n' | sort | tr '\n' ' ')" ] ||
       fail "the packages made are $made, not $packages"
@@ -109,6 +155,11 @@ case $mode in
       for file in $(files_of "$package"); do
         grep -q " ./usr/$file\$" "$work/contents.txt" || fail "the package $package lacks /usr/$file"
       done
+      set -- $(links_of "$package")
+      while [ $# -ge 2 ]; do
+        grep -q " ./usr/$1 -> $2\$" "$work/contents.txt" || fail "the package $package lacks the link /usr/$1"
+        shift 2
+      done
       # Each program is in its own package only.
       for other in quarnel brevant; do
         [ "$other" = "$package" ] && continue
@@ -122,6 +173,10 @@ case $mode in
         quarnel) ! echo "$depends" | grep -q 'libqt' || fail "quarnel depends on Qt: $depends" ;;
         brevant) echo "$depends" | grep -q 'libqt6widgets6' || fail "brevant does not depend on Qt: $depends" ;;
       esac
+      # mimalloc, where the program is linked with it.
+      if readelf -d "$build/$(program_of "$package")" | grep -q 'NEEDED.*libmimalloc'; then
+        echo "$depends" | grep -q 'libmimalloc' || fail "$package is linked with mimalloc but does not depend on it: $depends"
+      fi
       # Its errors and warnings, one a line ("E: brevant: tag ..."); its own
       # notes (such as one about running as root) are not about the package.
       lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true

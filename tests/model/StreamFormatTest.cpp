@@ -19,15 +19,16 @@ std::string Saved(const TidName& rec) {
 TEST(StreamFormat, WorkedTypeExample) {
   TidType type("TFoo", 3, 5, 1000);
   type.Text = "Integer";
-  const std::string expected =
-      "\xE8\x03\x00\x00" "\x04\x00" "TFoo" "\x03\x00\x00\x00" "\x05\x00\x00\x00" "\x07\x00" "Integer"s;
-  // The listed bytes add up to 27.
-  EXPECT_EQ(expected.size(), 27u);
+  // The checksum takes eight bytes.
+  const std::string expected = "\xE8\x03\x00\x00\x00\x00\x00\x00" "\x04\x00" "TFoo" "\x03\x00\x00\x00"
+                               "\x05\x00\x00\x00" "\x07\x00" "Integer"s;
+  // The listed bytes add up to 31.
+  EXPECT_EQ(expected.size(), 31u);
   EXPECT_EQ(Saved(type), expected);
 }
 
 TEST(StreamFormat, RecordLayouts) {
-  const std::string common = "\x01\x00\x00\x00" "\x01\x00" "A" "\x02\x00\x00\x00" "\x03\x00\x00\x00"s;
+  const std::string common = "\x01\x00\x00\x00\x00\x00\x00\x00" "\x01\x00" "A" "\x02\x00\x00\x00" "\x03\x00\x00\x00"s;
   TidVar var("A", 2, 3, 1);
   var.ValueCrc = -1;
   var.Text = "T";
@@ -42,10 +43,10 @@ TEST(StreamFormat, RecordLayouts) {
   TidClass cls("A", 2, 3, 1);
   cls.Kind = "class";
   struct Case { const char* name; std::string bytes; std::string expected; } cases[] = {
-      {"var", Saved(var), common + "\xFF\xFF\xFF\xFF" "\x01\x00" "T"s},
+      {"var", Saved(var), common + "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF" "\x01\x00" "T"s},
       {"proc", Saved(bare), common + "\x01\x00" "P" "\x00"s},
       {"proc+impl", Saved(withBody),
-       common + "\x01\x00" "P" "\xFF" "\x06\x00\x00\x00" "\x0E\x00" "implementation"
+       common + "\x01\x00" "P" "\xFF" "\x06\x00\x00\x00\x00\x00\x00\x00" "\x0E\x00" "implementation"
                 "\x04\x00\x00\x00" "\x05\x00\x00\x00"s},
       {"field", Saved(field), common + "\x09\x00\x00\x00" "\x01\x00" "F"s},
       {"class", Saved(cls), common + "\x05\x00" "class" "\x00\x00"s + std::string(12, '\0')},
@@ -57,7 +58,7 @@ TEST(StreamFormat, ModelRoundTrip) {
   TPasSrc src;
   src.Name = "Shapes";
   src.Crc = -123456;
-  src.AddType("TColor", "(Red, Green)", 10, 3, 3);
+  src.AddType("TColor", "(Red, Green)", 0x0123456789ABCDEF, 3, 3);
   TidClass* cls = src.AddClass("class", "TShape", "TObject", 6);
   cls->EndLine = 12;
   src.AddFields(cls, {"FWidth", "FHeight"}, "private", "Integer", 20, 7, 7);
@@ -81,6 +82,7 @@ TEST(StreamFormat, ModelRoundTrip) {
 
   EXPECT_EQ(loaded.Name, "Shapes");
   EXPECT_EQ(loaded.Crc, -123456);
+  EXPECT_EQ(loaded.Types[0]->Crc, 0x0123456789ABCDEF);
   ASSERT_EQ(loaded.Classes.size(), 1u);
   const TidClass& c = *loaded.Classes[0];
   EXPECT_EQ(c.Kind, "class");
@@ -109,7 +111,7 @@ TEST(StreamFormat, TruncatedStreamRaises) {
     TPasSrc loaded;
     EXPECT_THROW(loaded.LoadFromStream(in), EReadError) << cut;
   }
-  std::istringstream negative("\x00\x00\x00\x00" "\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
+  std::istringstream negative("\x00\x00\x00\x00\x00\x00\x00\x00" "\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
                               "\xFF\xFF\xFF\xFF"s);
   TPasSrc loaded;
   EXPECT_THROW(loaded.LoadFromStream(negative), EReadError);

@@ -20,7 +20,8 @@ namespace {
 struct TRecord {
   char List;
   std::string Name, Text;
-  int32_t Crc, ValueCrc, StartLine, EndLine;
+  TTokenChecksum Crc, ValueCrc;
+  int32_t StartLine, EndLine;
   bool operator==(const TRecord&) const = default;
 };
 

@@ -47,7 +47,7 @@ TEST(GrammarModules, DottedUnitNameInUsesIsAnErrorAtTheDot) {
 }
 
 TEST(GrammarModules, InitializationAndFinalizationRecords) {
-  struct Part { int32_t start, end, crc; };
+  struct Part { int32_t start, end; TTokenChecksum crc; };
   const Part none{-1, -1, 0};
   struct Case { std::string tail; Part init, fin; } cases[] = {
       {"end.", none, none},
@@ -104,7 +104,7 @@ TEST(GrammarModules, WholeTextChecksumIgnoresLayoutCommentsAndAsciiCase) {
       "UNIT u { c }\r\n; Interface // x\n implementation (* y *)\n\n INITIALIZATION s:='ABC' ; END .",
       "unit U;\tinterface implementation initialization S := 'abc'; end. other trailing text",
   };
-  const int32_t crc = ParseText(variants[0]).Model->Crc;
+  const TTokenChecksum crc = ParseText(variants[0]).Model->Crc;
   for (const auto& v : variants) EXPECT_EQ(ParseText(v).Model->Crc, crc) << v;
   const TParsed upper = ParseText("unit U; interface implementation initialization S := '\xC4'; end.");
   const TParsed lower = ParseText("unit U; interface implementation initialization S := '\xE4'; end.");
@@ -112,15 +112,23 @@ TEST(GrammarModules, WholeTextChecksumIgnoresLayoutCommentsAndAsciiCase) {
   EXPECT_NE(upper.Model->Initialization.Crc, lower.Model->Initialization.Crc);
 }
 
-TEST(GrammarModules, TokenOrderDoesNotChangeAChecksum) {
-  const TParsed ab = ParseText(kUnitHead + "begin A + B; end.");
-  const TParsed ba = ParseText(kUnitHead + "begin B + A; end.");
-  EXPECT_EQ(ab.Model->Initialization.Crc, ba.Model->Initialization.Crc);
+// Swapping two tokens changes the checksum of their declaration. A sum of
+// the tokens' registers would leave it unchanged, and so call two different
+// programs equal ('x' + 'y' is not 'y' + 'x'): the order of the tokens
+// counts.
+TEST(GrammarModules, SwappingTwoTokensChangesTheChecksum) {
+  const TParsed xy = ParseText(kUnitHead + "const S = 'x' + 'y';\nbegin A - B; end.");
+  const TParsed yx = ParseText(kUnitHead + "const S = 'y' + 'x';\nbegin B - A; end.");
+  ASSERT_EQ(xy.Model->Consts.size(), 1u);
+  ASSERT_EQ(yx.Model->Consts.size(), 1u);
+  EXPECT_NE(xy.Model->Consts[0]->ValueCrc, yx.Model->Consts[0]->ValueCrc);
+  EXPECT_NE(xy.Model->Initialization.Crc, yx.Model->Initialization.Crc);
+  EXPECT_NE(xy.Model->Crc, yx.Model->Crc);
 }
 
 TEST(GrammarModules, TextLeftUnreadAfterSyntaxErrorsCountsInTheWholeTextChecksum) {
-  struct Case { std::string in; int32_t crc; } cases[] = {
-      {"", static_cast<int32_t>(0xFFFFFFFF)},
+  struct Case { std::string in; TTokenChecksum crc; } cases[] = {
+      {"", 0xFFFFFFFF},
       {"foo bar", WholeTextCrc({"foo", "bar"})},
       {"unit U; interface X implementation end. A",
        WholeTextCrc({"unit", "U", ";", "interface", "X", "implementation", "end", ".", "A"})},
@@ -139,6 +147,37 @@ TEST(GrammarModules, TextLeftUnreadAfterSyntaxErrorsCountsInTheWholeTextChecksum
             ParseText("unit U; interface X implementation end. B").Model->Crc);
 }
 
+// A NUL or Ctrl-Z byte outside a string ends the text for the productions;
+// the rest of the text still counts, the byte as a token of its own, so that
+// a change there is not lost. A Ctrl-Z with only blanks and more Ctrl-Z
+// after it ends the text as its physical end does.
+TEST(GrammarModules, TextAfterAnEarlyEndCountsInTheWholeTextChecksum) {
+  const std::string nul(1, '\0');
+  const std::string head = "unit U; interface ";
+  struct Case { std::string in; TTokenChecksum crc; int32_t earlyEndLine; } cases[] = {
+      {head + nul + " X implementation end.",
+       WholeTextCrc({"unit", "U", ";", "interface", nul, "X", "implementation", "end", "."}), 1},
+      {head + "\x1A X", WholeTextCrc({"unit", "U", ";", "interface", "\x1A", "X"}), 1},
+      {head + "\n{ " + nul + " }\nX", WholeTextCrc({"unit", "U", ";", "interface", nul, "}", "X"}), 2},
+      {head + nul + "\n" + nul + "{x}\x1A\nX", WholeTextCrc({"unit", "U", ";", "interface", nul, nul, "\x1A", "X"}), 1},
+      {head + "'a" + nul + "\x1A' b", WholeTextCrc({"unit", "U", ";", "interface", "'a" + nul + "\x1A'", "b"}), 0},
+      {head + "\x1A", WholeTextCrc({"unit", "U", ";", "interface"}), 0},
+      {head + "\x1A\r\n\x1A \t\x1A\n", WholeTextCrc({"unit", "U", ";", "interface"}), 0},
+      {head + "\x1A\n" + nul, WholeTextCrc({"unit", "U", ";", "interface", "\x1A", nul}), 1},
+      {head + nul, WholeTextCrc({"unit", "U", ";", "interface", nul}), 1},
+      // After the module's final "." nothing counts, as without the byte.
+      {"unit U; interface implementation end. " + nul + " X",
+       WholeTextCrc({"unit", "U", ";", "interface", "implementation", "end", "."}), 0},
+  };
+  for (const auto& c : cases) {
+    const TParsed parsed = ParseText(c.in);
+    EXPECT_EQ(parsed.Model->Crc, c.crc) << testing::PrintToString(c.in);
+    EXPECT_EQ(parsed.Model->Outcome.EarlyEnd.Line, c.earlyEndLine) << testing::PrintToString(c.in);
+  }
+  // Layout, comments and letter case after the byte still change nothing.
+  EXPECT_EQ(ParseText(head + nul + " X (* c *) y").Model->Crc, ParseText(head + nul + "\n  x\n Y").Model->Crc);
+}
+
 TEST(GrammarModules, UnknownInterfaceTokenEndsTheInterfaceSection) {
   const TParsed parsed = ParseText("unit U; interface X implementation initialization A; end.");
   EXPECT_EQ(parsed.Model->Name, "U");
@@ -153,7 +192,7 @@ TEST(GrammarModules, ByteOrderMarkIsNotSourceText) {
   EXPECT_EQ(withMark.Errors, 0);
   EXPECT_EQ(withMark.Model->Name, "U");
   EXPECT_EQ(withMark.Model->Crc, without.Model->Crc);
-  EXPECT_EQ(ParseText("\xEF\xBB\xBF").Model->Crc, static_cast<int32_t>(0xFFFFFFFF));
+  EXPECT_EQ(ParseText("\xEF\xBB\xBF").Model->Crc, 0xFFFFFFFF);
 }
 
 TEST(GrammarModules, LineCommentsEndAtLfAndAtCrLf) {

@@ -150,9 +150,9 @@ TEST(GrammarRoutines, BodyChecksumIgnoresLayoutCommentsAndCase) {
     const TParsed parsed = ParseText(head + body + "end.");
     EXPECT_EQ(parsed.Errors, 0) << body;
     const TidProc* p = FindId(parsed.Model->Routines, "P", -1);
-    return p && p->Impl ? p->Impl->Crc : 0;
+    return p && p->Impl ? p->Impl->Crc : TTokenChecksum{0};
   };
-  const int32_t crc = implCrc(bodies[0]);
+  const TTokenChecksum crc = implCrc(bodies[0]);
   EXPECT_EQ(crc, TokensCrc("begin if A then B : = 'x' else C ; end"));
   for (const std::string& body : bodies) EXPECT_EQ(implCrc(body), crc) << body;
   EXPECT_NE(implCrc("procedure P; begin if A then B := 'y' else C; end;\n"), crc);

@@ -23,7 +23,7 @@ struct TRow {
   std::string Kind;
   std::string Name;
   std::string Text;
-  int32_t Crc = 0;
+  TTokenChecksum Crc = 0;
   int32_t StartLine = 0;
   int32_t EndLine = 0;
   bool operator==(const TRow&) const = default;
@@ -38,11 +38,11 @@ inline void PrintTo(const TRow& row, std::ostream* os) {
 }
 
 // The checksum of the tokens written with a blank between each two.
-inline int32_t TokensCrc(const std::string& tokens) {
+inline TTokenChecksum TokensCrc(const std::string& tokens) {
   std::istringstream in(tokens);
-  uint32_t sum = 0;
-  for (std::string token; in >> token;) sum += TokenRegister(token);
-  return static_cast<int32_t>(sum);
+  uint64_t h = 0;
+  for (std::string token; in >> token;) h = Rolled(h, {token});
+  return static_cast<TTokenChecksum>(h);
 }
 
 // An expected row; Tokens lists the tokens of its checksum, blank-separated.

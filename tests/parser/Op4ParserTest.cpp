@@ -22,16 +22,18 @@ class TRuntimeParser : public TOp4Parser {
   }
 };
 
-TEST(Op4Parser, GetSymAddsTheRegisterOfEachConsumedToken) {
+TEST(Op4Parser, GetSymTakesTheRegisterOfEachConsumedTokenIntoTheChecksum) {
   TRuntimeParser p("Begin {x} 'It''s' end");
   EXPECT_EQ(p.Hash, 0xFFFFFFFFu);  // the first step consumes the empty token
+  EXPECT_EQ(p.TokenCount, 1u);
   EXPECT_EQ(p.Sym, kwBegin);
   p.GetSym();
   EXPECT_EQ(p.TokenCrc, TokenRegister("BEGIN"));
   p.GetSym();
   EXPECT_EQ(p.TokenCrc, TokenRegister("'IT''S'"));
-  EXPECT_EQ(p.Hash, static_cast<uint32_t>(WholeTextCrc({"begin", "'it''s'"})));
-  EXPECT_EQ(p.ErrDist, 5);
+  EXPECT_EQ(p.Hash, static_cast<uint64_t>(WholeTextCrc({"begin", "'it''s'"})));
+  EXPECT_EQ(p.TokenCount, 3u);
+  EXPECT_EQ(p.ErrDist(), 5);
 }
 
 TEST(Op4Parser, TheRegisterOfATokenOfAnyLengthIsThatOfItsUpperCasedText) {
@@ -82,9 +84,9 @@ TEST(Op4Parser, FailedExpectConsumesNothing) {
   p.Expect(tkComma);
   TParserState after = p.SaveState();
   EXPECT_EQ(p.Reported, 1);
-  EXPECT_EQ(after.ErrDist, 0);
+  EXPECT_EQ(p.ErrDist(), 0);
   EXPECT_EQ(after.ErrorCount, 1);
-  after.ErrDist = before.ErrDist;
+  after.ErrorAt = before.ErrorAt;
   after.ErrorCount = before.ErrorCount;
   EXPECT_EQ(after, before);
   p.Expect(tkIdent);

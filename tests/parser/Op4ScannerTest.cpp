@@ -303,7 +303,8 @@ TEST(Op4Scanner, SetSourceReadsTheFirstCharacter) {
 }
 
 TEST(Op4Scanner, EndOfTextAtCtrlZOrNul) {
-  for (const std::string& text : {std::string("a \x1A b"), std::string("a \0 b", 5), std::string("a ")}) {
+  for (const std::string& text : {std::string("a \x1A b"), std::string("a \0 b", 5), std::string("a \0\nb", 5),
+                                  std::string("a ")}) {
     TOp4Scanner s;
     s.SetSource(text.data(), static_cast<int32_t>(text.size()));
     int32_t kind = 0;
@@ -317,7 +318,28 @@ TEST(Op4Scanner, EndOfTextAtCtrlZOrNul) {
       s.Get(kind);
       EXPECT_EQ(kind, tkEOF);
       EXPECT_EQ(s.La.Pos, 2);
+      EXPECT_EQ(s.La.Line, 1);  // a line end after the byte is not counted again and again
     }
+  }
+}
+
+// Where the text ends early: at a NUL, or at a Ctrl-Z with text after it; a
+// Ctrl-Z followed only by blanks, line ends and more Ctrl-Z is where the
+// text ends anyway.
+TEST(Op4Scanner, WhetherAnEndOfTextEndsTheTextEarly) {
+  const struct { std::string text; bool early; } cases[] = {
+      {std::string("a \0", 3), true},       {std::string("a \0 ", 4), true},  {"a \x1A b", true},
+      {"a \x1A\r\n\x1A\t \x0B\x0C", false}, {"a \x1A", false},              {"a \x1A //", true},
+      {std::string("a \x1A\n\0", 5), true}, {"a ", false},
+  };
+  for (const auto& c : cases) {
+    TOp4Scanner s;
+    s.SetSource(c.text.data(), static_cast<int32_t>(c.text.size()));
+    int32_t kind = 0;
+    s.Get(kind);
+    s.Get(kind);
+    ASSERT_EQ(kind, tkEOF) << testing::PrintToString(c.text);
+    EXPECT_EQ(s.EndsTextEarly(s.La.Pos), c.early) << testing::PrintToString(c.text);
   }
 }
 

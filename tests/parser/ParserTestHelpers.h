@@ -21,16 +21,23 @@ inline uint32_t TokenRegister(std::string_view text) {
   return crc;
 }
 
-// The token checksum of a run of tokens.
-inline int32_t RunCrc(std::initializer_list<std::string_view> tokens) {
-  uint32_t sum = 0;
-  for (const std::string_view t : tokens) sum += TokenRegister(t);
-  return static_cast<int32_t>(sum);
+// The running token checksum from Start over a run of tokens, one step of
+// H x B + register per token.
+inline uint64_t Rolled(uint64_t start, std::initializer_list<std::string_view> tokens) {
+  uint64_t h = start;
+  for (const std::string_view t : tokens) h = h * kChecksumBase + TokenRegister(t);
+  return h;
 }
 
-// The whole-text checksum of a parse that consumed exactly these tokens.
-inline int32_t WholeTextCrc(std::initializer_list<std::string_view> tokens) {
-  return static_cast<int32_t>(0xFFFFFFFFu + static_cast<uint32_t>(RunCrc(tokens)));
+// The token checksum of a run of tokens.
+inline TTokenChecksum RunCrc(std::initializer_list<std::string_view> tokens) {
+  return static_cast<TTokenChecksum>(Rolled(0, tokens));
+}
+
+// The whole-text checksum of a parse that consumed exactly these tokens:
+// the run that starts with the empty token of a new parse.
+inline TTokenChecksum WholeTextCrc(std::initializer_list<std::string_view> tokens) {
+  return static_cast<TTokenChecksum>(Rolled(TokenRegister(""), tokens));
 }
 
 struct TParsed {

@@ -36,6 +36,7 @@ class FileReadingTest : public ::testing::Test {
     ASSERT_EQ(::mkdir((folder_ / "folder.pas").c_str(), 0755), 0);
     ASSERT_EQ(::symlink("a.pas", (folder_ / "link.pas").c_str()), 0);
     ASSERT_EQ(::symlink("missing.pas", (folder_ / "dangling.pas").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", (folder_ / "null.pas").c_str()), 0);
   }
   TempFolder folder_;
 };
@@ -60,6 +61,14 @@ TEST_F(FileReadingTest, EachRuleReadsItsKindsAndNamesWhatItRefuses) {
       {"fifo.pas", rdRegularFile, rsNotRegular, ""},
       {"/dev/null", rdRegularFile, rsNotRegular, ""},
       {"/dev/null", rdAnyFile, rsOk, ""},
+      // The panes' rule: a regular file, or the null device as an empty one.
+      {"a.pas", rdRegularFileOrNull, rsOk, "unit A;"},
+      {"/dev/null", rdRegularFileOrNull, rsOk, ""},
+      {"null.pas", rdRegularFileOrNull, rsOk, ""},
+      {"/dev/zero", rdRegularFileOrNull, rsNotRegular, ""},
+      {"fifo.pas", rdRegularFileOrNull, rsNotRegular, ""},
+      {"folder.pas", rdRegularFileOrNull, rsFolder, ""},
+      {"missing.pas", rdRegularFileOrNull, rsNotFound, ""},
   };
   const Watchdog watchdog("reading a named pipe as a regular file");
   for (const auto& c : cases) {
@@ -67,8 +76,9 @@ TEST_F(FileReadingTest, EachRuleReadsItsKindsAndNamesWhatItRefuses) {
     const TFileContent content = ReadFileContent(name, c.readable);
     EXPECT_EQ(content.Outcome.Status, c.status) << c.name;
     EXPECT_EQ(Bytes(content), c.bytes) << c.name;
-    if (c.readable == rdRegularFile) {
+    if (c.readable == rdRegularFileOrNull) {
       EXPECT_EQ(CheckRegularFile(name).Status, c.status) << c.name;
+      if (c.status == rsOk) EXPECT_EQ(Bytes(ReadRegularFile(name)), c.bytes) << c.name;
     }
   }
 }

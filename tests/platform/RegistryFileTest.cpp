@@ -574,6 +574,7 @@ TEST_F(RegistryStoreTest, AFileThatIsNoRegularFileReadsAsEmptyAndStays) {
        std::strerror(EISDIR)},
       {"link to a device", [](const std::string& name) { std::filesystem::create_symlink("/dev/zero", name); },
        "Is a device, not a regular file"},
+      {"loop of links", MakeLoopOfLinks, std::strerror(ELOOP)},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -608,7 +609,13 @@ TEST_F(RegistryStoreTest, AFileThatIsNoRegularFileReadsAsEmptyAndStays) {
     EXPECT_EQ(message, "Cannot read " + name + ": " + c.reason) << c.what;
     EXPECT_EQ(kindOf(), kind) << c.what;
     // Nothing is made beside what the name stands for.
-    EXPECT_FALSE(std::filesystem::exists(ResolvedFileName(name) + ".lock")) << c.what;
+    std::string lock = name + ".lock";
+    try {
+      lock = ResolvedFileName(name) + ".lock";
+    } catch (const EInOutError&) {
+      // A loop: the lock would be beside the name itself.
+    }
+    EXPECT_FALSE(std::filesystem::exists(lock)) << c.what;
   }
 }
 

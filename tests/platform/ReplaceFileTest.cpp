@@ -3,19 +3,29 @@
 #include "platform/ReplaceFile.h"
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
+#include "platform/SaveWarnings.h"
+#include "tests/FileSystemSeams.h"
 #include "tests/HeldTemporaryFile.h"
 #include "tests/TempFolder.h"
 #include "tests/Unprivileged.h"
 
 namespace {
+
+// A user other than the test's and the unprivileged one.
+constexpr uid_t kOtherUser = 65533;
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -188,6 +198,178 @@ TEST(ReplaceFileTest, ASaveRemovesTheLeftoversOfKilledSavesInItsFolder) {
   EXPECT_FALSE(std::filesystem::exists(killed.Name()));
   EXPECT_EQ(EntriesIn(folder.Path()), 2u);
   EXPECT_EQ(ReadFileText(folder / "unit.pas.Ab12Cd.tmp"), "not a leftover of ours");
+}
+
+// On every kind of file system, down to one that can only create and
+// rename files: saves and backups work, and what a killed save left goes
+// with the next save.
+TEST(ReplaceFileTest, SavesWorkWhereTheFileSystemOnlyCreatesAndRenames) {
+  for (const FileSystemKind& kind : kFileSystemKinds) {
+    SCOPED_TRACE(kind.Name);
+    const FileSystemAs fileSystem(kind);
+    TempFolder folder;
+    const std::string unit = folder / "unit1.pas";
+    WriteFileText(unit, "version 1");
+    HeldTemporaryFile killed(unit, "part of a killed save");
+    killed.Kill();
+    WriteFileText(unit + ".000.bak", "taken");
+
+    const TFreeNameCopy backup = CopyToFirstFreeName(unit, {unit + ".000.bak", unit + ".001.bak"});
+    EXPECT_EQ(backup.Name, unit + ".001.bak");
+    ReplaceFileContent(unit, "version 2");
+    ReplaceFileContent(folder / "new.pas", "new");
+    EXPECT_EQ(ReadFileText(unit), "version 2");
+    EXPECT_EQ(ReadFileText(unit + ".000.bak"), "taken");
+    EXPECT_EQ(ReadFileText(unit + ".001.bak"), "version 1");
+    EXPECT_EQ(ReadFileText(folder / "new.pas"), "new");
+    EXPECT_EQ(EntriesIn(folder.Path()), 4u) << "the killed save's file is gone, nothing else is left";
+  }
+}
+
+// Names as long as the file system takes are saved; backup names that do
+// not fit are passed over as taken ones are, and said to be too long.
+TEST(ReplaceFileTest, ALongNameIsSavedAndItsBackupNamesMayNotFit) {
+  for (const FileSystemKind& kind : kFileSystemKinds) {
+    SCOPED_TRACE(kind.Name);
+    const FileSystemAs fileSystem(kind);
+    TempFolder folder;
+    const std::string unit = folder / std::string(250, 'u');
+    WriteFileText(unit, "version 1");
+    ReplaceFileContent(unit, "version 2");
+    EXPECT_EQ(ReadFileText(unit), "version 2");
+
+    const TFreeNameCopy tooLong = CopyToFirstFreeName(unit, {unit + ".000.bak", unit + ".001.bak"});
+    EXPECT_EQ(tooLong.Name, std::nullopt);
+    EXPECT_TRUE(tooLong.NamesTooLong);
+    const TFreeNameCopy fits = CopyToFirstFreeName(unit, {unit + ".000.bak", unit + ".bak"});
+    EXPECT_EQ(fits.Name, unit + ".bak");
+    EXPECT_TRUE(fits.NamesTooLong) << "the first did not fit";
+    EXPECT_EQ(ReadFileText(unit + ".bak"), "version 2");
+    EXPECT_EQ(EntriesIn(folder.Path()), 2u);
+  }
+}
+
+// In a shared sticky folder (/tmp) another user may make files under any
+// name. One who made them under the names the next saves would try first,
+// had they been predictable, blocks nothing: a taken name is passed over.
+// Nor does a clean-up touch that user's files, leftovers in form or not.
+TEST(ReplaceFileTest, AnotherUserCannotBlockSavesInASharedFolder) {
+  for (const FileSystemKind& kind : {kFileSystemKinds[0], kFileSystemKinds[3]}) {
+    SCOPED_TRACE(kind.Name);
+    const FileSystemAs fileSystem(kind);
+    const PredictableTemporaryNames predictable;
+    TempFolder shared;
+    ASSERT_EQ(::chmod(shared.Path().c_str(), 01777), 0);
+    const std::string unit = shared / "unit1.pas";
+    WriteFileText(unit, "version 1");
+    std::vector<std::string> others;
+    for (uint64_t n = 1; n <= 60; ++n)
+      for (const std::string& target : {unit, unit + ".000.bak"}) others.push_back(TemporaryFileName(target, n));
+    for (const std::string& name : others) WriteFileText(name, "the other user's");
+    if (::geteuid() == 0) {
+      for (const std::string& name : others) ASSERT_EQ(::chown(name.c_str(), kOtherUser, kOtherUser), 0);
+      ASSERT_EQ(::chown(unit.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+    }
+    TempFolder own;
+    RunUnprivileged(own.Path(), [&] {
+      EXPECT_NO_THROW(ReplaceFileContent(unit, "version 2"));
+      EXPECT_EQ(CopyToFirstFreeName(unit, {unit + ".000.bak"}).Name, unit + ".000.bak");
+    });
+    EXPECT_EQ(ReadFileText(unit), "version 2");
+    EXPECT_EQ(ReadFileText(unit + ".000.bak"), "version 2");
+    for (const std::string& name : others) EXPECT_EQ(ReadFileText(name), "the other user's") << name;
+    EXPECT_EQ(EntriesIn(shared.Path()), others.size() + 2);
+  }
+}
+
+std::optional<std::string> AttributeOf(const std::string& file, const std::string& name) {
+  std::string value(4096, '\0');
+  const ssize_t size = ::getxattr(file.c_str(), name.c_str(), value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(static_cast<size_t>(size));
+  return value;
+}
+
+// A folder on a file system that takes user attributes: /tmp, else the
+// current folder (the build folder); none when neither does.
+std::unique_ptr<TempFolder> FolderWithUserAttributes() {
+  for (const std::string& parent : {std::string("/tmp"), std::filesystem::current_path().string()}) {
+    auto folder = std::make_unique<TempFolder>(parent);
+    const std::string probe = *folder / "probe";
+    WriteFileText(probe, "");
+    const bool takes = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+    std::filesystem::remove(probe);
+    if (takes) return folder;
+  }
+  return nullptr;
+}
+
+// An access ACL in the kernel's form: the owner may read and write, the
+// unprivileged user nothing at all, everyone else read.
+std::string AccessListClosedToTheUnprivileged() {
+  const auto entry = [](uint16_t tag, uint16_t perm, uint32_t id) {
+    char bytes[8];
+    std::memcpy(bytes, &tag, 2);
+    std::memcpy(bytes + 2, &perm, 2);
+    std::memcpy(bytes + 4, &id, 4);
+    return std::string(bytes, 8);
+  };
+  constexpr uint32_t kNoId = 0xFFFFFFFF;
+  const uint32_t version = 2;
+  return std::string(reinterpret_cast<const char*>(&version), 4) + entry(0x01, 6, kNoId) +
+         entry(0x02, 0, kUnprivilegedId) + entry(0x04, 4, kNoId) + entry(0x10, 4, kNoId) + entry(0x20, 4, kNoId);
+}
+
+// A save keeps the file's extended attributes, its ACL among them, and so
+// does its backup.
+TEST(ReplaceFileTest, ExtendedAttributesAreKept) {
+  const std::unique_ptr<TempFolder> folder = FolderWithUserAttributes();
+  if (!folder) GTEST_SKIP() << "neither /tmp nor the current folder takes user attributes";
+  const std::string unit = *folder / "unit1.pas";
+  WriteFileText(unit, "version 1");
+  ASSERT_EQ(::chmod(unit.c_str(), 0644), 0);
+  ASSERT_EQ(::setxattr(unit.c_str(), "user.note", "reviewed", 8, 0), 0);
+  const std::string acl = AccessListClosedToTheUnprivileged();
+  const bool hasAcl = ::setxattr(unit.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  const std::optional<std::string> aclBefore = AttributeOf(unit, "system.posix_acl_access");
+
+  const TSaveWarnings warnings;
+  const TFreeNameCopy backup = CopyToFirstFreeName(unit, {unit + ".000.bak"});
+  ReplaceFileContent(unit, "version 2");
+  EXPECT_EQ(ReadFileText(unit), "version 2");
+  for (const std::string& file : {unit, unit + ".000.bak"}) {
+    EXPECT_EQ(AttributeOf(file, "user.note"), "reviewed") << file;
+    if (hasAcl) EXPECT_EQ(AttributeOf(file, "system.posix_acl_access"), aclBefore) << file;
+    EXPECT_EQ(ModeOf(file), 0644u) << file;
+  }
+  EXPECT_TRUE(warnings.Texts().empty());
+  ASSERT_EQ(backup.Name, unit + ".000.bak");
+}
+
+// An attribute the user may not give a file (a capability, which root
+// gave it) is not kept: the save goes ahead, keeps the others, and warns.
+TEST(ReplaceFileTest, AnAttributeThatCannotBeKeptIsAWarningNotAFailedSave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file a capability";
+  TempFolder folder;
+  const std::string unit = folder / "unit1.pas";
+  WriteFileText(unit, "version 1");
+  for (const std::string& path : {folder.Path(), unit})
+    ASSERT_EQ(::chown(path.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+  // After the owner: a change of owner drops capabilities.
+  const uint32_t capability[5] = {0x02000000, 1u << 10, 0, 0, 0};  // version 2, CAP_NET_BIND_SERVICE
+  ASSERT_EQ(::setxattr(unit.c_str(), "security.capability", capability, sizeof capability, 0), 0);
+  ASSERT_EQ(::setxattr(unit.c_str(), "user.note", "reviewed", 8, 0), 0);
+  TempFolder own;
+  RunUnprivileged(own.Path(), [&] {
+    const TSaveWarnings warnings;
+    ReplaceFileContent(unit, "version 2");
+    EXPECT_EQ(ReadFileText(unit), "version 2");
+    EXPECT_EQ(AttributeOf(unit, "user.note"), "reviewed");
+    EXPECT_EQ(AttributeOf(unit, "security.capability"), std::nullopt);
+    EXPECT_EQ(warnings.Texts(), std::vector<std::string>{"Cannot keep the extended attributes of " + unit +
+                                                         ": security.capability (Operation not permitted). "
+                                                         "The file is saved without them."});
+  });
 }
 
 }  // namespace

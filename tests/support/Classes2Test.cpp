@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
 #include "base/Exceptions.h"
 #include "tests/Unprivileged.h"
 #include "tests/support/StartedLibrary.h"
@@ -266,14 +270,34 @@ TEST_F(SettingsStore, ADamagedSettingsFileNeverStopsTheProgram) {
   EXPECT_EQ(ReadFileText(RegistryFileName() + ".bak"), damaged);
 }
 
+// The program starts without stored settings, and a change says why it
+// cannot be stored; what is there stays.
 TEST_F(SettingsStore, AnUnusableSettingsFileLeavesTheDefaults) {
-  End();
-  std::filesystem::remove(RegistryFileName());
-  std::filesystem::create_directory(RegistryFileName());  // a folder where the file belongs
-  Start();
-  EXPECT_FALSE(AppRegistry->OpenKey("", true));
-  EXPECT_EQ(AppRegistry->ReadStringDef("FontName", "Courier New"), "Courier New");
-  EXPECT_TRUE(std::filesystem::is_directory(RegistryFileName()));
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  } cases[] = {
+      {"a folder", [](const std::string& name) { std::filesystem::create_directory(name); }, std::strerror(EISDIR)},
+      {"a loop of links", MakeLoopOfLinks, std::strerror(ELOOP)},
+  };
+  for (const auto& c : cases) {
+    End();
+    std::filesystem::remove(RegistryFileName());
+    c.make(RegistryFileName());
+    const auto kind = std::filesystem::symlink_status(RegistryFileName()).type();
+    Start();
+    EXPECT_FALSE(AppRegistry->OpenKey("", true)) << c.what;
+    EXPECT_EQ(AppRegistry->ReadStringDef("FontName", "Courier New"), "Courier New") << c.what;
+    try {
+      AppRegistry->WriteStrings("\\Software\\Opt", {"VER130"});
+      ADD_FAILURE() << "no exception: " << c.what;
+    } catch (const ERegistryException& e) {
+      EXPECT_NE(std::string(e.what()).find("Cannot read " + RegistryFileName() + ": " + c.reason), std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(RegistryFileName()).type(), kind) << c.what;
+  }
 }
 
 TEST_F(SettingsStore, AReadOnlySettingsFileIsReadAndKept) {

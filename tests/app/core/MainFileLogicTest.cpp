@@ -96,6 +96,43 @@ TEST_F(SaveWithBackupTest, WithEveryNameTakenTheSaveGoesAheadWithoutABackup) {
   EXPECT_FALSE(SaveWithBackup(folder_ / "new.pas", Replacer("x")).NamesTaken) << "no file, no backup to make";
 }
 
+// Any name the file system takes can be saved; a backup name that does not
+// fit counts as taken, so the save goes ahead without a backup and says so.
+TEST_F(SaveWithBackupTest, ALongNameIsSavedWithTheBackupNamesThatFit) {
+  const struct {
+    size_t length;
+    const char* backupSuffix;  // nullptr: no backup
+  } cases[] = {
+      {247, ".000.bak"},  // 255 bytes with it
+      {248, ".bak"},
+      {250, ".bak"},
+      {251, ".bak"},
+      {252, nullptr},
+      {255, nullptr},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string unit = folder / std::string(c.length, 'u');
+    WriteFileText(unit, "version 1");
+    const TBackupSave saved = SaveWithBackup(unit, Replacer("version 2"));
+    EXPECT_EQ(ReadFileText(unit), "version 2") << c.length;
+    if (c.backupSuffix) {
+      EXPECT_EQ(saved.Backup, unit + c.backupSuffix) << c.length;
+      EXPECT_EQ(ReadFileText(unit + c.backupSuffix), "version 1") << c.length;
+    } else {
+      EXPECT_EQ(saved.Backup, std::nullopt) << c.length;
+      EXPECT_TRUE(saved.NamesTaken && saved.NamesTooLong) << c.length;
+    }
+    EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder.Path()), {})),
+              c.backupSuffix ? 2u : 1u)
+        << "nothing else was made, " << c.length;
+  }
+  const std::string message = NoBackupMessage(Unit(), true);
+  EXPECT_EQ(message, "The changes are saved in " + Unit() +
+                         ", but no backup of the file before them was made: the name is too long for its backup "
+                         "names (unit1.pas.000.bak) in this folder.");
+}
+
 TEST_F(SaveWithBackupTest, EachSaveKeepsTheFileBeforeItUnderTheNextNumber) {
   WriteFileText(Unit(), "version 1");
   EXPECT_EQ(SaveWithBackup(Unit(), Writer("version 2")).Backup, Unit() + ".000.bak");

@@ -133,10 +133,35 @@ TEST(MainLogic, ReportHeaderAndSplitProportion) {
   EXPECT_EQ(SplitProportion(300, 100, 0), std::nullopt);
 }
 
+// The gutters keep their design widths at the design font and grow with a
+// bigger one: the digit, the marker after it and a margin always fit.
+TEST(MainLogic, GuttersGrowWithTheFont) {
+  const struct {
+    const char* font;
+    int32_t digitWidth;
+    int32_t rowHeight;
+    TGutterLayout pane;
+    TGutterLayout diffView;
+  } cases[] = {
+      {"design, Courier New 10 pt", 8, 16, {16, 10, 28}, {16, 0, 18}},
+      {"7 pt, the smallest Setup offers", 6, 11, {16, 8, 28}, {16, 0, 18}},
+      {"DejaVu Sans Mono 10 pt", 8, 17, {16, 10, 28}, {16, 0, 18}},
+      {"DejaVu Sans Mono 20 pt", 16, 31, {24, 18, 44}, {24, 0, 26}},
+      {"a font of wide digits", 14, 16, {16, 16, 34}, {16, 0, 18}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PaneGutter(c.digitWidth, c.rowHeight), c.pane) << c.font;
+    EXPECT_EQ(DiffViewGutter(c.rowHeight), c.diffView) << c.font;
+    const TGutterLayout pane = PaneGutter(c.digitWidth, c.rowHeight);
+    EXPECT_LE(2 + c.digitWidth, pane.MarkerX) << c.font << ": the digit ends before the marker";
+    EXPECT_LE(pane.MarkerX + pane.MarkerSize, pane.Width) << c.font;
+  }
+}
+
 TEST(MainLogic, TheHelpIsTheReadmeInstalledBesideTheProgram) {
-  EXPECT_EQ(InstalledHelpFile("/usr/bin/"), "/usr/share/doc/brevant/README.md");
-  EXPECT_EQ(InstalledHelpFile("/opt/q/bin/"), "/opt/q/share/doc/brevant/README.md");
-  EXPECT_EQ(InstalledHelpFile("/"), "/share/doc/brevant/README.md");
+  EXPECT_EQ(InstalledHelpFile("/usr/bin/"), "/usr/share/brevant/README.md");
+  EXPECT_EQ(InstalledHelpFile("/opt/q/bin/"), "/opt/q/share/brevant/README.md");
+  EXPECT_EQ(InstalledHelpFile("/"), "/share/brevant/README.md");
 }
 
 TEST(MainStartup, DefaultsAndTheFilterText) {

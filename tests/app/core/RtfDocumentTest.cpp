@@ -197,6 +197,66 @@ TEST(RtfWriterTest, JoinsRunsAndDropsEmptyOnes) {
   EXPECT_EQ(ReadRtf(WriteRtf(lines)).Lines, expected);
 }
 
+// A UTF-8 text's characters, as the merge window's codec gives them; bytes
+// that are no UTF-8 give nothing.
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
+  std::u32string chars;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || i + length > bytes.size()) return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      c = c << 6 | (next & 0x3F);
+    }
+    chars += c;
+    i += length;
+  }
+  return chars;
+}
+
+std::optional<std::string> EncodeUtf8(char32_t c) {
+  std::string bytes;
+  if (c < 0x80) {
+    bytes += static_cast<char>(c);
+  } else if (c < 0x800) {
+    bytes += static_cast<char>(0xC0 | c >> 6);
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    bytes += static_cast<char>(0xE0 | c >> 12);
+    bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | c >> 18);
+    bytes += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return bytes;
+}
+
+// Characters beyond ASCII are written as \uN with a Windows-1252 fallback,
+// which any RTF reader shows as the character (old ones as the fallback);
+// read back through the text's code page they are the same bytes. Text the
+// decoder does not take keeps its bytes, and a workspace written as bytes
+// under \ansi, as earlier versions wrote it, still reads.
+TEST(RtfWriterTest, CharactersBeyondAsciiAreWrittenAsUnicode) {
+  const std::string text = "gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\xF0\x9F\x98\x80 {x}";
+  const TRtfLines lines{{{{text, {kRed}}}, {kRed}}, {{{"bad \xFC", {kBlue}}}, {kBlue}}};
+  const std::string rtf = WriteRtf(lines, "\r\n", DecodeUtf8);
+  EXPECT_TRUE(rtf.starts_with("{\\rtf1\\ansi\\ansicpg1252\\uc1")) << rtf;
+  EXPECT_NE(rtf.find("gr\\u252\\'fc\\u223\\'dfe \\u8364?\\u-10179?\\u-8704? \\{x\\}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("bad \\'fc"), std::string::npos) << rtf;
+  EXPECT_EQ(ReadRtf(rtf, EncodeUtf8).Lines, lines);
+  // A reader of 1252 bytes without the characters takes the fallbacks.
+  EXPECT_EQ(ReadRtf(rtf).Lines[0].Text(), "gr\xFC\xDF" "e ??? {x}");
+  EXPECT_EQ(ReadRtf(WriteRtf(lines)).Lines, lines) << "without a decoder, the bytes";
+  EXPECT_EQ(ReadRtf("{\\rtf1\\ansi{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 gr\\'c3\\'bc\\par}", EncodeUtf8).Lines,
+            (TRtfLines{{{{"gr\xC3\xBC", {kRed}}}, {kRed}}}));
+}
+
 TEST(RtfDocumentTest, IsRtf) {
   EXPECT_TRUE(IsRtf("{\\rtf1\\ansi x}"));
   EXPECT_FALSE(IsRtf("unit A;"));

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core/Comparison.h"
 #include "app/core/DiffTool.h"
 #include "model/DiffReport.h"
+#include "tests/ChangePairs.h"
 #include "tests/tools/TreeReportAgreement.h"
 
 namespace {
@@ -115,6 +117,29 @@ TEST(TreeReport, EachRuleInBothOutputs) {
                                     << ::testing::PrintToString(agreement.FromReport);
     EXPECT_EQ(agreement.Listed, c.listed);
   }
+}
+
+// As the main window compares two panes: the order of tokens counts, layout,
+// comments and letter case do not, and text after a NUL or Ctrl+Z byte is
+// compared too, with notes below the tree on where each text ended.
+TEST(TreeReport, TokenOrderCountsAndNoByteEndsTheTextSilently) {
+  for (const auto& table : {change_pairs::TokenOrderPairs(), change_pairs::LayoutPairs(), change_pairs::EarlyEndPairs()})
+    for (const change_pairs::TPair& c : table) {
+      SCOPED_TRACE(c.Name);
+      TComparison comparison;
+      comparison.Run(c.OldText, c.NewText, nullptr);
+      ASSERT_NE(comparison.Tree(), nullptr);
+      Lines rendered;
+      Render(comparison.Tree()->Items, "", rendered);
+      EXPECT_EQ(rendered, c.Tree);
+      TReportLines report;
+      CompareSources(*comparison.OldSrc(), *comparison.NewSrc(), report);
+      EXPECT_EQ(report, c.Report);
+      Lines notes;
+      for (const std::string& note : c.OldNotes) notes.push_back("Old File: old.pas" + note);
+      for (const std::string& note : c.NewNotes) notes.push_back("New File: new.pas" + note);
+      EXPECT_EQ(ParseNotes(*comparison.OldSrc(), "old.pas", *comparison.NewSrc(), "new.pas"), notes);
+    }
 }
 
 // A body of checksum 0 on one side: the tree shows it added, while the
