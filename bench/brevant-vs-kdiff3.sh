@@ -39,6 +39,9 @@
 #   SHAPE_SIZE=300000      (an empty SHAPES times none)
 #   BREVANT_BEFORE=program another brevant (an older build) measured from
 #                          outside beside them
+#   BREVANT_START_BEFORE=program  another brevant_start_bench measured
+#                          inside beside it, for at most BEFORE_TIMEOUT
+#                          seconds a pair (120 unless set)
 # Needs xvfb, xdotool and kdiff3 (apt-get install xvfb xdotool kdiff3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -161,6 +164,14 @@ measure() {
   fi
   echo "  outside, best of $rounds: brevant window $b_map, idle $b_idle, peak $b_peak;" \
     "kdiff3 window $k_map, idle $k_idle, peak $k_peak; kdiff3 -m window $m_map, idle $m_idle, peak $m_peak"
+  if [ -n "${BREVANT_START_BEFORE:-}" ]; then
+    if timeout "${BEFORE_TIMEOUT:-120}" "$BREVANT_START_BEFORE" "$new" "$old" >"$out/inside-before" 2>/dev/null; then
+      echo "  $BREVANT_START_BEFORE inside: filled tree $(figure tree_ms "$out/inside-before")," \
+        "merge window loaded in $(figure merge_ms "$out/inside-before"), peak $(figure merge_peak_kb "$out/inside-before")"
+    else
+      echo "  $BREVANT_START_BEFORE inside: not done in ${BEFORE_TIMEOUT:-120} s"
+    fi
+  fi
   if [ -n "${BREVANT_BEFORE:-}" ]; then
     read -r o_map o_idle o_peak < <(best <"$out/before")
     echo "  outside, best of $rounds: $BREVANT_BEFORE window $o_map, idle $o_idle, peak $o_peak"
