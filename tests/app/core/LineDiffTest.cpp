@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "support/Crc1632.h"
 #include "tests/app/core/LineDiffReference.h"
@@ -167,17 +167,25 @@ TEST(SetTokenChangedTest, MarksTheRecordOfTheIndex) {
   }
 }
 
-// Keys from a small alphabet make many runs of equal length, so the choice
-// among them is exercised; edited copies give long runs and deep splits.
-void ExpectSameAsReference(TTokens a, TTokens b, const std::string& what) {
+// The line diff's map and flags against those of Reference: the diagonal
+// walk itself, or the sampling search that came after it, which gives the
+// same maps in less time on texts of thousands of lines.
+using TCompare = void (*)(TTokens&, TTokens&, TDiffTokens&);
+void ExpectSameAs(TCompare reference, TTokens a, TTokens b, const std::string& what) {
   TTokens refA = a;
   TTokens refB = b;
   TDiffTokens map, refMap;
   CompareTokens(a, b, map);
-  reference::CompareTokens(refA, refB, refMap);
+  reference(refA, refB, refMap);
   ASSERT_EQ(MapText(map), MapText(refMap)) << what;
   ASSERT_EQ(Flags(a), Flags(refA)) << what;
   ASSERT_EQ(Flags(b), Flags(refB)) << what;
+}
+
+// Keys from a small alphabet make many runs of equal length, so the choice
+// among them is exercised; edited copies give long runs and deep splits.
+void ExpectSameAsReference(TTokens a, TTokens b, const std::string& what) {
+  ExpectSameAs(reference::CompareTokens, std::move(a), std::move(b), what);
 }
 
 TTokens RandomRecords(std::mt19937& rng, int count, int alphabet) {
@@ -225,17 +233,8 @@ TEST(CompareTokensTest, SameAsDiagonalScanOnEditedCopies) {
   }
 }
 
-// The line diff against its sampling predecessor, which gives the diagonal
-// walk's maps in less time on texts of thousands of lines.
 void ExpectSameAsSampling(TTokens a, TTokens b, const std::string& what) {
-  TTokens oldA = a;
-  TTokens oldB = b;
-  TDiffTokens map, oldMap;
-  CompareTokens(a, b, map);
-  sampling::CompareTokens(oldA, oldB, oldMap);
-  ASSERT_EQ(map, oldMap) << what;
-  ASSERT_EQ(Flags(a), Flags(oldA)) << what;
-  ASSERT_EQ(Flags(b), Flags(oldB)) << what;
+  ExpectSameAs(sampling::CompareTokens, std::move(a), std::move(b), what);
 }
 
 using TLines = std::vector<std::string>;
