@@ -60,7 +60,7 @@ Write("long-line", "$line\n");
 
 # The implementation sections of the units: from after "implementation"
 # (and its uses clause) to the line before "initialization", "finalization"
-# or "end.", their conditional directives balanced.
+# or "end.", their conditional directives balanced and their strings closed.
 sub CandidateSections {
   my ($root) = @_;
   my @files;
@@ -81,10 +81,13 @@ sub CandidateSections {
     }
     my ($end) = grep { $lines[$_] =~ /^\s*(initialization|finalization|end\.)/i } $i .. $#lines;
     next unless defined $end && $end > $i;
-    my $text = join '', @lines[$i .. $end - 1];
-    my $opened = () = $text =~ /\{\$(if|ifdef|ifndef|ifopt)\b/gi;
-    my $closed = () = $text =~ /\{\$(endif|ifend)\b/gi;
-    push @sections, { file => $file, lines => [@lines[$i .. $end - 1]] } if $opened == $closed;
+    # Brevant's RTF converter refuses a string left open at a line's end.
+    my ($closer, $depth, $open) = ('', 0, 0);
+    for (@lines[$i .. $end - 1]) {
+      ($closer, $depth, my $unclosed) = Scanned($_, $closer, $depth);
+      $open ||= $unclosed;
+    }
+    push @sections, { file => $file, lines => [@lines[$i .. $end - 1]] } if $depth == 0 && !$open;
   }
   return @sections;
 }
@@ -170,13 +173,14 @@ sub Edited {
 }
 
 # The comment and conditional state after Line, from Closer (what ends the
-# comment open at its start, or '') and Depth (the conditional parts open).
+# comment open at its start, or '') and Depth (the conditional parts open),
+# and whether a string in it is left open at its end.
 sub Scanned {
   my ($line, $closer, $depth) = @_;
   for (my $i = 0; $i < length $line;) {
     if ($closer ne '') {
       my $at = index($line, $closer, $i);
-      return ($closer, $depth) if $at < 0;
+      return ($closer, $depth, 0) if $at < 0;
       $i = $at + length $closer;
       $closer = '';
     } elsif (substr($line, $i) =~ /^\{\$(ifdef|ifndef|ifopt|if|endif|ifend)\b/i) {
@@ -193,12 +197,13 @@ sub Scanned {
       last;
     } elsif (substr($line, $i, 1) eq "'") {
       my $at = index($line, "'", $i + 1);
-      $i = $at < 0 ? length $line : $at + 1;
+      return ($closer, $depth, 1) if $at < 0;
+      $i = $at + 1;
     } else {
       $i++;
     }
   }
-  return ($closer, $depth);
+  return ($closer, $depth, 0);
 }
 
 # One line in Every with a comment added at its end: its key changes, its
