@@ -208,9 +208,10 @@ void TMainForm::RunComparison() {
   Busy = true;
   FreeDiff();
 
-  const std::string oldText = OldPane->Editor->Lines().Text();
-  const std::string newText = NewPane->Editor->Lines().Text();
-  comparison_.Run(oldText, newText, &Defines, [this](TComparisonStep step) {
+  // The panes' files are parsed where they are, unless a line was edited.
+  const std::shared_ptr<const TTextFileLines> oldText = OldPane->Editor->Lines().FileLines();
+  const std::shared_ptr<const TTextFileLines> newText = NewPane->Editor->Lines().FileLines();
+  comparison_.Run(oldText->Bytes(), newText->Bytes(), &Defines, [this](TComparisonStep step) {
     switch (step) {
       case TComparisonStep::csParseOld:
         Progress->SetText(QStringLiteral("Parse ") + OldPane->FileEdit->text());
@@ -400,15 +401,17 @@ void TMainForm::BuildDiffView() {
   };
   comparison_.BuildLineMaps(OldPane->Editor->Lines().Count(), lineOf(OldPane->Editor), NewPane->Editor->Lines().Count(),
                             lineOf(NewPane->Editor));
-  TEditorLines& view = DiffViewEditor->Lines();
-  view.BeginUpdate();
-  {
-    Finally endUpdate([&view] { view.EndUpdate(); });
-    view.Clear();
-    for (const TLineMapRec& entry : comparison_.DiffMap)
-      view.Add(entry.Kind == lmFirst ? OldPane->Editor->Lines().Get(entry.Index)
-                                     : NewPane->Editor->Lines().Get(entry.Index));
-  }
+  // The Diff View reads the panes' lines where they are; only edited lines
+  // are copied.
+  const TTextDocument& oldLines = OldPane->Editor->Lines().Document();
+  const TTextDocument& newLines = NewPane->Editor->Lines().Document();
+  std::vector<TPickedLine> rows;
+  rows.reserve(comparison_.DiffMap.size());
+  for (const TLineMapRec& entry : comparison_.DiffMap)
+    rows.push_back({entry.Kind == lmFirst ? &oldLines : &newLines, entry.Index});
+  const TTextCodec codec = oldLines.Codec().CodePage() == newLines.Codec().CodePage() ? newLines.Codec()
+                                                                                        : TTextCodec("UTF-8");
+  DiffViewEditor->Lines().Show(PickLines(rows, codec), codec);
   DiffViewEditor->SetLeftTop(0, 0);
   SpeedButton10Click();
 }

@@ -40,7 +40,7 @@
 #include "controls/EditButton.h"
 #include "controls/PaneSplitter.h"
 #include "controls/Progress.h"
-#include "controls/SourceEditor.h"
+#include "controls/editor/SourceEditor.h"
 #include "model/PasSrc.h"
 #include "support/Classes2.h"
 

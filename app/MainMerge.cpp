@@ -77,8 +77,8 @@ void TMainForm::Editmergedtext1Click() {
   {
     // The panes' lines are copied side by side.
     auto oldLines = std::async(std::launch::async, [this] { return OldPane->Editor->Lines().FileLines(); });
-    const TTextFileLines newText = NewPane->Editor->Lines().FileLines();
-    const TTextFileLines oldText = oldLines.get();
+    const std::shared_ptr<const TTextFileLines> newText = NewPane->Editor->Lines().FileLines();
+    const std::shared_ptr<const TTextFileLines> oldText = oldLines.get();
     // Each step shows before the work goes on to the next.
     auto say = [this](const std::string& step) {
       QMetaObject::invokeMethod(
@@ -87,8 +87,7 @@ void TMainForm::Editmergedtext1Click() {
     };
     TDiffTokens map;
     const bool built = RunAside([&] {
-      if (!BuildMergeLines(LineViews(oldText), LineViews(newText), map, document, say, stop.get_token()))
-        return false;
+      if (!BuildMergeLines(oldText, newText, map, document, say, stop.get_token())) return false;
       sources = MergeSources(oldText, newText, map);
       return true;
     });

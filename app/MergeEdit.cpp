@@ -1,7 +1,7 @@
 // The merge window's components and commands, and its find dialog. The
-// control (controls/RichLinesEdit.h) reads the lines it shows where they
-// were loaded from: the merge command's styled lines, or a workspace read
-// through our own RTF reader.
+// control (controls/editor/RichLinesEdit.h) reads the lines it shows where
+// they were loaded from: the merge command's styled lines, or a workspace
+// read through our own RTF reader.
 #include "app/MergeEdit.h"
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
@@ -35,16 +36,21 @@ namespace {
 constexpr char kOldLinesQuestion[] = "Old lines (marked as Red) must be";
 constexpr char kNewLinesQuestion[] = "New lines (marked as Blue) must be";
 
-// A character of a \uN escape in the ANSI code page, if it has one.
-std::optional<std::string> AnsiChar(char32_t c) {
-  const std::string bytes = TTextCodec::Ansi().Encode(QString::fromUcs4(&c, 1));
-  if (bytes.empty() || bytes == "?") return std::nullopt;
-  return bytes;
-}
-
 // The lines of a text, one at a time: RTF when it is RTF, else plain text.
+// The characters of \uN escapes are taken in the ANSI code page, when it has
+// them, by one codec for the whole text.
 void ForEachTextLine(std::string_view text, const TRtfLineSink& line) {
-  if (IsRtf(text)) return ReadRtf(text, AnsiChar, line);
+  if (IsRtf(text)) {
+    const TTextCodec ansi = TTextCodec::Ansi();
+    return ReadRtf(
+        text,
+        [&ansi](char32_t c) -> std::optional<std::string> {
+          std::string bytes = ansi.Encode(QString::fromUcs4(&c, 1));
+          if (bytes.empty() || bytes == "?") return std::nullopt;
+          return bytes;
+        },
+        line);
+  }
   for (TRtfLine& plain : PlainTextLines(text))
     if (!line(std::move(plain))) return;
 }
@@ -103,18 +109,25 @@ class TCodePageChoice {
 };
 
 // The merge command's lines, read where they were styled.
-class TMergeLinesSource : public TRichSource {
+class TMergeLinesSource : public TLineSource {
  public:
   explicit TMergeLinesSource(TMergeLines lines) : lines_(std::move(lines)) {}
   size_t Count() const override { return lines_.Count(); }
-  TRtfLine Line(size_t index) const override { return lines_.Line(index); }
-  std::string Text(size_t index) const override { return std::string(lines_.Text(index)); }
-  TRtfFormat FirstFormat(size_t index) const override {
-    for (const TStyledLines::TRun& run : lines_.Runs(index))
-      if (run.Length > 0) return lines_.Format(index, run);
+  std::string_view Bytes(size_t k) const override { return lines_.Text(k); }
+  bool HasFormats() const override { return true; }
+  void Runs(size_t k, std::vector<TSourceRun>& runs) const override {
+    runs.clear();
+    for (const TStyledLines::TRun& run : lines_.Runs(k)) runs.push_back({run.Length, lines_.Format(k, run)});
+  }
+  TRtfFormat Mark(size_t k) const override {
     TRtfFormat mark;
-    mark.Color = lines_.Color(index);
+    mark.Color = lines_.Color(k);
     return mark;
+  }
+  TRtfFormat FirstFormat(size_t k) const override {
+    for (const TStyledLines::TRun& run : lines_.Runs(k))
+      if (run.Length > 0) return lines_.Format(k, run);
+    return Mark(k);
   }
 
  private:
@@ -334,24 +347,32 @@ bool TMergeEditForm::LoadMergeLines(TMergeLines lines, TMergeSources sources, co
   // The document's bytes are those of the two texts, every line of each.
   const TTextCodec oldCodec = TTextCodec::For(lines.Old.Text());
   const TTextCodec codec = oldCodec.IsLatin1() ? oldCodec : TTextCodec::For(lines.New.Text());
-  return Fill(codec, std::make_unique<TMergeLinesSource>(std::move(lines)), std::move(sources), progress);
+  return Fill(codec, std::make_shared<TMergeLinesSource>(std::move(lines)), std::move(sources), progress);
 }
 
 bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progress) {
-  // The text stands for both files itself, for which an RTF text keeps its
-  // lines' texts.
+  // The text stands for both files itself.
+  if (!IsRtf(text)) {
+    auto lines = std::make_shared<const TTextFileLines>(std::string(text));
+    const TTextCodec codec = TTextCodec::For(lines->Bytes());
+    TMergeSources sources = WorkspaceSources(lines);
+    return Fill(codec, std::make_shared<TFileLinesSource>(std::move(lines)), std::move(sources), progress);
+  }
   TCodePageChoice choice;
-  TRtfLines lines;
+  auto source = std::make_shared<TRtfLinesSource>();
+  TRtfLines split;
   ForEachTextLine(text, [&](TRtfLine&& line) {
     choice.Add(line);
-    AddSplitAtLineFeeds(std::move(line), lines);
+    AddSplitAtLineFeeds(std::move(line), split);
+    for (const TRtfLine& part : split) source->Add(part);
+    split.clear();
     return true;
   });
-  TMergeSources sources = WorkspaceSources(text, lines);
-  return Fill(choice.Chosen(), std::make_unique<TRtfLinesSource>(std::move(lines)), std::move(sources), progress);
+  TMergeSources sources = RtfWorkspaceSources(text, source->Count());
+  return Fill(choice.Chosen(), std::move(source), std::move(sources), progress);
 }
 
-bool TMergeEditForm::Fill(const TTextCodec& codec, std::unique_ptr<const TRichSource> lines, TMergeSources sources,
+bool TMergeEditForm::Fill(const TTextCodec& codec, std::shared_ptr<const TLineSource> lines, TMergeSources sources,
                           const TLoadProgress& progress) {
   if (!Editor->Load(std::move(lines), codec, progress)) {
     sources_ = {};
@@ -366,15 +387,37 @@ void TMergeEditForm::LoadFromFile(const std::string& fileName) {
   LoadText(file.View());
 }
 
+std::function<std::string(const QString&)> TMergeEditForm::Encoder(int line, const std::string* savingTo) const {
+  const TTextCodec& codec = Codec();
+  return [&codec, line, savingTo](const QString& text) {
+    return savingTo ? codec.EncodeForSave(text, line, *savingTo) : codec.Encode(text);
+  };
+}
+
 TRtfLines TMergeEditForm::DocumentLines(const std::string* savingTo) const {
   TRtfLines lines;
-  const TTextCodec& codec = Codec();
   const int count = Editor->LineCount();
   lines.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i)
-    lines.push_back(Editor->Lines().Bytes(i, [&](const QString& text) {
-      return savingTo ? codec.EncodeForSave(text, i, *savingTo) : codec.Encode(text);
-    }));
+  for (int i = 0; i < count; ++i) lines.push_back(Editor->Lines().RtfLine(i, Encoder(i, savingTo)));
+  return lines;
+}
+
+TWindowLines TMergeEditForm::WindowLines(const std::string* savingTo) const {
+  const TTextDocument& document = Editor->Lines();
+  TWindowLines lines;
+  const int count = document.Count();
+  lines.Texts.reserve(static_cast<size_t>(count));
+  lines.States.reserve(static_cast<size_t>(count));
+  lines.Origins.reserve(static_cast<size_t>(count));
+  std::string scratch;
+  for (int i = 0; i < count; ++i) {
+    const TMergeLineState state = LineStateOf(document.FirstFormat(i).Color);
+    const auto origin = static_cast<int32_t>(document.Origin(i).SourceLine());
+    const std::string_view bytes = document.Bytes(i, Encoder(i, savingTo), scratch);
+    // A line's own bytes stay where they are; an edited line's are kept.
+    if (bytes.data() == scratch.data()) lines.AddHeld(std::exchange(scratch, {}), state, origin);
+    else lines.Add(bytes, state, origin);
+  }
   return lines;
 }
 
@@ -401,15 +444,13 @@ void TMergeEditForm::MoveCaretToLine(int line) {
 
 void TMergeEditForm::SpeedButton3Click(int tag) {
   const TTextPos start = Editor->SelectionStart();
-  TTextPos end = Editor->SelectionEnd();
-  // Without a selection the caret's whole line, its line end included.
-  TTextPos from = start;
-  if (start == end) {
-    from = {start.Line, 0};
-    end = start.Line + 1 < Editor->LineCount() ? TTextPos{start.Line + 1, 0}
-                                                : TTextPos{start.Line, static_cast<int>(Editor->LineText(start.Line).size())};
-  }
-  Editor->Colour(from, end, kMarkColors.at(static_cast<size_t>(tag)));
+  const TTextPos end = Editor->SelectionEnd();
+  // Every line the selection touches, from its first character to its end:
+  // a line's state is its first character's colour, and what shows is what
+  // the saves write. A selection that ends at a line's start does not
+  // touch that line.
+  const int last = end.Line > start.Line && end.Index == 0 ? end.Line - 1 : end.Line;
+  Editor->MarkLines(start.Line, last, kMarkColors.at(static_cast<size_t>(tag)));
   Editor->SetCaret(start.Index, start.Line);
 }
 
@@ -428,6 +469,10 @@ void TMergeEditForm::SpeedButton1Click() {
 // --- Saving and opening ---
 
 void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
+  if (!richText) {
+    ReplaceFileContent(fileName, WorkspaceText(WindowLines(&fileName), sources_));
+    return;
+  }
   // RTF names characters beyond ASCII by their Unicode values, which every
   // RTF reader shows, whatever code page the lines' bytes are in. Lines
   // shown as Latin-1 are bytes the code page rejects: they are kept as
@@ -438,7 +483,7 @@ void TMergeEditForm::SaveWorkspace(const std::string& fileName, bool richText) {
     if (codec.IsLatin1() || !codec.TryDecode(bytes, text)) return std::nullopt;
     return text.toStdU32String();
   };
-  ReplaceFileContent(fileName, WorkspaceText(DocumentLines(&fileName), richText, sources_, decode));
+  ReplaceFileContent(fileName, WriteRtf(DocumentLines(&fileName), sources_.New.Common, decode));
 }
 
 void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
@@ -453,13 +498,13 @@ void TMergeEditForm::SaveKeepingCaret(const std::function<void()>& save) {
 
 void TMergeEditForm::SaveVersion(const std::string& fileName, TMergeLineState omitted, const std::string& prefix) {
   SaveKeepingCaret(
-      [&] { ReplaceFileContent(fileName, VersionText(DocumentLines(&fileName), omitted, prefix, sources_)); });
+      [&] { ReplaceFileContent(fileName, VersionText(WindowLines(&fileName), omitted, prefix, sources_)); });
 }
 
 void TMergeEditForm::SaveMergedVersion(const std::string& fileName) {
   SaveKeepingCaret([&] {
     ReplaceFileContent(fileName,
-                       MergedVersionText(DocumentLines(&fileName), VersionInfo[7], VersionInfo[4], sources_));
+                       MergedVersionText(WindowLines(&fileName), VersionInfo[7], VersionInfo[4], sources_));
   });
 }
 

@@ -27,7 +27,7 @@
 #include "app/core/MergeDocument.h"
 #include "app/core/MergeEditLogic.h"
 #include "controls/AdvForm.h"
-#include "controls/RichLinesEdit.h"
+#include "controls/editor/RichLinesEdit.h"
 #include "controls/TextCodec.h"
 
 // A modeless dialog that asks for a text to find, forward from the caret,
@@ -93,6 +93,9 @@ class TMergeEditForm : public TAdvForm {
   // code page. For a save to SavingTo, a character the code page cannot hold raises
   // EConvertError instead of becoming "?".
   TRtfLines DocumentLines(const std::string* savingTo = nullptr) const;
+  // The lines as the saves read them: their bytes (the loaded ones where
+  // they were loaded from), states and origins; encoded as DocumentLines.
+  TWindowLines WindowLines(const std::string* savingTo = nullptr) const;
   // One state per line, from the colour of its first character.
   std::vector<TMergeLineState> LineStates() const;
   int LineCount() const;
@@ -194,8 +197,11 @@ class TMergeEditForm : public TAdvForm {
   void MoveCaretToLine(int line);
   // Replaces the content by Lines, shown in Codec, which came from the
   // files Sources describes.
-  bool Fill(const TTextCodec& codec, std::unique_ptr<const TRichSource> lines, TMergeSources sources,
+  bool Fill(const TTextCodec& codec, std::shared_ptr<const TLineSource> lines, TMergeSources sources,
             const TLoadProgress& progress);
+  // Line's characters as bytes of the code page, for a save to SavingTo
+  // when given.
+  std::function<std::string(const QString&)> Encoder(int line, const std::string* savingTo) const;
   // The name the workspace save offers: the last one saved, without folder
   // and extension.
   std::string workspaceProposal_;

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "controls/EditButton.h"
-#include "controls/SourceEditor.h"
+#include "controls/editor/SourceEditor.h"
 
 struct TSourcePaneNames {
   const char* Panel;

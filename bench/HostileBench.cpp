@@ -3,15 +3,23 @@
 // nested calls with a {$DEFINE}/{$UNDEF} pair in front of one long comment,
 // many distinct {$DEFINE} symbols, and a class with many members. Also the
 // opening of an RTF merge workspace whose lines are line feeds inside one
-// paragraph, beside one of as many paragraphs. The argument is the size
+// paragraph, beside one of as many paragraphs; the opening of one whose
+// lines have many distinct colours, shown and all selected, beside one of
+// a single colour; and the paste of text of the merge window's own format
+// with that many colours. The argument is the size
 // (bytes, or symbols, members and lines); the times of a case and its plain
 // twin should stay within a small factor, and grow with the argument in
 // step.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <string>
 
 #include "app/MergeEdit.h"
+#include "controls/editor/RichLinesEdit.h"
+#include "tests/app/WindowParts.h"
 #include "bench/WidgetBenchMain.h"
 #include "model/PasSrc.h"
 
@@ -100,6 +108,56 @@ void BM_WorkspaceLineFeeds(benchmark::State& state) { OpenEach(state, Workspace(
 void BM_WorkspaceParagraphs(benchmark::State& state) { OpenEach(state, Workspace(state.range(0), "\\par\n")); }
 BENCHMARK(BM_WorkspaceLineFeeds)->Arg(100'000)->Arg(400'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkspaceParagraphs)->Arg(100'000)->Arg(400'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+
+// An RTF workspace of Lines lines of 64 bytes, line I in colour I of a
+// table of Colours.
+std::string ColouredWorkspace(int64_t lines, int64_t colours) {
+  std::string text = "{\\rtf1{\\colortbl ;";
+  for (int64_t c = 0; c < colours; ++c)
+    text += "\\red" + std::to_string(c & 255) + "\\green" + std::to_string(c >> 8 & 255) + "\\blue" +
+            std::to_string(c >> 16 & 255) + ";";
+  text += "}";
+  for (int64_t i = 0; i < lines; ++i) text += "\\cf" + std::to_string(i % colours + 1) + " " + std::string(48, 'a') + "\\par\n";
+  return text + "}";
+}
+
+// Opened, shown and all selected: every format of the lines in view is
+// numbered, and the copy numbers all of them.
+void WorkspaceColours(benchmark::State& state, int64_t colours) {
+  const std::string text = ColouredWorkspace(330'000, colours);
+  for (auto _ : state) {
+    TMergeEditForm form;
+    if (!form.LoadText(text)) state.SkipWithError("not loaded");
+    form.show();
+    form.repaint();
+    MergeEditor(form)->SelectAll();
+    MergeEditor(form)->Copy();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_WorkspaceManyColours(benchmark::State& state) { WorkspaceColours(state, 65'600); }
+void BM_WorkspaceOneColour(benchmark::State& state) { WorkspaceColours(state, 1); }
+BENCHMARK(BM_WorkspaceManyColours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkspaceOneColour)->Unit(benchmark::kMillisecond);
+
+// Text of the control's own format, 65,600 lines in Colours colours, pasted.
+void PasteColours(benchmark::State& state, int64_t colours) {
+  TMergeEditForm source;
+  source.LoadText(ColouredWorkspace(65'600, colours));
+  MergeEditor(source)->SelectAll();
+  MergeEditor(source)->Copy();
+  for (auto _ : state) {
+    TMergeEditForm form;
+    MergeEditor(form)->Paste();
+    benchmark::DoNotOptimize(form.LineCount());
+  }
+}
+
+void BM_PasteManyColours(benchmark::State& state) { PasteColours(state, 65'600); }
+void BM_PasteOneColour(benchmark::State& state) { PasteColours(state, 1); }
+BENCHMARK(BM_PasteManyColours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteOneColour)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

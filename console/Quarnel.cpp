@@ -153,9 +153,10 @@ void PrintNote(const std::string& note, const TFilePair& pair, std::ostream& err
 // The report on Out; its notes after it on Err, in their place among the
 // reports where both streams go to one terminal or file.
 void PrintReport(const TFilePair& pair, const TPairReport& report, const TOutput& output) {
-  if (report.Lines.empty()) return;
+  if (report.Text.Empty()) return;
   output.Out << '\n' << "***** " << TUnconverted{pair.NewFile} << '\n';
-  for (const std::string& line : report.Lines) output.Out << line << '\n';
+  for (const std::string& block : report.Text.Blocks())
+    output.Out.write(block.data(), static_cast<std::streamsize>(block.size()));
   if (report.Notes.empty()) return;
   output.Out.flush();
   for (const std::string& note : report.Notes) PrintNote(note, pair, output.Err);

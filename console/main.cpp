@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-#ifdef QUARNEL_MIMALLOC
-#include <mimalloc.h>
-#endif
-
 #include "console/Quarnel.h"
 #include "base/Exceptions.h"
 #include "platform/CodePages.h"
@@ -72,13 +68,6 @@ int Run(const std::vector<std::string>& args, unsigned threads) {
 
 int main(int argc, char** argv) {
   const unsigned threads = ThreadsToUse();
-#ifdef QUARNEL_MIMALLOC
-  // Memory a pair no longer needs is kept a little while for the next
-  // pair, which is quicker (by 4-7% on one or two cores), but not with more
-  // than four workers: what each of them keeps adds up, and with eight the
-  // peak would grow by a third.
-  if (threads > 4) mi_option_set(mi_option_decommit_delay, 0);
-#endif
   // A closed pipe is a failed write (EPIPE) that the program handles, not a
   // signal that ends it halfway.
   std::signal(SIGPIPE, SIG_IGN);

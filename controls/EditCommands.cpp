@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "controls/LinesEditor.h"
+#include "controls/editor/LinesEditor.h"
 
 namespace {
 

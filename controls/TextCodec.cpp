@@ -7,6 +7,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -15,9 +16,11 @@
 
 namespace {
 
+std::atomic<size_t> convertersOpened{0};
+
 class Iconv {
  public:
-  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) { ++convertersOpened; }
   ~Iconv() {
     if (Valid()) iconv_close(cd_);
   }
@@ -30,6 +33,7 @@ class Iconv {
   // Converts as much of [in, in + inLeft) as it can into `out`; Invalid
   // leaves `in` at the offending byte.
   Stop Convert(const char*& in, size_t& inLeft, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a conversion stopped short left its state
     char buffer[4096];
     while (inLeft > 0) {
       char* dst = buffer;
@@ -73,6 +77,48 @@ bool DecodeUtf8(std::string_view bytes, QString& text) {
 
 }  // namespace
 
+// The converters of one codec, opened when first used.
+class TTextCodec::TConverters {
+ public:
+  explicit TConverters(std::string codePage) : codePage_(std::move(codePage)) {}
+  Iconv& ToUtf8() { return Opened(toUtf8_, "UTF-8", codePage_.c_str()); }
+  Iconv& FromUtf8() { return Opened(fromUtf8_, codePage_.c_str(), "UTF-8"); }
+
+ private:
+  static Iconv& Opened(std::optional<Iconv>& converter, const char* to, const char* from) {
+    if (!converter) converter.emplace(to, from);
+    return *converter;
+  }
+  const std::string codePage_;
+  std::optional<Iconv> toUtf8_;
+  std::optional<Iconv> fromUtf8_;
+};
+
+TTextCodec::TTextCodec(std::string codePage)
+    : codePage_(std::move(codePage)),
+      kind_(SameCodePage(codePage_, "ISO-8859-1") ? TKind::Latin1
+            : SameCodePage(codePage_, "UTF-8")    ? TKind::Utf8
+                                                  : TKind::Other) {}
+TTextCodec::TTextCodec(const TTextCodec& other) : codePage_(other.codePage_), kind_(other.kind_) {}
+TTextCodec& TTextCodec::operator=(const TTextCodec& other) {
+  if (this != &other) {
+    codePage_ = other.codePage_;
+    kind_ = other.kind_;
+    converters_.reset();
+  }
+  return *this;
+}
+TTextCodec::TTextCodec(TTextCodec&&) noexcept = default;
+TTextCodec& TTextCodec::operator=(TTextCodec&&) noexcept = default;
+TTextCodec::~TTextCodec() = default;
+
+TTextCodec::TConverters& TTextCodec::Converters() const {
+  if (!converters_) converters_ = std::make_unique<TConverters>(codePage_);
+  return *converters_;
+}
+
+size_t TTextCodec::ConvertersOpened() { return convertersOpened; }
+
 TTextCodec TTextCodec::Ansi() { return TTextCodec(AnsiCodePageName()); }
 
 TTextCodec TTextCodec::For(std::string_view bytes, QString& text) {
@@ -101,15 +147,15 @@ TTextCodec TTextCodec::For(std::string_view bytes) {
   return ansi;
 }
 
-bool TTextCodec::IsLatin1() const { return SameCodePage(codePage_, "ISO-8859-1"); }
+bool TTextCodec::IsLatin1() const { return kind_ == TKind::Latin1; }
 
 bool TTextCodec::TryDecode(std::string_view bytes, QString& text) const {
   if (IsLatin1()) {
     text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return true;
   }
-  if (SameCodePage(codePage_, "UTF-8")) return DecodeUtf8(bytes, text);
-  Iconv toUtf8("UTF-8", codePage_.c_str());
+  if (kind_ == TKind::Utf8) return DecodeUtf8(bytes, text);
+  Iconv& toUtf8 = Converters().ToUtf8();
   if (!toUtf8.Valid()) return false;
   const char* in = bytes.data();
   size_t inLeft = bytes.size();
@@ -131,8 +177,8 @@ std::string TTextCodec::Encode(const QString& text) const {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
   }
   const QByteArray utf8 = text.toUtf8();
-  if (SameCodePage(codePage_, "UTF-8")) return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
-  Iconv fromUtf8(codePage_.c_str(), "UTF-8");
+  if (kind_ == TKind::Utf8) return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+  Iconv& fromUtf8 = Converters().FromUtf8();
   if (!fromUtf8.Valid()) return Latin1().Encode(text);
   const char* in = utf8.constData();
   size_t inLeft = static_cast<size_t>(utf8.size());
@@ -149,7 +195,7 @@ std::string TTextCodec::Encode(const QString& text) const {
 
 std::optional<qsizetype> TTextCodec::TryEncode(const QString& text, std::string& bytes) const {
   const bool latin1 = IsLatin1();
-  if (latin1 || SameCodePage(codePage_, "UTF-8")) {
+  if (latin1 || kind_ == TKind::Utf8) {
     for (qsizetype i = 0; i < text.size(); ++i) {
       const QChar c = text[i];
       if (latin1 && c.unicode() > 0xFF) return i;
@@ -162,7 +208,7 @@ std::optional<qsizetype> TTextCodec::TryEncode(const QString& text, std::string&
     bytes = Encode(text);
     return std::nullopt;
   }
-  Iconv fromUtf8(codePage_.c_str(), "UTF-8");
+  Iconv& fromUtf8 = Converters().FromUtf8();
   if (!fromUtf8.Valid()) return Latin1().TryEncode(text, bytes);
   const QByteArray utf8 = text.toUtf8();
   const char* in = utf8.constData();

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,10 +26,18 @@ class TTextCodec {
   // time, so that a large file costs no copy of its characters.
   static TTextCodec For(std::string_view bytes);
 
-  explicit TTextCodec(std::string codePage) : codePage_(std::move(codePage)) {}
+  explicit TTextCodec(std::string codePage);
+  // A copy has the code page only: the converters a codec opens are its own,
+  // so that copies may work on threads of their own.
+  TTextCodec(const TTextCodec& other);
+  TTextCodec& operator=(const TTextCodec& other);
+  TTextCodec(TTextCodec&&) noexcept;
+  TTextCodec& operator=(TTextCodec&&) noexcept;
+  ~TTextCodec();
 
   const std::string& CodePage() const { return codePage_; }
   bool IsLatin1() const;
+  bool IsUtf8() const { return kind_ == TKind::Utf8; }
 
   // False when `bytes` are not valid in this code page (or it is unknown).
   bool TryDecode(std::string_view bytes, QString& text) const;
@@ -43,7 +54,18 @@ class TTextCodec {
   // QUARNEL_CODEPAGE setting.
   std::string EncodeForSave(const QString& line, int lineIndex, const std::string& fileName) const;
 
+  // Converters opened through iconv by every codec so far: a codec opens
+  // one for each direction the first time it needs it and keeps it.
+  static size_t ConvertersOpened();
+
  private:
+  class TConverters;
+  TConverters& Converters() const;
+
+  enum class TKind : uint8_t { Latin1, Utf8, Other };
+
   std::string codePage_;
+  TKind kind_;
+  mutable std::unique_ptr<TConverters> converters_;
 };
 

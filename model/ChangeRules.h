@@ -22,15 +22,11 @@ enum class TChange : uint8_t { chNone, chDeleted, chAdded, chChanged };
 template <class T, class TDeleted, class TPair, class TAdded>
 void ComparePasses(const TAid<T>& oldList, const TAid<T>& newList, TDeleted deleted, TPair pair,
                    TAdded added) {
-  // One walk: deleted records as they are met, pairs and added ones after.
-  std::vector<std::pair<const T*, const T*>> pairs;
-  std::vector<const T*> addedRecs;
-  MergeIds(
-      oldList, newList, [&](const T& o) { deleted(o); },
-      [&](const T& o, const T& n) { pairs.emplace_back(&o, &n); },
-      [&](const T& n) { addedRecs.push_back(&n); });
-  for (const auto& [o, n] : pairs) pair(*o, *n);
-  for (const T* rec : addedRecs) added(*rec);
+  // A walk per pass: walking again costs less than holding the pairs of a
+  // list of millions of names.
+  MergeIds(oldList, newList, [&](const T& o) { deleted(o); }, [](const T&, const T&) {}, [](const T&) {});
+  MergeIds(oldList, newList, [](const T&) {}, [&](const T& o, const T& n) { pair(o, n); }, [](const T&) {});
+  MergeIds(oldList, newList, [](const T&) {}, [](const T&, const T&) {}, [&](const T& n) { added(n); });
 }
 
 // Types, fields and properties: changed when their token checksums differ

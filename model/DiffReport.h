@@ -2,26 +2,51 @@
 // and the new model of one source file, as lines of text grouped by kind.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/PasSrc.h"
 
 using TReportLines = std::vector<std::string>;
 
+// Where the report's lines go, one at a time and in order, each given as the
+// pieces it is made of: a report of millions of lines need be held neither
+// as a list nor as a string per line.
+class TReportSink {
+ public:
+  virtual void Add(std::initializer_list<std::string_view> pieces) = 0;
+
+ protected:
+  ~TReportSink() = default;
+};
+
+// Appends each line to a list.
+class TReportLinesSink final : public TReportSink {
+ public:
+  explicit TReportLinesSink(TReportLines& lines) : lines_(lines) {}
+  void Add(std::initializer_list<std::string_view> pieces) override;
+
+ private:
+  TReportLines& lines_;
+};
+
 // Appends the report of Old against New; lines already in Report stay in
 // front. Both models must be sorted (filled by TPasSrc::Parse).
 void CompareSources(const TPasSrc& oldSrc, const TPasSrc& newSrc, TReportLines& report);
+// The same into Out, as though nothing had been reported before.
+void CompareSources(const TPasSrc& oldSrc, const TPasSrc& newSrc, TReportSink& out);
 
-// The section routines, each appending its lines without a heading.
-void CompareTypes(const TAid<TidType>& oldList, const TAid<TidType>& newList, TReportLines& out);
-void CompareClasses(const TAid<TidClass>& oldList, const TAid<TidClass>& newList, TReportLines& out);
-void CompareFields(const TAid<TidField>& oldList, const TAid<TidField>& newList, TReportLines& out);
-void CompareMethods(const TAid<TidProc>& oldList, const TAid<TidProc>& newList, TReportLines& out);
-void CompareProperties(const TAid<TidProp>& oldList, const TAid<TidProp>& newList, TReportLines& out);
-void CompareRoutines(const TAid<TidProc>& oldList, const TAid<TidProc>& newList, TReportLines& out);
-void CompareVars(const TAid<TidVar>& oldList, const TAid<TidVar>& newList, TReportLines& out);
-void CompareConsts(const TAid<TidVar>& oldList, const TAid<TidVar>& newList, TReportLines& out);
+// The section routines, each adding its lines without a heading.
+void CompareTypes(const TAid<TidType>& oldList, const TAid<TidType>& newList, TReportSink& out);
+void CompareClasses(const TAid<TidClass>& oldList, const TAid<TidClass>& newList, TReportSink& out);
+void CompareFields(const TAid<TidField>& oldList, const TAid<TidField>& newList, TReportSink& out);
+void CompareMethods(const TAid<TidProc>& oldList, const TAid<TidProc>& newList, TReportSink& out);
+void CompareProperties(const TAid<TidProp>& oldList, const TAid<TidProp>& newList, TReportSink& out);
+void CompareRoutines(const TAid<TidProc>& oldList, const TAid<TidProc>& newList, TReportSink& out);
+void CompareVars(const TAid<TidVar>& oldList, const TAid<TidVar>& newList, TReportSink& out);
+void CompareConsts(const TAid<TidVar>& oldList, const TAid<TidVar>& newList, TReportSink& out);
 
 // "(" + Ancestors + ")", or nothing when there are none.
 std::string FormatAncestors(const std::string& ancestors);

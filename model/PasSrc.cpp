@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <ranges>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -194,10 +195,9 @@ bool SortFoldedKeys(TFoldedKey* begin, TFoldedKey* end) {
 
 // The upper-cased name eight bytes at a time, each word multiplied in (the
 // last eight bytes of a longer name overlap the word before them), and the
-// result mixed so that its low bits, which pick the slot, depend on every
-// byte.
+// result mixed so that its high bits, which are kept, depend on every byte.
 template <class T>
-size_t TPasSrc::NameIndex<T>::HashOf(std::string_view name) {
+uint32_t TPasSrc::NameIndex<T>::HashOf(std::string_view name) {
   constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
   uint64_t h = name.size();
   auto mix = [&h](uint64_t word) {
@@ -211,40 +211,38 @@ size_t TPasSrc::NameIndex<T>::HashOf(std::string_view name) {
     mix(LoadWord(name.data() + name.size() - 8, 8));
   }
   h *= kOdd;
-  return static_cast<size_t>(h ^ h >> 29);
+  return static_cast<uint32_t>((h ^ h >> 29) >> 32);
 }
 
 template <class T>
-T* TPasSrc::NameIndex<T>::Lookup(std::string_view name, size_t hash) const {
+T* TPasSrc::NameIndex<T>::Lookup(const TAid<T>& list, std::string_view name, uint32_t hash) const {
   if (slots_.empty()) return nullptr;
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (!slot.Rec) return nullptr;
-    if (slot.Hash == hash && ascii::Equal(slot.Rec->Name, name)) return slot.Rec;
+    if (slot.Place == 0) return nullptr;
+    if (slot.Hash == hash && ascii::Equal(list[slot.Place - 1]->Name, name)) return list[slot.Place - 1].get();
   }
 }
 
 template <class T>
-void TPasSrc::NameIndex<T>::Place(size_t hash, T* rec) {
-  if (2 * (used_ + 1) > slots_.size()) {
-    std::vector<Slot> old(std::max<size_t>(16, 2 * slots_.size()));
-    old.swap(slots_);
-    used_ = 0;
-    for (const Slot& slot : old)
-      if (slot.Rec) Place(slot.Hash, slot.Rec);
-  }
+void TPasSrc::NameIndex<T>::Grow(size_t slots) {
+  if (slots <= slots_.size()) return;
+  std::vector<Slot> old(std::bit_ceil(std::max<size_t>(16, slots)));
+  old.swap(slots_);
+  used_ = 0;
+  for (const Slot& slot : old)
+    if (slot.Place != 0) Place(slot.Hash, slot.Place - 1);
+}
+
+template <class T>
+void TPasSrc::NameIndex<T>::Place(uint32_t hash, size_t place) {
+  if (2 * (used_ + 1) > slots_.size()) Grow(slots_.empty() ? 16 : 2 * slots_.size());
   const size_t mask = slots_.size() - 1;
   size_t i = hash & mask;
-  while (slots_[i].Rec) i = (i + 1) & mask;
-  slots_[i] = {hash, rec};
+  while (slots_[i].Place != 0) i = (i + 1) & mask;
+  slots_[i] = {hash, static_cast<uint32_t>(place + 1)};
   ++used_;
-}
-
-template <class T>
-void TPasSrc::NameIndex<T>::Insert(T* rec) {
-  const size_t hash = HashOf(rec->Name);
-  if (!Lookup(rec->Name, hash)) Place(hash, rec);
 }
 
 template <class T>
@@ -254,28 +252,55 @@ void TPasSrc::NameIndex<T>::CatchUp(const TAid<T>& list) {
     used_ = 0;
     indexed_ = 0;
   }
-  for (; indexed_ < list.size(); ++indexed_) Insert(list[indexed_].get());
+  for (; indexed_ < list.size(); ++indexed_) {
+    const uint32_t hash = HashOf(list[indexed_]->Name);
+    if (!Lookup(list, list[indexed_]->Name, hash)) Place(hash, indexed_);
+  }
 }
-
 
 template <class T>
 T* TPasSrc::NameIndex<T>::Find(const TAid<T>& list, std::string_view name) {
   if (slots_.empty() && list.size() < kIndexFrom) return FindId(list, name, -1);
   CatchUp(list);
-  return Lookup(name, HashOf(name));
+  return Lookup(list, name, HashOf(name));
 }
 
 template <class T>
 T* TPasSrc::NameIndex<T>::Add(TAid<T>& list, std::unique_ptr<T> rec) {
   if (slots_.empty() && list.size() < kIndexFrom) return AddId(list, std::move(rec));
   CatchUp(list);
-  const size_t hash = HashOf(rec->Name);
-  if (T* found = Lookup(rec->Name, hash)) return found;
-  T* const added = rec.get();
+  const uint32_t hash = HashOf(rec->Name);
+  return AddHashed(list, std::move(rec), hash);
+}
+
+template <class T>
+T* TPasSrc::NameIndex<T>::AddHashed(TAid<T>& list, std::unique_ptr<T> rec, uint32_t hash) {
+  if (T* found = Lookup(list, rec->Name, hash)) return found;
   list.push_back(std::move(rec));
-  Place(hash, added);
+  Place(hash, list.size() - 1);
   indexed_ = list.size();
-  return added;
+  return list.back().get();
+}
+
+template <class T>
+template <class TNames, class TMake>
+void TPasSrc::NameIndex<T>::AddAll(TAid<T>& list, const TNames& names, TMake make) {
+  if (slots_.empty() && list.size() + names.size() < kIndexFrom) {
+    for (const std::string_view name : names) AddId(list, make(name));
+    return;
+  }
+  CatchUp(list);
+  Grow(2 * (used_ + names.size()));
+  constexpr size_t kAhead = 8;
+  const size_t mask = slots_.size() - 1;
+  auto ahead = names.begin();
+  for (size_t i = 0; i < kAhead && ahead != names.end(); ++i) ++ahead;
+  for (const std::string_view name : names) {
+    if (ahead != names.end()) __builtin_prefetch(&slots_[HashOf(*ahead++) & mask]);
+    std::unique_ptr<T> rec = make(name);
+    const uint32_t hash = HashOf(rec->Name);
+    AddHashed(list, std::move(rec), hash);
+  }
 }
 
 template <class T>
@@ -295,6 +320,9 @@ T* TPasSrc::AddMember(const TidClass* cls, TAid<T>& list, MemberList<T> which,
 TPasSrc::TPasSrc() = default;
 
 void TPasSrc::Sort() {
+  // The indexes know the records by their places, which the sort changes;
+  // an add after it builds them anew.
+  DropIndexes();
   SortIds(Types);
   SortIds(Classes);
   SortIds(Routines);
@@ -333,11 +361,19 @@ void TPasSrc::AddFields(TRecordedClass* recorded, const TStrA& names, std::strin
   TidClass* const cls = static_cast<TidClass*>(recorded);
   if (!cls) return;
   const std::string normalized = NormalizeSpaces(text);
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    auto rec = std::make_unique<TidField>(*it, startLine, endLine, crc);
+  const auto make = [&](std::string_view name) {
+    auto rec = std::make_unique<TidField>(std::string(name), startLine, endLine, crc);
     rec->Text = normalized;
-    AddMember(cls, cls->Fields, &MemberIndex::Fields, std::move(rec));
+    return rec;
+  };
+  // The names go in from the last one; a class gets an index only once its
+  // fields are many.
+  const auto fromLast = std::views::reverse(names);
+  if (cls->Fields.size() + names.size() < kIndexFrom) {
+    for (const std::string_view name : fromLast) AddId(cls->Fields, make(name));
+    return;
   }
+  memberIndex_[cls].Fields.AddAll(cls->Fields, fromLast, make);
 }
 
 void TPasSrc::AddMethod(TRecordedClass* recorded, std::string_view /*visibility*/, std::string_view name,
@@ -417,12 +453,12 @@ void TPasSrc::AddConst(std::string_view name, std::string_view text, TTokenCheck
 void TPasSrc::AddVars(const TStrA& names, std::string_view text, TTokenChecksum crc,
                       TTokenChecksum valueCrc, int32_t startLine, int32_t endLine) {
   const std::string normalized = NormalizeSpaces(text);
-  for (std::string_view name : names) {
+  varIndex_.AddAll(Vars, names, [&](std::string_view name) {
     auto rec = std::make_unique<TidVar>(std::string(name), startLine, endLine, crc);
     rec->Text = normalized;
     rec->ValueCrc = valueCrc;
-    varIndex_.Add(Vars, std::move(rec));
-  }
+    return rec;
+  });
 }
 
 // The lists are stored as types, routines, variables, constants, classes.
@@ -435,8 +471,11 @@ void TPasSrc::Transfer(TRecordStream& io) {
   io.List(Classes);
   Initialization.Transfer(io);
   Finalization.Transfer(io);
-  if (!io.Reading()) return;
   // Loaded lists are not in the indexes the add operations keep.
+  if (io.Reading()) DropIndexes();
+}
+
+void TPasSrc::DropIndexes() {
   typeIndex_ = {};
   classIndex_ = {};
   routineIndex_ = {};

@@ -117,9 +117,23 @@ TFoldedKey MakeFoldedKey(std::string_view name, uint32_t index);
 bool SortFoldedKeys(TFoldedKey* begin, TFoldedKey* end);
 
 // Moves the records so that place i holds the one at Keys[i].Index; the
-// indexes are used up.
+// indexes are used up. A long list is gathered into a new one, the keys read
+// in order and each place of the list once, a few ahead of time: following
+// the cycles of the permutation reads both at random, a cache miss apiece
+// once the list has outgrown the cache.
 template <class T>
 void PermuteIds(TAid<T>& list, TFoldedKey* keys) {
+  constexpr size_t kGatherFrom = 1024;
+  if (list.size() >= kGatherFrom) {
+    constexpr size_t kAhead = 16;
+    TAid<T> sorted(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i + kAhead < list.size()) __builtin_prefetch(&list[keys[i + kAhead].Index]);
+      sorted[i] = std::move(list[keys[i].Index]);
+    }
+    list.swap(sorted);
+    return;
+  }
   for (uint32_t i = 0; i < list.size(); ++i) {
     if (keys[i].Index == i) continue;
     std::unique_ptr<T> held = std::move(list[i]);
@@ -235,25 +249,32 @@ class TPasSrc : public TidName, public TDeclarationSink {
   static constexpr size_t kIndexFrom = 16;
 
   // Names already in a list, so that adding to a large unit does not search
-  // its list every time. An open-addressing table of the records (a
-  // record's name never changes once it is in a list), which spares a node
-  // allocation per name; names compare as the lists compare them, letter
-  // case of a to z aside. The first record of a name wins.
+  // its list every time. An open-addressing table of places in the list,
+  // eight bytes a name, which is all a parse adds to the records; the
+  // places hold while the parse appends, and the sort that ends it drops
+  // the tables. Names compare as the lists compare them, letter case of a
+  // to z aside. The first record of a name wins.
   template <class T>
   class NameIndex {
    public:
     T* Find(const TAid<T>& list, std::string_view name);
     T* Add(TAid<T>& list, std::unique_ptr<T> rec);
+    // Adds the records of one declaration of many names: the table is made
+    // large enough for all of them at once, and the slot of each name is
+    // fetched into the cache a few names ahead of its turn.
+    template <class TNames, class TMake>
+    void AddAll(TAid<T>& list, const TNames& names, TMake make);
 
    private:
     struct Slot {
-      size_t Hash = 0;
-      T* Rec = nullptr;  // empty slot when null
+      uint32_t Hash = 0;
+      uint32_t Place = 0;  // the record's place in the list + 1; empty slot when 0
     };
-    static size_t HashOf(std::string_view name);
-    T* Lookup(std::string_view name, size_t hash) const;
-    void Place(size_t hash, T* rec);  // into an empty slot, growing the table first when needed
-    void Insert(T* rec);  // unless its name is there
+    static uint32_t HashOf(std::string_view name);
+    T* Lookup(const TAid<T>& list, std::string_view name, uint32_t hash) const;
+    T* AddHashed(TAid<T>& list, std::unique_ptr<T> rec, uint32_t hash);
+    void Place(uint32_t hash, size_t place);  // into an empty slot, growing the table first when needed
+    void Grow(size_t slots);  // to at least Slots slots
     void CatchUp(const TAid<T>& list);
     std::vector<Slot> slots_;  // a power of two in size, at most half full
     size_t used_ = 0;
@@ -273,6 +294,8 @@ class TPasSrc : public TidName, public TDeclarationSink {
   T* FindMember(const TidClass* cls, const TAid<T>& list, MemberList<T> which, std::string_view name);
   template <class T>
   T* AddMember(const TidClass* cls, TAid<T>& list, MemberList<T> which, std::unique_ptr<T> rec);
+
+  void DropIndexes();
 
   NameIndex<TidType> typeIndex_;
   NameIndex<TidClass> classIndex_;

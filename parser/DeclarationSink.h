@@ -11,8 +11,10 @@
 
 #include "parser/TokenChecksum.h"
 
-// A list of names, as the parser hands over those of one declaration.
-using TStrA = std::vector<std::string>;
+// A list of names, as the parser hands over those of one declaration: views
+// into the parsed text, valid while the call lasts. A declaration may list
+// millions of names; a copy of each would cost more than the text itself.
+using TStrA = std::vector<std::string_view>;
 
 // A class, object or interface type the sink recorded; its members are added
 // to it. Only the sink knows what stands behind it.

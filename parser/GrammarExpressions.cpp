@@ -216,13 +216,13 @@ void TOp4Parser::IdentListText(std::string& text) {
   }
 }
 
-// IdentListArray = Ident { "," Ident }: Names one string per identifier.
+// IdentListArray = Ident { "," Ident }: Names the identifiers as written.
 void TOp4Parser::IdentListArray(TStrA& names) {
   Ident();
-  if (TrialDepth == 0) names.assign(1, TokenText());
+  if (TrialDepth == 0) names.assign(1, GetTokenText());
   while (Sym == tkComma) {
     GetSym();
     Ident();
-    if (TrialDepth == 0) names.push_back(TokenText());
+    if (TrialDepth == 0) names.push_back(GetTokenText());
   }
 }

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "base/AsciiCase.h"
 
@@ -49,16 +50,37 @@ const char* RefusalOf(const std::string& name) {
   return nullptr;
 }
 
+// What setlocale reads to choose the locale's character set.
+std::string LocaleSetting() {
+  std::string setting;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    setting += value ? value : "";
+    setting += '\0';
+  }
+  return setting;
+}
+
 }  // namespace
 
 std::string OemCodePageName() {
+  // Asking the C library takes two locale switches, and the answer changes
+  // only with the environment: it is worked out once per setting.
+  static std::mutex lock;
+  static std::string knownSetting, knownName;
+  static bool known = false;
+  const std::string setting = LocaleSetting();
+  const std::lock_guard<std::mutex> guard(lock);
+  if (known && setting == knownSetting) return knownName;
   const char* previous = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = previous ? previous : "C";
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
-  std::string name = codeset ? codeset : "";
+  knownName = codeset ? codeset : "";
   std::setlocale(LC_CTYPE, saved.c_str());
-  return name;
+  knownSetting = setting;
+  known = true;
+  return knownName;
 }
 
 bool IsAsciiCompatible(const std::string& name) {
@@ -74,17 +96,23 @@ bool IsAsciiCompatible(const std::string& name) {
 std::string AnsiCodePageName() {
   const char* configured = std::getenv("QUARNEL_CODEPAGE");
   if (!configured || !*configured) return OemCodePageName();
-  const char* refusal = RefusalOf(configured);
-  if (!refusal) return configured;
-  // Said once for each name, however often the page is asked for.
-  static std::string reported;
-  const std::string locale = OemCodePageName();
-  if (reported != configured) {
-    reported = configured;
-    std::fprintf(stderr, "QUARNEL_CODEPAGE=%s %s; the locale's character set %s is used instead.\n",
-                 configured, refusal, locale.c_str());
+  // A page is tried through iconv once per setting, not each time a text
+  // asks for it; a refusal is said once for each name.
+  static std::mutex lock;
+  static std::string checked;
+  static const char* refusal = nullptr;
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (checked != configured) {
+      refusal = RefusalOf(configured);
+      checked = configured;
+      if (refusal)
+        std::fprintf(stderr, "QUARNEL_CODEPAGE=%s %s; the locale's character set %s is used instead.\n",
+                     configured, refusal, OemCodePageName().c_str());
+    }
+    if (!refusal) return checked;
   }
-  return locale;
+  return OemCodePageName();
 }
 
 bool SameCodePage(const std::string& a, const std::string& b) {

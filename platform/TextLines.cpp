@@ -1,161 +1,111 @@
-// Line ends kept across an edit: the lines of the edit are matched with the
-// lines that were read (longest common subsequence between the unchanged
-// start and end), and each takes the end of its partner.
+// Splitting a file into lines with their ends, and writing lines back with
+// the ends their file gave them.
 #include "platform/TextLines.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kEnds[3] = {"\n", "\r\n", "\r"};
 
-// Matches beyond this many cells of the table are not looked for: the
-// lines of the middle part are then paired by position.
-constexpr size_t kMaxTableCells = size_t{1} << 22;
+// The length of the line end at At (a CR or LF), CR LF being one.
+size_t EndAt(std::string_view bytes, size_t at) {
+  return bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
+}
 
 }  // namespace
 
-std::vector<int64_t> LinePartners(const std::vector<std::string>& read, const std::vector<std::string>& lines) {
-  std::vector<int64_t> partner(lines.size(), -1);
-  size_t head = 0;
-  while (head < read.size() && head < lines.size() && read[head] == lines[head]) {
-    partner[head] = static_cast<int64_t>(head);
-    ++head;
+// --- TLineEndCount ---
+
+void TLineEndCount::Add(std::string_view end) {
+  size_t kind = 0;
+  while (kind < 3 && kEnds[kind] != end) ++kind;
+  if (kind == 3) return;
+  if (counts_[kind]++ == 0) order_[kind] = ++first_;
+}
+
+std::string_view TLineEndCount::Common() const {
+  size_t best = 3;
+  for (size_t kind = 0; kind < 3; ++kind) {
+    if (counts_[kind] == 0) continue;
+    if (best == 3 || counts_[kind] > counts_[best] ||
+        (counts_[kind] == counts_[best] && order_[kind] < order_[best]))
+      best = kind;
   }
-  size_t tail = 0;
-  while (tail < read.size() - head && tail < lines.size() - head &&
-         read[read.size() - 1 - tail] == lines[lines.size() - 1 - tail]) {
-    partner[lines.size() - 1 - tail] = static_cast<int64_t>(read.size() - 1 - tail);
-    ++tail;
+  return best == 3 ? kEnds[0] : kEnds[best];
+}
+
+std::string CommonLineEnd(std::string_view text) {
+  TLineEndCount count;
+  for (size_t at = text.find_first_of("\r\n"); at != std::string_view::npos; at = text.find_first_of("\r\n", at)) {
+    const size_t length = EndAt(text, at);
+    count.Add(text.substr(at, length));
+    at += length;
   }
-  const size_t n = read.size() - head - tail;  // the middle part of Read
-  const size_t m = lines.size() - head - tail;
-  // The matched pairs of the middle, in order; between two of them the
-  // remaining lines are paired by position (a line edited in place).
-  std::vector<std::pair<size_t, size_t>> matched;
-  if (n > 0 && m > 0 && n * m <= kMaxTableCells) {
-    // Length of the longest common subsequence of the suffixes from (i, j).
-    std::vector<uint32_t> table((n + 1) * (m + 1), 0);
-    auto at = [&](size_t i, size_t j) -> uint32_t& { return table[i * (m + 1) + j]; };
-    for (size_t i = n; i-- > 0;)
-      for (size_t j = m; j-- > 0;)
-        at(i, j) = read[head + i] == lines[head + j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
-    for (size_t i = 0, j = 0; i < n && j < m;) {
-      if (read[head + i] == lines[head + j]) {
-        matched.emplace_back(i++, j++);
-      } else if (at(i + 1, j) >= at(i, j + 1)) {
-        ++i;
-      } else {
-        ++j;
-      }
-    }
-  }
-  matched.emplace_back(n, m);  // the end of the middle closes the last gap
-  size_t i = 0, j = 0;
-  for (const auto& [mi, mj] : matched) {
-    for (; i < mi && j < mj; ++i, ++j) partner[head + j] = static_cast<int64_t>(head + i);
-    i = mi + 1;
-    j = mj + 1;
-    if (mj < m) partner[head + mj] = static_cast<int64_t>(head + mi);
-  }
-  return partner;
+  return std::string(count.Common());
 }
 
 TLineEndedText SplitTextLines(std::string_view bytes) { return TTextFileLines(std::string(bytes)).Split(); }
 
-std::string CommonLineEnd(const TLineEndedText& text) { return CommonLineEnd(text.Ends); }
+// --- TTextFileLines ---
 
-std::string CommonLineEnd(const std::vector<std::string>& ends) {
-  // Counted in the order the ends first come, so that the first one wins a tie.
-  std::vector<std::pair<std::string_view, size_t>> counts;
-  for (const std::string& end : ends) {
-    if (end.empty()) continue;
-    auto known = std::find_if(counts.begin(), counts.end(), [&end](const auto& c) { return c.first == end; });
-    if (known == counts.end()) known = counts.insert(counts.end(), {end, 0});
-    ++known->second;
-  }
-  std::string_view common = "\n";
-  size_t best = 0;
-  for (const auto& [end, count] : counts) {
-    if (count <= best) continue;
-    best = count;
-    common = end;
-  }
-  return std::string(common);
+TTextFileLines::TTextFileLines(std::string bytes) : bytes_(std::move(bytes)) { SplitLines(); }
+
+TTextFileLines::TTextFileLines(TFileContent content) : read_(std::move(content.Block)), size_(content.Size) {
+  SplitLines();
 }
 
-std::vector<std::string> LineEndsFor(const TLineEndedText& read, const std::vector<std::string>& lines) {
-  const std::string common = CommonLineEnd(read);
-  const std::vector<int64_t> partner = LinePartners(read.Lines, lines);
-  std::vector<std::string> ends(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    ends[i] = partner[i] >= 0 ? read.Ends[static_cast<size_t>(partner[i])] : common;
-    if (ends[i].empty()) ends[i] = common;  // the read last line is no longer last
-  }
-  if (!ends.empty() && !read.Ends.empty() && read.Ends.back().empty()) ends.back().clear();
-  return ends;
-}
-
-std::string JoinTextLines(const TLineEndedText& text) {
-  std::string bytes = text.Bom ? std::string(kUtf8Bom) : std::string();
-  for (size_t i = 0; i < text.Lines.size(); ++i) {
-    bytes += text.Lines[i];
-    if (i < text.Ends.size()) bytes += text.Ends[i];
-  }
-  return bytes;
-}
-
-TTextFileLines::TTextFileLines(std::string bytes) : bytes_(std::move(bytes)) {
-  if (std::string_view(bytes_).starts_with(kUtf8Bom)) {
-    bom_ = true;
-    bytes_.erase(0, kUtf8Bom.size());
-  }
-  if (bytes_.empty()) return;
-  starts_.push_back(0);
-  for (size_t at = bytes_.find_first_of("\r\n"); at != std::string::npos; at = bytes_.find_first_of("\r\n", at)) {
-    at += bytes_[at] == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n' ? 2 : 1;
+void TTextFileLines::SplitLines() {
+  const std::string_view all = File();
+  if (all.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("text too long");
+  bom_ = all.starts_with(kUtf8Bom);
+  const size_t first = bom_ ? kUtf8Bom.size() : 0;
+  if (all.size() == first) return;
+  starts_.push_back(static_cast<uint32_t>(first));
+  for (size_t at = all.find_first_of("\r\n", first); at != std::string_view::npos; at = all.find_first_of("\r\n", at)) {
+    const size_t length = EndAt(all, at);
+    ends_.Add(all.substr(at, length));
+    at += length;
     starts_.push_back(static_cast<uint32_t>(at));
   }
   // A line end at the very end starts no further line.
-  if (starts_.back() != bytes_.size()) starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+  if (starts_.back() != all.size()) starts_.push_back(static_cast<uint32_t>(all.size()));
   starts_.shrink_to_fit();
 }
 
+std::string TTextFileLines::TakeFile() && {
+  if (read_.Bytes) return std::string(File());
+  return std::move(bytes_);
+}
+
 size_t TTextFileLines::EndLength(size_t i) const {
+  const std::string_view all = File();
   const size_t start = starts_[i];
   const size_t next = starts_[i + 1];
   if (next == start) return 0;
-  const char last = bytes_[next - 1];
-  if (last == '\n') return next - start >= 2 && bytes_[next - 2] == '\r' ? 2 : 1;
+  const char last = all[next - 1];
+  if (last == '\n') return next - start >= 2 && all[next - 2] == '\r' ? 2 : 1;
   return last == '\r' ? 1 : 0;
 }
 
 std::string_view TTextFileLines::Line(size_t i) const {
-  return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i] - EndLength(i));
+  return File().substr(starts_[i], starts_[i + 1] - starts_[i] - EndLength(i));
 }
 
 std::string_view TTextFileLines::End(size_t i) const {
-  return std::string_view(bytes_).substr(starts_[i + 1] - EndLength(i), EndLength(i));
+  return File().substr(starts_[i + 1] - EndLength(i), EndLength(i));
 }
 
 TTextFileLines TTextFileLines::FromLines(const TLineEndedText& text) {
-  TTextFileLines lines;
-  lines.bom_ = text.Bom;
-  size_t size = 0;
-  for (size_t i = 0; i < text.Lines.size(); ++i) size += text.Lines[i].size() + text.Ends.at(i).size();
-  if (size > std::numeric_limits<uint32_t>::max()) throw std::length_error("text too long");
-  lines.bytes_.reserve(size);
-  lines.starts_.reserve(text.Lines.size() + 1);
+  // The last line keeps the end it was given, also none.
+  TLinesWriter writer(text.Bom, "\n", !text.Ends.empty() && !text.Ends.back().empty());
   for (size_t i = 0; i < text.Lines.size(); ++i) {
-    lines.starts_.push_back(static_cast<uint32_t>(lines.bytes_.size()));
-    lines.bytes_ += text.Lines[i];
-    lines.bytes_ += text.Ends[i];
+    if (text.Ends.at(i).empty() && i + 1 < text.Lines.size()) throw std::invalid_argument("a line without its end");
+    writer.Add(text.Lines[i], text.Ends[i]);
   }
-  if (!text.Lines.empty()) lines.starts_.push_back(static_cast<uint32_t>(lines.bytes_.size()));
-  return lines;
+  return writer.Finish();
 }
 
 TLineEndedText TTextFileLines::Split() const {
@@ -168,4 +118,39 @@ TLineEndedText TTextFileLines::Split() const {
     text.Ends.emplace_back(End(i));
   }
   return text;
+}
+
+// --- TLinesWriter ---
+
+TLinesWriter::TLinesWriter(const TTextFileLines& file)
+    : TLinesWriter(file.Bom(), file.CommonEnd(), file.EndsLast()) {}
+
+TLinesWriter::TLinesWriter(bool bom, std::string_view commonEnd, bool endsLast)
+    : common_(commonEnd), endsLast_(endsLast) {
+  lines_.bom_ = bom;
+  if (bom) lines_.bytes_ = kUtf8Bom;
+}
+
+void TLinesWriter::EndPending(std::string_view end) {
+  lines_.bytes_ += end;
+  lines_.ends_.Add(end);
+}
+
+void TLinesWriter::Add(std::string_view line, std::string_view end) {
+  // The line before is not the last: it ends, with the common end where its
+  // file had none for it.
+  if (any_) EndPending(pending_.empty() ? std::string_view(common_) : std::string_view(pending_));
+  any_ = true;
+  lines_.starts_.push_back(static_cast<uint32_t>(lines_.bytes_.size()));
+  lines_.bytes_ += line;
+  pending_ = end;
+  if (lines_.bytes_.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("text too long");
+}
+
+TTextFileLines TLinesWriter::Finish() {
+  if (any_ && endsLast_) EndPending(pending_.empty() ? std::string_view(common_) : std::string_view(pending_));
+  if (any_) lines_.starts_.push_back(static_cast<uint32_t>(lines_.bytes_.size()));
+  any_ = false;
+  pending_.clear();
+  return std::move(lines_);
 }

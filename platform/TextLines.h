@@ -1,12 +1,17 @@
-// A text file as lines with the end each line had, so that a save writes
-// back exactly the bytes the user did not change: the UTF-8 byte-order mark,
-// each line's own end (LF, CR LF or CR) and a last line without one.
+// A text file as lines with the end each line had, and the one rule by
+// which a save writes lines back: the UTF-8 byte-order mark, each line with
+// its own end (LF, CR LF or CR), a line the file does not have with the
+// file's most common end, and a last line without an end where the file's
+// had none. Which line came from where is the caller's to know; nothing
+// here matches texts.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/FileReading.h"
 
 struct TLineEndedText {
   // The file started with the UTF-8 byte-order mark, which is not part of
@@ -22,35 +27,36 @@ struct TLineEndedText {
 // starts no further line.
 TLineEndedText SplitTextLines(std::string_view bytes);
 
-// The most common line end of Text ("\n" when it has none); the first line's
-// end among equally common ones.
-std::string CommonLineEnd(const TLineEndedText& text);
-// The same for the ends of a text's lines.
-std::string CommonLineEnd(const std::vector<std::string>& ends);
+// Counts line ends; the most common one is what a line a file does not have
+// gets. Among equally common ends the one counted first wins; LF when none
+// was counted (text that came from no file).
+class TLineEndCount {
+ public:
+  // An empty end (a last line without one) counts nothing.
+  void Add(std::string_view end);
+  std::string_view Common() const;
+  bool Any() const { return first_ != 0; }
 
-// The ends for Lines, a later version of Read's lines: a line that is still
-// there keeps its end, a line changed in place keeps the end of the line it
-// replaces, and a line that is new gets the most common end. The last line
-// stays without an end when Read's last line had none.
-std::vector<std::string> LineEndsFor(const TLineEndedText& read, const std::vector<std::string>& lines);
+ private:
+  // Counts of "\n", "\r\n" and "\r", and the order they first came in.
+  size_t counts_[3] = {0, 0, 0};
+  uint8_t order_[3] = {0, 0, 0};
+  uint8_t first_ = 0;
+};
 
-// For each of Lines, a later version of Read, the index of the line of Read
-// it stands for, or -1 for a new line: lines are matched by the longest
-// common subsequence between the unchanged start and end, and between two
-// matches the remaining lines pair up by position (a line changed in place).
-std::vector<int64_t> LinePartners(const std::vector<std::string>& read, const std::vector<std::string>& lines);
+// The most common line end of a text that is not split into lines, split
+// as SplitTextLines splits it.
+std::string CommonLineEnd(std::string_view text);
 
-// The bytes of a file: the mark when Bom, then each line with its end.
-std::string JoinTextLines(const TLineEndedText& text);
-
-// The same split of a file without a string per line: the file's bytes
-// after the byte-order mark, and where each line starts. A large file costs
-// little more than its bytes.
+// The lines of a file without a string per line: its bytes and where each
+// line starts, so that a large file costs little more than its bytes.
 class TTextFileLines {
  public:
   TTextFileLines() = default;
   // Takes the file's bytes; splits as SplitTextLines does.
   explicit TTextFileLines(std::string bytes);
+  // The same for the bytes of a file as it was read, without a copy.
+  explicit TTextFileLines(TFileContent content);
   // Text's lines and ends as they are, which need not be those a split of
   // their bytes would give (an empty last line without an end, a CR end
   // before a line that is empty and ends with LF). No line may hold a CR or
@@ -59,20 +65,67 @@ class TTextFileLines {
 
   bool Bom() const { return bom_; }
   // The bytes after the mark.
-  std::string_view Bytes() const { return bytes_; }
+  std::string_view Bytes() const { return File().substr(bom_ ? 3 : 0); }
+  // The whole file, the mark included.
+  std::string_view File() const { return read_.Bytes ? std::string_view(read_.Bytes.get(), size_) : bytes_; }
+  // The same, given up by the lines.
+  std::string TakeFile() &&;
   size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   // Line I without its end, and its end ("\n", "\r\n", "\r", or "" for a
   // last line without one).
   std::string_view Line(size_t i) const;
   std::string_view End(size_t i) const;
+  // Its most common line end (TLineEndCount); for a file without any, LF.
+  std::string_view CommonEnd() const { return ends_.Common(); }
+  bool HasLineEnds() const { return ends_.Any(); }
+  // Its last line has an end (an empty file counts as ending it).
+  bool EndsLast() const { return Count() == 0 || !End(Count() - 1).empty(); }
   // As SplitTextLines gives it.
   TLineEndedText Split() const;
 
  private:
+  friend class TLinesWriter;
   size_t EndLength(size_t i) const;
+  void SplitLines();
 
   bool bom_ = false;
+  // The file's bytes, the mark included: as a file was read, or else made.
+  TReadBlock read_;
+  size_t size_ = 0;
   std::string bytes_;
-  // Where each line starts, and after the last one the end of the bytes.
+  // Where each line starts in bytes_, and after the last one the end of the
+  // bytes.
   std::vector<uint32_t> starts_;
+  TLineEndCount ends_;
+};
+
+// Writes a file's lines as a save writes them: the mark, each line with the
+// end it had in its file, a line the file does not have with the file's
+// most common end, and no end after the last line where the file's last
+// line had none. A line that was the file's last without an end and is no
+// longer last gets the common end.
+class TLinesWriter {
+ public:
+  // As File was: its mark, its most common end and whether it ended its
+  // last line.
+  explicit TLinesWriter(const TTextFileLines& file);
+  TLinesWriter(bool bom, std::string_view commonEnd, bool endsLast);
+
+  // Appends Line; End is its end in the file, empty for a line the file
+  // does not have.
+  void Add(std::string_view line, std::string_view end = {});
+  // The file as written, its lines those added with the ends they got.
+  // Raises std::length_error past 4 GiB.
+  TTextFileLines Finish();
+
+ private:
+  void EndPending(std::string_view end);
+
+  TTextFileLines lines_;
+  std::string common_;
+  bool endsLast_;
+  // The end of the last line added, written once it is known not to be the
+  // last.
+  std::string pending_;
+  bool any_ = false;
 };

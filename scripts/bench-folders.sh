@@ -2,9 +2,18 @@
 # Times quarnel's two-folder mode against diff -r on the same two folders:
 # a few thousand real units from the Free Pascal sources flattened into one
 # folder, and a copy in which every other file has a statement added to a
-# routine body. Prints the times (best of three runs, taken in one run side
-# by side) on all cores, on two cores and on one thread, their ratios to
-# diff -r, and quarnel's peak memory. Timings need a quiet machine.
+# routine body; then ten copies of both folders side by side (hard links, so
+# the page cache holds one copy). For each, the wall, user and system time
+# of quarnel on 1, 2, 4 and all threads (two of them on two cores, beside
+# diff -r on the same two cores), their ratios to diff -r, the CPU time of
+# all threads against one, and quarnel's peak memory. The commands take turns,
+# three rounds, and each keeps its best run, so that a busy moment of the
+# machine falls on all of them alike; timings still need a quiet machine.
+#
+#   bench-folders.sh [SOURCE_ROOT]
+#
+# QUARNEL names the program to time (else build-bench is built and used);
+# QUARNEL_BESIDE names a second one (an older build) timed in the same rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_root=${1:-/usr/share/fpcsrc/3.2.2}
@@ -15,15 +24,17 @@ if [ -z "${QUARNEL:-}" ]; then
     -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
   cmake --build build-bench --target quarnel parse_bench >/dev/null
 fi
-quarnel=${QUARNEL:-build-bench/console/quarnel}
+quarnel=$(realpath "${QUARNEL:-build-bench/console/quarnel}")
+beside=${QUARNEL_BESIDE:+$(realpath "$QUARNEL_BESIDE")}
 if [ ! -x /usr/bin/time ]; then
-  echo "installing GNU time for the peak memory"
+  echo "installing GNU time for the CPU times and the peak memory"
   apt-get install -y time >/dev/null
 fi
+cores=$(nproc)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/new" "$work/old"
+mkdir -p "$work/one/new" "$work/one/old"
 
 # Flatten: every .pas and .pp file under its path-derived name, as *.pas.
 # Every other file of the new folder gets a statement added after the
@@ -52,49 +63,103 @@ read -r n bodies < <(perl -MFile::Find -MFile::Copy -e '
     }
     open my $out, ">:raw", "$work/new/$name" or die; print $out @lines; close $out;
   }
-  print scalar(@files), " $bodies\n";' "$source_root" "$work")
-bytes=$(du -sb "$work/old" | cut -f1)
+  print scalar(@files), " $bodies\n";' "$source_root" "$work/one")
+bytes=$(du -sb "$work/one/old" | cut -f1)
 
-elapsed() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s.%N)
-  awk "BEGIN { printf \"%.3f\", $end - $start }"
-}
-
-# The four commands take turns, three rounds, so that a busy moment of the
-# machine falls on all of them alike; each keeps its best time.
-export QUARNEL_REGISTRY="$work/registry.reg"
-names=(quarnel quarnel2 quarnel1 diff diff2)
-commands=(
-  "$quarnel $work/new $work/old"
-  "taskset -c 0,1 $quarnel $work/new $work/old"
-  "env QUARNEL_THREADS=1 $quarnel $work/new $work/old"
-  "diff -r $work/new $work/old"
-  "taskset -c 0,1 diff -r $work/new $work/old"
-)
-declare -A best
-for _ in 1 2 3; do
-  for i in "${!names[@]}"; do
-    # shellcheck disable=SC2086
-    t=$(elapsed ${commands[$i]})
-    if [ -z "${best[${names[$i]}]:-}" ] || awk "BEGIN { exit !($t < ${best[${names[$i]}]}) }"; then
-      best[${names[$i]}]=$t
-    fi
-  done
+# Ten copies: every file under ten prefixed names.
+mkdir -p "$work/ten/new" "$work/ten/old"
+for side in new old; do
+  (cd "$work/one/$side" && perl -MFile::Copy -e '
+    for my $copy (0 .. 9) { for my $f (glob "*.pas") {
+      my $to = "$ARGV[0]/c${copy}_$f"; link($f, $to) or copy($f, $to) or die "$to: $!" } }' "$work/ten/$side")
 done
 
-"$quarnel" "$work/new" "$work/old" >"$work/pool.txt" || true
-QUARNEL_THREADS=1 "$quarnel" "$work/new" "$work/old" >"$work/one.txt" || true
-same=$(cmp -s "$work/pool.txt" "$work/one.txt" && echo identical || echo DIFFERENT)
-peak=$(/usr/bin/time -v "$quarnel" "$work/new" "$work/old" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { print $2 }')
+# One run: "wall user system" of the command, its output thrown away.
+run() {
+  /usr/bin/time -q -o "$work/time" -f '%e %U %S' "$@" >/dev/null 2>&1 || true
+  cat "$work/time"
+}
+
+# The runs of one case, named by label; best[label] keeps "wall user system"
+# of the run with the least wall time.
+declare -A best
+labels=()
+commands=()
+add() {
+  labels+=("$1")
+  commands+=("$2")
+}
+add_quarnel() {
+  local name=$1 program=$2 folders=$3
+  add "$name 1" "env QUARNEL_THREADS=1 $program $folders"
+  add "$name 2" "taskset -c 0,1 $program $folders"
+  add "$name 4" "env QUARNEL_THREADS=4 $program $folders"
+  add "$name all" "$program $folders"
+}
+measure() {
+  local i t
+  for _ in 1 2 3; do
+    for i in "${!labels[@]}"; do
+      # shellcheck disable=SC2086
+      t=$(run ${commands[$i]})
+      if [ -z "${best[${labels[$i]}]:-}" ] || awk "BEGIN { exit !(${t%% *} < ${best[${labels[$i]}]%% *}) }"; then
+        best[${labels[$i]}]=$t
+      fi
+    done
+  done
+}
 
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
-echo "machine: $(nproc) cores usable, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "files per folder: $n ($((bytes / 1048576)) MiB), every other one changed ($bodies in a routine body)"
-echo "all cores: quarnel ${best[quarnel]} s, diff -r ${best[diff]} s, ratio $(ratio "${best[quarnel]}" "${best[diff]}")"
-echo "two cores: quarnel ${best[quarnel2]} s, diff -r ${best[diff2]} s, ratio $(ratio "${best[quarnel2]}" "${best[diff2]}")"
-echo "one thread: quarnel ${best[quarnel1]} s, ratio to diff -r $(ratio "${best[quarnel1]}" "${best[diff]}")"
-echo "peak memory of quarnel (all cores): $((peak / 1024)) MiB"
-echo "report on all cores and on one thread: $same"
+field() { echo "${best[$1]}" | cut -d' ' -f"$2"; }
+cpu() { awk "BEGIN { print $(field "$1" 2) + $(field "$1" 3) }"; }
+
+report() {
+  local title=$1 name=$2 threads label diff
+  echo "$title"
+  printf '  %-30s %8s %8s %8s %s\n' "" wall user system "ratio to diff -r"
+  for threads in 1 2 4 all; do
+    label="$name $threads"
+    diff="diff"
+    [ "$threads" = 2 ] && diff="diff2"
+    printf '  %-30s %7ss %7ss %7ss %s\n' "$name, $threads thread$([ "$threads" = 1 ] || echo s)$([ "$threads" = 2 ] && echo " (2 cores)")" \
+      "$(field "$label" 1)" "$(field "$label" 2)" "$(field "$label" 3)" \
+      "$(ratio "$(field "$label" 1)" "$(field "$diff" 1)")$([ "$threads" = 2 ] && echo " (diff -r on 2 cores)")"
+  done
+  echo "  CPU time on all threads against one: $(ratio "$(cpu "$name all")" "$(cpu "$name 1")")"
+}
+
+peak() {
+  /usr/bin/time -q -f '%M' "$@" 2>&1 >/dev/null | tail -1
+}
+
+echo "machine: $cores cores usable, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+export QUARNEL_REGISTRY="$work/registry.reg"
+for copies in 1 10; do
+  folders="$work/$([ "$copies" = 1 ] && echo one || echo ten)/new $work/$([ "$copies" = 1 ] && echo one || echo ten)/old"
+  best=()
+  labels=()
+  commands=()
+  add_quarnel quarnel "$quarnel" "$folders"
+  [ -n "$beside" ] && add_quarnel beside "$beside" "$folders"
+  add diff "diff -r $folders"
+  add diff2 "taskset -c 0,1 diff -r $folders"
+  measure
+  echo
+  title="$((n * copies)) files per folder ($((bytes * copies / 1048576)) MiB), every other one changed ($((bodies * copies)) in a routine body)"
+  [ "$copies" = 1 ] || title="ten copies: $title"
+  report "$title:" quarnel
+  [ -n "$beside" ] && report "  the same with $beside:" beside
+  printf '  %-30s %7ss %7ss %7ss\n' "diff -r" "$(field diff 1)" "$(field diff 2)" "$(field diff 3)"
+  printf '  %-30s %7ss %7ss %7ss\n' "diff -r (2 cores)" "$(field diff2 1)" "$(field diff2 2)" "$(field diff2 3)"
+  # shellcheck disable=SC2086
+  echo "  peak memory of quarnel on all cores: $(($(peak "$quarnel" $folders) / 1024)) MiB"
+  # shellcheck disable=SC2086
+  [ -n "$beside" ] && echo "  peak memory of $beside on all cores: $(($(peak "$beside" $folders) / 1024)) MiB"
+  # shellcheck disable=SC2086
+  "$quarnel" $folders >"$work/pool.txt" 2>/dev/null || true
+  # shellcheck disable=SC2086
+  QUARNEL_THREADS=1 "$quarnel" $folders >"$work/single.txt" 2>/dev/null || true
+  echo "  report on all cores and on one thread: $(cmp -s "$work/pool.txt" "$work/single.txt" && echo identical || echo DIFFERENT)"
+done
+echo
+echo "load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -115,7 +115,7 @@ struct TVersionScan {
   std::vector<int32_t> ReachTo;  // the last line of those pairs, the line itself when none
   std::vector<bool> CodeAfter;
 
-  TVersionScan(const TStates& states, const std::vector<std::string>& lines, bool (*in)(TMergeLineState),
+  TVersionScan(const TStates& states, const std::vector<std::string_view>& lines, bool (*in)(TMergeLineState),
                TReading reading)
       : In(in) {
     const auto count = static_cast<int32_t>(lines.size());
@@ -218,12 +218,16 @@ void Widen(TMergeBlock& block, const TStates& states, const std::vector<TVersion
 
 }  // namespace
 
-std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<std::string>& lines) {
+std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<std::string_view>& lines) {
+  const std::vector<TMergeBlock> runs = ColouredRuns(states);
+  // A text without coloured lines needs no reading of its directives.
+  if (runs.empty()) return {};
   std::vector<TVersionScan> scans;
+  scans.reserve(4);
   for (bool (*in)(TMergeLineState) : {InOld, InNew})
     for (const TReading reading : {TReading::Flat, TReading::Nested}) scans.emplace_back(states, lines, in, reading);
   std::vector<TMergeBlock> blocks;
-  for (TMergeBlock run : ColouredRuns(states)) {
+  for (TMergeBlock run : runs) {
     if (!blocks.empty() && run.End <= blocks.back().End) continue;  // taken in already
     Widen(run, states, scans);
     // A block that grew into the ones before it joins them.
@@ -237,7 +241,7 @@ std::vector<TMergeBlock> MergeBlocks(const TStates& states, const std::vector<st
   return blocks;
 }
 
-void MergedBody(const TStates& states, const std::vector<std::string>& lines, TVersionWriter& version) {
+void MergedBody(const TStates& states, const std::vector<std::string_view>& lines, TVersionWriter& version) {
   auto add = [&](int32_t line) { version.Add(lines[line], line); };
   int32_t next = 0;
   for (const TMergeBlock& block : MergeBlocks(states, lines)) {

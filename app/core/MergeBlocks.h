@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/MergeEditLogic.h"
@@ -36,11 +37,11 @@ struct TMergeBlock {
 // have no partner anywhere in their version are left as they are: no
 // widening could pair them.
 std::vector<TMergeBlock> MergeBlocks(const std::vector<TMergeLineState>& states,
-                                     const std::vector<std::string>& lines);
+                                     const std::vector<std::string_view>& lines);
 
 // Adds the lines to Version with their blocks wrapped: a block that was not
 // widened gets {$IFNDEF NEW_VER} before it when it starts red and
 // {$IFDEF NEW_VER} when it starts blue, {$ELSE} where its colour turns and
 // {$ENDIF} after it.
-void MergedBody(const std::vector<TMergeLineState>& states, const std::vector<std::string>& lines,
+void MergedBody(const std::vector<TMergeLineState>& states, const std::vector<std::string_view>& lines,
                 TVersionWriter& version);

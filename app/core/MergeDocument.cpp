@@ -39,12 +39,10 @@ std::string JoinLines(const Lines& lines) {
   return text;
 }
 
-// What the converter makes of the text of Lines, as PasToRtfLines converts it.
-TStyledLines StyledLines(const TLineViews& lines) {
+// What the converter makes of Text's lines, as PasToRtfLines converts them.
+TStyledLines StyledLines(std::shared_ptr<const TTextFileLines> text) {
   TPasConversion conversion;
   conversion.LoadHighlighting(0);
-  std::string text = JoinLines(lines);
-  text += "\r\n";
   return conversion.ConvertToStyledLines(std::move(text));
 }
 
@@ -198,15 +196,23 @@ TRtfLine TMergeLines::Line(size_t line) const {
   return result;
 }
 
-bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
-                     TMergeLines& lines, const TMergeProgress& progress, std::stop_token stop) {
+bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_ptr<const TTextFileLines> newText,
+                     TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress, std::stop_token stop) {
   auto say = [&progress](const char* text) {
     if (progress) progress(text);
   };
   lines = {};
-  auto oldStyled = std::async(std::launch::async, [&oldLines] { return StyledLines(oldLines); });
-  auto newStyled = std::async(std::launch::async, [&newLines] { return StyledLines(newLines); });
-  if (!FindMergeMap(oldLines, newLines, mergeMap, say, std::move(stop))) return false;
+  auto oldStyled = std::async(std::launch::async, [&oldText] { return StyledLines(oldText); });
+  auto newStyled = std::async(std::launch::async, [&newText] { return StyledLines(newText); });
+  {
+    const TLineViews oldLines = LineViews(*oldText);
+    const TLineViews newLines = LineViews(*newText);
+    if (!FindMergeMap(oldLines, newLines, mergeMap, say, std::move(stop))) {
+      oldStyled.wait();
+      newStyled.wait();
+      return false;
+    }
+  }
 
   say("Add sintax highlighting ...");
   TStyledLines oldLinesStyled = oldStyled.get();
@@ -217,4 +223,14 @@ bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDi
   lines.Old = std::move(oldLinesStyled);
   lines.New = std::move(newLinesStyled);
   return true;
+}
+
+bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
+                     TMergeLines& lines, const TMergeProgress& progress) {
+  auto text = [](const TLineViews& of) {
+    std::string joined;
+    for (const std::string_view line : of) (joined += line) += '\n';
+    return std::make_shared<const TTextFileLines>(std::move(joined));
+  };
+  return BuildMergeLines(text(oldLines), text(newLines), mergeMap, lines, progress);
 }

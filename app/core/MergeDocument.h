@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -88,8 +89,13 @@ struct TMergeLines {
 
 // The merge command's work as BuildMergeDocument does it, with the same
 // merge map, steps and failures, giving the document's lines instead of its
-// RTF text. The texts are styled on threads of their own while the lines
-// are keyed and compared. Lines is empty when false is returned, which it
-// also is when Stop is requested before the lines are compared.
+// RTF text; the lines' bytes are the texts' own, shared. The texts are
+// styled on threads of their own while the lines are keyed and compared.
+// Lines is empty when false is returned, which it also is when Stop is
+// requested before the lines are compared.
+bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_ptr<const TTextFileLines> newText,
+                     TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress = nullptr,
+                     std::stop_token stop = {});
+// The same for texts of Lines, each ending with LF.
 bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
-                     TMergeLines& lines, const TMergeProgress& progress = nullptr, std::stop_token stop = {});
+                     TMergeLines& lines, const TMergeProgress& progress = nullptr);

@@ -11,13 +11,6 @@ namespace {
 
 bool IsColoured(TMergeLineState state) { return state != TMergeLineState::mlsBoth; }
 
-std::vector<std::string> LineTexts(const TRtfLines& lines) {
-  std::vector<std::string> texts;
-  texts.reserve(lines.size());
-  for (const TRtfLine& line : lines) texts.push_back(line.Text());
-  return texts;
-}
-
 }  // namespace
 
 TMergeLineState LineStateOf(const std::optional<uint32_t>& color) {
@@ -76,14 +69,14 @@ int32_t PriorBlockLine(const std::vector<TMergeLineState>& states, int32_t line)
   return last;
 }
 
-std::string VersionText(const TRtfLines& lines, TMergeLineState omitted, const std::string& prefix,
+std::string VersionText(const TWindowLines& lines, TMergeLineState omitted, const std::string& prefix,
                         const TMergeSources& sources) {
-  const std::vector<std::string> texts = LineTexts(lines);
-  TVersionWriter version(sources, omitted == TMergeLineState::mlsNew ? TMergeSide::Old : TMergeSide::New, texts);
+  TVersionWriter version(sources, omitted == TMergeLineState::mlsNew ? TMergeSide::Old : TMergeSide::New,
+                         lines.Origins);
   for (size_t i = 0; i < lines.size(); ++i) {
     const auto line = static_cast<int32_t>(i);
-    if (LineStateOf(lines[i]) != omitted) version.Add(texts[i], line);
-    else if (!prefix.empty()) version.Add(prefix + texts[i], line);
+    if (lines.States[i] != omitted) version.Add(lines.Texts[i], line);
+    else if (!prefix.empty()) version.Add(prefix + std::string(lines.Texts[i]), line);
   }
   return version.Text();
 }
@@ -93,12 +86,11 @@ std::vector<std::string> MergedHeader(const std::string& productVersion, const s
           "// FOR REVERSE SOURCE TO PREVIOUS VERSION REMOVE NEXT LINE", "{$DEFINE NEW_VER}", ""};
 }
 
-std::string MergedVersionText(const TRtfLines& lines, const std::string& productVersion,
+std::string MergedVersionText(const TWindowLines& lines, const std::string& productVersion,
                               const std::string& copyright, const TMergeSources& sources) {
-  const std::vector<std::string> texts = LineTexts(lines);
-  TVersionWriter version(sources, TMergeSide::New, texts);
+  TVersionWriter version(sources, TMergeSide::New, lines.Origins);
   for (const std::string& line : MergedHeader(productVersion, copyright)) version.Add(line);
-  MergedBody(LineStates(lines), texts, version);
+  MergedBody(lines.States, lines.Texts, version);
   return version.Text();
 }
 
@@ -134,12 +126,9 @@ TWorkspaceFile WorkspaceFileOf(const std::string& chosen, std::string_view type)
   return file;
 }
 
-std::string WorkspaceText(const TRtfLines& lines, bool richText, const TMergeSources& sources,
-                          const TRtfTextDecoder& decode) {
-  if (richText) return WriteRtf(lines, sources.New.Common, decode);
-  const std::vector<std::string> texts = LineTexts(lines);
-  TVersionWriter workspace(sources, TMergeSide::New, texts, true);
-  for (size_t i = 0; i < texts.size(); ++i) workspace.Add(texts[i], static_cast<int32_t>(i));
+std::string WorkspaceText(const TWindowLines& lines, const TMergeSources& sources) {
+  TVersionWriter workspace(sources, TMergeSide::New, lines.Origins, true);
+  for (size_t i = 0; i < lines.size(); ++i) workspace.Add(lines.Texts[i], static_cast<int32_t>(i));
   return workspace.Text();
 }
 

@@ -2,8 +2,9 @@
 // the colour of its first character, the walk between coloured blocks, and
 // the text of every file it writes (the new version, the old version, the
 // merged version with conditional-compilation directives, the workspace).
-// The window (app/MergeEdit.h) reads its lines as TRtfLines, in the bytes of
-// their code page, and writes what these functions return.
+// The window (app/MergeEdit.h) gives its lines as TWindowLines (their bytes
+// in their code page, states and origins; app/core/MergeSources.h) and
+// writes what these functions return.
 #pragma once
 
 #include <array>
@@ -50,7 +51,7 @@ int32_t PriorBlockLine(const std::vector<TMergeLineState>& states, int32_t line)
 // file in Sources around its lines: its byte-order mark, each line's own
 // end (the file's most common end for a line it does not have) and no end
 // after the last line where the file had none.
-std::string VersionText(const TRtfLines& lines, TMergeLineState omitted, const std::string& prefix,
+std::string VersionText(const TWindowLines& lines, TMergeLineState omitted, const std::string& prefix,
                         const TMergeSources& sources);
 
 // The merged version's first four lines: the program and its version and
@@ -69,7 +70,7 @@ std::vector<std::string> MergedHeader(const std::string& productVersion, const s
 // black, as they do in the version saves. The bytes around the lines are
 // those of the new file in Sources, as for the new version: the header and
 // the directives take its most common end, and so do the old file's lines.
-std::string MergedVersionText(const TRtfLines& lines, const std::string& productVersion,
+std::string MergedVersionText(const TWindowLines& lines, const std::string& productVersion,
                               const std::string& copyright, const TMergeSources& sources);
 
 // A text that is not RTF as workspace lines without colours: CR LF, LF and
@@ -94,14 +95,12 @@ struct TWorkspaceFile {
 };
 TWorkspaceFile WorkspaceFileOf(const std::string& chosen, std::string_view type = "");
 
-// The workspace file's content: RTF with every line's colours, or plain
-// text. Both take the new file's bytes in Sources, as the merged version
-// does; a line only in the old file keeps its end there. An RTF workspace
-// holds no line ends of its lines: its own lines end with the new file's
-// most common end, which is what the lines get when it is read back.
-// Decode gives the RTF workspace its characters beyond ASCII (WriteRtf).
-std::string WorkspaceText(const TRtfLines& lines, bool richText, const TMergeSources& sources,
-                          const TRtfTextDecoder& decode = nullptr);
+// The plain workspace file's content: the new file's bytes in Sources
+// around the lines, as the merged version has them; a line only in the old
+// file keeps its end there. (An RTF workspace, WriteRtf, holds no line
+// ends of its lines: its own lines end with the new file's most common
+// end, which is what the lines get when it is read back.)
+std::string WorkspaceText(const TWindowLines& lines, const TMergeSources& sources);
 
 // The status line: "Line: %3d   Col: %3d".
 std::string MergeStatusText(int line, int column);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "base/AsciiCase.h"
 #include "support/Classes2.h"
@@ -320,13 +321,14 @@ int32_t TPasConversion::ConvertToRtf(const TRtfLineEvent& lineHook) {
 // RTF reader joins text of one format.
 class TStyledOutput : public TTokenOutput {
  public:
-  TStyledOutput(const TPasConversion& owner, TStyledLines& lines) : owner_(owner), lines_(lines) {
-    StartLine(0);
+  TStyledOutput(const TPasConversion& owner, std::string_view text, TStyledLines& lines)
+      : owner_(owner), text_(text), lines_(lines) {
+    StartLine();
   }
 
   void Token(TRtfTokenKind kind, std::string_view token) override {
     if (token.empty()) return;
-    const auto start = static_cast<uint32_t>(token.data() - lines_.text_.data());
+    const auto start = static_cast<uint32_t>(token.data() - text_.data());
     const uint8_t style = owner_.StyleIndex(kind);
     std::vector<TStyledLines::TRun>& runs = lines_.runs_;
     if (runs.size() > lines_.firstRuns_.back() && runs.back().Style == style)
@@ -335,21 +337,13 @@ class TStyledOutput : public TTokenOutput {
       runs.push_back({start, static_cast<uint32_t>(token.size()), style});
   }
 
-  void LineBreak(std::string_view lineBreak) override {
-    const auto at = static_cast<uint32_t>(lineBreak.data() - lines_.text_.data());
-    lines_.lineEnds_.push_back(at);
-    StartLine(at + static_cast<uint32_t>(lineBreak.size()));
-  }
-
-  void Close() { lines_.lineEnds_.push_back(static_cast<uint32_t>(lines_.text_.size())); }
+  void LineBreak(std::string_view) override { StartLine(); }
 
  private:
-  void StartLine(uint32_t at) {
-    lines_.lineStarts_.push_back(at);
-    lines_.firstRuns_.push_back(static_cast<uint32_t>(lines_.runs_.size()));
-  }
+  void StartLine() { lines_.firstRuns_.push_back(static_cast<uint32_t>(lines_.runs_.size())); }
 
   const TPasConversion& owner_;
+  std::string_view text_;
   TStyledLines& lines_;
 };
 
@@ -360,21 +354,27 @@ std::span<const TStyledLines::TRun> TStyledLines::Runs(size_t line) const {
 }
 
 std::string_view TStyledLines::Line(size_t line) const {
-  return std::string_view(text_).substr(lineStarts_.at(line), lineEnds_.at(line) - lineStarts_[line]);
+  if (line >= Count()) throw std::out_of_range("no such line");
+  return line < lines_->Count() ? lines_->Line(line) : std::string_view();
 }
 
 TStyledLines TPasConversion::ConvertToStyledLines(std::string text) {
+  return ConvertToStyledLines(std::make_shared<const TTextFileLines>(std::move(text)));
+}
+
+TStyledLines TPasConversion::ConvertToStyledLines(std::shared_ptr<const TTextFileLines> text) {
   TStyledLines lines;
   lines.styles_ = styles_;
-  lines.text_ = std::move(text);
-  if (lines.text_.empty()) return lines;
-  if (lines.text_.size() > std::numeric_limits<uint32_t>::max()) throw Exception("conversions buffer to small");
+  lines.lines_ = std::move(text);
+  const std::string_view bytes = lines.lines_->Bytes();
+  if (bytes.empty()) return lines;
   try {
-    TStyledOutput out(*this, lines);
-    TRtfScanner(*this, lines.text_, out).Scan();
-    out.Close();
+    TStyledOutput out(*this, bytes, lines);
+    TRtfScanner(*this, bytes, out).Scan();
   } catch (const std::bad_alloc&) {
     throw Exception("conversions buffer to small");
   }
+  lines.runs_.shrink_to_fit();
+  lines.firstRuns_.shrink_to_fit();
   return lines;
 }

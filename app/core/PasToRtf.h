@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/core/RtfDocument.h"
+#include "platform/TextLines.h"
 
 enum class TRtfTokenKind : uint8_t {
   Assembler,     // never produced
@@ -47,7 +49,8 @@ std::string ReadIdeHighlight(const std::string& key, const std::string& section,
 // of its tokens' kind (bold, italic, underline; no colour), adjacent tokens
 // of one style in one run: the lines and runs ReadRtf reads from the RTF
 // text the same conversion makes, without that text. Lines are those of
-// the RTF text: a text's CR LF, lone CR and lone LF each end one.
+// the RTF text: a text's CR LF, lone CR and lone LF each end one. The
+// bytes are the text's lines' own (shared, not copied).
 class TStyledLines {
  public:
   struct TRun {
@@ -56,25 +59,24 @@ class TStyledLines {
     uint8_t Style;    // an index into Styles
   };
 
-  const std::string& Text() const { return text_; }
+  // The bytes after a byte-order mark.
+  std::string_view Text() const { return lines_ ? lines_->Bytes() : std::string_view(); }
   // Lines: one more than the line ends the text has, none for an empty text.
-  size_t Count() const { return lineStarts_.size(); }
+  size_t Count() const { return firstRuns_.size(); }
   std::span<const TRun> Runs(size_t line) const;
   // Line's bytes without its line end.
   std::string_view Line(size_t line) const;
-  std::string_view RunText(const TRun& run) const { return std::string_view(text_).substr(run.Start, run.Length); }
+  std::string_view RunText(const TRun& run) const { return Text().substr(run.Start, run.Length); }
   const std::vector<TRtfFormat>& Styles() const { return styles_; }
 
  private:
   friend class TPasConversion;
   friend class TStyledOutput;
 
-  std::string text_;
+  std::shared_ptr<const TTextFileLines> lines_;
   std::vector<TRun> runs_;
-  // Per line: its first run, where it starts and where its line end starts.
+  // Per line: its first run.
   std::vector<uint32_t> firstRuns_;
-  std::vector<uint32_t> lineStarts_;
-  std::vector<uint32_t> lineEnds_;
   std::vector<TRtfFormat> styles_;
 };
 
@@ -110,8 +112,10 @@ class TPasConversion {
   int32_t ConvertToRtf(const TRtfLineEvent& lineHook = nullptr);
 
   // The same conversion of Text, which it holds, to styled lines; the
-  // stream stays as it is. Raises as ConvertToRtf does.
+  // stream stays as it is. Raises as ConvertToRtf does. A byte-order mark
+  // at the start is no part of the first line.
   TStyledLines ConvertToStyledLines(std::string text);
+  TStyledLines ConvertToStyledLines(std::shared_ptr<const TTextFileLines> text);
 
   const std::string& Data() const { return data_; }
   size_t Size() const { return data_.size(); }

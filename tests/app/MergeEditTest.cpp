@@ -238,7 +238,7 @@ TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
   EXPECT_EQ(main_->Comparison().MergeMap.size(), kMerged.size());
   // The states are the exact colours of the first characters; reserved
   // words are bold.
-  const TRichLines& lines = MergeEditor(form)->Lines();
+  const TTextDocument& lines = MergeEditor(form)->Lines();
   const TRtfFormat first = lines.Format(lines.Line(2).Formats.front());
   EXPECT_EQ(first.Color, 0xFF0000u);
   EXPECT_TRUE(first.Bold);  // "procedure"
@@ -546,7 +546,7 @@ TEST_F(MergeWindowTest, WorkspaceIsSavedAsRichOrPlainTextAndOpensAgain) {
   EXPECT_EQ(MergeWindows().size(), before.size() + 1);
 }
 
-TEST_F(MergeWindowTest, MarkingChangesTheLinesWhoseFirstCharacterIsMarked) {
+TEST_F(MergeWindowTest, MarkingChangesEveryLineTheSelectionTouches) {
   // From "bbruubb": line 4 is the empty blue line.
   const struct {
     const char* name;
@@ -558,7 +558,7 @@ TEST_F(MergeWindowTest, MarkingChangesTheLinesWhoseFirstCharacterIsMarked) {
       {"empty line", 4, 0, -1, 0, 0, "bbrubbb"},
       {"line before an empty one", 3, 5, -1, 0, 2, "bbrrubb"},
       {"last line to the end of the text", 6, 2, -1, 0, 1, "bbruubu"},
-      {"selection from inside a line", 1, 2, 2, 3, 1, "bbuuubb"},
+      {"selection from inside a line", 1, 2, 2, 3, 1, "buuuubb"},
       {"selection up to the start of an empty line", 3, 0, 4, 0, 0, "bbrbubb"},
       {"selection from the start of an empty line", 4, 0, 5, 0, 2, "bbrurbb"},
   };
@@ -576,6 +576,57 @@ TEST_F(MergeWindowTest, MarkingChangesTheLinesWhoseFirstCharacterIsMarked) {
     // What was marked is saved with its new colour.
     EXPECT_EQ(LineStates(form.DocumentLines()), form.LineStates()) << c.name;
     delete &form;
+  }
+}
+
+// What the window shows is what it saves: a marked line is coloured from
+// its first character (the indentation too) to its end, and the three
+// versions take it whole, however the selection began or ended.
+TEST_F(MergeWindowTest, MarkedLinesAreSavedAsTheyShow) {
+  const std::string text = "unit A;\nconst\n  C = 3;\n  D = 4;\nend.\n";
+  const struct {
+    const char* name;
+    TTextPos anchor, caret;
+    int tag;
+    std::string newVersion, oldVersion, merged;
+  } cases[] = {
+      {"from the indent to the end of the line", {2, 2}, {2, 8}, 2, "unit A;\nconst\n  D = 4;\nend.\n", text,
+       "unit A;\nconst\n{$IFNDEF NEW_VER}\n  C = 3;\n{$ENDIF}\n  D = 4;\nend.\n"},
+      {"inside a line", {2, 4}, {2, 6}, 2, "unit A;\nconst\n  D = 4;\nend.\n", text,
+       "unit A;\nconst\n{$IFNDEF NEW_VER}\n  C = 3;\n{$ENDIF}\n  D = 4;\nend.\n"},
+      {"across lines, made backwards", {3, 3}, {2, 5}, 1, text, "unit A;\nconst\nend.\n",
+       "unit A;\nconst\n{$IFDEF NEW_VER}\n  C = 3;\n  D = 4;\n{$ENDIF}\nend.\n"},
+      {"the caret alone", {3, 4}, {3, 4}, 2, "unit A;\nconst\n  C = 3;\nend.\n", text,
+       "unit A;\nconst\n  C = 3;\n{$IFNDEF NEW_VER}\n  D = 4;\n{$ENDIF}\nend.\n"},
+  };
+  const std::string header = MergedHeader(VersionInfo[7], VersionInfo[4])[0] +
+                             "\n// FOR REVERSE SOURCE TO PREVIOUS VERSION REMOVE NEXT LINE\n{$DEFINE NEW_VER}\n\n";
+  for (const auto& c : cases) {
+    TMergeEditForm* form = MergePanes(text, text);
+    ASSERT_NE(form, nullptr);
+    MergeEditor(*form)->SetSelection(c.anchor, c.caret);
+    (c.tag == 1 ? MarkInsertedButton(*form) : MarkRemovedButton(*form))->click();
+    const uint32_t colour = c.tag == 1 ? kStateBlue : kStateRed;
+    const TRtfLines lines = form->DocumentLines();
+    for (int l = std::min(c.anchor.Line, c.caret.Line); l <= std::max(c.anchor.Line, c.caret.Line); ++l) {
+      for (const TRtfRun& run : lines[static_cast<size_t>(l)].Runs)
+        EXPECT_EQ(run.Format.Color, colour) << c.name << ": line " << l << " \"" << run.Text << "\"";
+      EXPECT_EQ(lines[static_cast<size_t>(l)].Mark.Color, colour) << c.name << ": line " << l;
+    }
+    form->SaveVersion(folder_ / "new.pas", TMergeLineState::mlsOld, "");
+    form->SaveVersion(folder_ / "old.pas", TMergeLineState::mlsNew, "");
+    form->SaveMergedVersion(folder_ / "merged.pas");
+    EXPECT_EQ(ReadFileText(folder_ / "new.pas"), c.newVersion) << c.name;
+    EXPECT_EQ(ReadFileText(folder_ / "old.pas"), c.oldVersion) << c.name;
+    EXPECT_EQ(ReadFileText(folder_ / "merged.pas"), header + c.merged) << c.name;
+    // Marking is one step of the undo, of formats alone: the lines are the
+    // merge's still, and undoing gives back every colour.
+    for (int l = 0; l < form->LineCount(); ++l)
+      EXPECT_EQ(MergeEditor(*form)->Lines().Origin(l).Kind, TLineOrigin::TKind::Loaded) << c.name << ": line " << l;
+    MergeEditor(*form)->Undo();
+    EXPECT_FALSE(form->Modified()) << c.name;
+    for (const TMergeLineState state : form->LineStates()) EXPECT_EQ(state, TMergeLineState::mlsBoth) << c.name;
+    delete form;
   }
 }
 

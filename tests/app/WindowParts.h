@@ -35,7 +35,7 @@
 #include "controls/PageControl.h"
 #include "controls/PaneSplitter.h"
 #include "controls/Progress.h"
-#include "controls/SourceEditor.h"
+#include "controls/editor/SourceEditor.h"
 
 template <typename T>
 T* Part(const QObject& window, const char* name) {

@@ -34,6 +34,18 @@ std::vector<TFilePair> Pairs(size_t count) {
   return pairs;
 }
 
+// The lines of a report's text.
+TReportLines LinesOf(const TReportText& text) {
+  TReportLines lines;
+  for (const std::string& block : text.Blocks())
+    for (size_t at = 0; at < block.size();) {
+      const size_t end = block.find('\n', at);
+      lines.push_back(block.substr(at, end - at));
+      at = end + 1;
+    }
+  return lines;
+}
+
 void RaiseTo(std::atomic<size_t>& value, size_t candidate) {
   for (size_t seen = value.load(); candidate > seen && !value.compare_exchange_weak(seen, candidate);) {}
 }
@@ -54,8 +66,11 @@ class TFakeReporter {
     std::this_thread::yield();  // lets the others interleave
     --active_;
     if (index == failAt_) throw EFOpenError("Cannot open file " + pair.NewFile);
-    if (index % 5 == 0) return {};
-    return {{"report " + pair.NewFile, "of " + pair.OldFile}, {}};
+    TPairReport report;
+    if (index % 5 == 0) return report;
+    report.Text.Add({"report ", pair.NewFile});
+    report.Text.Add({"of ", pair.OldFile});
+    return report;
   }
 
   std::atomic<size_t> taken_{0};  // advanced by the test as it takes
@@ -77,7 +92,7 @@ TEST(PairReports, HandsOutEveryReportInListOrderWithinItsWindow) {
       {
         TPairReports reports(pairs, workers, [&fake](const TFilePair& p) { return fake(p); }, ahead);
         for (size_t i = 0; i < pairs.size(); ++i) {
-          const TReportLines lines = reports.Take(i).Lines;
+          const TReportLines lines = LinesOf(reports.Take(i).Text);
           fake.taken_ = i + 1;
           all.insert(all.end(), lines.begin(), lines.end());
         }
@@ -159,6 +174,117 @@ TEST(PairReports, LargePairsAreWorkedOutFirstTheLargestFirst) {
   EXPECT_EQ(std::vector<size_t>(byWorker.begin(), byWorker.begin() + 4), (std::vector<size_t>{12, 38, 30, 25}));
 }
 
+// The pairs worked out at once hold at most the limit of bytes between them;
+// a pair larger than that goes alone, and every pair is still worked out.
+TEST(PairReports, BytesInFlightStayWithinTheLimit) {
+  const TempFolder folder;
+  const uint64_t limit = 10'000;
+  const size_t sizes[] = {3000, 1000, 4000, 12'000, 2000, 2500, 500, 4500, 3000, 20'000, 100, 1500};
+  std::vector<TFilePair> pairs;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    pairs.push_back({folder / ("n" + std::to_string(i)), folder / ("o" + std::to_string(i))});
+    WriteFileText(pairs.back().NewFile, std::string(sizes[i] / 2, 'n'));
+    WriteFileText(pairs.back().OldFile, std::string(sizes[i] - sizes[i] / 2, 'o'));
+  }
+  std::mutex mutex;
+  uint64_t inFlight = 0;
+  std::vector<std::string> overLimit;  // what was in flight beside a pair when it took the sum over the limit
+  size_t reported = 0;
+  const auto reporter = [&](const TFilePair& pair) {
+    const uint64_t bytes = ReadFileText(pair.NewFile).size() + ReadFileText(pair.OldFile).size();
+    {
+      const std::lock_guard lock(mutex);
+      if (inFlight > 0 && inFlight + bytes > limit) overLimit.push_back(pair.NewFile);
+      inFlight += bytes;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // lets the others pile up
+    const std::lock_guard lock(mutex);
+    inFlight -= bytes;
+    ++reported;
+    return TPairReport{};
+  };
+  for (const unsigned workers : {2u, 8u}) {
+    reported = 0;
+    {
+      TPairReports reports(pairs, workers, reporter, 4, limit);
+      for (size_t i = 0; i < pairs.size(); ++i) reports.Take(i);
+    }
+    EXPECT_EQ(reported, pairs.size()) << workers << " workers";
+    EXPECT_EQ(overLimit, std::vector<std::string>{}) << workers << " workers";
+  }
+}
+
+// Waiting requests go in the order of their pairs, so the pair the printing
+// waits for is never overtaken; stopping lets every waiter go.
+TEST(BytesInFlight, WaitersGoInOrderAndStoppingFreesThem) {
+  const Watchdog watchdog("waiting for bytes in flight");
+  TBytesInFlight inFlight(100);
+  ASSERT_TRUE(inFlight.Reserve(150, 0));  // larger than the limit, alone
+  std::mutex mutex;
+  std::vector<size_t> through;
+  std::vector<std::thread> waiters;
+  for (const size_t order : {7u, 3u, 5u}) {
+    waiters.emplace_back([&, order] {
+      if (!inFlight.Reserve(60, order)) return;
+      const std::lock_guard lock(mutex);
+      through.push_back(order);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  {
+    const std::lock_guard lock(mutex);
+    EXPECT_TRUE(through.empty());
+  }
+  const auto passed = [&](size_t count) {
+    for (int waited = 0; waited < 2000; ++waited) {
+      {
+        const std::lock_guard lock(mutex);
+        if (through.size() >= count) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time for any other to pass wrongly
+    const std::lock_guard lock(mutex);
+    return through;
+  };
+  inFlight.Release(150);
+  // 3 goes; 5 would take the sum over the limit, and 7 waits behind it.
+  EXPECT_EQ(passed(1), std::vector<size_t>{3});
+  inFlight.Release(60);
+  EXPECT_EQ(passed(2), (std::vector<size_t>{3, 5}));
+  // 7 would take the sum over the limit beside 5.
+  inFlight.Stop();
+  for (std::thread& waiter : waiters) waiter.join();
+  EXPECT_EQ(through, (std::vector<size_t>{3, 5}));
+  EXPECT_FALSE(inFlight.Reserve(1, 0));
+}
+
+// A report's text keeps each line whole within a block of at most the block
+// size, unless the line alone is longer.
+TEST(ReportText, LinesStayWholeInBoundedBlocks) {
+  TReportText text;
+  std::string expected;
+  const std::string longLine(TReportText::kBlockBytes + 10, 'x');
+  for (size_t i = 0; i < 100'000; ++i) {
+    const std::string number = std::to_string(i);
+    if (i == 50'000) {
+      text.Add({longLine});
+      expected += longLine + "\n";
+    }
+    text.Add({"+ v", number, ": integer"});
+    expected += "+ v" + number + ": integer\n";
+  }
+  std::string joined;
+  for (const std::string& block : text.Blocks()) {
+    EXPECT_TRUE(block.size() <= TReportText::kBlockBytes || block == longLine + "\n") << block.size();
+    EXPECT_EQ(block.back(), '\n');
+    joined += block;
+  }
+  EXPECT_GT(text.Blocks().size(), 2u);
+  EXPECT_EQ(joined, expected);
+  EXPECT_EQ(text.Bytes(), expected.size());
+}
+
 // A unit whose initialization part is all that differs between versions.
 std::string Unit(const std::string& init) {
   return "unit U;\ninterface\nimplementation\ninitialization\n  " + init + ";\nend.\n";
@@ -167,9 +293,10 @@ std::string Unit(const std::string& init) {
 // What ReportPair gives: its report lines, or the message it raised.
 std::string Outcome(const TFilePair& pair) {
   try {
-    std::string lines;
-    for (const std::string& line : ReportPair(pair).Lines) lines += line + "\n";
-    return lines;
+    const TPairReport report = ReportPair(pair);
+    std::string text;
+    for (const std::string& block : report.Text.Blocks()) text += block;
+    return text;
   } catch (const EStreamError& e) {
     return std::string("raised: ") + e.what();
   }

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <memory>
 
-#include "controls/RichLinesEdit.h"
-#include "controls/SourceEditor.h"
+#include "controls/editor/RichLinesEdit.h"
+#include "controls/editor/SourceEditor.h"
 #include "tests/DarkPalette.h"
 
 namespace {

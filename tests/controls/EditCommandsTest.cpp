@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "controls/RichLinesEdit.h"
-#include "controls/SourceEditor.h"
+#include "controls/editor/RichLinesEdit.h"
+#include "controls/editor/SourceEditor.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 

@@ -2,7 +2,7 @@
 // format and every line end's, marking colours exactly the lines whose
 // first character is marked, copy and paste keep formats, and a long line
 // shows only its visible part, drawn as a short line of those characters.
-#include "controls/RichLinesEdit.h"
+#include "controls/editor/RichLinesEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -49,7 +49,7 @@ void Load(TRichLinesEdit& edit, TRtfLines lines) {
 TRtfLines Content(const TRichLinesEdit& edit) {
   TRtfLines lines;
   for (int i = 0; i < edit.LineCount(); ++i)
-    lines.push_back(edit.Lines().Bytes(i, [](const QString& text) { return text.toStdString(); }));
+    lines.push_back(edit.Lines().RtfLine(i, [](const QString& text) { return text.toStdString(); }));
   return lines;
 }
 
@@ -134,31 +134,51 @@ TEST(RichLinesEdit, KeysAtTheEndOfTheTextLeaveItAsItIs) {
   }
 }
 
-TEST(RichLinesEdit, ColourChangesTheLinesWhoseFirstCharacterItCovers) {
+// Marking gives whole lines the colour, every character and the line end,
+// and keeps the other formats; loaded lines stay loaded, and the undo gives
+// back every format.
+TEST(RichLinesEdit, MarkingColoursWholeLinesAndKeepsThemLoaded) {
   const struct {
     const char* name;
-    TTextPos from, to;
+    int first, last;
     const char* states;
   } cases[] = {
-      {"inside the first line", {0, 1}, {0, 3}, "ruk"},
-      {"the first line from its start", {0, 0}, {0, 2}, "kuk"},
-      {"up to the start of the empty line", {0, 0}, {1, 0}, "kuk"},
-      {"from the empty line's start to the next line's start", {1, 0}, {2, 0}, "rkk"},
-      {"across all", {0, 3}, {2, 2}, "rkk"},
-      {"the empty line alone", {1, 0}, {1, 0}, "rkk"},
+      {"the first line", 0, 0, "kuk"},
+      {"the empty line", 1, 1, "rkk"},
+      {"every line", 0, 2, "kkk"},
   };
   for (const auto& c : cases) {
     TRichLinesEdit edit;
     Load(edit, Sample());
     const TRtfLines before = Content(edit);
-    edit.Colour(c.from, c.to, 0x000000);
+    edit.MarkLines(c.first, c.last, 0x000000);
     EXPECT_EQ(States(edit), c.states) << c.name;
+    EXPECT_TRUE(edit.Modified()) << c.name;
+    for (int l = c.first; l <= c.last; ++l) {
+      const TRtfLine line = Content(edit)[static_cast<size_t>(l)];
+      for (const TRtfRun& run : line.Runs) EXPECT_EQ(run.Format.Color, 0x000000u) << c.name << " line " << l;
+      EXPECT_EQ(line.Mark.Color, 0x000000u) << c.name << " line " << l;
+      EXPECT_EQ(edit.Lines().Origin(l).Kind, TLineOrigin::TKind::Loaded) << c.name << " line " << l;
+    }
     // Bold stays bold: only the colour changes.
     EXPECT_TRUE(edit.Lines().Format(edit.Lines().Line(0).Formats[0]).Bold) << c.name;
     edit.Undo();
     EXPECT_EQ(Content(edit), before) << c.name;
-    EXPECT_EQ(States(edit), "ruk") << c.name;
+    EXPECT_FALSE(edit.Modified()) << c.name;
+    edit.Redo();
+    EXPECT_EQ(States(edit), c.states) << c.name;
   }
+
+  // An edited line takes the colour as well, and gets its own formats back.
+  TRichLinesEdit edit;
+  Load(edit, Sample());
+  edit.EditText({0, 5}, {0, 5}, QStringLiteral("!"));
+  const TRtfLines edited = Content(edit);
+  edit.MarkLines(0, 0, 0x0000FF);
+  EXPECT_EQ(States(edit), "uuk");
+  EXPECT_EQ(Content(edit)[0].Runs, (std::vector<TRtfRun>{{"begin!", Coloured(kBlue, true)}, {" x;", Coloured(kBlue)}}));
+  edit.Undo();
+  EXPECT_EQ(Content(edit), edited);
 }
 
 TEST(RichLinesEdit, CopiedTextPastesWithItsFormatsHereAndFromOtherPrograms) {
@@ -197,6 +217,30 @@ TEST(RichLinesEdit, CopiedTextPastesWithItsFormatsHereAndFromOtherPrograms) {
   edit.SetCaret(0, 0);
   edit.Paste();
   EXPECT_EQ(Content(edit)[0].Text(), "qvar ybegin x;");
+
+  // Text in the automatic colour keeps it; a colour of more than 24 bits
+  // is forged, and only the plain text is taken.
+  TRichLinesEdit plain;
+  Load(plain, {{{{"auto", TRtfFormat()}}, TRtfFormat()}});
+  plain.SelectAll();
+  plain.Copy();
+  edit.SetCaret(0, 0);
+  edit.Paste();
+  EXPECT_EQ(Content(edit)[0].Runs.front(), (TRtfRun{"auto", TRtfFormat()}));
+  for (const qint64 colour : {qint64{0x1000000}, qint64{0xFFFFFFFF}}) {
+    QByteArray wide;
+    QDataStream runs(&wide, QIODevice::WriteOnly);
+    runs << QStringLiteral("w") << quint32{1} << qint64{1} << colour << true << false << false;
+    auto* widened = new QMimeData;
+    widened->setData(QStringLiteral("application/x-brevant-rich-lines"), wide);
+    widened->setText(QStringLiteral("w"));
+    QApplication::clipboard()->setMimeData(widened);
+    edit.SetCaret(0, 0);
+    edit.Paste();
+    const TRtfRun first = Content(edit)[0].Runs.front();
+    EXPECT_EQ(first.Text.substr(0, 1), "w") << colour;
+    EXPECT_FALSE(first.Format.Bold) << colour << ": the run was taken";
+  }
 }
 
 TEST(RichLinesEdit, FindMatchesOnOneLineForwardFromAPlace) {

@@ -1,7 +1,7 @@
 // The pane editor: its lines and files, the painted colours, the hook per
 // painted line, the gutter, scrolling, caret, bookmarks, undo and the
 // modified flag. Painting is checked on grabbed images.
-#include "controls/SourceEditor.h"
+#include "controls/editor/SourceEditor.h"
 
 #include <QDir>
 #include <QPainter>
@@ -537,18 +537,6 @@ TEST_F(EditorFixture, AFileEmptiedWhileItIsReadLoadsAsItNowIs) {
   EXPECT_FALSE(editor.Modified());
 }
 
-// The lines in one piece are the lines with their ends one by one.
-void ExpectFileLinesAsSplit(const TEditorLines& lines) {
-  const TLineEndedText split = lines.LinesWithEnds();
-  const TTextFileLines whole = lines.FileLines();
-  EXPECT_EQ(whole.Bom(), split.Bom);
-  ASSERT_EQ(whole.Count(), split.Lines.size());
-  for (size_t i = 0; i < whole.Count(); ++i) {
-    EXPECT_EQ(whole.Line(i), split.Lines[i]) << "line " << i;
-    EXPECT_EQ(whole.End(i), split.Ends[i]) << "line " << i;
-  }
-}
-
 // Loads Bytes in the code page CodePage, lets Edit change the text as
 // typing would, and returns what a save writes.
 std::string SavedAfter(TSourceEditor& editor, const char* codePage, const std::string& bytes,
@@ -560,10 +548,13 @@ std::string SavedAfter(TSourceEditor& editor, const char* codePage, const std::s
   editor.Lines().LoadFromFile(file);
   guard.reset();
   if (edit) edit(editor);
-  ExpectFileLinesAsSplit(editor.Lines());
+  // The merge command takes the lines in one piece as a save writes them.
+  const std::shared_ptr<const TTextFileLines> lines = editor.Lines().FileLines();
   editor.Lines().SaveToFile(file);
   std::ifstream back(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(back), {});
+  const std::string saved(std::istreambuf_iterator<char>(back), {});
+  EXPECT_EQ(lines->File(), saved);
+  return saved;
 }
 
 // Moves to the end of line Line and types Enter and Text there.
@@ -610,6 +601,40 @@ TEST_F(EditorFixture, SavesKeepTheBytesTheUserDidNotChange) {
   EXPECT_EQ(editor.Lines().Count(), 2) << "the separators break no line";
   EXPECT_EQ(editor.Lines().Get(0), "unit A;") << "the mark is no character of the first line";
   EXPECT_EQ(editor.Lines().Get(1), separators.substr(0, separators.size() - 1));
+}
+
+// The undo reaches back past a save: the lines it gives back are written
+// as they were, each with its own end, also where the file's most common
+// end is another.
+TEST_F(EditorFixture, EditsUndoneAfterASaveSaveTheFileAsItWas) {
+  const TempFolder dir;
+  const std::string file = dir / "unit.pas";
+  const std::string original = "a\r\nb\nc\r\nd\r\n";
+  WriteFileText(file, original);
+  editor.Lines().LoadFromFile(file);
+  const std::function<void()> edits[] = {
+      [&] { editor.EditText({1, 1}, {1, 1}, "x"); },
+      [&] { editor.EditText({1, 1}, {1, 1}, "\ny"); },
+      [&] { editor.EditText({1, 0}, {2, 0}, ""); },
+  };
+  // Saved as the window saves: the text is unmodified after it.
+  auto save = [&] {
+    editor.Lines().SaveToFile(file);
+    editor.SetModified(false);
+    return ReadFileText(file);
+  };
+  for (const auto& edit : edits) {
+    edit();
+    const std::string edited = save();
+    EXPECT_NE(edited, original);
+    editor.Undo();
+    EXPECT_TRUE(editor.Modified()) << "the text is not the one saved";
+    EXPECT_EQ(save(), original);
+    editor.Redo();
+    EXPECT_EQ(save(), edited);
+    editor.Undo();
+    EXPECT_EQ(save(), original);
+  }
 }
 
 TEST_F(EditorFixture, ACharacterTheCodePageLacksRefusesTheSave) {

@@ -109,3 +109,30 @@ TEST(TextCodec, DecodeFallsBackToLatin1ForRejectedBytes) {
 }
 
 }  // namespace
+
+// A document's lines are decoded and encoded one by one: the converters are
+// opened once for the codec, not once for each line, and a codec that
+// stopped at a byte its code page rejects converts the next text afresh.
+TEST(TextCodec, OpensItsConvertersOnceForEveryLine) {
+  const TTextCodec codec("CP1251");
+  const size_t before = TTextCodec::ConvertersOpened();
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_EQ(codec.Decode("\xC0\xE1 " + std::to_string(i)), QString::fromUtf8("Аб ") + QString::number(i));
+    EXPECT_EQ(codec.Encode(QString::fromUtf8("Аб")), "\xC0\xE1");
+  }
+  EXPECT_EQ(TTextCodec::ConvertersOpened() - before, 2u);
+
+  const TTextCodec utf16("UTF-16LE");
+  QString text;
+  EXPECT_FALSE(utf16.TryDecode("a", text)) << "half a character";
+  EXPECT_TRUE(utf16.TryDecode(std::string("a\0", 2), text));
+  EXPECT_EQ(text, QStringLiteral("a"));
+  std::string bytes;
+  EXPECT_FALSE(codec.TryEncode(QString::fromUtf8("Ж€"), bytes));
+  EXPECT_EQ(bytes, "\xC6\x88");
+
+  // Copies open their own, so that they may convert on threads of their own.
+  const TTextCodec copy = codec;
+  EXPECT_EQ(copy.Decode("\xC0"), QString::fromUtf8("А"));
+  EXPECT_EQ(TTextCodec::ConvertersOpened() - before, 4u);
+}

@@ -144,7 +144,8 @@ TEST(DiffReport, RepeatedNamesAreNotReportedMissing) {
   for (const char* name : {"TA", "TA", "TB"}) oldTypes.push_back(std::make_unique<TidType>(name, 1, 1, 5));
   for (const char* name : {"ta", "TC", "TC"}) newTypes.push_back(std::make_unique<TidType>(name, 1, 1, 5));
   Lines out;
-  CompareTypes(oldTypes, newTypes, out);
+  TReportLinesSink sink(out);
+  CompareTypes(oldTypes, newTypes, sink);
   EXPECT_EQ(out, (Lines{"- TB = ", "+ TC = ", "+ TC = "}));
 }
 

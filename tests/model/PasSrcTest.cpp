@@ -272,6 +272,47 @@ TEST(PasSrc, LongListsMatchNamesByFoldedBytes) {
 // A large class: each member list keeps its first declaration of a name in
 // the order of declaration, separately per class and per list, also when
 // members are added after sorting and when bodies are attached by name.
+// A declaration of thousands of names (hostile inputs list millions): each
+// name once, the first declaration of it winning, also within the list; the
+// sort puts every name in its place, and a name added after the sort is
+// still known.
+TEST(PasSrc, OneDeclarationOfManyNames) {
+  const int n = 3000;
+  std::vector<std::string> names;  // V0, v1, V2, ... and every tenth twice
+  for (int i = 0; i < n; ++i) {
+    names.push_back((i % 2 ? "v" : "V") + std::to_string(i));
+    if (i % 10 == 0) names.push_back("v" + std::to_string(i));
+  }
+  const TStrA views(names.begin(), names.end());
+  TPasSrc src;
+  src.AddVars({"V7", "Before"}, "Byte", 1, 0, 1, 1);
+  src.AddVars(views, "Integer", 2, 0, 2, 2);
+  TidClass* cls = src.AddClass("class", "TFoo", "", 3);
+  src.AddFields(cls, {"V7"}, "", "Byte", 1, 4, 4);
+  src.AddFields(cls, views, "", "Integer", 2, 5, 5);
+
+  ASSERT_EQ(src.Vars.size(), static_cast<size_t>(n) + 1);
+  EXPECT_EQ(src.Vars[0]->Text, "Byte");  // V7 was there first
+  EXPECT_EQ(src.Vars[2]->Name, "V0");
+  EXPECT_EQ(src.Vars[3]->Name, "v1");
+  // Fields go in from the last name, so the later of two spellings wins.
+  ASSERT_EQ(cls->Fields.size(), static_cast<size_t>(n));
+  EXPECT_EQ(cls->Fields[1]->Name, "v2999");
+  EXPECT_EQ(FindId(cls->Fields, "v0", -1)->Name, "v0");
+  EXPECT_EQ(FindId(cls->Fields, "v7", -1)->Text, "Byte");
+
+  src.Sort();
+  const auto inOrder = [](const std::vector<std::string>& sorted) {
+    return std::is_sorted(sorted.begin(), sorted.end(),
+                          [](const std::string& a, const std::string& b) { return ascii::Compare(a, b) < 0; });
+  };
+  EXPECT_TRUE(inOrder(Names(src.Vars)));
+  EXPECT_TRUE(inOrder(Names(cls->Fields)));
+  src.AddVars({"v2999", "After"}, "Word", 3, 0, 6, 6);
+  EXPECT_EQ(src.Vars.size(), static_cast<size_t>(n) + 2);
+  EXPECT_EQ(src.Vars.back()->Name, "After");
+}
+
 TEST(PasSrc, ManyMembersStayUniqueInTheirOrder) {
   TPasSrc src;
   TidClass* big = src.AddClass("class", "TBig", "", 1);

@@ -6,10 +6,20 @@
 
 namespace {
 
+// A line of a later version of a file: its text and the line of the file it
+// came from (-1 for a line typed in).
+struct TSavedLine {
+  std::string Text;
+  int Origin;
+};
+
 // The bytes a save writes when the file Read now has Lines.
-std::string Saved(const std::string& read, const std::vector<std::string>& lines) {
-  const TLineEndedText text = SplitTextLines(read);
-  return JoinTextLines({text.Bom, lines, LineEndsFor(text, lines)});
+std::string Saved(const std::string& read, const std::vector<TSavedLine>& lines) {
+  const TTextFileLines file(read);
+  TLinesWriter writer(file);
+  for (const TSavedLine& line : lines)
+    writer.Add(line.Text, line.Origin >= 0 ? file.End(static_cast<size_t>(line.Origin)) : std::string_view());
+  return std::string(writer.Finish().File());
 }
 
 TEST(TextLines, SplitsAtEachKindOfLineEnd) {
@@ -77,23 +87,41 @@ TEST(TextLines, EachLineKeepsItsEndAndNewLinesGetTheCommonOne) {
   const struct {
     const char* name;
     std::string read;
-    std::vector<std::string> lines;
+    std::vector<TSavedLine> lines;
     std::string saved;
   } cases[] = {
-      {"unchanged, mixed ends and no final end", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, "a\r\nb\nc\rd"},
-      {"unchanged with the mark", "\xEF\xBB\xBFu\r\n", {"u"}, "\xEF\xBB\xBFu\r\n"},
-      {"a typed line gets the most common end", "a\r\nb\r\nc\n", {"a", "new", "b", "c"}, "a\r\nnew\r\nb\r\nc\n"},
-      {"a line edited in place keeps its end", "a\r\nb\rc\n", {"a", "B", "c"}, "a\r\nB\rc\n"},
-      {"lines kept after an insert keep theirs", "a\nb\rc\r\nd\n", {"a", "x", "y", "b", "c", "d"},
-       "a\nx\ny\nb\rc\r\nd\n"},
-      {"a removed line takes its end along", "a\rb\nc\r\n", {"a", "c"}, "a\rc\r\n"},
-      {"a line after the last: the final end stays missing", "a\nb", {"a", "b", "new"}, "a\nb\nnew"},
-      {"the last line removed: still no final end", "a\r\nb\nc", {"a", "b"}, "a\r\nb"},
-      {"equally common ends: the first line's", "a\rb\nc\rd\n", {"a", "b", "c", "d", "e"}, "a\rb\nc\rd\ne\r"},
-      {"text from no file ends its lines with LF", "", {"x", "y"}, "x\ny\n"},
+      {"unchanged, mixed ends and no final end", "a\r\nb\nc\rd", {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}},
+       "a\r\nb\nc\rd"},
+      {"unchanged with the mark", "\xEF\xBB\xBFu\r\n", {{"u", 0}}, "\xEF\xBB\xBFu\r\n"},
+      {"a typed line gets the most common end", "a\r\nb\r\nc\n", {{"a", 0}, {"new", -1}, {"b", 1}, {"c", 2}},
+       "a\r\nnew\r\nb\r\nc\n"},
+      {"a line edited in place keeps its end", "a\r\nb\rc\n", {{"a", 0}, {"B", 1}, {"c", 2}}, "a\r\nB\rc\n"},
+      {"a removed line takes its end along", "a\rb\nc\r\n", {{"a", 0}, {"c", 2}}, "a\rc\r\n"},
+      {"lines moved keep their ends", "a\nb\rc\r\n", {{"c", 2}, {"a", 0}, {"b", 1}}, "c\r\na\nb\r"},
+      {"a line after the last: the final end stays missing", "a\nb", {{"a", 0}, {"b", 1}, {"new", -1}},
+       "a\nb\nnew"},
+      {"the last line removed: still no final end", "a\r\nb\nc", {{"a", 0}, {"b", 1}}, "a\r\nb"},
+      {"equally common ends: the first one in the file", "a\rb\nc\rd\n", {{"a", 0}, {"e", -1}}, "a\re\r"},
+      {"text from no file ends its lines with LF", "", {{"x", -1}, {"y", -1}}, "x\ny\n"},
       {"everything removed", "a\nb\n", {}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Saved(c.read, c.lines), c.saved) << c.name;
+}
+
+// One rule for the most common end, for a file's lines and for a text not
+// split into lines: the most frequent, the first to come among equals.
+TEST(TextLines, TheMostCommonEndIsTheFirstAmongEquals) {
+  const struct {
+    std::string text;
+    std::string common;
+  } cases[] = {
+      {"", "\n"},         {"no end", "\n"},        {"a\r\nb\nc\n", "\n"},  {"a\nb\r\n", "\n"},
+      {"a\r\nb\n", "\r\n"}, {"a\rb\r\nc\r", "\r"}, {"\r\r\n\n", "\r"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CommonLineEnd(c.text), c.common) << c.text;
+    EXPECT_EQ(TTextFileLines(c.text).CommonEnd(), c.common) << c.text;
+  }
 }
 
 }  // namespace

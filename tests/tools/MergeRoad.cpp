@@ -24,17 +24,17 @@
 namespace {
 
 // The lines of a file as a pane holds them, with its mark and line ends.
-TTextFileLines FileLines(const std::string& fileName) {
+std::shared_ptr<const TTextFileLines> FileLines(const std::string& fileName) {
   const TFileContent file = ReadRegularFile(fileName);
-  return TTextFileLines(std::string(file.View()));
+  return std::make_shared<const TTextFileLines>(std::string(file.View()));
 }
 
 std::string MergePair(const std::string& oldName, const std::string& newName, const std::string& prefix) {
-  const TTextFileLines oldText = FileLines(oldName);
-  const TTextFileLines newText = FileLines(newName);
+  const std::shared_ptr<const TTextFileLines> oldText = FileLines(oldName);
+  const std::shared_ptr<const TTextFileLines> newText = FileLines(newName);
   TDiffTokens map;
   TMergeLines document;
-  if (!BuildMergeLines(LineViews(oldText), LineViews(newText), map, document)) return "empty";
+  if (!BuildMergeLines(oldText, newText, map, document)) return "empty";
   const auto form = std::make_unique<TMergeEditForm>();
   form->LoadMergeLines(std::move(document), MergeSources(oldText, newText, map));
   form->SaveVersion(prefix + ".new", TMergeLineState::mlsOld, "");

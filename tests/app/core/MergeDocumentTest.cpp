@@ -183,7 +183,8 @@ TEST(MergeDocumentTest, MergeLinesOfTwoEmptyTextsAndTheirFailures) {
   TMergeLines lines;
   lines.Map = map;
   std::vector<std::string> progress;
-  EXPECT_FALSE(BuildMergeLines({}, {}, map, lines, [&](const std::string& t) { progress.push_back(t); }));
+  EXPECT_FALSE(BuildMergeLines(TLineViews{}, TLineViews{}, map, lines,
+                               [&](const std::string& t) { progress.push_back(t); }));
   EXPECT_TRUE(map.empty());
   EXPECT_EQ(lines.Count(), 0u);
   EXPECT_EQ(progress, std::vector<std::string>{"Find merge map ..."});

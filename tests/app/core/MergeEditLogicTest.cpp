@@ -32,7 +32,7 @@ TRtfLines Lines(std::initializer_list<std::string_view> specs) {
 
 // The lines as a document that came from no files, every line ending with
 // CR LF: an RTF document the window loaded as it is.
-TMergeSources CrLf(const TRtfLines& lines) { return WorkspaceSources(WriteRtf(lines), lines); }
+TMergeSources CrLf(const TRtfLines& lines) { return RtfWorkspaceSources(WriteRtf(lines), lines.size()); }
 
 // States from letters: b both, r old, u new, o other.
 std::vector<TMergeLineState> States(std::string_view letters) {
@@ -115,7 +115,7 @@ TEST(MergeEditLogicTest, VersionTexts) {
        "unit A;\r\nold;\r\n// NEW new;\r\n\r\ngreen;\r\nauto;\r\nend.\r\n"},
       {"old version, removed", TMergeLineState::mlsNew, "", "unit A;\r\nold;\r\n\r\ngreen;\r\nauto;\r\nend.\r\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(VersionText(lines, c.omitted, c.prefix, CrLf(lines)), c.text) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(VersionText(WindowLinesOf(lines), c.omitted, c.prefix, CrLf(lines)), c.text) << c.name;
   EXPECT_EQ(VersionText({}, TMergeLineState::mlsOld, "", CrLf({})), "");
 }
 
@@ -153,7 +153,7 @@ TEST(MergeEditLogicTest, MergedVersions) {
        "{$IFNDEF NEW_VER}\r\nx\r\n{$ENDIF}\r\ngreen\r\nauto\r\n"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(MergedVersionText(c.lines, "1.9.0.0", "Copyright (C) 2026 Quarnel", CrLf(c.lines)), header + c.body)
+    EXPECT_EQ(MergedVersionText(WindowLinesOf(c.lines), "1.9.0.0", "Copyright (C) 2026 Quarnel", CrLf(c.lines)), header + c.body)
         << c.name;
 }
 
@@ -221,7 +221,7 @@ TEST(MergeEditLogicTest, MergedVersionsWidenBlocksOverTheTextsOwnConditionals) {
        "(* { *)\r\n{$IFNDEF NEW_VER}\r\no\r\n{$ENDIF}\r\nc\r\n"},
   };
   for (const auto& c : cases) {
-    const std::string text = MergedVersionText(c.lines, "1.9.0.0", "(C)", CrLf(c.lines));
+    const std::string text = MergedVersionText(WindowLinesOf(c.lines), "1.9.0.0", "(C)", CrLf(c.lines));
     EXPECT_EQ(text.substr(text.find("{$DEFINE NEW_VER}\r\n\r\n") + 21), c.body) << c.name;
   }
 }
@@ -300,8 +300,8 @@ TEST(MergeEditLogicTest, WorkspaceFiles) {
 TEST(MergeEditLogicTest, RichWorkspaceReadsBackAsItsLines) {
   TRtfLines lines = Lines({"b:unit A;", "r:old {x}", "u:", "g:\\green", "o:auto", "b:"});
   lines[0].Runs = {{"unit", {0x000000, true}}, {" A;", {0x000000}}};
-  EXPECT_EQ(ReadRtf(WorkspaceText(lines, true, CrLf(lines))).Lines, lines);
-  EXPECT_EQ(WorkspaceText(lines, false, CrLf(lines)), "unit A;\r\nold {x}\r\n\r\n\\green\r\nauto\r\n\r\n");
+  EXPECT_EQ(ReadRtf(WriteRtf(lines, CrLf(lines).New.Common)).Lines, lines);
+  EXPECT_EQ(WorkspaceText(WindowLinesOf(lines), CrLf(lines)), "unit A;\r\nold {x}\r\n\r\n\\green\r\nauto\r\n\r\n");
 }
 
 TEST(MergeEditLogicTest, StatusText) {

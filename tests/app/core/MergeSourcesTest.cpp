@@ -25,36 +25,26 @@ std::string Ended(std::string_view text, std::string_view end) {
 }
 
 // What the merge command gives the window for two files: the document's
-// lines, as the window reads them back, and the files' sources.
+// lines as the window's saves read them, each standing for itself, and the
+// files' sources.
 struct TMerged {
-  TRtfLines Lines;
+  TWindowLines Lines;
   TMergeSources Sources;
 };
 
-void ExpectSameEnds(const TMergeFileEnds& a, const TMergeFileEnds& b) {
-  EXPECT_EQ(a.Bom, b.Bom);
-  EXPECT_EQ(a.Ends, b.Ends);
-  EXPECT_EQ(a.Common, b.Common);
-  EXPECT_EQ(a.EndsLast, b.EndsLast);
-}
-
-// The merge command works on the files' lines in one piece each; split
-// into separate lines they give the same sources.
+// The merge command works on the files' lines in one piece each, shared
+// with the sources.
 TMerged Merge(std::string_view oldFile, std::string_view newFile) {
-  const TTextFileLines oldText{std::string(oldFile)};
-  const TTextFileLines newText{std::string(newFile)};
+  const auto oldText = std::make_shared<const TTextFileLines>(std::string(oldFile));
+  const auto newText = std::make_shared<const TTextFileLines>(std::string(newFile));
   TDiffTokens map;
   TMergeLines document;
-  EXPECT_TRUE(BuildMergeLines(LineViews(oldText), LineViews(newText), map, document));
+  EXPECT_TRUE(BuildMergeLines(oldText, newText, map, document));
   TMerged merged{{}, MergeSources(oldText, newText, map)};
-  for (size_t e = 0; e < document.Count(); ++e) merged.Lines.push_back(document.Line(e));
-  const TMergeSources split = MergeSources(TTextFileLines::FromLines(SplitTextLines(oldFile)),
-                                           TTextFileLines::FromLines(SplitTextLines(newFile)), map);
-  EXPECT_EQ(split.Lines, merged.Sources.Lines);
-  EXPECT_EQ(split.OldLine, merged.Sources.OldLine);
-  EXPECT_EQ(split.NewLine, merged.Sources.NewLine);
-  ExpectSameEnds(split.Old, merged.Sources.Old);
-  ExpectSameEnds(split.New, merged.Sources.New);
+  for (size_t e = 0; e < document.Count(); ++e)
+    merged.Lines.AddHeld(std::string(document.Text(e)), LineStateOf(document.Line(e)), static_cast<int32_t>(e));
+  EXPECT_EQ(merged.Sources.Old.File, oldText) << "shared, not copied";
+  EXPECT_EQ(merged.Sources.New.File, newText) << "shared, not copied";
   return merged;
 }
 
@@ -122,28 +112,40 @@ TEST(MergeSourcesTest, EachVersionKeepsTheBytesOfItsFile) {
 // Lines the user changes in the window: a line keeps the ends it had as
 // long as it is there (re-marked, edited in place, with lines around it
 // added or deleted), and a line typed in takes the file's most common end.
+// The window says which line of the document as made each line stands for.
 TEST(MergeSourcesTest, LinesChangedInTheWindowKeepTheirEnds) {
   const std::string file = "a\r\nb\nc\r\nd\r\n";  // CR LF is the most common end
-  auto line = [](std::string text, uint32_t color) {
-    TRtfLine result;
-    result.Runs.push_back({std::move(text), {color}});
-    result.Mark.Color = color;
-    return result;
+  auto set = [](TWindowLines& l, size_t i, std::string text) { l.Texts[i] = l.Held.emplace_back(std::move(text)); };
+  auto insert = [](TWindowLines& l, size_t i, std::string text, TMergeLineState state) {
+    l.Texts.insert(l.Texts.begin() + static_cast<ptrdiff_t>(i), l.Held.emplace_back(std::move(text)));
+    l.States.insert(l.States.begin() + static_cast<ptrdiff_t>(i), state);
+    l.Origins.insert(l.Origins.begin() + static_cast<ptrdiff_t>(i), -1);
+  };
+  auto erase = [](TWindowLines& l, size_t i) {
+    l.Texts.erase(l.Texts.begin() + static_cast<ptrdiff_t>(i));
+    l.States.erase(l.States.begin() + static_cast<ptrdiff_t>(i));
+    l.Origins.erase(l.Origins.begin() + static_cast<ptrdiff_t>(i));
   };
   const struct {
     const char* name;
-    std::function<void(TRtfLines&)> edit;
+    std::function<void(TWindowLines&)> edit;
     std::string newVersion;
     std::string oldVersion;
   } cases[] = {
-      {"unchanged", [](TRtfLines&) {}, file, file},
-      {"b edited in place", [&](TRtfLines& l) { l[1] = line("B", kStateBlack); }, "a\r\nB\nc\r\nd\r\n",
-       "a\r\nB\nc\r\nd\r\n"},
-      {"a line typed after a", [&](TRtfLines& l) { l.insert(l.begin() + 1, line("t", kStateBlue)); },
+      {"unchanged", [](TWindowLines&) {}, file, file},
+      {"b edited in place", [&](TWindowLines& l) { set(l, 1, "B"); }, "a\r\nB\nc\r\nd\r\n", "a\r\nB\nc\r\nd\r\n"},
+      {"a line typed after a", [&](TWindowLines& l) { insert(l, 1, "t", TMergeLineState::mlsNew); },
        "a\r\nt\r\nb\nc\r\nd\r\n", file},
-      {"b marked as removed", [&](TRtfLines& l) { l[1] = line("b", kStateRed); }, "a\r\nc\r\nd\r\n", file},
-      {"c deleted", [](TRtfLines& l) { l.erase(l.begin() + 2); }, "a\r\nb\nd\r\n", "a\r\nb\nd\r\n"},
-      {"every line deleted", [](TRtfLines& l) { l.clear(); }, "", ""},
+      {"b marked as removed", [](TWindowLines& l) { l.States[1] = TMergeLineState::mlsOld; }, "a\r\nc\r\nd\r\n",
+       file},
+      {"c deleted", [&](TWindowLines& l) { erase(l, 2); }, "a\r\nb\nd\r\n", "a\r\nb\nd\r\n"},
+      {"b moved to the end", [&](TWindowLines& l) {
+         const std::string_view b = l.Texts[1];
+         erase(l, 1);
+         l.Add(b, TMergeLineState::mlsBoth, 1);
+       },
+       "a\r\nc\r\nd\r\nb\n", "a\r\nc\r\nd\r\nb\n"},
+      {"every line deleted", [&](TWindowLines& l) { l = {}; }, "", ""},
   };
   for (const auto& c : cases) {
     TMerged merged = Merge(file, file);
@@ -166,9 +168,16 @@ TEST(MergeSourcesTest, LinesChangedInTheWindowKeepTheirEnds) {
 // most common end.
 TEST(MergeSourcesTest, WorkspacesKeepTheEndsForTheVersionsSavedFromThem) {
   const TMerged merged = Merge("a\r\nold\r\nend.", kBom + std::string("a\nnew\nend."));
-  const std::string plain = WorkspaceText(merged.Lines, false, merged.Sources);
+  const std::string plain = WorkspaceText(merged.Lines, merged.Sources);
   EXPECT_EQ(plain, kBom + std::string("a\nold\r\nnew\nend."));
-  const std::string rich = WorkspaceText(merged.Lines, true, merged.Sources);
+  TRtfLines document;
+  for (size_t i = 0; i < merged.Lines.size(); ++i) {
+    const uint32_t colour = merged.Lines.States[i] == TMergeLineState::mlsOld   ? kStateRed
+                            : merged.Lines.States[i] == TMergeLineState::mlsNew ? kStateBlue
+                                                                                : kStateBlack;
+    document.push_back({{{std::string(merged.Lines.Texts[i]), {colour}}}, {colour}});
+  }
+  const std::string rich = WriteRtf(document, merged.Sources.New.Common);
   EXPECT_EQ(rich.find('\r'), std::string::npos) << rich;
 
   // Read back, a plain workspace has no colours: every line is in both
@@ -183,10 +192,13 @@ TEST(MergeSourcesTest, WorkspacesKeepTheEndsForTheVersionsSavedFromThem) {
       {"rich", rich, "a\nnew\nend.\n", "a\nold\nend.\n"},
   };
   for (const auto& c : cases) {
-    const TRtfLines lines = IsRtf(c.workspace) ? ReadRtf(c.workspace).Lines : PlainTextLines(c.workspace);
-    const TMergeSources sources = WorkspaceSources(c.workspace, lines);
-    EXPECT_EQ(VersionText(lines, TMergeLineState::mlsOld, "", sources), c.newVersion) << c.name;
-    EXPECT_EQ(VersionText(lines, TMergeLineState::mlsNew, "", sources), c.oldVersion) << c.name;
+    const bool rtf = IsRtf(c.workspace);
+    const TRtfLines lines = rtf ? ReadRtf(c.workspace).Lines : PlainTextLines(c.workspace);
+    const TMergeSources sources =
+        rtf ? RtfWorkspaceSources(c.workspace, lines.size())
+            : WorkspaceSources(std::make_shared<const TTextFileLines>(c.workspace));
+    EXPECT_EQ(VersionText(WindowLinesOf(lines), TMergeLineState::mlsOld, "", sources), c.newVersion) << c.name;
+    EXPECT_EQ(VersionText(WindowLinesOf(lines), TMergeLineState::mlsNew, "", sources), c.oldVersion) << c.name;
   }
 }
 

@@ -1,10 +1,10 @@
 // The pane editor: a scroll area that paints the lines in view from the
-// pane's lines (controls/EditorLines.cpp), character cell by character cell
-// in the columns of a fixed-width font, so that the line-attribute hook
-// decides every cell's colours after the syntax colouring. Only the cells in
-// view are measured and drawn, however long the line. Caret, selection,
-// keys, mouse, clipboard and undo are its own.
-#include "controls/SourceEditor.h"
+// pane's text document, character cell by character cell in the columns of
+// a fixed-width font, so that the line-attribute hook decides every cell's
+// colours after the syntax colouring. Only the cells in view are measured
+// and drawn, however long the line. The colouring's state at each line's
+// start is worked out as far as painting needs it.
+#include "controls/editor/SourceEditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,10 +16,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "controls/FontFallback.h"
+#include "platform/CodePages.h"
 
 namespace {
+
+// Whether the colouring's state can be read from the bytes of Codec's text:
+// true unless a byte of some multi-byte character looks like one of the
+// ASCII characters the state depends on.
+bool ScansAsBytes(const TTextCodec& codec) {
+  if (codec.IsLatin1() || codec.IsUtf8()) return true;
+  static std::map<std::string, bool> known;
+  const auto found = known.find(codec.CodePage());
+  if (found != known.end()) return found->second;
+  bool bytes = true;
+  for (int lead = 0x80; lead < 0x100 && bytes; ++lead) {
+    for (const char trail : {'{', '}', '(', '*', ')', '/', '\'', '$'}) {
+      const char pair[] = {static_cast<char>(lead), trail};
+      QString text;
+      if (codec.TryDecode(std::string_view(pair, 2), text) && text.size() == 1) {
+        bytes = false;
+        break;
+      }
+    }
+  }
+  known.emplace(codec.CodePage(), bytes);
+  return bytes;
+}
 
 // Ctrl+digit and Ctrl+Shift+digit; with Shift held the key may arrive as the
 // digit's shifted symbol of a US keyboard.
@@ -67,7 +92,8 @@ TSymbolColors DefaultSymbolColors(const QPalette& palette) {
 
 // --- Construction, metrics and scrolling ---
 
-TSourceEditor::TSourceEditor(QWidget* parent) : TLinesEditor(parent), colors_(DefaultSymbolColors(palette())) {
+TSourceEditor::TSourceEditor(QWidget* parent)
+    : TLinesEditor(parent, std::make_shared<TTextDocument>()), colors_(DefaultSymbolColors(palette())) {
   gutter_ = new TEditorGutter(*this);
   SetTabs(TTabStops(tabStops_));
   SetEditorFont(QStringLiteral("Courier New"), 10, 1);
@@ -81,7 +107,7 @@ void TSourceEditor::MetricsChanged() { views_.clear(); }
 
 void TSourceEditor::TabsChanged() {
   views_.clear();
-  lines_.ForgetWidest();
+  widest_.reset();
 }
 
 void TSourceEditor::changeEvent(QEvent* event) {
@@ -108,35 +134,70 @@ const TSourceEditor::TLineView& TSourceEditor::View(int index) const {
   // The lines of a few screens are kept; scrolling further starts afresh.
   if (views_.size() > 1024) views_.clear();
   TLineView view;
-  view.Text = lines_.Shown(index);
+  view.Text = Document().Text(index);
   view.Tabs = view.Text.contains(u'\t');
   // Only the cells take the syntax colours. A token that begins in them is
   // told by its first characters (a word longer than any reserved word is
   // an identifier), so a few more characters colour every cell right.
   if (highLighter_ == THighLighter::hlPascal)
-    ColourPascalLine(QStringView(view.Text).left(kLineAttrCount + kColourLookAhead), lines_.StartState(index),
+    ColourPascalLine(QStringView(view.Text).left(kLineAttrCount + kColourLookAhead), StartState(index),
                      view.Runs);
   return views_.emplace(index, std::move(view)).first->second;
 }
 
-void TSourceEditor::TextChanged() {
+void TSourceEditor::LinesChanged(const TTextChange& change) {
   views_.clear();
+  if (states_.size() > static_cast<size_t>(change.Line) + 1) states_.resize(static_cast<size_t>(change.Line) + 1);
+  if (widest_)
+    for (int line = change.Line; line < change.Line + change.Inserted; ++line) widest_ = std::max(*widest_, Columns(line));
   if (lines_.updateCount_ == 0) UpdateScrollRanges();
   Invalidate();
 }
 
-void TSourceEditor::Reset() {
+void TSourceEditor::LinesReplaced() {
   views_.clear();
+  states_.clear();
+  widest_.reset();
+  byteScan_ = ScansAsBytes(Document().Codec());
+  utf8_ = Document().Codec().IsUtf8();
   ClearBookmarks();
   if (lines_.updateCount_ == 0) UpdateScrollRanges();
-  TLinesEditor::Reset();
+  Invalidate();
+}
+
+TLineState TSourceEditor::StartState(int index) const {
+  if (states_.empty()) states_.push_back(TLineState::Code);
+  std::vector<TColourRun> runs;
+  while (states_.size() <= static_cast<size_t>(index)) {
+    const int line = static_cast<int>(states_.size()) - 1;
+    const auto bytes = byteScan_ ? Document().LoadedBytes(line) : std::nullopt;
+    runs.clear();
+    states_.push_back(bytes ? PascalLineEndState(*bytes, states_.back())
+                            : ColourPascalLine(Document().Text(line), states_.back(), runs));
+  }
+  return states_[static_cast<size_t>(index)];
+}
+
+int TSourceEditor::Columns(int index) const {
+  const auto bytes = byteScan_ ? Document().LoadedBytes(index) : std::nullopt;
+  if (bytes) return ColumnsOfBytes(*bytes, utf8_, tabs_);
+  return ColumnsOfText(Document().Text(index), tabs_);
+}
+
+int TSourceEditor::WidestColumns() const {
+  if (!widest_) {
+    int widest = 0;
+    for (int i = 0; i < Held(); ++i) widest = std::max(widest, Columns(i));
+    widest_ = widest;
+  }
+  return *widest_;
 }
 
 // --- Painting ---
 
 void TSourceEditor::SyntaxAttrs(int index, TLineAttrs& attrs) const {
   attrs.fill(colors_[static_cast<size_t>(TSymbolKind::PlainText)]);
-  if (highLighter_ != THighLighter::hlPascal || index < 0 || index >= lines_.Held()) return;
+  if (highLighter_ != THighLighter::hlPascal || index < 0 || index >= Held()) return;
   for (const TColourRun& run : View(index).Runs) {
     const int end = std::min(run.Start + run.Length, kLineAttrCount);
     for (int i = run.Start; i < end; ++i) attrs[static_cast<size_t>(i)] = colors_[static_cast<size_t>(run.Kind)];
@@ -177,12 +238,6 @@ void TSourceEditor::StatusChanged() {
 }
 
 // --- Editing ---
-
-TTextPiece TSourceEditor::PieceBetween(TTextPos from, TTextPos to) const { return {lines_.Between(from, to), {}, {}}; }
-
-TTextPos TSourceEditor::ReplacePiece(TTextPos from, TTextPos to, const TTextPiece& piece) {
-  return lines_.Replace(from, to, piece.Text);
-}
 
 void TSourceEditor::ForEachMark(const std::function<void(TTextPos&)>& visit) {
   for (std::optional<TTextPos>& mark : bookmarks_)

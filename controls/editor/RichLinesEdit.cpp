@@ -1,4 +1,4 @@
-#include "controls/RichLinesEdit.h"
+#include "controls/editor/RichLinesEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,7 +35,7 @@ void AddRun(std::vector<TFormatRun>& runs, qsizetype length, const TRtfFormat& f
   else runs.push_back({length, format});
 }
 
-std::vector<TFormatRun> RunsOf(const TTextPiece& piece, const TRichLines& lines) {
+std::vector<TFormatRun> RunsOf(const TTextPiece& piece, const TTextDocument& lines) {
   std::vector<TFormatRun> runs;
   for (const uint16_t number : piece.Formats) AddRun(runs, 1, lines.Format(number));
   return runs;
@@ -46,7 +46,7 @@ QByteArray Serialised(const QString& text, const std::vector<TFormatRun>& runs) 
   QDataStream out(&data, QIODevice::WriteOnly);
   out << text << static_cast<quint32>(runs.size());
   for (const TFormatRun& run : runs)
-    out << static_cast<qint64>(run.Length) << static_cast<qint64>(run.Format.Color ? *run.Format.Color : -1)
+    out << static_cast<qint64>(run.Length) << (run.Format.Color ? qint64{*run.Format.Color} : qint64{-1})
         << run.Format.Bold << run.Format.Italic << run.Format.Underline;
   return data;
 }
@@ -63,6 +63,8 @@ std::optional<std::pair<QString, std::vector<TFormatRun>>> Deserialised(const QB
     qint64 length = 0, color = -1;
     TRtfFormat format;
     in >> length >> color >> format.Bold >> format.Italic >> format.Underline;
+    // A colour is 24 bits, as the formats hold it; anything else is forged.
+    if (color > 0xFFFFFF) return std::nullopt;
     if (color >= 0) format.Color = static_cast<uint32_t>(color);
     if (length <= 0 || length > text.size() - total) return std::nullopt;
     total += length;
@@ -128,54 +130,61 @@ bool IsLetterOrDigit(const QString& text, qsizetype at) {
 
 }  // namespace
 
-TRichLinesEdit::TRichLinesEdit(QWidget* parent) : TLinesEditor(parent) {
+namespace {
+
+// Lines loaded between two reports of the progress.
+constexpr size_t kLoadStep = 16384;
+
+}  // namespace
+
+TRichLinesEdit::TRichLinesEdit(QWidget* parent) : TLinesEditor(parent, std::make_shared<TTextDocument>()) {
   UpdateMetrics();
   UpdateScrollRanges();
+  Document().Load(nullptr, Document().Codec(), true);
 }
 
-bool TRichLinesEdit::Load(std::unique_ptr<const TRichSource> source, const TTextCodec& codec,
+bool TRichLinesEdit::Load(std::shared_ptr<const TLineSource> source, const TTextCodec& codec,
                           const TLoadProgress& progress) {
-  const bool loaded = lines_.Load(std::move(source), codec, tabs_, progress);
-  Reset();
-  TextChanged();
+  // A code page of several bytes per character is measured in bytes: at
+  // worst the text scrolls a little further than it reaches.
+  const bool utf8 = codec.IsUtf8();
+  const size_t count = source ? source->Count() : 0;
+  int widest = 0;
+  bool loaded = true;
+  for (size_t i = 0; i < count && loaded; ++i) {
+    if (i % kLoadStep == 0 && progress) loaded = progress(static_cast<int>(i * 100 / count));
+    widest = std::max(widest, ColumnsOfBytes(source->Bytes(i), utf8, tabs_));
+  }
+  if (loaded && progress) loaded = progress(100);
+  widest_ = loaded ? widest : 0;
+  Document().Load(loaded ? std::move(source) : nullptr, codec, true);
   return loaded;
 }
 
-TTextPos TRichLinesEdit::ReplacePiece(TTextPos from, TTextPos to, const TTextPiece& piece) {
-  return lines_.Replace(from, to, piece);
+void TRichLinesEdit::LinesChanged(const TTextChange& change) {
+  // New characters may widen the text; new formats do not.
+  for (int line = change.Line; change.Places && line < change.Line + change.Inserted; ++line) {
+    const TShownLine& shown = Shown(line);
+    widest_ = std::max(widest_, shown.Tabs ? ColumnsOfText(shown.Text, tabs_) : static_cast<int>(shown.Text.size()));
+  }
+  TLinesEditor::LinesChanged(change);
 }
 
 TTextPiece TRichLinesEdit::TypedPiece(TTextPos at, const QString& text) const {
   // Typing continues the format of the character before it; at a line's
   // start that of its first character, in an empty line its line end's.
   at = Clamped(at);
-  const TRichLines::TLine& line = lines_.Line(at.Line);
+  const TTextLine& line = Document().Line(at.Line);
   uint16_t format = line.Mark;
   if (at.Index > 0) format = line.Formats[static_cast<size_t>(at.Index - 1)];
   else if (!line.Formats.empty()) format = line.Formats.front();
-  return {text, std::vector<uint16_t>(static_cast<size_t>(text.size()), format), {}};
+  return {text, std::vector<uint16_t>(static_cast<size_t>(text.size()), format)};
 }
 
-void TRichLinesEdit::Colour(TTextPos from, TTextPos to, uint32_t rgb) {
-  from = Clamped(from);
-  to = Clamped(to);
-  if (to < from) std::swap(from, to);
-  TTextPiece piece = lines_.Between(from, to);
-  std::unordered_map<uint16_t, uint16_t> recoloured;
-  auto recolour = [&](uint16_t number) {
-    const auto known = recoloured.find(number);
-    if (known != recoloured.end()) return known->second;
-    TRtfFormat format = lines_.Format(number);
-    format.Color = rgb;
-    return recoloured[number] = lines_.Number(format);
-  };
-  // A line end in the piece belongs to the line after it, which changes
-  // only when its first character is in the piece.
-  const qsizetype keep = to.Index == 0 && to.Line > from.Line ? piece.Text.lastIndexOf(u'\n') : -1;
-  for (qsizetype i = 0; i < piece.Text.size(); ++i)
-    if (i != keep) piece.Formats[static_cast<size_t>(i)] = recolour(piece.Formats[static_cast<size_t>(i)]);
-  if (from.Index == 0) piece.Mark = recolour(lines_.Mark(from.Line));
-  EditPiece(from, to, piece);
+void TRichLinesEdit::MarkLines(int first, int last, uint32_t rgb) {
+  first = std::clamp(first, 0, LineCount() - 1);
+  last = std::clamp(last, first, LineCount() - 1);
+  Document().MarkLines(first, last, rgb, {anchor_, caret_});
 }
 
 std::optional<std::pair<TTextPos, TTextPos>> TRichLinesEdit::Find(const QString& text, TTextPos from, bool matchCase,
@@ -183,9 +192,9 @@ std::optional<std::pair<TTextPos, TTextPos>> TRichLinesEdit::Find(const QString&
   if (text.isEmpty()) return std::nullopt;
   const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
   from = Clamped(from);
-  for (int l = from.Line; l < lines_.Count(); ++l) {
+  for (int l = from.Line; l < LineCount(); ++l) {
     // A no-break space matches a space, as in Qt's text documents.
-    QString line = lines_.Text(l);
+    QString line = Document().Text(l);
     line.replace(QChar::Nbsp, u' ');
     for (qsizetype at = l == from.Line ? from.Index : 0;; ++at) {
       at = line.indexOf(text, at, sensitivity);
@@ -202,8 +211,8 @@ std::optional<std::pair<TTextPos, TTextPos>> TRichLinesEdit::Find(const QString&
 
 void TRichLinesEdit::Copy() const {
   if (!HasSelection()) return;
-  const TTextPiece piece = lines_.Between(SelectionStart(), SelectionEnd());
-  const std::vector<TFormatRun> runs = RunsOf(piece, lines_);
+  const TTextPiece piece = Document().Between(SelectionStart(), SelectionEnd());
+  const std::vector<TFormatRun> runs = RunsOf(piece, Document());
   auto* data = new QMimeData;
   data->setText(piece.Text);
   data->setHtml(Html(piece.Text, runs));
@@ -220,10 +229,10 @@ void TRichLinesEdit::Paste() {
     rich = FromHtml(QString::fromUtf8(data->data(QLatin1String(kQtRichText))));
   if (!rich && data->hasHtml()) rich = FromHtml(data->html());
   if (!rich) return TLinesEditor::Paste();
-  TTextPiece piece{WithLineFeeds(rich->first), {}, {}};
+  TTextPiece piece{WithLineFeeds(rich->first), {}};
   if (piece.Text.size() != rich->first.size()) return TLinesEditor::Paste();
   for (const TFormatRun& run : rich->second)
-    piece.Formats.insert(piece.Formats.end(), static_cast<size_t>(run.Length), lines_.Number(run.Format));
+    piece.Formats.insert(piece.Formats.end(), static_cast<size_t>(run.Length), Document().Number(run.Format));
   if (piece.Text.isEmpty()) return;
   MoveCaret(EditPiece(SelectionStart(), SelectionEnd(), piece), false);
 }
@@ -243,22 +252,15 @@ void TRichLinesEdit::contextMenuEvent(QContextMenuEvent* event) {
 
 // --- Painting ---
 
-void TRichLinesEdit::paintEvent(QPaintEvent* event) {
-  // Loaded lines are kept as characters for the screens around; a jump
-  // further starts afresh.
-  lines_.Trim();
-  TLinesEditor::paintEvent(event);
-}
-
 void TRichLinesEdit::PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) {
-  const TRichLines::TLine& line = lines_.Line(index);
+  const TTextLine& line = Document().Line(index);
   const int length = static_cast<int>(line.Shown.Text.size());
   const TColourScheme& scheme = Scheme();
   const QColor background = Background();
   PaintCells(painter, line.Shown, index, y, firstColumn, lastColumn, [&](int i) {
     TLineAttr attr{scheme.Text, background, 0};
     if (i < length) {
-      const TRtfFormat& format = lines_.Format(line.Formats[static_cast<size_t>(i)]);
+      const TRtfFormat& format = Document().Format(line.Formats[static_cast<size_t>(i)]);
       if (format.Color) attr.FC = scheme.Shown(*format.Color);
       attr.Style = (format.Bold ? fsBold : 0) | (format.Italic ? fsItalic : 0) | (format.Underline ? fsUnderline : 0);
     }

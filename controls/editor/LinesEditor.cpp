@@ -2,7 +2,7 @@
 // the caret's blinking and the undo history. The lines in view are painted
 // by the control, each in the cells of its fixed-width font, so that only
 // what shows is measured and drawn, however long the line.
-#include "controls/LinesEditor.h"
+#include "controls/editor/LinesEditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,17 +56,6 @@ int ColumnsOfBytes(std::string_view bytes, bool utf8, const TTabStops& tabs) {
   return column;
 }
 
-TTextPos EndOf(TTextPos from, const QString& text) {
-  const qsizetype breaks = text.count(u'\n');
-  if (breaks == 0) return {from.Line, from.Index + static_cast<int>(text.size())};
-  return {from.Line + static_cast<int>(breaks), static_cast<int>(text.size() - text.lastIndexOf(u'\n') - 1)};
-}
-
-void TTextPiece::Append(const TTextPiece& more) {
-  Text += more.Text;
-  Formats.insert(Formats.end(), more.Formats.begin(), more.Formats.end());
-}
-
 // --- TTabStops ---
 
 TTabStops::TTabStops(const QString& stops) {
@@ -87,13 +76,17 @@ int TTabStops::Next(int column) const {
 
 // --- TLinesEditor ---
 
-TLinesEditor::TLinesEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+TLinesEditor::TLinesEditor(QWidget* parent, std::shared_ptr<TTextDocument> document)
+    : QAbstractScrollArea(parent), document_(std::move(document)) {
+  document_->AddListener(this);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, true);
   viewport()->setCursor(Qt::IBeamCursor);
   verticalScrollBar()->setSingleStep(1);
   horizontalScrollBar()->setSingleStep(1);
 }
+
+TLinesEditor::~TLinesEditor() { document_->RemoveListener(this); }
 
 void TLinesEditor::UpdateMetrics() {
   const QFontMetricsF metrics(font());
@@ -170,13 +163,31 @@ void TLinesEditor::SetTabs(const TTabStops& tabs) {
 
 // --- The text ---
 
-void TLinesEditor::TextChanged() {
+void TLinesEditor::TextChanged(const TTextChange& change) {
+  // The view's caches follow first, so that the places are clamped to the
+  // lines as they are now.
+  LinesChanged(change);
+  AdjustPositions(change);
+}
+
+void TLinesEditor::TextReplaced() {
+  LinesReplaced();
+  Reset();
+}
+
+void TLinesEditor::ModifiedChanged() { StatusChanged(); }
+
+void TLinesEditor::LinesChanged(const TTextChange&) {
+  UpdateScrollRanges();
+  Invalidate();
+}
+
+void TLinesEditor::LinesReplaced() {
   UpdateScrollRanges();
   Invalidate();
 }
 
 void TLinesEditor::Reset() {
-  ClearUndo();
   const bool moved = caret_ != TTextPos{} || anchor_ != TTextPos{};
   caret_ = anchor_ = TTextPos{};
   wantedColumn_.reset();
@@ -187,7 +198,7 @@ void TLinesEditor::Reset() {
 
 int TLinesEditor::LineLength(int line) const {
   if (line < 0 || line >= Held()) return 0;
-  return static_cast<int>(Shown(line).Text.size());
+  return document_->Length(line);
 }
 
 TTextPos TLinesEditor::Clamped(TTextPos pos) const {
@@ -239,6 +250,9 @@ int TLinesEditor::IndexAtColumn(const TShownLine& view, int column, int& at) con
 QColor TLinesEditor::Background() const { return Scheme().Background; }
 
 void TLinesEditor::paintEvent(QPaintEvent* event) {
+  // Loaded lines are kept as characters for the screens around; a jump
+  // further starts afresh.
+  document_->Trim();
   QPainter painter(viewport());
   const QRect area = event->rect();
   painter.fillRect(area, Background());
@@ -354,7 +368,7 @@ void TLinesEditor::SetSelection(TTextPos anchor, TTextPos caret) {
 
 QString TLinesEditor::SelectedText() const {
   if (!HasSelection()) return {};
-  return PieceBetween(SelectionStart(), SelectionEnd()).Text;
+  return document_->Between(SelectionStart(), SelectionEnd()).Text;
 }
 
 void TLinesEditor::MoveCaret(TTextPos pos, bool select, bool keepColumn) {
@@ -395,60 +409,55 @@ void TLinesEditor::SetReadOnly(bool value) {
   setAttribute(Qt::WA_InputMethodEnabled, !value);
 }
 
-bool TLinesEditor::Modified() const { return !cleanAt_ || *cleanAt_ != undo_.size() - undone_; }
+bool TLinesEditor::Modified() const { return document_->Modified(); }
 
-void TLinesEditor::SetModified(bool value) {
-  const bool was = Modified();
-  cleanAt_ = value ? std::nullopt : std::optional<size_t>(undo_.size() - undone_);
-  if (was != Modified()) StatusChanged();
-}
+void TLinesEditor::SetModified(bool value) { document_->SetModified(value); }
 
 // --- Editing and undo ---
 
-void TLinesEditor::AdjustPositions(TTextPos from, TTextPos to, TTextPos newEnd) {
-  // Like the cursors of a text document: a place inside the replaced text
-  // goes to its start, a place at or after its end moves with the text
-  // after it.
-  auto adjust = [&](TTextPos& pos) {
-    if (pos < from || (pos == from && from != to)) return;
-    if (pos < to) {
-      pos = from;
-    } else if (pos.Line == to.Line) {
-      pos = {newEnd.Line, newEnd.Index + pos.Index - to.Index};
-    } else {
-      pos.Line += newEnd.Line - to.Line;
-    }
-  };
+void TLinesEditor::AdjustPositions(const TTextChange& change) {
+  std::function<void(TTextPos&)> adjust;
+  if (change.Places) {
+    // Like the cursors of a text document: a place inside the replaced text
+    // goes to its start, a place at or after its end moves with the text
+    // after it.
+    adjust = [&change](TTextPos& pos) {
+      const TTextPos from = change.From, to = change.To, newEnd = change.NewEnd;
+      if (pos < from || (pos == from && from != to)) return;
+      if (pos < to) {
+        pos = from;
+      } else if (pos.Line == to.Line) {
+        pos = {newEnd.Line, newEnd.Index + pos.Index - to.Index};
+      } else {
+        pos.Line += newEnd.Line - to.Line;
+      }
+    };
+  } else if (change.Removed != change.Inserted) {
+    // Lines put in by the program: places in the lines replaced go to
+    // their start, places after them move with them.
+    adjust = [&change](TTextPos& pos) {
+      if (pos.Line < change.Line) return;
+      if (pos.Line < change.Line + change.Removed) pos = {change.Line, 0};
+      else pos.Line += change.Inserted - change.Removed;
+    };
+  } else {
+    return;
+  }
   ForEachMark(adjust);
   const TTextPos caret = caret_;
   const TTextPos anchor = anchor_;
   adjust(anchor_);
   adjust(caret_);
+  anchor_ = Clamped(anchor_);
+  caret_ = Clamped(caret_);
   if (caret != caret_ || anchor != anchor_) StatusChanged();
-}
-
-TTextPos TLinesEditor::Apply(TTextPos from, TTextPos to, const TTextPiece& piece) {
-  const TTextPos end = ReplacePiece(from, to, piece);
-  AdjustPositions(from, to, end);
-  TextChanged();
-  return end;
 }
 
 TTextPos TLinesEditor::EditPiece(TTextPos from, TTextPos to, const TTextPiece& piece) {
   from = Clamped(from);
   to = Clamped(to);
   if (to < from) std::swap(from, to);
-  TTextPiece removed = PieceBetween(from, to);
-  if (piece.Mark) removed.Mark = LineMark(from.Line);
-  if (removed.Text.isEmpty() && piece.Text.isEmpty() && !piece.Mark) return to;
-  const bool wasModified = Modified();
-  undo_.resize(undo_.size() - undone_);
-  undone_ = 0;
-  if (cleanAt_ && *cleanAt_ > undo_.size()) cleanAt_.reset();
-  undo_.push_back({from, std::move(removed), piece, caret_, anchor_, false});
-  const TTextPos end = Apply(from, to, piece);
-  if (wasModified != Modified()) StatusChanged();
-  return end;
+  return document_->Replace(from, to, piece, {anchor_, caret_});
 }
 
 TTextPos TLinesEditor::EditText(TTextPos from, TTextPos to, const QString& text) {
@@ -463,47 +472,18 @@ void TLinesEditor::Type(const QString& text, bool typed) {
   const TTextPiece piece = TypedPiece(caret_, text);
   // A typed character right after the ones typed before joins their step,
   // so that one undo takes back what was typed in one go.
-  if (typed && from == to && undone_ == 0 && !undo_.empty() && !text.contains(u'\n') &&
-      (!cleanAt_ || *cleanAt_ != undo_.size())) {
-    TEdit& last = undo_.back();
-    if (last.Typed && last.Removed.Text.isEmpty() && EndOf(last.From, last.Inserted.Text) == from) {
-      last.Inserted.Append(piece);
-      MoveCaret(Apply(from, to, piece), false);
-      return;
-    }
-  }
-  const TTextPos end = EditPiece(from, to, piece);
-  if (typed && !text.contains(u'\n') && !undo_.empty()) undo_.back().Typed = true;
-  MoveCaret(end, false);
+  MoveCaret(document_->Replace(from, to, piece, {anchor_, caret_}, typed), false);
 }
 
 void TLinesEditor::Undo() {
-  if (!CanUndo()) return;
-  const bool wasModified = Modified();
-  const TEdit& step = undo_[undo_.size() - undone_ - 1];
-  Apply(step.From, EndOf(step.From, step.Inserted.Text), step.Removed);
-  ++undone_;
-  anchor_ = Clamped(step.AnchorBefore);
-  MoveCaret(Clamped(step.CaretBefore), true);
-  if (wasModified != Modified()) StatusChanged();
+  const std::optional<TSelectionState> before = document_->Undo();
+  if (!before) return;
+  anchor_ = Clamped(before->Anchor);
+  MoveCaret(Clamped(before->Caret), true);
 }
 
 void TLinesEditor::Redo() {
-  if (!CanRedo()) return;
-  const bool wasModified = Modified();
-  const TEdit& step = undo_[undo_.size() - undone_];
-  const TTextPos end = Apply(step.From, EndOf(step.From, step.Removed.Text), step.Inserted);
-  --undone_;
-  MoveCaret(end, false);
-  if (wasModified != Modified()) StatusChanged();
-}
-
-void TLinesEditor::ClearUndo() {
-  const bool wasModified = Modified();
-  undo_.clear();
-  undone_ = 0;
-  cleanAt_ = 0;
-  if (wasModified) StatusChanged();
+  if (const std::optional<TTextPos> end = document_->Redo()) MoveCaret(Clamped(*end), false);
 }
 
 void TLinesEditor::Copy() const {

@@ -1,8 +1,9 @@
-// The editing core the text controls share: a scroll area of lines drawn in
-// the cells of a fixed-width font, with its own caret, selection, keys,
-// mouse, input method and undo. What the lines are, how a line is painted
-// and what an edit carries besides its characters is the control's own
-// (the source panes, the merge window).
+// The editing core the text controls share: a view of a text document
+// (controls/editor/TextDocument.h) as a scroll area of lines drawn in the
+// cells of a fixed-width font, with its own caret, selection, keys, mouse
+// and input method. Edits and their undo go through the document. Which document it
+// shows, how a line is painted and what an edit carries besides its
+// characters is the control's own (the source panes, the merge window).
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -16,9 +17,12 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "controls/editor/TextDocument.h"
 
 class QPainter;
 
@@ -31,14 +35,6 @@ struct TLineAttr {
   QColor BC;  // background
   TFontStyles Style = 0;
   bool operator==(const TLineAttr&) const = default;
-};
-
-// A place in the text: a line and a character index in it (UTF-16 units,
-// as QString counts them), both 0-based.
-struct TTextPos {
-  int Line = 0;
-  int Index = 0;
-  auto operator<=>(const TTextPos&) const = default;
 };
 
 // Tab stops as columns; past the last one its interval repeats.
@@ -54,25 +50,6 @@ class TTabStops {
   int interval_ = 8;
 };
 
-// A line as the control shows it.
-struct TShownLine {
-  QString Text;
-  bool Tabs = false;
-};
-
-// What an edit removes or puts in: the characters, "\n" between lines, and
-// for a control whose characters have formats, one format number per
-// character ("\n" included: the format of the line end that starts the
-// next line, which that line shows while it is empty). Mark, when set, is
-// the line-end format of From's own line, which a piece beginning at a line
-// start may change.
-struct TTextPiece {
-  QString Text;
-  std::vector<uint16_t> Formats;
-  std::optional<uint16_t> Mark;
-  void Append(const TTextPiece& more);
-};
-
 // Columns of a line of Bytes in a code page whose ASCII bytes are
 // characters of their own; a UTF-8 sequence is one character (two for one
 // that needs a surrogate pair, as QString counts).
@@ -83,10 +60,7 @@ int ColumnsOfText(QStringView text, const TTabStops& tabs);
 // Line ends of pasted text as the controls keep them: "\n".
 QString WithLineFeeds(QString text);
 
-// Where Text, put in at From, ends.
-TTextPos EndOf(TTextPos from, const QString& text);
-
-class TLinesEditor : public QAbstractScrollArea {
+class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   Q_OBJECT
 
  public:
@@ -133,36 +107,37 @@ class TLinesEditor : public QAbstractScrollArea {
   TTextPos EditText(TTextPos from, TTextPos to, const QString& text);
   void Undo();
   void Redo();
-  bool CanUndo() const { return undone_ < undo_.size(); }
-  bool CanRedo() const { return undone_ > 0; }
+  bool CanUndo() const { return document_->CanUndo(); }
+  bool CanRedo() const { return document_->CanRedo(); }
   void Cut();
   virtual void Copy() const;
   virtual void Paste();
   void SelectAll();
 
  protected:
-  explicit TLinesEditor(QWidget* parent);
+  // Shows Document, which it keeps.
+  TLinesEditor(QWidget* parent, std::shared_ptr<TTextDocument> document);
+  ~TLinesEditor() override;
 
-  // --- What the control holds ---
+  TTextDocument& Document() { return *document_; }
+  const TTextDocument& Document() const { return *document_; }
 
-  // Lines held: an empty text may hold none.
-  virtual int Held() const = 0;
+  // --- What the control shows ---
+
+  // Lines held: at least one.
+  int Held() const { return document_->Count(); }
   virtual const TShownLine& Shown(int index) const = 0;
   // Columns of the widest line, tabs expanded.
   virtual int WidestColumns() const = 0;
-  // The text from From to To (ordered, both held), with its formats.
-  virtual TTextPiece PieceBetween(TTextPos from, TTextPos to) const = 0;
-  // Replaces the text from From to To by Piece; returns where it ends.
-  virtual TTextPos ReplacePiece(TTextPos from, TTextPos to, const TTextPiece& piece) = 0;
-  // The line-end format of Line (see TTextPiece).
-  virtual std::optional<uint16_t> LineMark(int) const { return std::nullopt; }
   // Text typed or pasted at At, in the format it takes there.
-  virtual TTextPiece TypedPiece(TTextPos, const QString& text) const { return {text, {}, {}}; }
+  virtual TTextPiece TypedPiece(TTextPos, const QString& text) const { return {text, {}}; }
   // Draws line Index at Y, columns First to Last in view.
   virtual void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) = 0;
   virtual QColor Background() const;
-  // The text changed: cached views and the scroll range follow.
-  virtual void TextChanged();
+  // The text changed: cached views and the scroll range follow. Replaced:
+  // the program replaced every line, and caret and scroll start afresh.
+  virtual void LinesChanged(const TTextChange& change);
+  virtual void LinesReplaced();
   // The font changed: what was measured in it is gone.
   virtual void MetricsChanged() {}
   // The tab stops changed: so did the columns of lines with tabs.
@@ -195,9 +170,9 @@ class TLinesEditor : public QAbstractScrollArea {
                   const std::function<TLineAttr(int)>& attr);
   // Moves the caret, taking the anchor along unless Select.
   void MoveCaret(TTextPos pos, bool select, bool keepColumn = false);
-  // The program replaced every line: caret, scroll and undo start afresh.
+  // Caret and scroll start afresh.
   void Reset();
-  void ClearUndo();
+  void ClearUndo() { document_->ClearUndo(); }
   // Typed or pasted text replaces the selection.
   void Type(const QString& text, bool typed);
   // Replaces the text from From to To by Piece as one step of the undo.
@@ -232,15 +207,9 @@ class TLinesEditor : public QAbstractScrollArea {
   bool fixedPitch_ = true;
 
  private:
-  // One step of the undo history: Removed was replaced by Inserted at From.
-  struct TEdit {
-    TTextPos From;
-    TTextPiece Removed;
-    TTextPiece Inserted;
-    TTextPos CaretBefore;
-    TTextPos AnchorBefore;
-    bool Typed = false;  // typing that the next typed character may join
-  };
+  void TextChanged(const TTextChange& change) override;
+  void TextReplaced() override;
+  void ModifiedChanged() override;
 
   TTextPos PosAt(const QPoint& point) const;
   // The characters of line Index (Length long) that the selection covers,
@@ -253,9 +222,8 @@ class TLinesEditor : public QAbstractScrollArea {
   TTextPos RowsAway(TTextPos pos, int rows);
   bool HandleMoveKey(QKeyEvent& event);
   bool HandleEditKey(QKeyEvent& event);
-  // Applies one replacement and moves the positions along.
-  TTextPos Apply(TTextPos from, TTextPos to, const TTextPiece& piece);
-  void AdjustPositions(TTextPos from, TTextPos to, TTextPos newEnd);
+  // Moves the places along with an edit.
+  void AdjustPositions(const TTextChange& change);
 
   bool readOnly_ = false;
   QBasicTimer caretBlink_;
@@ -264,11 +232,6 @@ class TLinesEditor : public QAbstractScrollArea {
   bool dragging_ = false;
   // The column vertical moves keep to, once one has begun.
   std::optional<int> wantedColumn_;
-  // Undone steps are at the end: undo_[size - undone_ ...].
-  std::vector<TEdit> undo_;
-  size_t undone_ = 0;
-  // The undo position where the text was last unmodified; none when no
-  // position is.
-  std::optional<size_t> cleanAt_ = 0;
+  std::shared_ptr<TTextDocument> document_;
   mutable std::array<std::optional<QFont>, 16> styledFonts_;
 };
