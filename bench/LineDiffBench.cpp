@@ -15,6 +15,7 @@
 
 #include "app/core/LineDiff.h"
 #include "app/core/MergeDocument.h"
+#include "base/Exceptions.h"
 #include "tests/app/core/LineDiffReference.h"
 #include "tests/app/core/LineDiffSampling.h"
 
@@ -183,9 +184,15 @@ void BM_BuildMergeLines(benchmark::State& state) {
   const TLineViews newViews(newLines.begin(), newLines.end());
   TDiffTokens map;
   TMergeLines lines;
-  for (auto _ : state) {
-    BuildMergeLines(oldViews, newViews, map, lines);
-    benchmark::DoNotOptimize(lines.Map.data());
+  try {
+    for (auto _ : state) {
+      BuildMergeLines(oldViews, newViews, map, lines);
+      benchmark::DoNotOptimize(lines.Map.data());
+    }
+  } catch (const Exception& error) {
+    // The styler refuses a string left open at a line's end, as the merge
+    // command does; the run goes on to the next benchmark.
+    state.SkipWithError(error.what());
   }
 }
 BENCHMARK(BM_BuildMergeLines)->Args({300000, sChange10})->Args({300000, sTurn2})->Unit(benchmark::kMillisecond);
