@@ -42,6 +42,9 @@
 #   BREVANT_START_BEFORE=program  another brevant_start_bench measured
 #                          inside beside it, for at most BEFORE_TIMEOUT
 #                          seconds a pair (120 unless set)
+#   KDIFF3_LIMIT=seconds   stop each KDiff3 run after that long (none unless
+#                          set; it takes minutes where every line differs);
+#                          such a run shows as "over N s"
 # Needs xvfb, xdotool and kdiff3 (apt-get install xvfb xdotool kdiff3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -91,9 +94,11 @@ check_pair() {
 # Runs a program until it has shown a window and then used no processor
 # time for a second; prints the milliseconds to its first mapped window,
 # to the last moment it worked, and its peak memory in KiB. A program that
-# ends before it shows a window (KDiff3 now and then) gives no figures.
+# ends before it shows a window (KDiff3 now and then) gives no figures; one
+# still working after LIMIT seconds (when set) is stopped and gives -1 for
+# both times.
 outside() {
-  local start pid ticks last=-1 changed mapped=0 now stat
+  local limit=${LIMIT:-} start pid ticks last=-1 changed mapped=0 now stat over=0
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
   pid=$!
@@ -105,12 +110,14 @@ outside() {
     if [ "$ticks" != "$last" ]; then last=$ticks; changed=$now; fi
     if [ "$mapped" = 0 ] && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then mapped=$now; fi
     [ "$mapped" != 0 ] && [ $((now - changed)) -gt 1000000000 ] && break
+    [ -n "$limit" ] && [ $((now - start)) -gt $((limit * 1000000000)) ] && { over=1; break; }
     sleep 0.02
   done
   local peak
   peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  if [ "$over" = 1 ]; then echo "-1 -1 $peak"; return; fi
   if [ "$mapped" = 0 ]; then echo "  ($1 ended before it showed a window)" >&2; return; fi
   echo "$(((mapped - start) / 1000000)) $(((changed - start) / 1000000)) $peak"
 }
@@ -122,7 +129,10 @@ best() {
 }
 
 figure() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
-seconds() { awk -v ms="$1" 'BEGIN { if (ms == "?") print "?"; else printf "%.2f s", ms / 1000 }'; }
+seconds() {
+  awk -v ms="$1" -v limit="${KDIFF3_LIMIT:-}" \
+    'BEGIN { if (ms == "?") print "?"; else if (ms < 0) printf "over %s s", limit; else printf "%.2f s", ms / 1000 }'
+}
 mib() { awk -v kb="$1" 'BEGIN { if (kb == "?") print "?"; else printf "%.0f MiB", kb / 1024 }'; }
 
 Xvfb -displayfd 3 -screen 0 1600x1000x24 3>"$work/display" >/dev/null 2>&1 &
@@ -146,8 +156,8 @@ measure() {
   for _ in $(seq "$rounds"); do
     outside "$brevant" "$new" "$old" >>"$out/brevant"
     [ -n "${BREVANT_BEFORE:-}" ] && outside "$BREVANT_BEFORE" "$new" "$old" >>"$out/before"
-    outside kdiff3 "$old" "$new" >>"$out/kdiff3"
-    outside kdiff3 -m "$old" "$new" -o "$work/merged.pas" >>"$out/kdiff3-merge"
+    LIMIT=${KDIFF3_LIMIT:-} outside kdiff3 "$old" "$new" >>"$out/kdiff3"
+    LIMIT=${KDIFF3_LIMIT:-} outside kdiff3 -m "$old" "$new" -o "$work/merged.pas" >>"$out/kdiff3-merge"
   done
   read -r b_map b_idle b_peak < <(best <"$out/brevant")
   read -r k_map k_idle k_peak < <(best <"$out/kdiff3")
