@@ -78,9 +78,10 @@ TDiffTokens SplitUnequal(const TDiffTokens& mergeMap, const Lines& oldLines, con
 }
 
 // The merge map of the two texts, their lines keyed side by side; false
-// when both are empty.
+// when both are empty, or when Stop was requested before it was found.
 template <class Lines, class Say>
-bool FindMergeMap(const Lines& oldLines, const Lines& newLines, TDiffTokens& mergeMap, const Say& say) {
+bool FindMergeMap(const Lines& oldLines, const Lines& newLines, TDiffTokens& mergeMap, const Say& say,
+                  std::stop_token stop = {}) {
   auto oldKeysSoon = std::async(std::launch::async, [&oldLines] {
     return LineKeys(oldLines, 0, static_cast<int32_t>(oldLines.size()) - 1);
   });
@@ -89,7 +90,7 @@ bool FindMergeMap(const Lines& oldLines, const Lines& newLines, TDiffTokens& mer
   mergeMap.clear();
   say("Find merge map ...");
   if (oldKeys.empty() && newKeys.empty()) return false;
-  CompareTokens(oldKeys, newKeys, mergeMap);
+  if (!CompareTokens(oldKeys, newKeys, mergeMap, std::move(stop))) return false;
   mergeMap = SplitUnequal(mergeMap, oldLines, newLines);
   return true;
 }
@@ -196,7 +197,7 @@ TRtfLine TMergeLines::Line(size_t line) const {
 }
 
 bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_ptr<const TTextFileLines> newText,
-                     TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress) {
+                     TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress, std::stop_token stop) {
   auto say = [&progress](const char* text) {
     if (progress) progress(text);
   };
@@ -206,7 +207,7 @@ bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_
   {
     const TLineViews oldLines = LineViews(*oldText);
     const TLineViews newLines = LineViews(*newText);
-    if (!FindMergeMap(oldLines, newLines, mergeMap, say)) {
+    if (!FindMergeMap(oldLines, newLines, mergeMap, say, std::move(stop))) {
       oldStyled.wait();
       newStyled.wait();
       return false;

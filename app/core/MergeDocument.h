@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,9 +91,11 @@ struct TMergeLines {
 // merge map, steps and failures, giving the document's lines instead of its
 // RTF text; the lines' bytes are the texts' own, shared. The texts are
 // styled on threads of their own while the lines are keyed and compared.
-// Lines is empty when false is returned.
+// Lines is empty when false is returned, which it also is when Stop is
+// requested before the lines are compared.
 bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_ptr<const TTextFileLines> newText,
-                     TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress = nullptr);
+                     TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress = nullptr,
+                     std::stop_token stop = {});
 // The same for texts of Lines, each ending with LF.
 bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
                      TMergeLines& lines, const TMergeProgress& progress = nullptr);
