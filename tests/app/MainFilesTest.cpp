@@ -422,7 +422,7 @@ TEST_F(MainFilesTest, AFileDeletedOnDiskIsMadeAgainOnlyWhenTheUserSaysSo) {
               NewPath() + " was deleted on disk after the new pane loaded or saved it. Save the pane's text to it, "
                           "which makes the file again, or cancel?");
     EXPECT_EQ(std::filesystem::exists(NewPath()), answer == TSaveAnswer::saSave);
-    if (answer == TSaveAnswer::saSave) EXPECT_EQ(ReadFileText(NewPath()), edited);
+    if (answer == TSaveAnswer::saSave) { EXPECT_EQ(ReadFileText(NewPath()), edited); }
     EXPECT_FALSE(std::filesystem::exists(NewPath() + ".000.bak")) << "no file, no backup";
     EXPECT_EQ(NewEditor(form)->Modified(), answer == TSaveAnswer::saCancel);
     EXPECT_TRUE(errors_.isEmpty());
