@@ -1,4 +1,9 @@
+// One comparison of two Pascal sources and what the main window shows of
+// it: the tree, the selected node's ranges and line maps, report and notes.
 #include "app/core/Comparison.h"
+
+#include "base/Finally.h"
+#include "model/DiffReport.h"
 
 TComparison::~TComparison() { Clear(); }
 
@@ -24,6 +29,25 @@ void TComparison::Clear() {
   tree_.reset();
   oldSrc_.reset();
   newSrc_.reset();
+}
+
+void TComparison::Report(const std::string& oldFileName, const std::string& newFileName,
+                         std::vector<std::string>& lines) const {
+  const std::vector<std::string> header = DiffReportHeader(oldFileName, newFileName);
+  lines.insert(lines.end(), header.begin(), header.end());
+  // Made apart from the header, which would otherwise count as something
+  // the report said, and hide a change that no declaration shows.
+  TReportLines report;
+  Finally append([&lines, &report] { lines.insert(lines.end(), report.begin(), report.end()); });
+  CompareSources(*oldSrc_, *newSrc_, report);
+  // Below a report, as quarnel prints them: where it may lack declarations.
+  if (report.empty()) return;
+  for (std::string& note : ReportNotes(*oldSrc_, oldFileName, *newSrc_, newFileName)) report.push_back(std::move(note));
+}
+
+std::vector<std::string> TComparison::Notes(const std::string& oldFileName, const std::string& newFileName) const {
+  if (tree_ == nullptr) return {};
+  return ParseNotes(*oldSrc_, oldFileName, *newSrc_, newFileName);
 }
 
 void TComparison::Select(const TQuarnelItem& item) {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/core/DiffTool.h"
 #include "app/core/LineDiff.h"
@@ -41,6 +43,15 @@ class TComparison {
   const TPasSrc* NewSrc() const { return newSrc_.get(); }
   // The difference tree of the last Run, or null.
   const TQuarnel* Tree() const { return tree_.get(); }
+
+  // The report window's text of the last Run, appended to Lines: the
+  // header, the difference report and below it the notes quarnel prints. An
+  // error on the way leaves in Lines what was made before it.
+  void Report(const std::string& oldFileName, const std::string& newFileName,
+              std::vector<std::string>& lines) const;
+  // The notes shown below the tree on parses that did not read their text
+  // cleanly; none without a tree.
+  std::vector<std::string> Notes(const std::string& oldFileName, const std::string& newFileName) const;
 
   // The selected node's lines in each source: nothing until a node is
   // selected.
