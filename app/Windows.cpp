@@ -1,3 +1,5 @@
+// The connections between the program's windows: the main window to the report
+// window, to the navigator and to the merge windows.
 #include "app/Windows.h"
 
 #include <QPointer>

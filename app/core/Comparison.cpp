@@ -1,3 +1,5 @@
+// Running one comparison of two sources, selecting a node of its tree and
+// building the line maps of the Diff View and the merge.
 #include "app/core/Comparison.h"
 
 TComparison::~TComparison() { Clear(); }
