@@ -18,12 +18,9 @@ class TTextCodec {
  public:
   // The ANSI code page of the sources (AnsiCodePageName).
   static TTextCodec Ansi();
-  static TTextCodec Latin1() { return TTextCodec("ISO-8859-1"); }
-  // The ANSI code page when `bytes` are valid in it, else Latin-1; Text
-  // receives the decoded bytes.
-  static TTextCodec For(std::string_view bytes, QString& text);
-  // The same choice without the text: the bytes are tried a piece at a
-  // time, so that a large file costs no copy of its characters.
+  static TTextCodec Latin1();
+  // The ANSI code page when `bytes` are valid in it, else Latin-1
+  // (CodePageOf).
   static TTextCodec For(std::string_view bytes);
 
   explicit TTextCodec(std::string codePage);

@@ -13,6 +13,9 @@
 
 #include "platform/FileReading.h"
 
+// The UTF-8 byte-order mark.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 struct TLineEndedText {
   // The file started with the UTF-8 byte-order mark, which is not part of
   // the first line.

@@ -29,37 +29,28 @@ TEST(TextCodec, ChoosesTheAnsiCodePageOrLatin1) {
   };
   for (const auto& c : cases) {
     CodePageGuard guard(c.codePage);
-    QString text;
-    const TTextCodec codec = TTextCodec::For(c.bytes, text);
+    const TTextCodec codec = TTextCodec::For(c.bytes);
     EXPECT_EQ(codec.CodePage(), c.chosen) << c.codePage << " " << c.bytes;
+    QString text;
+    EXPECT_TRUE(codec.TryDecode(c.bytes, text)) << c.codePage << " " << c.bytes;
     EXPECT_EQ(text, c.text) << c.codePage << " " << c.bytes;
-    EXPECT_EQ(codec.Decode(c.bytes), c.text) << c.codePage << " " << c.bytes;
     EXPECT_EQ(codec.Encode(text), c.bytes) << "round trip in " << c.chosen;
   }
 }
 
-// The choice made without the characters looks at every piece of a large
-// text: a byte the code page rejects far into it still chooses Latin-1.
-TEST(TextCodec, ChoosesTheSameWithoutTheText) {
-  std::string large;
-  while (large.size() < 300'000) large += "x := 'caf\xC3\xA9';\n";
-  struct Case {
-    const char* codePage;
-    std::string bytes;
-  } cases[] = {
-      {"UTF-8", ""},
-      {"UTF-8", "caf\xE9"},
-      {"UTF-8", large},
-      {"UTF-8", large + "\xE9\n" + large},
-      {"UTF-8", large.substr(0, 200'000) + "\xC3"},
-      {"CP1251", large},
-      {"NO-SUCH-CODEPAGE", "a"},
+// The code page is chosen by the bytes' validity alone: a text the choice
+// gives UTF-8 is one Qt decodes without an error, and the other way round.
+TEST(TextCodec, ChoosesUtf8ExactlyWhereItDecodes) {
+  const std::string cases[] = {
+      "caf\xC3\xA9",     "\xEF\xBF\xBE",     "\xF4\x8F\xBF\xBF", "\xC0\x80",         "\xE0\x9F\xBF",
+      "\xED\xA0\x80",   "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "cut \xC3",
+      "\xE2\x28\xA1",   "\xFF",
   };
-  for (const auto& c : cases) {
-    CodePageGuard guard(c.codePage);
+  CodePageGuard guard("UTF-8");
+  for (const std::string& bytes : cases) {
     QString text;
-    EXPECT_EQ(TTextCodec::For(c.bytes).CodePage(), TTextCodec::For(c.bytes, text).CodePage())
-        << c.codePage << " " << c.bytes.size();
+    EXPECT_EQ(TTextCodec::For(bytes).IsUtf8(), TTextCodec("UTF-8").TryDecode(bytes, text))
+        << testing::PrintToString(bytes);
   }
 }
 
