@@ -41,6 +41,7 @@
 #include "tests/app/SaveQuestions.h"
 #include "tests/app/ShownFolder.h"
 #include "tests/app/WindowParts.h"
+#include "tests/app/core/MergeDocumentReference.h"
 #include "tests/support/StartedLibrary.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -82,8 +83,8 @@ std::vector<std::string> Shown(const TMergeEditForm& form) {
 std::string DocumentOf(const TTextLines& oldLines, const TTextLines& newLines) {
   TDiffTokens map;
   TTextLines document;
-  EXPECT_TRUE(BuildMergeDocument(oldLines, newLines, map, document));
-  return MergeDocumentText(document);
+  EXPECT_TRUE(reference::BuildMergeDocument(oldLines, newLines, map, document));
+  return reference::MergeDocumentText(document);
 }
 
 std::string MergedDocument() {
