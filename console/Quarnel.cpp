@@ -31,7 +31,32 @@ const char* const kUsage[] = {
     "    if oldpath not present - compare with newpath/*.~pa",
 };
 
+// File attributes of the search, as the Windows file search knew them.
+constexpr int faReadOnly = 0x01;
+constexpr int faHidden = 0x02;
+constexpr int faSysFile = 0x04;
+constexpr int faDirectory = 0x10;
+constexpr int faArchive = 0x20;
+
 constexpr int kAllFiles = faReadOnly | faHidden | faSysFile | faArchive;
+
+bool IsRealFolderEntry(const std::string& name) { return name != "." && name != ".."; }
+
+// Appends prefix + name for every entry that matches PathMask (folders, with
+// a "/" after them, only when Attributes holds faDirectory).
+void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int attributes) {
+  const size_t slash = pathMask.find_last_of('/');
+  const std::string prefix = slash == std::string::npos ? "" : AddBackslash(pathMask.substr(0, slash + 1));
+  const std::string mask = slash == std::string::npos ? pathMask : pathMask.substr(slash + 1);
+  const bool folders = (attributes & faDirectory) != 0;
+  for (const std::string& name : ListFolder(prefix, mask, folders)) {
+    if (folders && DirectoryExists(prefix + name)) {
+      if (IsRealFolderEntry(name)) list.push_back(prefix + name + "/");
+    } else {
+      list.push_back(prefix + name);
+    }
+  }
+}
 
 // A listed file with its name folded to upper case once, for ordering and
 // matching without folding it again at every comparison.
@@ -221,34 +246,16 @@ bool PrintFolderError(const std::string& folder, std::ostream& out) {
   return true;
 }
 
-}  // namespace
-
-bool IsRealFolderEntry(const std::string& name) { return name != "." && name != ".."; }
-
-int IndexOfFileName(const std::string& name, const std::vector<std::string>& list) {
-  for (size_t i = 0; i < list.size(); ++i)
-    if (ascii::Equal(ExtractFileName(list[i]), name)) return static_cast<int>(i);
-  return -1;
-}
-
-void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int attributes) {
-  const size_t slash = pathMask.find_last_of('/');
-  const std::string prefix = slash == std::string::npos ? "" : AddBackslash(pathMask.substr(0, slash + 1));
-  const std::string mask = slash == std::string::npos ? pathMask : pathMask.substr(slash + 1);
-  const bool folders = (attributes & faDirectory) != 0;
-  for (const std::string& name : ListFolder(prefix, mask, folders)) {
-    if (folders && DirectoryExists(prefix + name)) {
-      if (IsRealFolderEntry(name)) list.push_back(prefix + name + "/");
-    } else {
-      list.push_back(prefix + name);
-    }
-  }
-}
-
+// Compares one pair of files named on the command line (any file but a
+// folder, read to its end) and prints its report; prints nothing when
+// either name does not exist or the two are equivalent, and raises the
+// reason when a file cannot be read.
 void CompareFiles(const std::string& newFile, const std::string& oldFile, const TOutput& output) {
   const TFilePair pair{newFile, oldFile, TPairFile::pfNamed, TPairFile::pfNamed};
   PrintReport(pair, ReportPair(pair), output);
 }
+
+}  // namespace
 
 unsigned ThreadsToUse() {
   // QUARNEL_THREADS=1 gives the plain single-threaded run.

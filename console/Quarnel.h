@@ -24,24 +24,3 @@ int RunQuarnel(const std::vector<std::string>& args, const TOutput& output, unsi
 // The threads of a folder comparison: QUARNEL_THREADS when it holds a
 // positive number, else every core the process may run on.
 unsigned ThreadsToUse();
-
-// Compares one pair of files named on the command line (any file but a
-// folder, read to its end) and prints its report; prints nothing when
-// either name does not exist or the two are equivalent, and raises the
-// reason when a file cannot be read.
-void CompareFiles(const std::string& newFile, const std::string& oldFile, const TOutput& output);
-
-// File attributes of the search, as the Windows file search knew them.
-constexpr int faReadOnly = 0x01;
-constexpr int faHidden = 0x02;
-constexpr int faSysFile = 0x04;
-constexpr int faDirectory = 0x10;
-constexpr int faArchive = 0x20;
-
-// Appends prefix + name for every entry that matches PathMask (folders, with
-// a "/" after them, only when Attributes holds faDirectory).
-void ListFiles(std::vector<std::string>& list, const std::string& pathMask, int attributes);
-bool IsRealFolderEntry(const std::string& name);
-// The index of the first entry whose file-name part equals Name (ASCII
-// case-insensitive), or -1.
-int IndexOfFileName(const std::string& name, const std::vector<std::string>& list);

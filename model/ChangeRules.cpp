@@ -1,3 +1,6 @@
+// The change rules: when a declaration, a variable's value, a routine's body,
+// a class's heritage or an initialization part counts as changed, and when the
+// text changed where no declaration shows it.
 #include "model/ChangeRules.h"
 
 #include "base/AsciiCase.h"

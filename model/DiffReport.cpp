@@ -66,6 +66,16 @@ void ClassLine(std::string_view sign, const TidClass& c, TReportSink& out) {
   else out.Add({sign, c.Kind, " ", c.Name, "(", c.Ancestors, ")"});
 }
 
+// The section routines, each adding its lines without a heading.
+void CompareTypes(const TAid<TidType>& oldList, const TAid<TidType>& newList, TReportSink& out);
+void CompareClasses(const TAid<TidClass>& oldList, const TAid<TidClass>& newList, TReportSink& out);
+void CompareFields(const TAid<TidField>& oldList, const TAid<TidField>& newList, TReportSink& out);
+void CompareMethods(const TAid<TidProc>& oldList, const TAid<TidProc>& newList, TReportSink& out);
+void CompareProperties(const TAid<TidProp>& oldList, const TAid<TidProp>& newList, TReportSink& out);
+void CompareRoutines(const TAid<TidProc>& oldList, const TAid<TidProc>& newList, TReportSink& out);
+void CompareVars(const TAid<TidVar>& oldList, const TAid<TidVar>& newList, TReportSink& out);
+void CompareConsts(const TAid<TidVar>& oldList, const TAid<TidVar>& newList, TReportSink& out);
+
 // The sections of the report; Said tells whether a line was reported before.
 void ReportSections(const TPasSrc& oldSrc, const TPasSrc& newSrc, TReportSink& out, bool said) {
   const auto section = [&](const char* heading, auto compare) {
@@ -100,9 +110,7 @@ void TReportLinesSink::Add(std::initializer_list<std::string_view> pieces) {
   for (const std::string_view piece : pieces) line += piece;
 }
 
-std::string FormatAncestors(const std::string& ancestors) {
-  return ancestors.empty() ? "" : "(" + ancestors + ")";
-}
+namespace {
 
 void CompareTypes(const TAid<TidType>& oldList, const TAid<TidType>& newList, TReportSink& out) {
   ComparePasses(
@@ -170,6 +178,8 @@ void CompareVars(const TAid<TidVar>& oldList, const TAid<TidVar>& newList, TRepo
 void CompareConsts(const TAid<TidVar>& oldList, const TAid<TidVar>& newList, TReportSink& out) {
   CompareVarList(oldList, newList, " - change value", out);
 }
+
+}  // namespace
 
 void CompareSources(const TPasSrc& oldSrc, const TPasSrc& newSrc, TReportLines& report) {
   const bool said = !report.empty();

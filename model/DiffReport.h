@@ -37,16 +37,3 @@ class TReportLinesSink final : public TReportSink {
 void CompareSources(const TPasSrc& oldSrc, const TPasSrc& newSrc, TReportLines& report);
 // The same into Out, as though nothing had been reported before.
 void CompareSources(const TPasSrc& oldSrc, const TPasSrc& newSrc, TReportSink& out);
-
-// The section routines, each adding its lines without a heading.
-void CompareTypes(const TAid<TidType>& oldList, const TAid<TidType>& newList, TReportSink& out);
-void CompareClasses(const TAid<TidClass>& oldList, const TAid<TidClass>& newList, TReportSink& out);
-void CompareFields(const TAid<TidField>& oldList, const TAid<TidField>& newList, TReportSink& out);
-void CompareMethods(const TAid<TidProc>& oldList, const TAid<TidProc>& newList, TReportSink& out);
-void CompareProperties(const TAid<TidProp>& oldList, const TAid<TidProp>& newList, TReportSink& out);
-void CompareRoutines(const TAid<TidProc>& oldList, const TAid<TidProc>& newList, TReportSink& out);
-void CompareVars(const TAid<TidVar>& oldList, const TAid<TidVar>& newList, TReportSink& out);
-void CompareConsts(const TAid<TidVar>& oldList, const TAid<TidVar>& newList, TReportSink& out);
-
-// "(" + Ancestors + ")", or nothing when there are none.
-std::string FormatAncestors(const std::string& ancestors);

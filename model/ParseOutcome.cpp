@@ -1,3 +1,5 @@
+// What a parse could not read: keeping its errors, and the notes that say
+// where, as a compiler would.
 #include "model/ParseOutcome.h"
 
 #include "parser/ParserErrors.h"

@@ -76,29 +76,6 @@ void MergeIds(const TAid<T>& a, const TAid<T>& b, TOnlyA onlyA, TBoth both, TOnl
     if (LacksBefore(a, i, *b[j])) onlyB(*b[j]);
 }
 
-// The records of sorted A whose names are absent from sorted B, in A's order.
-template <class T>
-std::vector<T*> SubtractIds(const TAid<T>& a, const TAid<T>& b) {
-  std::vector<T*> result;
-  MergeIds(a, b, [&](T& rec) { result.push_back(&rec); }, [](T&, T&) {}, [](T&) {});
-  return result;
-}
-
-// The records of sorted A and B whose names occur in both, as parallel
-// lists in name order.
-template <class T>
-std::pair<std::vector<T*>, std::vector<T*>> IntersectIds(const TAid<T>& a, const TAid<T>& b) {
-  std::pair<std::vector<T*>, std::vector<T*>> result;
-  MergeIds(
-      a, b, [](T&) {},
-      [&](T& ra, T& rb) {
-        result.first.push_back(&ra);
-        result.second.push_back(&rb);
-      },
-      [](T&) {});
-  return result;
-}
-
 // A name as the sort compares it: its first sixteen upper-cased bytes as two
 // numbers (zero-padded, the first byte highest) decide most comparisons
 // without reading the name; Index is the record's place in its list.
@@ -178,11 +155,6 @@ void SortIds(TAid<T>& list) {
         return static_cast<int>(TidName::Compare(*l[i], *l[j]));
       },
       static_cast<int>(list.size()));
-}
-
-template <class T>
-void FreeIdList(TAid<T>& list) {
-  list.clear();
 }
 
 // The model fills itself from the parser through the declaration sink.

@@ -31,17 +31,6 @@ std::string_view TCoCoScanner::GetString(int32_t pos, int32_t len) const {
   return {Buf + pos, static_cast<size_t>(end - pos)};
 }
 
-void TCoCoScanner::ReadLine(int32_t& pos, std::string& s, bool& atEnd) const {
-  const int32_t start = pos;
-  int32_t end = pos;  // the terminating character
-  char c;
-  while ((c = CharAt(end)) != '\0' && c != LF && c != CR) ++end;
-  s.assign(GetString(start, end - start));
-  atEnd = s.empty() && c == '\0';
-  pos = end < INT32_MAX ? end + 1 : end;  // past it, but never past the 32-bit range
-  if (c == CR && CharAt(pos) == LF) ++pos;
-}
-
 std::string TCoCoScanner::GetComments() {
   std::string s;
   for (size_t i = CommentBase; i < Comments.size(); ++i)

@@ -108,12 +108,8 @@ class TCoCoScanner {
     Ch = c;
   }
 
-  // Reads the raw line at Pos up to CR, LF or #0 and moves Pos past its end.
-  void ReadLine(int32_t& pos, std::string& s, bool& atEnd) const;
-
   // Len bytes from Pos in source case, cut at the end of the buffer.
   std::string_view GetString(int32_t pos, int32_t len) const;
-  std::string_view CopySource(int32_t pos, int32_t len) const { return GetString(pos, len); }
   std::string_view GetTokenText() const { return GetString(T.Pos, T.Len); }
 
   // The texts of all listed comments joined; empties the list.

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,7 +18,6 @@
 class TDefines {
  public:
   TDefines() = default;
-  TDefines(std::initializer_list<std::string> symbols) : TDefines(std::vector<std::string>(symbols)) {}
   // A caller's list, entries as given (one name may stand twice).
   TDefines(const std::vector<std::string>& symbols);
 
@@ -39,11 +37,8 @@ class TDefines {
   // times; their order does not count).
   void RestoreVersion(uint64_t version) { version_ = version; }
 
-  size_t size() const { return live_; }
-  bool empty() const { return live_ == 0; }
   // The entries in list order.
   std::vector<std::string> Symbols() const;
-  bool operator==(const TDefines& other) const { return Symbols() == other.Symbols(); }
 
  private:
   void Compact();

@@ -100,7 +100,7 @@ const std::array<TKnownSpelling, kTokenKindCount> kKnownSpellings = [] {
 size_t TOp4Parser::ScanCounted() {
   const size_t logBegin = ScanLogSize();
   const int32_t from = Pos;
-  GetWithRegister(Sym);
+  Get(Sym);
   const int64_t scanned = int64_t{Pos} - from;
   ScannedBytes += scanned;
   CountTrialWork(scanned);
@@ -335,7 +335,7 @@ void TOp4Parser::SumRemainingTokens() {
   };
   const auto scan = [&] {
     const size_t logBegin = ScanLogSize();
-    GetWithRegister(Sym);
+    Get(Sym);
     CutScanLog(logBegin);
   };
   for (;;) {

@@ -216,7 +216,6 @@ class TOp4Parser : public TOp4Scanner {
   void TryKeep();
   int32_t TryState() const;
   void SetTryState(int32_t alternative);
-  TParserState SaveState() const;
   void SaveStateTo(TParserState& s) const;
 
   // How the alternative that parsed cleanly in its trial is taken. Reparse:

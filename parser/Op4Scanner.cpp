@@ -408,7 +408,6 @@ const std::array<uint32_t, 256> kByteRegister = [] {
 // tkIdent. Where sixteen bytes from Start lie inside the text, the test
 // that finds the end of most identifiers also hands their letters to the
 // keyword lookup, which reads them no second time.
-template <bool kRegister>
 [[gnu::always_inline]] inline int32_t IdentifierEnd(const unsigned char* text, int32_t start, int32_t len, int32_t& kind,
                                                     [[maybe_unused]] TOp4Scanner::TTextRegister& reg) {
 #ifdef __SSE2__
@@ -421,7 +420,7 @@ template <bool kRegister>
     }
     const int32_t length = std::countr_zero(others);
     kind = KeywordKindOfVector(v, length);
-    if constexpr (kRegister) reg = {start, length, UpperRegister16(v, length)};
+    reg = {start, length, UpperRegister16(v, length)};
     return start + length;
   }
 #endif
@@ -615,6 +614,13 @@ class TOp4Scanner::TCursor {
   int32_t len_;
 };
 
+void TOp4Scanner::PassComments() {
+  // Get passes the blanks between comments. An incomplete comment runs to
+  // the end of the text, where no comment follows.
+  while (Comment() && TCursor(*this).OpensComment()) {
+  }
+}
+
 // The common tokens: blanks and line ends before them, then an identifier,
 // a token of one or two characters, an integer, a character code or a
 // simple string. The cursor stays in registers (the line count in the
@@ -624,19 +630,7 @@ class TOp4Scanner::TCursor {
 // an integer before "..", a string with a doubled quote or over lines, the
 // end) is handed to GetAny from where the blanks ended, a state it could
 // have reached itself.
-void TOp4Scanner::Get(int32_t& kind) { GetToken<false>(kind); }
-
-void TOp4Scanner::GetWithRegister(int32_t& kind) { GetToken<true>(kind); }
-
-void TOp4Scanner::PassComments() {
-  // Get passes the blanks between comments. An incomplete comment runs to
-  // the end of the text, where no comment follows.
-  while (Comment() && TCursor(*this).OpensComment()) {
-  }
-}
-
-template <bool kRegister>
-[[gnu::always_inline]] inline void TOp4Scanner::GetToken(int32_t& kind) {
+void TOp4Scanner::Get(int32_t& kind) {
   const auto* text = reinterpret_cast<const unsigned char*>(Buf);
   const int32_t len = BufLen;
   int32_t pos = Pos;
@@ -658,14 +652,14 @@ template <bool kRegister>
     }
     start = pos;
     if (lead == tkIdent) {  // the commonest token first
-      pos = IdentifierEnd<kRegister>(text, start, len, kind, LaText);
+      pos = IdentifierEnd(text, start, len, kind, LaText);
       break;
     }
     if (lead == kLeadMayOpen) lead = MayOpenLead(text, pos, len);
     if (lead != kLeadAny && lead < kLeadBlank) {
       ++pos;
       kind = lead;
-      if constexpr (kRegister) LaText = {start, 1, kByteRegister[text[start]]};
+      LaText = {start, 1, kByteRegister[text[start]]};
       break;
     }
     if (lead != kLeadComment && lead != kLeadAny && (pos = ShortTokenEnd(lead, text, start, len, kind)) >= 0) break;

@@ -39,10 +39,6 @@ class TOp4Scanner : public TCoCoScanner {
   // Comment without recording the comment: only the text is passed over.
   bool PassComment();
 
-  // Skips blanks and comments, moves La into T and scans the next token
-  // into La; Kind receives its kind.
-  void Get(int32_t& kind);
-
   // The token checksum's register of a token's text upper-cased (CRC-32
   // without final inversion), for the token of Len bytes at Pos.
   struct TTextRegister {
@@ -50,13 +46,14 @@ class TOp4Scanner : public TCoCoScanner {
     int32_t Len = 0;
     uint32_t Register = 0;
   };
-  // Set by GetWithRegister for the identifiers and tokens of one character
+  // Set by Get for the identifiers and tokens of one character
   // it scans on its common path, where the text is at hand. It holds for a
   // token of the same place and length in the same text, as a rewind may
   // bring back, and is dropped when another text is attached.
   TTextRegister LaText;
-  // Get that also sets LaText where it can.
-  void GetWithRegister(int32_t& kind);
+  // Skips blanks and comments, moves La into T and scans the next token
+  // into La; Kind receives its kind. Sets LaText where it can.
+  void Get(int32_t& kind);
 
   // The keyword kind of the identifier just scanned, or tkIdent.
   int32_t CheckKeyword() const;
@@ -78,8 +75,6 @@ class TOp4Scanner : public TCoCoScanner {
   [[gnu::noinline]] void GetAny(int32_t& kind);
   // Passes the comment at Ch and those that follow it directly.
   [[gnu::noinline]] void PassComments();
-  template <bool kRegister>
-  void GetToken(int32_t& kind);
   void SourceChanged() override { LaText = {}; }
   int32_t Scan(int state);  // state: a TScanState
 };

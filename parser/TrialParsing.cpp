@@ -2,12 +2,6 @@
 // options that one look-ahead token cannot decide.
 #include "parser/Op4Parser.h"
 
-TParserState TOp4Parser::SaveState() const {
-  TParserState s;
-  SaveStateTo(s);
-  return s;
-}
-
 // Fills the entry in place: a copy assembled elsewhere would be stored and
 // loaded again in pieces of other widths, which stalls.
 void TOp4Parser::SaveStateTo(TParserState& s) const {

@@ -68,6 +68,10 @@ char DateSeparator() {
   return '/';
 }
 
+namespace {
+
+// The field order of the locale's short date format ("%d.%m.%Y" gives
+// "DMY"); "MDY" when the locale has none.
 std::string ShortDateOrder() {
   std::string order;
   const std::string f = LocaleDateFormat();
@@ -80,6 +84,8 @@ std::string ShortDateOrder() {
   }
   return order.size() == 3 ? order : "MDY";
 }
+
+}  // namespace
 
 std::string ShortDateFormatOf(const std::string& strftimeFormat) {
   std::string format;

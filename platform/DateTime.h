@@ -11,10 +11,9 @@ using TDateTime = double;
 TDateTime EncodeDate(int year, int month, int day);
 void DecodeDate(TDateTime date, int& year, int& month, int& day);
 
-// The separator and field order of the locale's short date format
-// ("%d.%m.%Y" gives '.', "DMY"); "/" and "MDY" when the locale has none.
+// The separator of the locale's short date format ("%d.%m.%Y" gives '.');
+// "/" when the locale has none.
 char DateSeparator();
-std::string ShortDateOrder();
 
 // The locale's short date format in the class library's notation: "d" and
 // "dd" for the day, "m" and "mm" for the month, "yy" and "yyyy" for the

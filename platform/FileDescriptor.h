@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <optional>
 #include <string>
-#include <utility>
 
 class FileDescriptor {
  public:
@@ -20,8 +19,6 @@ class FileDescriptor {
   FileDescriptor& operator=(const FileDescriptor&) = delete;
 
   int get() const { return fd_; }
-  // Hands the descriptor over, for a close whose result matters.
-  int release() { return std::exchange(fd_, -1); }
   // Closes the descriptor held and takes Fd.
   void reset(int fd) {
     if (fd_ >= 0) ::close(fd_);

@@ -141,10 +141,6 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
   PutValue(name, REG_SZ, value + '\0');
 }
 
-void TRegistry::WriteExpandString(const std::string& name, const std::string& value) {
-  PutValue(name, REG_EXPAND_SZ, value + '\0');
-}
-
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
   std::string data(4, '\0');
@@ -154,10 +150,6 @@ void TRegistry::WriteInteger(const std::string& name, int32_t value) {
 
 void TRegistry::WriteBool(const std::string& name, bool value) {
   WriteInteger(name, value ? 1 : 0);
-}
-
-void TRegistry::WriteBinaryData(const std::string& name, const void* buffer, size_t size) {
-  PutValue(name, REG_BINARY, std::string(static_cast<const char*>(buffer), size));
 }
 
 long TRegistry::QueryValue(const std::string& name, uint32_t* type, void* data, uint32_t* size) {

@@ -34,7 +34,6 @@ class TRegistry {
   TRegistry(const TRegistry&) = delete;
   TRegistry& operator=(const TRegistry&) = delete;
 
-  HKEY RootKey() const { return rootKey_; }
   void SetRootKey(HKEY rootKey);  // closes the current key
 
   // Key arguments: one that begins with "\" is taken from the root, any other
@@ -57,10 +56,8 @@ class TRegistry {
   int GetDataSize(const std::string& name);  // -1 when there is no such value
   void GetValueNames(std::vector<std::string>& names);
   void WriteString(const std::string& name, const std::string& value);
-  void WriteExpandString(const std::string& name, const std::string& value);
   void WriteInteger(const std::string& name, int32_t value);
   void WriteBool(const std::string& name, bool value);  // the integer 0 or 1
-  void WriteBinaryData(const std::string& name, const void* buffer, size_t size);
 
   // The system's raw query of a value of the current key: Type and Size are
   // set when given; Data (of *Size bytes) receives the bytes. Returns

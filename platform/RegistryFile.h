@@ -52,18 +52,9 @@ struct RegKey {
     std::vector<uint32_t> Slots;
     size_t Covered = 0;  // the values it holds: Values[0] to Values[Covered - 1]
   };
-  // Held apart, so that a key without one stays small; a copy of a key
-  // makes its own when it needs one.
+  // Held apart, so that a key without one stays small.
   struct ValueIndex {
     std::unique_ptr<ValueTable> Table;
-    ValueIndex() = default;
-    ValueIndex(const ValueIndex&) {}
-    ValueIndex& operator=(const ValueIndex&) {
-      Table.reset();
-      return *this;
-    }
-    ValueIndex(ValueIndex&&) noexcept = default;
-    ValueIndex& operator=(ValueIndex&&) noexcept = default;
   };
 
   size_t IndexOfValue(std::string_view name) const;  // Values.size() when absent
@@ -130,8 +121,6 @@ std::string DefaultRegistryFileName();
 class RegistryStore {
  public:
   explicit RegistryStore(std::string fileName);
-
-  const std::string& FileName() const { return fileName_; }
 
   // The current tree, re-read when the file changed on disk since the last
   // look. Inside a change, the tree being changed.

@@ -15,12 +15,6 @@
 #include "platform/FileDescriptor.h"
 #include "base/AsciiCase.h"
 
-std::string EncodeVersionBlock(const TVersionBlockSource& source) {
-  std::string block(EncodeVersionBlock(source, nullptr), '\0');
-  EncodeVersionBlock(source, block.data());
-  return block;
-}
-
 bool QueryVersionValue(std::string_view block, std::string_view subBlock, std::string_view& value) {
   if (!block.starts_with("QVB1")) return false;
   block.remove_prefix(4);

@@ -100,8 +100,6 @@ constexpr size_t EncodeVersionBlock(const TVersionBlockSource& source, char* out
   return size;
 }
 
-std::string EncodeVersionBlock(const TVersionBlockSource& source);
-
 // The data at SubBlock (paths compare without regard to ASCII case); false
 // when the block has no such entry or is malformed before it.
 bool QueryVersionValue(std::string_view block, std::string_view subBlock, std::string_view& value);

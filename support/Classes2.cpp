@@ -4,14 +4,10 @@
 
 #include <algorithm>
 
-#include "base/AsciiCase.h"
 #include "base/Exceptions.h"
 #include "support/Startup.h"
 
 std::unique_ptr<TAppRegistry> AppRegistry;
-std::unique_ptr<TClassList> ClassList;
-std::string (*GetComponentPath)(const TComponent* component) = DefaultComponentPath;
-const std::array<unsigned char, 256>& AnsiLowerTable = ascii::kLower;
 
 namespace {
 
@@ -113,6 +109,20 @@ bool TWinRegistry::ReadBoolDef(const std::string& name, bool defaultValue) {
   return ReadIntegerDef(name, defaultValue ? 1 : 0) != 0;
 }
 
+namespace {
+
+TRegDataType RegDataTypeOf(uint32_t systemType) {
+  switch (systemType) {
+    case REG_SZ: return TRegDataType::rdString;
+    case REG_EXPAND_SZ: return TRegDataType::rdExpandString;
+    case REG_DWORD: return TRegDataType::rdInteger;
+    case REG_BINARY: return TRegDataType::rdBinary;
+    default: return TRegDataType::rdUnknown;
+  }
+}
+
+}  // namespace
+
 uint32_t TWinRegistry::QueryValueRaw(const std::string& name, void* buffer, TRegDataType& dataType,
                                      uint32_t bufferSize) {
   uint32_t systemType = 0;
@@ -123,16 +133,6 @@ uint32_t TWinRegistry::QueryValueRaw(const std::string& name, void* buffer, TReg
   }
   dataType = RegDataTypeOf(systemType);
   return size;
-}
-
-TRegDataType RegDataTypeOf(uint32_t systemType) {
-  switch (systemType) {
-    case REG_SZ: return TRegDataType::rdString;
-    case REG_EXPAND_SZ: return TRegDataType::rdExpandString;
-    case REG_DWORD: return TRegDataType::rdInteger;
-    case REG_BINARY: return TRegDataType::rdBinary;
-    default: return TRegDataType::rdUnknown;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -158,7 +158,9 @@ bool TAppRegistry::OpenAppKey(const std::string& key, bool canCreate) {
 }
 
 // ---------------------------------------------------------------------------
-// Component keys and the class list
+// Component keys
+
+namespace {
 
 std::string DefaultComponentPath(const TComponent* component) {
   if (!component) return "";
@@ -168,6 +170,6 @@ std::string DefaultComponentPath(const TComponent* component) {
   return owner ? AddKeyBackslash(DefaultComponentPath(owner)) + name : name;
 }
 
-void TClassList::Clear() {
-  while (!items_.empty()) items_.erase(items_.begin());
-}
+}  // namespace
+
+std::string (*GetComponentPath)(const TComponent* component) = DefaultComponentPath;

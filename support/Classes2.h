@@ -12,7 +12,6 @@
 // key RegistryKey ("\Software\Quarnel\Brevant").
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +54,6 @@ class TWinRegistry : public TRegistry {
                          uint32_t bufferSize);
 };
 
-TRegDataType RegDataTypeOf(uint32_t systemType);
-
 class TAppRegistry : public TWinRegistry {
  public:
   // Over the user's settings file (DefaultRegistryFileName); creates the
@@ -91,33 +88,7 @@ class TComponent {
   virtual bool IsForm() const = 0;
 };
 
-// A form's key is its class name, whoever owns it; any other component's key
-// is its owner's key, "\" and its name (its class name when unnamed).
-std::string DefaultComponentPath(const TComponent* component);
+// The key of a component: a form's key is its class name, whoever owns it;
+// any other component's key is its owner's key, "\" and its name (its class
+// name when unnamed).
 extern std::string (*GetComponentPath)(const TComponent* component);
-
-// Entry n is the lower-case form of the byte n (ASCII letters only, as
-// everywhere in the system).
-extern const std::array<unsigned char, 256>& AnsiLowerTable;
-
-// A list that owns its objects: clearing frees them from the front.
-class TClassList {
- public:
-  TClassList() = default;
-  ~TClassList() { Clear(); }
-  TClassList(const TClassList&) = delete;
-  TClassList& operator=(const TClassList&) = delete;
-
-  template <typename T>
-  void Add(std::unique_ptr<T> object) {
-    items_.push_back(std::shared_ptr<void>(std::move(object)));
-  }
-  size_t Count() const { return items_.size(); }
-  void Clear();
-
- private:
-  std::vector<std::shared_ptr<void>> items_;
-};
-
-// Made by the start code; it stays empty.
-extern std::unique_ptr<TClassList> ClassList;

@@ -1,7 +1,5 @@
-// The CRC-32 tables and the mapped-file checksum.
+// The CRC-32 tables.
 #include "support/Crc1632.h"
-
-#include "platform/FileReading.h"
 
 namespace {
 
@@ -65,18 +63,3 @@ constexpr std::array<std::array<uint32_t, 256>, 8> kSlices = [] {
 // Constant data, ready before any dynamic initialisation that uses them.
 const std::array<uint32_t, 256> Crc32Table = kTable;
 const std::array<std::array<uint32_t, 256>, 8> Crc32Slices = kSlices;
-
-void ProcessFileMapped(const std::string& fileName, uint32_t& acc, TProcessMappedCallback callback) {
-  if (!callback) return;
-  const TFileContent file = ReadFileContent(fileName, TReadable::rdRegularFile);
-  if (!file.Outcome.Ok() || file.Size == 0) return;
-  callback(file.Block.Bytes.get(), static_cast<int32_t>(file.Size), acc);
-}
-
-uint32_t FileCrc32(const std::string& fileName, uint32_t init) {
-  uint32_t crc = init;
-  ProcessFileMapped(fileName, crc, [](const void* view, int32_t size, uint32_t& acc) {
-    Crc32Update(view, size, acc);
-  });
-  return crc;
-}

@@ -1,12 +1,10 @@
-// The CRC-32 register step behind the token, line and file checksums, and
-// the checksum of a whole file read into memory.
+// The CRC-32 register step behind the token and line checksums.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 // The standard table of the reflected polynomial 0xEDB88320, as constant data.
 extern const std::array<uint32_t, 256> Crc32Table;
@@ -44,13 +42,3 @@ inline void Crc32Update(const void* buffer, int32_t length, uint32_t& crc) {
   for (; length >= 8; p += 8, length -= 8) crc = Crc32UpdateWord(crc, LoadLittleWord(p), 8);
   for (int32_t i = 0; i < length; ++i) crc = Crc32Table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
 }
-
-using TProcessMappedCallback = void (*)(const void* view, int32_t size, uint32_t& acc);
-
-// Hands the bytes of FileName, read into memory, to Callback. A file that is
-// no regular file, cannot be read or is empty leaves Acc unchanged and
-// raises nothing.
-void ProcessFileMapped(const std::string& fileName, uint32_t& acc, TProcessMappedCallback callback);
-
-// The register after all bytes of the file, starting from Init.
-uint32_t FileCrc32(const std::string& fileName, uint32_t init);

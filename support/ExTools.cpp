@@ -1,5 +1,5 @@
-// The shared small routines: text, file names, dates, delay, desktop opener,
-// file sizes and the index quicksort.
+// The shared small routines: text, file names, dates, delay, desktop opener
+// and the index quicksort.
 #include "support/ExTools.h"
 
 #include <fcntl.h>
@@ -28,37 +28,28 @@ std::string ComputerName;
 std::string WorkgroupName;
 std::string UserName;
 
+namespace {
+
+// The first place at or after P whose character is in Chars, or the
+// terminating zero.
 const char* ScanToChars(const char* p, const TCharSet& chars) {
   while (*p != '\0' && !chars.Contains(*p)) ++p;
   return p;
 }
 
+// The first place at or after P whose character is not in Chars, or the
+// terminating zero.
 const char* SkipChars(const char* p, const TCharSet& chars) {
   while (*p != '\0' && chars.Contains(*p)) ++p;
   return p;
 }
 
+}  // namespace
+
 std::string CopyFrom(const std::string& s, int pos) {
   if (pos < 1) pos = 1;
   if (static_cast<size_t>(pos) > s.size()) return "";
   return s.substr(static_cast<size_t>(pos) - 1);
-}
-
-std::string CopyLeft(const std::string& s, int n) {
-  if (n <= 0) return "";
-  return s.substr(0, static_cast<size_t>(n));
-}
-
-std::string TextBefore(const std::string& s, const std::string& sub) {
-  if (sub.empty()) return "";
-  const size_t at = s.find(sub);
-  return at == std::string::npos ? "" : s.substr(0, at);
-}
-
-std::string TextAfter(const std::string& s, const std::string& sub) {
-  if (sub.empty()) return "";
-  const size_t at = s.find(sub);
-  return at == std::string::npos ? "" : s.substr(at + sub.size());
 }
 
 // One delimiter separates two words, so two in a row enclose an empty word;
@@ -88,14 +79,6 @@ std::string RemoveBackslash(const std::string& path) {
   return result;
 }
 
-bool HasAnyChar(const std::string& s, const std::string& chars) {
-  return s.find_first_of(chars) != std::string::npos;
-}
-
-bool IsValidFileName(const std::string& name) {
-  return !name.empty() && !HasAnyChar(name, ";,=+<>\"[]|");
-}
-
 bool IsIntegerText(const std::string& s) {
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
@@ -109,14 +92,13 @@ std::string IfRussianUI(const std::string& russianText, const std::string& engli
   return RussianUI ? russianText : englishText;
 }
 
-std::string IfThenStr(bool condition, const std::string& trueText,
-                      const std::string& falseText) {
-  return condition ? trueText : falseText;
-}
+namespace {
 
 bool IsLeapYear(int year) {
   return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
+
+}  // namespace
 
 int DaysPerMonth(int year, int month) {
   static const int kDaysPerMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -229,12 +211,6 @@ void WipeFile(const std::string& fileName) {
 }
 
 void ReleaseWipeBuffer() { wipeBuffer.reset(); }
-
-int32_t GetFileSizeByName(const std::string& fileName) {
-  struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0) return 0;
-  return static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
-}
 
 bool FileExists(const std::string& name) {
   struct stat st {};

@@ -1,6 +1,6 @@
 // Small routines shared by the whole system: text slicing and words, file
-// names, dates, a message-pumping delay, the desktop opener, file sizes and
-// an index-based quicksort. Positions are 1-based, as in Pascal strings.
+// names, dates, a message-pumping delay, the desktop opener and an
+// index-based quicksort. Positions are 1-based, as in Pascal strings.
 #pragma once
 
 #include <array>
@@ -33,25 +33,14 @@ extern int TimeZoneBias;
 // the console program leaves it empty.
 extern void (*ProcessMessagesHook)();
 
-const char* ScanToChars(const char* p, const TCharSet& chars);
-const char* SkipChars(const char* p, const TCharSet& chars);
-
 std::string CopyFrom(const std::string& s, int pos);
-std::string CopyLeft(const std::string& s, int n);
-std::string TextBefore(const std::string& s, const std::string& sub);
-std::string TextAfter(const std::string& s, const std::string& sub);
 std::string ExtractWord(const std::string& s, int n, const TCharSet& delims);
 std::string AddBackslash(const std::string& path);
 // Path without its trailing "/"s; the root "/" stays.
 std::string RemoveBackslash(const std::string& path);
-bool HasAnyChar(const std::string& s, const std::string& chars);
-bool IsValidFileName(const std::string& name);
 bool IsIntegerText(const std::string& s);
 std::string IfRussianUI(const std::string& russianText, const std::string& englishText);
-std::string IfThenStr(bool condition, const std::string& trueText,
-                      const std::string& falseText);
 
-bool IsLeapYear(int year);
 int DaysPerMonth(int year, int month);
 uint16_t YearOfDate(TDateTime date);
 uint16_t MonthOfDate(TDateTime date);
@@ -65,7 +54,6 @@ void Delay(int ms);
 int GetTimeZoneBias();
 
 void WipeFile(const std::string& fileName);
-int32_t GetFileSizeByName(const std::string& fileName);
 // A regular file (after following links), a folder.
 bool FileExists(const std::string& name);
 bool DirectoryExists(const std::string& name);

@@ -124,7 +124,7 @@ std::string TemporaryFolder() {
 void StartExTools(const TStartOptions& options) {
   ExeFileName = ReadExecutableName();
   ExePath = AddBackslash(ExeFileName.substr(0, ExeFileName.find_last_of('/') + 1));
-  ReadVersionInfo();
+  ReadVersionInfo(ReadVersionBlock("/proc/self/exe"));
   RussianUI = LocaleIsRussian();
   const size_t slash = ExeFileName.find_last_of('/');
   InIDE = ascii::Equal(slash == std::string::npos ? ExeFileName : ExeFileName.substr(slash + 1),
@@ -160,8 +160,6 @@ void EndExTools() {
 
 }  // namespace
 
-void ReadVersionInfo() { ReadVersionInfo(ReadVersionBlock("/proc/self/exe")); }
-
 void ReadVersionInfo(const std::optional<std::string>& block) {
   for (std::string& entry : VersionInfo) entry.clear();
   RegistryKey = RegistryKeyTemplate;
@@ -180,7 +178,6 @@ TSupportLibrary::TSupportLibrary(const TStartOptions& options) {
   try {
     StartExTools(options);
     AllocateThreadSlot();
-    ClassList = std::make_unique<TClassList>();
     AppRegistry = std::make_unique<TAppRegistry>();
   } catch (...) {
     End();
@@ -195,7 +192,6 @@ TSupportLibrary::~TSupportLibrary() {
 }
 
 void TSupportLibrary::End() {
-  ClassList.reset();
   AppRegistry.reset();
   FreeThreadSlot();
   EndExTools();

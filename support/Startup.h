@@ -12,9 +12,9 @@
 // RegistryKey), RussianUI, InIDE, TimeZoneBias, FarDate, TempFileList,
 // TempPath, PerfFrequency, BitCountTable, ComputerName, WorkgroupName,
 // UserName, (console process only) the console text drivers; then
-// ThreadSlot; then ClassList and AppRegistry, which creates the application
-// key if it is missing. End, in the reverse order: ClassList and AppRegistry
-// are freed, ThreadSlot is freed, the files of TempFileList are wiped.
+// ThreadSlot; then AppRegistry, which creates the application key if it is
+// missing. End, in the reverse order: AppRegistry is freed, ThreadSlot is
+// freed, the files of TempFileList are wiped.
 // The settings file is the one DefaultRegistryFileName names (tests set
 // QUARNEL_REGISTRY). Only one TSupportLibrary may exist at a time.
 #pragma once
@@ -65,10 +65,9 @@ inline constexpr std::string_view RegistryKeyTemplate = "\\Software\\CompanyName
 inline constexpr std::string_view RegistrySubKey = "";
 extern std::string RegistryKey;
 
-// Fills VersionInfo and RegistryKey from the running executable's version
-// block. The start code calls it; the second form takes the block itself
-// (nothing for an executable without one).
-void ReadVersionInfo();
+// Fills VersionInfo and RegistryKey from a version block (nothing for an
+// executable without one); the start code gives it the running
+// executable's.
 void ReadVersionInfo(const std::optional<std::string>& block);
 
 // Values set at start that nothing in the system reads.

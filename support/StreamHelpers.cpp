@@ -17,13 +17,13 @@ void WriteExactly(std::ostream& stream, const char* buffer, std::streamsize coun
   if (!stream) throw EWriteError("Stream write error");
 }
 
-}  // namespace
-
 uint8_t StreamReadByte(std::istream& stream) {
   char b = 0;
   ReadExactly(stream, &b, 1);
   return static_cast<uint8_t>(b);
 }
+
+}  // namespace
 
 bool StreamReadBoolean(std::istream& stream) { return StreamReadByte(stream) != 0; }
 

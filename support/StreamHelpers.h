@@ -9,7 +9,6 @@
 
 // A stream that ends early raises EReadError rather than yielding garbage.
 bool StreamReadBoolean(std::istream& stream);
-uint8_t StreamReadByte(std::istream& stream);
 uint16_t StreamReadWord(std::istream& stream);
 int32_t StreamReadInteger(std::istream& stream);
 void StreamReadString(std::istream& stream, std::string& s);

@@ -140,13 +140,10 @@ TEST(DiffReport, EverySectionInOrder) {
 // A loaded model may repeat a name in a list; the repeat is neither deleted
 // nor added while the other side has the name.
 TEST(DiffReport, RepeatedNamesAreNotReportedMissing) {
-  TAid<TidType> oldTypes, newTypes;
-  for (const char* name : {"TA", "TA", "TB"}) oldTypes.push_back(std::make_unique<TidType>(name, 1, 1, 5));
-  for (const char* name : {"ta", "TC", "TC"}) newTypes.push_back(std::make_unique<TidType>(name, 1, 1, 5));
-  Lines out;
-  TReportLinesSink sink(out);
-  CompareTypes(oldTypes, newTypes, sink);
-  EXPECT_EQ(out, (Lines{"- TB = ", "+ TC = ", "+ TC = "}));
+  TPasSrc oldSrc, newSrc;
+  for (const char* name : {"TA", "TA", "TB"}) oldSrc.Types.push_back(std::make_unique<TidType>(name, 1, 1, 5));
+  for (const char* name : {"ta", "TC", "TC"}) newSrc.Types.push_back(std::make_unique<TidType>(name, 1, 1, 5));
+  EXPECT_EQ(Report(oldSrc, newSrc), (Lines{">>> Type", "- TB = ", "+ TC = ", "+ TC = "}));
 }
 
 TEST(DiffReport, SameModelsGiveNothing) {

@@ -355,49 +355,48 @@ TEST(PasSrc, ManyMembersStayUniqueInTheirOrder) {
   EXPECT_EQ(FindId(big->Methods, "M12", -1)->Impl->Crc, 120);
 }
 
-TEST(PasSrc, SubtractAndIntersect) {
+// What MergeIds hands to each of its callbacks: the names only in A, the
+// pairs ("a=b"), the names only in B.
+struct TMerged {
+  std::vector<std::string> aOnly, paired, bOnly;
+};
+
+TMerged Merged(const TAid<TidName>& a, const TAid<TidName>& b) {
+  TMerged m;
+  MergeIds(
+      a, b, [&](TidName& r) { m.aOnly.push_back(r.Name); },
+      [&](TidName& ra, TidName& rb) { m.paired.push_back(ra.Name + "=" + rb.Name); },
+      [&](TidName& r) { m.bOnly.push_back(r.Name); });
+  return m;
+}
+
+TEST(PasSrc, MergeIdsWalksTwoSortedListsByName) {
   auto list = [](std::initializer_list<const char*> names) {
     TAid<TidName> l;
     for (const char* n : names) l.push_back(std::make_unique<TidName>(n, 0, 0, 0));
     return l;
   };
-  auto names = [](const std::vector<TidName*>& l) {
-    std::vector<std::string> r;
-    for (const TidName* n : l) r.push_back(n->Name);
-    return r;
-  };
-  const TAid<TidName> empty;
-  EXPECT_TRUE(SubtractIds(empty, empty).empty());
-  EXPECT_TRUE(IntersectIds(empty, empty).first.empty());
-
-  const auto a = list({"A", "b", "C", "E"});
-  const auto b = list({"a", "C", "D", "e", "F"});
-  EXPECT_EQ(names(SubtractIds(a, b)), (std::vector<std::string>{"b"}));
-  EXPECT_EQ(names(SubtractIds(b, a)), (std::vector<std::string>{"D", "F"}));
-  const auto [ra, rb] = IntersectIds(a, b);
-  EXPECT_EQ(names(ra), (std::vector<std::string>{"A", "C", "E"}));
-  EXPECT_EQ(names(rb), (std::vector<std::string>{"a", "C", "e"}));
-
-  EXPECT_TRUE(SubtractIds(a, a).empty());
-  EXPECT_EQ(IntersectIds(a, a).first.size(), a.size());
-
+  using Names = std::vector<std::string>;
   // A loaded list may repeat a name: a repeat is never missing from the
   // other list, and pairs with a repeat there only.
   struct Case {
     std::initializer_list<const char*> a, b;
-    std::vector<std::string> aOnly, bOnly, paired;
+    Names aOnly, paired, bOnly;
   } cases[] = {
-      {{"X", "X", "Y"}, {"x", "Z"}, {"Y"}, {"Z"}, {"X"}},
-      {{"X"}, {"x", "X"}, {}, {}, {"X"}},
-      {{"A", "X", "X"}, {"x"}, {"A"}, {}, {"X"}},
-      {{"X", "X"}, {"x", "x", "x", "Y"}, {}, {"Y"}, {"X", "X"}},
+      {{}, {}, {}, {}, {}},
+      {{"A", "b", "C", "E"}, {"a", "C", "D", "e", "F"}, {"b"}, {"A=a", "C=C", "E=e"}, {"D", "F"}},
+      {{"A", "b"}, {"A", "b"}, {}, {"A=A", "b=b"}, {}},
+      {{"X", "X", "Y"}, {"x", "Z"}, {"Y"}, {"X=x"}, {"Z"}},
+      {{"X"}, {"x", "X"}, {}, {"X=x"}, {}},
+      {{"A", "X", "X"}, {"x"}, {"A"}, {"X=x"}, {}},
+      {{"X", "X"}, {"x", "x", "x", "Y"}, {}, {"X=x", "X=x"}, {"Y"}},
   };
   for (const auto& c : cases) {
-    const auto da = list(c.a);
-    const auto db = list(c.b);
-    EXPECT_EQ(names(SubtractIds(da, db)), c.aOnly) << *c.a.begin();
-    EXPECT_EQ(names(SubtractIds(db, da)), c.bOnly) << *c.a.begin();
-    EXPECT_EQ(names(IntersectIds(da, db).first), c.paired) << *c.a.begin();
+    const TMerged m = Merged(list(c.a), list(c.b));
+    const std::string at = c.a.size() ? *c.a.begin() : "(empty)";
+    EXPECT_EQ(m.aOnly, c.aOnly) << at;
+    EXPECT_EQ(m.paired, c.paired) << at;
+    EXPECT_EQ(m.bOnly, c.bOnly) << at;
   }
 }
 

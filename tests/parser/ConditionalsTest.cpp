@@ -9,6 +9,8 @@
 
 namespace {
 
+using TSymbols = std::vector<std::string>;
+
 struct TScan {
   std::string Tokens;  // token texts, blank-separated
   std::string LastLine;
@@ -31,7 +33,7 @@ TScan Scan(const std::string& text, TDefines defines = {}) {
 }
 
 TEST(Conditionals, BranchesTakenAndSkipped) {
-  struct Case { TDefines defines; std::string in, tokens; } cases[] = {
+  struct Case { TSymbols defines; std::string in, tokens; } cases[] = {
       {{"X"}, "{$IFDEF X} A {$ELSE} B {$ENDIF} C", "A C"},
       {{}, "{$IFDEF X} A {$ELSE} B {$ENDIF} C", "B C"},
       {{"X"}, "{$IFNDEF X} A {$ELSE} B {$ENDIF} C", "B C"},
@@ -65,23 +67,23 @@ TEST(Conditionals, BranchesTakenAndSkipped) {
 }
 
 TEST(Conditionals, DirectivesChangeTheSymbolList) {
-  struct Case { TDefines defines; std::string in; TDefines after; } cases[] = {
+  struct Case { TSymbols defines; std::string in; TSymbols after; } cases[] = {
       {{}, "{$DEFINE X}{$DEFINE x}", {"X"}},
       {{"A"}, "{$UNDEF Y}", {"A"}},
       {{"A", "B"}, "{$undef a}", {"B"}},
       {{}, "{$DEFINE  Two Words }", {"TWO WORDS"}},
       {{}, "{$IFDEF Q}{$DEFINE Z}{$ENDIF}", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Scan(c.in, c.defines).Defines, c.after) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(Scan(c.in, c.defines).Defines.Symbols(), c.after) << c.in;
 }
 
 // The symbol list: letter case aside, in order, a caller's duplicates kept
 // and removed one at a time, and a version that names its contents.
 TEST(Conditionals, SymbolListOperations) {
   struct Case {
-    TDefines start;
+    TSymbols start;
     std::vector<std::pair<char, std::string>> ops;  // '+' Add, '-' Remove
-    std::vector<std::string> after;
+    TSymbols after;
   } cases[] = {
       {{}, {{'+', "A"}, {'+', "a"}, {'+', "B"}}, {"A", "B"}},
       {{"A", "a"}, {{'-', "A"}}, {"a"}},
@@ -90,17 +92,16 @@ TEST(Conditionals, SymbolListOperations) {
       {{}, {{'-', "Q"}}, {}},
   };
   for (const auto& c : cases) {
-    TDefines d = c.start;
+    TDefines d(c.start);
     for (const auto& [op, symbol] : c.ops) op == '+' ? (void)d.Add(symbol) : (void)d.Remove(symbol);
     EXPECT_EQ(d.Symbols(), c.after);
-    EXPECT_EQ(d.size(), c.after.size());
   }
 
   // Many removals compact the list without changing what it holds.
   TDefines many;
   for (int i = 0; i < 1000; ++i) many.Add("S" + std::to_string(i));
   for (int i = 0; i < 1000; i += 2) EXPECT_TRUE(many.Remove("s" + std::to_string(i)));
-  EXPECT_EQ(many.size(), 500u);
+  EXPECT_EQ(many.Symbols().size(), 500u);
   EXPECT_TRUE(many.Contains("S999"));
   EXPECT_FALSE(many.Contains("S998"));
   EXPECT_EQ(many.Symbols().front(), "S1");
@@ -122,10 +123,10 @@ TEST(Conditionals, SymbolListOperations) {
 TEST(Conditionals, ReplayingDirectiveActs) {
   using A = TDirectiveAct;
   struct Case {
-    TDefines start;
+    TSymbols start;
     std::vector<TDirectiveAct> acts;
     bool replayed;
-    std::vector<std::string> after;
+    TSymbols after;
     bool sameVersion;  // the list ends as it began
   } cases[] = {
       {{}, {{A::Define, false, "Z"}, {A::Undef, false, "Z"}}, true, {}, true},
@@ -139,7 +140,7 @@ TEST(Conditionals, ReplayingDirectiveActs) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
-    TDefines d = c.start;
+    TDefines d(c.start);
     const uint64_t before = d.Version();
     EXPECT_EQ(ReplayDirectiveActs(c.acts.data(), c.acts.data() + c.acts.size(), d), c.replayed) << i;
     EXPECT_EQ(d.Symbols(), c.after) << i;

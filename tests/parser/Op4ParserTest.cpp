@@ -80,9 +80,9 @@ TEST(Op4Parser, ARegisterOfTheTextBeforeIsNotTakenForATokenInTheSamePlace) {
 
 TEST(Op4Parser, FailedExpectConsumesNothing) {
   TRuntimeParser p("a");
-  const TParserState before = p.SaveState();
+  const TParserState before = StateOf(p);
   p.Expect(tkComma);
-  TParserState after = p.SaveState();
+  TParserState after = StateOf(p);
   EXPECT_EQ(p.Reported, 1);
   EXPECT_EQ(p.ErrDist(), 0);
   EXPECT_EQ(after.ErrorCount, 1);

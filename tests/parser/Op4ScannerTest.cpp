@@ -358,26 +358,6 @@ TEST(Op4Scanner, GetStringIsCutAtTheEnd) {
   EXPECT_EQ(s.GetString(6, 3), "");
   EXPECT_EQ(s.GetString(2, 0), "");
   EXPECT_EQ(s.GetString(-1, 3), "");
-  EXPECT_EQ(s.CopySource(1, 2), "bc");
-}
-
-TEST(Op4Scanner, ReadLine) {
-  const std::string text = "abc\r\nd";
-  TOp4Scanner s;
-  s.SetSource(text.data(), static_cast<int32_t>(text.size()));
-  int32_t pos = 0;
-  std::string line;
-  bool atEnd = true;
-  s.ReadLine(pos, line, atEnd);
-  EXPECT_EQ(line, "abc");
-  EXPECT_FALSE(atEnd);
-  EXPECT_EQ(pos, 5);
-  s.ReadLine(pos, line, atEnd);
-  EXPECT_EQ(line, "d");
-  EXPECT_FALSE(atEnd);
-  s.ReadLine(pos, line, atEnd);
-  EXPECT_EQ(line, "");
-  EXPECT_TRUE(atEnd);
 }
 
 TEST(Op4Scanner, SecondSetSourceKeepsCommentsAndTokens) {
@@ -497,9 +477,8 @@ TEST(Op4Scanner, TheEndOfTheLongestTextStaysWithin32Bits) {
 }
 
 // The last lines of the longest text if all before them were line ends:
-// the line number stops at the largest value; raw lines are read up to the
-// end without a position past the 32-bit range.
-TEST(Op4Scanner, TheLongestTextCountsAndReadsLinesWithin32Bits) {
+// the line number stops at the largest value.
+TEST(Op4Scanner, TheLongestTextCountsLinesWithin32Bits) {
   const TLongestText text(" \r\r\nx\n");
   ASSERT_NE(text.Data(), nullptr) << "cannot reserve 2 GiB of address space";
   constexpr int32_t kMax = INT32_MAX;
@@ -516,18 +495,6 @@ TEST(Op4Scanner, TheLongestTextCountsAndReadsLinesWithin32Bits) {
   s.Get(kind);
   EXPECT_EQ(kind, tkEOF);
   EXPECT_EQ(s.Line, kMax);
-
-  int32_t pos = kMax - 2;
-  std::string line;
-  bool atEnd = true;
-  s.ReadLine(pos, line, atEnd);
-  EXPECT_EQ(line, "x");
-  EXPECT_FALSE(atEnd);
-  EXPECT_EQ(pos, kMax);
-  s.ReadLine(pos, line, atEnd);
-  EXPECT_EQ(line, "");
-  EXPECT_TRUE(atEnd);
-  EXPECT_EQ(pos, kMax);
 }
 
 }  // namespace

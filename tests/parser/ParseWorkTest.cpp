@@ -50,7 +50,7 @@ std::string NestedCallsUnit(int depth, const std::string& stretch, size_t size) 
 // comment be scanned again each time, and they are comments to the grammar:
 // the model is that of the same text with blanks in their place.
 TEST(ParseWork, SymbolChangesInTrialsDoNotRescanTheText) {
-  struct Case { std::string stretch; TDefines defines; } cases[] = {
+  struct Case { std::string stretch; std::vector<std::string> defines; } cases[] = {
       {"{$DEFINE Z}{$UNDEF Z}", {}},
       {"{$DEFINE Z}", {}},
       {"{$UNDEF Z}", {"Z"}},
@@ -112,7 +112,7 @@ TEST(ParseWork, RescanningTrialsStopAtTheirByteBudget) {
 // as they stand then gives: a test that now comes out otherwise is scanned
 // again (the first case), one that comes out as before is read back.
 TEST(ParseWork, TokensReadBackFollowTheSymbolsAsTheyStand) {
-  struct Case { std::string type; TDefines defines; std::string ancestors; } cases[] = {
+  struct Case { std::string type; std::vector<std::string> defines; std::string ancestors; } cases[] = {
       {"class {$IFDEF X}(TBase){$ENDIF} {$DEFINE X} end", {}, "TBase"},
       {"class {$IFNDEF X}(TBase){$ENDIF} {$DEFINE X} end", {}, "TBase"},
       {"class {$IFDEF X}(TBase){$ENDIF} {$UNDEF X} end", {"X"}, "TBase"},

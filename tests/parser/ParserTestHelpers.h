@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/PasSrc.h"
 #include "parser/DelphiParser.h"
@@ -40,6 +41,13 @@ inline TTokenChecksum WholeTextCrc(std::initializer_list<std::string_view> token
   return static_cast<TTokenChecksum>(Rolled(TokenRegister(""), tokens));
 }
 
+// The parser's state as a trial saves it.
+inline TParserState StateOf(const TOp4Parser& parser) {
+  TParserState s;
+  parser.SaveStateTo(s);
+  return s;
+}
+
 struct TParsed {
   std::unique_ptr<TPasSrc> Model = std::make_unique<TPasSrc>();
   int32_t Errors = 0;
@@ -47,12 +55,12 @@ struct TParsed {
 };
 
 // Parses Text as the model's parse operation does, counting the errors.
-inline TParsed ParseText(std::string_view text, const TDefines& defines = {}) {
+inline TParsed ParseText(std::string_view text, const std::vector<std::string>& defines = {}) {
   static thread_local std::vector<int32_t>* numbers = nullptr;
   TParsed result;
   TDelphiParser parser;
   parser.Sink = result.Model.get();
-  parser.Defines = defines;
+  parser.Defines = TDefines(defines);
   numbers = &result.ErrorNumbers;
   parser.OnError = [](TCoCoScanner*, int32_t errNo, int32_t, int32_t, int32_t) { numbers->push_back(errNo); };
   parser.Parse(text.data(), static_cast<int32_t>(text.size()));

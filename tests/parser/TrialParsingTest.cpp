@@ -152,7 +152,7 @@ TEST(TrialParsing, AKeptWinnerEndsWhereAReparsedOneEnds) {
         for (int i = 0; i < c.tokens; ++i) p.GetSym();
       }), true);
       EXPECT_EQ(p.TrialDepth, 0);
-      ends[w] = p.SaveState();
+      ends[w] = StateOf(p);
       comments[w] = p.GetComments();
     }
     EXPECT_EQ(ends[1], ends[0]) << c.text;
@@ -201,7 +201,7 @@ TEST(TrialParsing, OptionIsParsedOnlyWhenItFits) {
 TEST(TrialParsing, RewindRestoresEveryFieldAndTheCommentList) {
   TToyParser p("a {one}\r\n b (*two*)\n c // three\n d e");
   p.GetSym();  // consumes a; {one} is listed
-  const TParserState before = p.SaveState();
+  const TParserState before = StateOf(p);
   const auto commentsBefore = p.Comments;
   ASSERT_EQ(p.CommentCount(), 1u);
 
@@ -216,7 +216,7 @@ TEST(TrialParsing, RewindRestoresEveryFieldAndTheCommentList) {
   EXPECT_TRUE(p.Failing());
 
   p.TryRestore();
-  TParserState restored = p.SaveState();
+  TParserState restored = StateOf(p);
   EXPECT_EQ(restored.CommentBase, commentsBefore.size());
   restored.CommentBase = before.CommentBase;
   EXPECT_EQ(restored, before);
@@ -224,7 +224,7 @@ TEST(TrialParsing, RewindRestoresEveryFieldAndTheCommentList) {
 
   p.GetSym();
   p.TryEnd();
-  EXPECT_EQ(p.SaveState(), before);
+  EXPECT_EQ(StateOf(p), before);
   ASSERT_EQ(p.Comments.size(), commentsBefore.size());
   EXPECT_EQ(p.GetComments(), "{one}");
   EXPECT_EQ(p.TrialDepth, 0);
@@ -340,7 +340,7 @@ TEST(TrialParsing, TokensNoRewindCanReachAreDropped) {
   EXPECT_EQ(chosen, 2);
   TToyParser plain(text);
   plain.ExpectMany(tkIdent, 5004);
-  EXPECT_EQ(tried.SaveState(), plain.SaveState());
+  EXPECT_EQ(StateOf(tried), StateOf(plain));
   EXPECT_EQ(tried.GetComments(), plain.GetComments());
   EXPECT_EQ(tried.Sym, tkSemicolon);
 }
@@ -371,7 +371,7 @@ TEST(TrialParsing, ScanningAgainEndsWhereReadingBackEnds) {
           },
           [&] { p.ExpectMany(tkIdent, 3); });
       EXPECT_EQ(chosen, 3) << text;
-      ends[r] = p.SaveState();
+      ends[r] = StateOf(p);
       comments[r] = p.GetComments();
     }
     EXPECT_EQ(ends[1], ends[0]) << text;

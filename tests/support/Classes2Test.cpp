@@ -109,13 +109,18 @@ TEST_F(SettingsStore, TypedReadsGiveTheDefaultForOtherTypes) {
   AppRegistry->WriteString("Empty", "");
   AppRegistry->WriteString("Text", "1");
   AppRegistry->WriteString("Cut", "ab\0cd"s);
-  AppRegistry->WriteExpandString("Expand", "%HOME%/x");
   AppRegistry->WriteInteger("Five", 5);
   AppRegistry->WriteInteger("Two", 2);
   AppRegistry->WriteInteger("Zero", 0);
   AppRegistry->WriteInteger("Negative", -2);
-  AppRegistry->WriteBinaryData("Bin4", "\x05\0\0\0", 4);
-  AppRegistry->WriteBinaryData("Bin8", "\x05\0\0\0\0\0\0\0", 8);
+  // Types the programs never write, as another program may have stored them.
+  RegistryStore(RegistryFileName()).Change([](RegKey& root) {
+    RegKey* key = &root.AddSubKey("HKEY_CURRENT_USER");
+    for (const std::string& name : SplitKeyPath(kAppKeyPath)) key = &key->AddSubKey(name);
+    key->SetValue("Expand", REG_EXPAND_SZ, "%HOME%/x\0"s);
+    key->SetValue("Bin4", REG_BINARY, "\x05\0\0\0"s);
+    key->SetValue("Bin8", REG_BINARY, "\x05\0\0\0\0\0\0\0"s);
+  });
 
   const struct {
     const char* name;
@@ -383,25 +388,6 @@ TEST(ComponentPath, AFormIsNamedByItsClassAndAControlBelowItsOwner) {
       {&loose, "Timer1"},
   };
   for (const auto& c : cases) EXPECT_EQ(GetComponentPath(c.component), c.path) << c.path;
-}
-
-TEST(ClassListTest, ClearingFreesTheObjectsFromTheFront) {
-  std::vector<int> freed;
-  struct Tracked {
-    Tracked(std::vector<int>& log, int n) : freed(log), id(n) {}
-    ~Tracked() { freed.push_back(id); }
-    std::vector<int>& freed;
-    int id;
-  };
-  {
-    TClassList list;
-    for (int id = 0; id < 3; ++id) list.Add(std::make_unique<Tracked>(freed, id));
-    list.Clear();
-    EXPECT_EQ(list.Count(), 0u);
-    EXPECT_EQ(freed, (std::vector<int>{0, 1, 2}));
-    list.Add(std::make_unique<Tracked>(freed, 3));
-  }
-  EXPECT_EQ(freed, (std::vector<int>{0, 1, 2, 3}));  // destroying the list clears it
 }
 
 }  // namespace

@@ -1,14 +1,9 @@
-// CRC-32 register values and the mapped-file checksum.
+// CRC-32 register values.
 #include "support/Crc1632.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
-#include <fstream>
-
-#include "tests/TempFolder.h"
-#include "tests/Watchdog.h"
 
 namespace {
 
@@ -82,25 +77,6 @@ TEST(Crc1632, WordStepsGiveTheBytewiseRegister) {
         EXPECT_EQ(r, Bytewise(crc, bytes + from, length)) << from << " " << length;
       }
   }
-}
-
-TEST(Crc1632, FileChecksum) {
-  const TempFolder folder;
-  const std::string& dir = folder.Path();
-  std::ofstream(dir + "/digits") << "123456789";
-  std::ofstream(dir + "/empty");
-  EXPECT_EQ(FileCrc32(dir + "/digits", 0xFFFFFFFF), 0x340BC6D9u);
-  EXPECT_EQ(FileCrc32(dir + "/empty", 0xFFFFFFFF), 0xFFFFFFFFu);
-  EXPECT_EQ(FileCrc32(dir + "/missing", 0xFFFFFFFF), 0xFFFFFFFFu);
-  EXPECT_EQ(FileCrc32(dir, 0xFFFFFFFF), 0xFFFFFFFFu);  // a folder is no file
-  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
-  {
-    const Watchdog watchdog("the checksum of a named pipe");
-    EXPECT_EQ(FileCrc32(dir + "/fifo", 0xFFFFFFFF), 0xFFFFFFFFu);  // nor is a pipe, never waited for
-  }
-  uint32_t acc = 7;
-  ProcessFileMapped(dir + "/digits", acc, nullptr);
-  EXPECT_EQ(acc, 7u);
 }
 
 }  // namespace

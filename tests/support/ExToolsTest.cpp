@@ -18,24 +18,10 @@
 
 namespace {
 
-TEST(ExTools, CopyFromAndCopyLeft) {
-  struct Case { int pos; const char* expected; } fromCases[] = {
+TEST(ExTools, CopyFrom) {
+  struct Case { int pos; const char* expected; } cases[] = {
       {2, "bc"}, {4, ""}, {0, "abc"}, {1, "abc"}, {-5, "abc"}, {3, "c"}};
-  for (const auto& c : fromCases) EXPECT_EQ(CopyFrom("abc", c.pos), c.expected) << c.pos;
-  struct LeftCase { int n; const char* expected; } leftCases[] = {
-      {5, "abc"}, {0, ""}, {-1, ""}, {2, "ab"}, {3, "abc"}};
-  for (const auto& c : leftCases) EXPECT_EQ(CopyLeft("abc", c.n), c.expected) << c.n;
-}
-
-TEST(ExTools, TextBeforeAndAfter) {
-  EXPECT_EQ(TextBefore("TForm1.Button1Click", "."), "TForm1");
-  EXPECT_EQ(TextAfter("TForm1.Button1Click", "."), "Button1Click");
-  EXPECT_EQ(TextBefore("Button1Click", "."), "");
-  EXPECT_EQ(TextAfter("Button1Click", "."), "");
-  EXPECT_EQ(TextBefore("a.b.c", "."), "a");
-  EXPECT_EQ(TextAfter("a.b.c", "."), "b.c");
-  EXPECT_EQ(TextBefore("abc", ""), "");
-  EXPECT_EQ(TextAfter("abc", ""), "");
+  for (const auto& c : cases) EXPECT_EQ(CopyFrom("abc", c.pos), c.expected) << c.pos;
 }
 
 TEST(ExTools, ExtractWordCountsEmptyWordsBetweenDelimiters) {
@@ -60,11 +46,7 @@ TEST(ExTools, AddBackslashAppendsOneSeparator) {
   EXPECT_EQ(AddBackslash("/x/"), "/x/");
 }
 
-TEST(ExTools, FileNameAndIntegerChecks) {
-  EXPECT_TRUE(IsValidFileName("/dir/a.pas"));
-  EXPECT_TRUE(IsValidFileName("C:/dir/a.pas"));
-  for (const char* bad : {"", "a;b.pas", "a,b", "a=b", "a+b", "a<b", "a>b", "a\"b", "a[b", "a]b", "a|b"})
-    EXPECT_FALSE(IsValidFileName(bad)) << bad;
+TEST(ExTools, IntegerTexts) {
   for (const char* good : {"+12", "-0", "007", "5"}) EXPECT_TRUE(IsIntegerText(good)) << good;
   for (const char* bad : {"", "+", "-", "1a", " 1", "1 ", "+-1"}) EXPECT_FALSE(IsIntegerText(bad)) << bad;
 }
@@ -74,8 +56,6 @@ TEST(ExTools, ChoosingTexts) {
   EXPECT_EQ(IfRussianUI("ru", "en"), "ru");
   RussianUI = false;
   EXPECT_EQ(IfRussianUI("ru", "en"), "en");
-  EXPECT_EQ(IfThenStr(true, "a", "b"), "a");
-  EXPECT_EQ(IfThenStr(false, "a", "b"), "b");
 }
 
 TEST(ExTools, CalendarArithmetic) {
@@ -239,10 +219,8 @@ TEST_F(ExToolsFiles, WipeFileRefusesLinksAndMissingFiles) {
   EXPECT_EQ(content, "precious");
 }
 
-TEST_F(ExToolsFiles, FileSizesAndNames) {
+TEST_F(ExToolsFiles, FileNames) {
   const std::string path = Write("a.pas", std::string(1234, 'y'));
-  EXPECT_EQ(GetFileSizeByName(path), 1234);
-  EXPECT_EQ(GetFileSizeByName(dir_ + "/none"), 0);
   EXPECT_EQ(GetDisplayFileName(path), "a.pas");
   EXPECT_EQ(GetShortFileName(path), path);
   EXPECT_TRUE(FileExists(path));

@@ -124,8 +124,6 @@ TEST_F(Startup, TheStartCodeSetsTheEnvironment) {
   EXPECT_EQ(FarDate, EncodeDate(3000, 1, 1));
   EXPECT_EQ(TempPath.back(), '/');
   EXPECT_FALSE(InIDE);
-  ASSERT_NE(ClassList, nullptr);
-  EXPECT_EQ(ClassList->Count(), 0u);
   int slotValue = 0;
   EXPECT_EQ(pthread_setspecific(ThreadSlot, &slotValue), 0);
   EXPECT_EQ(pthread_getspecific(ThreadSlot), &slotValue);

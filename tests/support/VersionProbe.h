@@ -1,5 +1,6 @@
-// Copies of the version probe program (a small program built with its
-// version block) changed by objcopy, for the version block tests.
+// Version blocks made from a source, and copies of the version probe program
+// (a small program built with its version block) changed by objcopy, for the
+// version block tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,13 @@
 
 #include "platform/VersionBlock.h"
 #include "tests/TempFolder.h"
+
+// The block that the build would make of Source.
+inline std::string EncodeVersionBlock(const TVersionBlockSource& source) {
+  std::string block(EncodeVersionBlock(source, nullptr), '\0');
+  EncodeVersionBlock(source, block.data());
+  return block;
+}
 
 // The probe copied into Folder as Name, with objcopy run over the copy with
 // ObjcopyArgs (none: an unchanged copy).

@@ -1,3 +1,5 @@
+// The difference tree read as a report's entry lines and set beside the
+// report's own.
 #include "tests/tools/TreeReportAgreement.h"
 
 #include <algorithm>
@@ -14,6 +16,12 @@ using enum TDiffKind;
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::string Sign(TDiffKind kind) { return kind == dkDeleted ? "-" : kind == dkAdded ? "+" : "*"; }
+
+// A class's ancestors as the report writes them after its name: "(" +
+// Ancestors + ")", or nothing when there are none.
+std::string FormatAncestors(const std::string& ancestors) {
+  return ancestors.empty() ? "" : "(" + ancestors + ")";
+}
 
 // The record a node stands for: the old one, or the new one of an added node.
 const TidName& RecordOf(const TQuarnelItem& node) { return node.OldId ? *node.OldId : *node.NewId; }
