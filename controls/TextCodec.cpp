@@ -66,8 +66,6 @@ TTextCodec& TTextCodec::operator=(const TTextCodec& other) {
   }
   return *this;
 }
-TTextCodec::TTextCodec(TTextCodec&&) noexcept = default;
-TTextCodec& TTextCodec::operator=(TTextCodec&&) noexcept = default;
 TTextCodec::~TTextCodec() = default;
 
 TTextCodec::TConverters& TTextCodec::Converters() const {
@@ -75,7 +73,6 @@ TTextCodec::TConverters& TTextCodec::Converters() const {
   return *converters_;
 }
 
-size_t TTextCodec::ConvertersOpened() { return TIconv::Opened(); }
 
 TTextCodec TTextCodec::Ansi() { return TTextCodec(AnsiCodePageName()); }
 

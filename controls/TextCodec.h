@@ -28,8 +28,6 @@ class TTextCodec {
   // so that copies may work on threads of their own.
   TTextCodec(const TTextCodec& other);
   TTextCodec& operator=(const TTextCodec& other);
-  TTextCodec(TTextCodec&&) noexcept;
-  TTextCodec& operator=(TTextCodec&&) noexcept;
   ~TTextCodec();
 
   const std::string& CodePage() const { return codePage_; }
@@ -50,10 +48,6 @@ class TTextCodec {
   // EConvertError naming the file, the line, the character and the
   // QUARNEL_CODEPAGE setting.
   std::string EncodeForSave(const QString& line, int lineIndex, const std::string& fileName) const;
-
-  // Converters opened through iconv by every codec so far: a codec opens
-  // one for each direction the first time it needs it and keeps it.
-  static size_t ConvertersOpened();
 
  private:
   class TConverters;

@@ -32,7 +32,6 @@ class TCodePageTable {
   // when iconv knows one of them not.
   TCodePageTable(const std::string& from, const std::string& to);
 
-  bool IsIdentity() const { return identity_; }
   void Append(std::string_view bytes, std::string& out) const;
 
  private:

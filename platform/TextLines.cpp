@@ -98,16 +98,6 @@ std::string_view TTextFileLines::End(size_t i) const {
   return File().substr(starts_[i + 1] - EndLength(i), EndLength(i));
 }
 
-TTextFileLines TTextFileLines::FromLines(const TLineEndedText& text) {
-  // The last line keeps the end it was given, also none.
-  TLinesWriter writer(text.Bom, "\n", !text.Ends.empty() && !text.Ends.back().empty());
-  for (size_t i = 0; i < text.Lines.size(); ++i) {
-    if (text.Ends.at(i).empty() && i + 1 < text.Lines.size()) throw std::invalid_argument("a line without its end");
-    writer.Add(text.Lines[i], text.Ends[i]);
-  }
-  return writer.Finish();
-}
-
 TLineEndedText TTextFileLines::Split() const {
   TLineEndedText text;
   text.Bom = bom_;

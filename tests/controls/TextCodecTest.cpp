@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/Exceptions.h"
+#include "platform/CodePages.h"
 #include "tests/CodePageGuard.h"
 
 namespace {
@@ -106,12 +107,12 @@ TEST(TextCodec, DecodeFallsBackToLatin1ForRejectedBytes) {
 // stopped at a byte its code page rejects converts the next text afresh.
 TEST(TextCodec, OpensItsConvertersOnceForEveryLine) {
   const TTextCodec codec("CP1251");
-  const size_t before = TTextCodec::ConvertersOpened();
+  const size_t before = TIconv::Opened();
   for (int i = 0; i < 1000; ++i) {
     EXPECT_EQ(codec.Decode("\xC0\xE1 " + std::to_string(i)), QString::fromUtf8("Аб ") + QString::number(i));
     EXPECT_EQ(codec.Encode(QString::fromUtf8("Аб")), "\xC0\xE1");
   }
-  EXPECT_EQ(TTextCodec::ConvertersOpened() - before, 2u);
+  EXPECT_EQ(TIconv::Opened() - before, 2u);
 
   const TTextCodec utf16("UTF-16LE");
   QString text;
@@ -125,5 +126,5 @@ TEST(TextCodec, OpensItsConvertersOnceForEveryLine) {
   // Copies open their own, so that they may convert on threads of their own.
   const TTextCodec copy = codec;
   EXPECT_EQ(copy.Decode("\xC0"), QString::fromUtf8("А"));
-  EXPECT_EQ(TTextCodec::ConvertersOpened() - before, 4u);
+  EXPECT_EQ(TIconv::Opened() - before, 4u);
 }

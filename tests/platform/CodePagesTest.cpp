@@ -70,7 +70,9 @@ TEST(CodePages, OnlyKnownAsciiCompatiblePagesAreTakenFromTheEnvironment) {
       EXPECT_EQ(said, "QUARNEL_CODEPAGE=" + std::string(c.codePage) + " " + c.refusal +
                           "; the locale's character set UTF-8 is used instead.\n");
       // Console text then passes unconverted instead of as question marks.
-      EXPECT_TRUE(TCodePageTable(chosen, OemCodePageName()).IsIdentity()) << c.codePage;
+      std::string shown;
+      TCodePageTable(chosen, OemCodePageName()).Append("caf\xC3\xA9", shown);
+      EXPECT_EQ(shown, "caf\xC3\xA9") << c.codePage;
     }
   }
 }
