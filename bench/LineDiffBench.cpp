@@ -11,6 +11,7 @@
 #include "app/core/LineDiff.h"
 #include "app/core/MergeDocument.h"
 #include "tests/app/core/LineDiffReference.h"
+#include "tests/app/core/MergeLinesForTests.h"
 
 namespace {
 

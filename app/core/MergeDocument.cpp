@@ -85,14 +85,6 @@ TRtfFormat TMergeLines::Format(size_t line, const TStyledLines::TRun& run) const
   return format;
 }
 
-TRtfLine TMergeLines::Line(size_t line) const {
-  TRtfLine result;
-  for (const TStyledLines::TRun& run : Runs(line))
-    result.Runs.push_back({std::string(Source(line).RunText(run)), Format(line, run)});
-  result.Mark.Color = Color(line);
-  return result;
-}
-
 bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_ptr<const TTextFileLines> newText,
                      TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress) {
   auto say = [&progress](const char* text) {
@@ -120,14 +112,4 @@ bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_
   lines.Old = std::move(oldLinesStyled);
   lines.New = std::move(newLinesStyled);
   return true;
-}
-
-bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
-                     TMergeLines& lines, const TMergeProgress& progress) {
-  auto text = [](const TLineViews& of) {
-    std::string joined;
-    for (const std::string_view line : of) (joined += line) += '\n';
-    return std::make_shared<const TTextFileLines>(std::move(joined));
-  };
-  return BuildMergeLines(text(oldLines), text(newLines), mergeMap, lines, progress);
 }

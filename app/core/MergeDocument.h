@@ -59,8 +59,6 @@ struct TMergeLines {
   std::span<const TStyledLines::TRun> Runs(size_t line) const { return Source(line).Runs(SourceLine(line)); }
   // The format of one of Line's runs: its style in the line's colour.
   TRtfFormat Format(size_t line, const TStyledLines::TRun& run) const;
-  // The line with the format of each run, and its colour as the mark's.
-  TRtfLine Line(size_t line) const;
 };
 
 // The merge command's work: the merge map (FindMergeMap), then the step
@@ -70,6 +68,3 @@ struct TMergeLines {
 // returned.
 bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_ptr<const TTextFileLines> newText,
                      TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress = nullptr);
-// The same for texts of Lines, each ending with LF.
-bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
-                     TMergeLines& lines, const TMergeProgress& progress = nullptr);

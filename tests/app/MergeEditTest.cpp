@@ -43,6 +43,7 @@
 #include "tests/app/WindowParts.h"
 #include "tests/app/core/MergeDocumentReference.h"
 #include "tests/support/StartedLibrary.h"
+#include "tests/app/core/MergeLinesForTests.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -966,7 +967,7 @@ class RecordedMergeWindows : public TMergeWindows {
   void OpenDocument(TMergeLines document, TMergeSources, const std::function<void()>& shown,
                     const TLoadProgress&) override {
     TRtfLines& lines = Documents.emplace_back();
-    for (size_t e = 0; e < document.Count(); ++e) lines.push_back(document.Line(e));
+    for (size_t e = 0; e < document.Count(); ++e) lines.push_back(MergeLine(document, e));
     shown();
   }
   void OpenWorkspace(const std::string& fileName) override { Workspaces.push_back(fileName); }

@@ -8,6 +8,7 @@
 #include "app/core/RtfDocument.h"
 #include "base/Exceptions.h"
 #include "tests/app/core/MergeDocumentReference.h"
+#include "tests/app/core/MergeLinesForTests.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST(MergeDocumentTest, MergeLinesAreTheDocumentReadBack) {
     const TRtfLines expected = ReadRtf(MergeDocumentText(document)).Lines;
     ASSERT_EQ(lines.Count(), expected.size()) << c.name;
     for (size_t e = 0; e < lines.Count(); ++e) {
-      EXPECT_EQ(lines.Line(e), expected[e]) << c.name << ", line " << e;
+      EXPECT_EQ(MergeLine(lines, e), expected[e]) << c.name << ", line " << e;
       EXPECT_EQ(lines.Text(e), expected[e].Text()) << c.name << ", line " << e;
     }
   }
