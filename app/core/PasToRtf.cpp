@@ -358,10 +358,6 @@ std::string_view TStyledLines::Line(size_t line) const {
   return line < lines_->Count() ? lines_->Line(line) : std::string_view();
 }
 
-TStyledLines TPasConversion::ConvertToStyledLines(std::string text) {
-  return ConvertToStyledLines(std::make_shared<const TTextFileLines>(std::move(text)));
-}
-
 TStyledLines TPasConversion::ConvertToStyledLines(std::shared_ptr<const TTextFileLines> text) {
   TStyledLines lines;
   lines.styles_ = styles_;

@@ -114,7 +114,6 @@ class TPasConversion {
   // The same conversion of Text, which it holds, to styled lines; the
   // stream stays as it is. Raises as ConvertToRtf does. A byte-order mark
   // at the start is no part of the first line.
-  TStyledLines ConvertToStyledLines(std::string text);
   TStyledLines ConvertToStyledLines(std::shared_ptr<const TTextFileLines> text);
 
   const std::string& Data() const { return data_; }
