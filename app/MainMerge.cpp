@@ -1,11 +1,15 @@
 // The main window's merge commands: merging the two panes into a new merge
 // window, and opening a saved merge workspace in one. The windows come from
 // MergeWindows (app/MergeWindows.h).
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 
 #include <malloc.h>
 
+#include <chrono>
 #include <future>
+#include <stop_token>
 
 #include "app/Main.h"
 #include "app/MergeWindows.h"
@@ -13,6 +17,28 @@
 #include "app/core/MergeDocument.h"
 #include "app/core/MergeSources.h"
 #include "base/Finally.h"
+
+namespace {
+
+// Runs Work on a thread of its own and returns what it returns, while the
+// windows' events go on: the progress window repaints and its button acts.
+// What Work throws comes out here.
+template <class Work>
+auto RunAside(Work work) {
+  QEventLoop loop;
+  auto result = std::async(std::launch::async, [&loop, &work] {
+    Finally done([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    return work();
+  });
+  loop.exec();
+  // Had the loop ended before the work (the program quitting), what the
+  // work asks of this thread is still answered.
+  while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+    QCoreApplication::processEvents();
+  return result.get();
+}
+
+}  // namespace
 
 std::function<std::string()> TMainForm::NewFolderSource() {
   // A merge window may outlive the main window.
@@ -27,16 +53,24 @@ std::function<TMergeFiles()> TMainForm::PaneFilesSource() {
 
 void TMainForm::Editmergedtext1Click() {
   if (!MergeWindows) return;
-  // The main window's progress window has neither meter nor button but
-  // while a merge document loads.
+  // The main window's progress window has neither meter nor button outside
+  // the merge command.
   Finally plain([this] {
     Progress->SetMeterVisible(false);
     Progress->SetButtonEnabled(false);
   });
   Progress->SetCaption(QStringLiteral("Merging ..."));
   Progress->SetText(QStringLiteral("Prepare for merge ..."));
+  // Large files take seconds to compare: the work runs aside, and the
+  // button stops it.
+  Progress->SetButtonEnabled(true);
   Progress->Show();
   Finally hide([this] { Progress->Hide(); });
+  std::stop_source stop;
+  const QMetaObject::Connection stopComparison =
+      connect(Progress->Form()->AbortBtn, &QPushButton::clicked, this, [&stop] { stop.request_stop(); });
+  Finally disconnectStop([&stopComparison] { QObject::disconnect(stopComparison); });
+  comparison_.MergeMap.clear();
   // The saved versions take the marks and line ends of the panes' files.
   TMergeLines document;
   TMergeSources sources;
@@ -45,11 +79,20 @@ void TMainForm::Editmergedtext1Click() {
     auto oldLines = std::async(std::launch::async, [this] { return OldPane->Editor->Lines().FileLines(); });
     const std::shared_ptr<const TTextFileLines> newText = NewPane->Editor->Lines().FileLines();
     const std::shared_ptr<const TTextFileLines> oldText = oldLines.get();
-    const bool built =
-        BuildMergeLines(oldText, newText, comparison_.MergeMap, document,
-                        [this](const std::string& step) { Progress->SetText(QString::fromStdString(step)); });
-    if (!built) return;
-    sources = MergeSources(oldText, newText, comparison_.MergeMap);
+    // Each step shows before the work goes on to the next.
+    auto say = [this](const std::string& step) {
+      QMetaObject::invokeMethod(
+          this, [this, text = QString::fromStdString(step)] { Progress->SetText(text); },
+          Qt::BlockingQueuedConnection);
+    };
+    TDiffTokens map;
+    const bool built = RunAside([&] {
+      if (!BuildMergeLines(oldText, newText, map, document, say, stop.get_token())) return false;
+      sources = MergeSources(oldText, newText, map);
+      return true;
+    });
+    if (!built || stop.stop_requested()) return;
+    comparison_.MergeMap = std::move(map);
   }
   // What the document was made of is freed; the heap gives those pages back
   // before the merge window's document fills up.

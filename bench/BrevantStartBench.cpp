@@ -3,9 +3,9 @@
 // merge window loaded, and (given the line number of a long line of the new
 // file) Home and End on that line in the Diff View, the new source pane and
 // the merge window, each with the repaint it causes. Prints one figure per
-// line ("name value"), peak memory (VmHWM) and the bytes read up to the
-// tree included, for bench/brevant-vs-kdiff3.sh. Run it on a display (Xvfb)
-// or offscreen.
+// line ("name value"), peak memory (VmHWM), the bytes read up to the tree,
+// the tree's changed declarations and whether parse notes show included,
+// for bench/brevant-vs-kdiff3.sh. Run it on a display (Xvfb) or offscreen.
 //
 //   brevant_start_bench NEW OLD [LONG_LINE]
 #include <QAbstractScrollArea>
@@ -163,6 +163,14 @@ int main(int argc, char** argv) {
   Print("first_window_ms", firstPaint.At);
   Print("tree_peak_kb", static_cast<double>(PeakKilobytes()));
   Print("tree_read_kb", static_cast<double>(ReadKilobytes()));
+  // What the tree holds, for the caller to check against the edits.
+  int changed = 0;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    const TQuarnelItem* item = TMainForm::NodeItem(*it);
+    if (item != nullptr && item->Kind == TDiffKind::dkChanged) ++changed;
+  }
+  Print("tree_changed", changed);
+  Print("parse_notes", ParseNotes(mainForm)->isVisible() ? 1 : 0);
 
   QElapsedTimer timer;
   timer.start();

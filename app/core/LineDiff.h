@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,9 @@ TTokens LineKeys(int32_t lineCount, const TLineReader& line, int32_t first, int3
 // offsets 0, 1, 2..., then those starting at B's first record with A offsets
 // 1, 2...; within a diagonal, the run nearest its start.
 void CompareTokens(TTokens& a, TTokens& b, TDiffTokens& map);
+// The same, unless Stop is requested before it is done: then false, with
+// Map empty and the changed flags as they were.
+bool CompareTokens(TTokens& a, TTokens& b, TDiffTokens& map, std::stop_token stop);
 
 // Sets the changed flag of the record whose line index is LineIndex, found
 // by binary search; an index that no record has marks nothing.

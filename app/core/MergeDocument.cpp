@@ -57,7 +57,7 @@ TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TLineViews& old
 }
 
 bool FindMergeMap(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
-                  const TMergeProgress& progress) {
+                  const TMergeProgress& progress, std::stop_token stop) {
   auto oldKeysSoon = std::async(std::launch::async, [&oldLines] {
     return LineKeys(oldLines, 0, static_cast<int32_t>(oldLines.size()) - 1);
   });
@@ -66,7 +66,7 @@ bool FindMergeMap(const TLineViews& oldLines, const TLineViews& newLines, TDiffT
   mergeMap.clear();
   if (progress) progress("Find merge map ...");
   if (oldKeys.empty() && newKeys.empty()) return false;
-  CompareTokens(oldKeys, newKeys, mergeMap);
+  if (!CompareTokens(oldKeys, newKeys, mergeMap, std::move(stop))) return false;
   mergeMap = SplitUnequalLines(mergeMap, oldLines, newLines);
   return true;
 }
@@ -86,7 +86,7 @@ TRtfFormat TMergeLines::Format(size_t line, const TStyledLines::TRun& run) const
 }
 
 bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_ptr<const TTextFileLines> newText,
-                     TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress) {
+                     TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress, std::stop_token stop) {
   auto say = [&progress](const char* text) {
     if (progress) progress(text);
   };
@@ -96,7 +96,7 @@ bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_
   {
     const TLineViews oldLines = LineViews(*oldText);
     const TLineViews newLines = LineViews(*newText);
-    if (!FindMergeMap(oldLines, newLines, mergeMap, progress)) {
+    if (!FindMergeMap(oldLines, newLines, mergeMap, progress, std::move(stop))) {
       oldStyled.wait();
       newStyled.wait();
       return false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,10 @@ using TMergeProgress = std::function<void(const std::string& text)>;
 TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TLineViews& oldLines, const TLineViews& newLines);
 
 // The merge map of two texts, their lines keyed side by side, compared and
-// split by SplitUnequalLines, after the step "Find merge map ..."; false,
-// with an empty map, when both are empty.
+// split by SplitUnequalLines, after the step "Find merge map ..."; false
+// when both are empty, or when Stop was requested before it was found.
 bool FindMergeMap(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
-                  const TMergeProgress& progress);
+                  const TMergeProgress& progress, std::stop_token stop = {});
 
 // The merge document as lines of styled runs rather than RTF text: one line
 // per merge-map entry, with the runs of the line the entry names in the
@@ -65,6 +66,8 @@ struct TMergeLines {
 // "Add sintax highlighting ...", then "Make merge result ..."; the lines'
 // bytes are the texts' own, shared. The texts are styled on threads of their
 // own while the lines are keyed and compared. Lines is empty when false is
-// returned.
+// returned, which it also is when Stop is requested before the lines are
+// compared.
 bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_ptr<const TTextFileLines> newText,
-                     TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress = nullptr);
+                     TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress = nullptr,
+                     std::stop_token stop = {});

@@ -323,8 +323,8 @@ TEST_F(MergeWindowTest, AbortStopsTheMergeWindowsLoad) {
     bool meterShown = false;
     QTimer user;
     user.callOnTimeout([&] {
-      if (!progress.IsOpen() || !progress.ButtonEnabled()) return;
-      meterShown = progress.MeterVisible() && progress.Form()->W95Meter1->isVisible();
+      if (!progress.IsOpen() || !progress.ButtonEnabled() || !progress.MeterVisible()) return;
+      meterShown = progress.Form()->W95Meter1->isVisible();
       if (abort) progress.Form()->AbortBtn->click();
     });
     user.start(0);
@@ -337,6 +337,39 @@ TEST_F(MergeWindowTest, AbortStopsTheMergeWindowsLoad) {
     EXPECT_FALSE(progress.MeterVisible()) << "the meter is only for the load";
     EXPECT_FALSE(progress.ButtonEnabled());
   }
+}
+
+// The comparison runs aside, and the same button stops it: no merge window
+// comes, and the main window is as it was.
+TEST_F(MergeWindowTest, AbortStopsTheComparison) {
+  OldEditor(*main_)->Lines().SetText(kOldText);
+  NewEditor(*main_)->Lines().SetText(kNewText);
+  TProgressDialog& progress = *Progress(*main_);
+  std::optional<ProgressRecorder> recorder;
+  recorder.emplace(progress);
+  bool buttonWithoutMeter = false;
+  QTimer user;
+  user.callOnTimeout([&] {
+    if (!progress.IsOpen() || progress.Form()->Label1->text() != "Find merge map ...") return;
+    buttonWithoutMeter = progress.Form()->AbortBtn->isVisible() && !progress.Form()->W95Meter1->isVisible();
+    progress.Form()->AbortBtn->click();
+  });
+  user.start(0);
+  const std::vector<TMergeEditForm*> before = MergeWindows();
+  MergeButton(*main_)->click();
+  user.stop();
+  const QStringList texts = recorder->Texts;
+  recorder.reset();
+  EXPECT_TRUE(buttonWithoutMeter);
+  EXPECT_EQ(texts, (QStringList{"Merging ... / Prepare for merge ...", "Merging ... / Find merge map ..."}));
+  EXPECT_EQ(NewWindow(before), nullptr);
+  EXPECT_TRUE(main_->Comparison().MergeMap.empty());
+  EXPECT_FALSE(progress.IsOpen());
+  EXPECT_FALSE(progress.MeterVisible());
+  EXPECT_FALSE(progress.ButtonEnabled());
+
+  // The next merge is whole.
+  EXPECT_NE(MergePanes(kOldText, kNewText), nullptr);
 }
 
 TEST_F(MergeWindowTest, OnePaneOrNoneGivesOneColourOrNoWindow) {

@@ -11,13 +11,14 @@ windows_of() {
   done
 }
 
-# wait_for_window PID PATTERN: waits up to 20 s for a window of the process
-# whose line (windows_of) matches the grep PATTERN; false when none came.
+# wait_for_window PID PATTERN: waits up to 60 s for a window of the process
+# whose line (windows_of) matches the grep PATTERN; false when none came. The
+# sanitizer build on a busy machine can take over 20 s to show its window.
 wait_for_window() {
   tries=0
   until windows_of "$1" | grep -q "$2"; do
     tries=$((tries + 1))
-    [ $tries -le 200 ] || return 1
+    [ $tries -le 600 ] || return 1
     kill -0 "$1" 2>/dev/null || return 1
     sleep 0.1
   done

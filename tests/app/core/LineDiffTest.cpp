@@ -1,15 +1,19 @@
 // Line keys and the line diff: which lines count as equal, the line maps and
-// changed flags of small cases, and the fast diff against the straightforward
-// one on many random sequences.
+// changed flags of small cases, and the line diff against the diagonal walk
+// and against its sampling predecessor on texts edited in every way a merge
+// meets, and on many random sequences.
 #include "app/core/LineDiff.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "support/Crc1632.h"
 #include "tests/app/core/LineDiffReference.h"
+#include "tests/app/core/LineDiffSampling.h"
 
 namespace {
 
@@ -163,17 +167,25 @@ TEST(SetTokenChangedTest, MarksTheRecordOfTheIndex) {
   }
 }
 
-// Keys from a small alphabet make many runs of equal length, so the choice
-// among them is exercised; edited copies give long runs and deep splits.
-void ExpectSameAsReference(TTokens a, TTokens b, const std::string& what) {
+// The line diff's map and flags against those of Reference: the diagonal
+// walk itself, or the sampling search that came after it, which gives the
+// same maps in less time on texts of thousands of lines.
+using TCompare = void (*)(TTokens&, TTokens&, TDiffTokens&);
+void ExpectSameAs(TCompare reference, TTokens a, TTokens b, const std::string& what) {
   TTokens refA = a;
   TTokens refB = b;
   TDiffTokens map, refMap;
   CompareTokens(a, b, map);
-  reference::CompareTokens(refA, refB, refMap);
+  reference(refA, refB, refMap);
   ASSERT_EQ(MapText(map), MapText(refMap)) << what;
   ASSERT_EQ(Flags(a), Flags(refA)) << what;
   ASSERT_EQ(Flags(b), Flags(refB)) << what;
+}
+
+// Keys from a small alphabet make many runs of equal length, so the choice
+// among them is exercised; edited copies give long runs and deep splits.
+void ExpectSameAsReference(TTokens a, TTokens b, const std::string& what) {
+  ExpectSameAs(reference::CompareTokens, std::move(a), std::move(b), what);
 }
 
 TTokens RandomRecords(std::mt19937& rng, int count, int alphabet) {
@@ -219,6 +231,181 @@ TEST(CompareTokensTest, SameAsDiagonalScanOnEditedCopies) {
     const TTokens b = Edited(rng, a, std::uniform_int_distribution<int>(0, 30)(rng), alphabet);
     ExpectSameAsReference(a, b, "edited round " + std::to_string(round));
   }
+}
+
+void ExpectSameAsSampling(TTokens a, TTokens b, const std::string& what) {
+  ExpectSameAs(sampling::CompareTokens, std::move(a), std::move(b), what);
+}
+
+using TLines = std::vector<std::string>;
+
+// Lines that repeat as code does: blank lines, "begin", "end;" and a few
+// other frequent lines among statements that are mostly of their own.
+TLines CodeLines(size_t count) {
+  std::mt19937 rng(3);
+  const char* frequent[] = {"", "", "begin", "end;", "  end;", "  inherited;", "else", "  Result := nil;"};
+  TLines lines;
+  for (size_t i = 0; i < count; ++i) {
+    if (rng() % 10 < 4) lines.push_back(frequent[rng() % std::size(frequent)]);
+    else lines.push_back("  V" + std::to_string(rng() % (count / 2)) + " := " + std::to_string(rng() % 7) + ";");
+  }
+  return lines;
+}
+
+// One line in every K changed, inserted, deleted, or each in turn.
+enum TEdit { eChange, eInsert, eDelete, eEachInTurn };
+TLines EditEvery(const TLines& lines, size_t k, TEdit edit) {
+  TLines edited;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TEdit kind = edit == eEachInTurn ? static_cast<TEdit>(i / k % 3) : edit;
+    if (i % k != k / 2) edited.push_back(lines[i]);
+    else if (kind == eChange) edited.push_back(lines[i] + " // edited");
+    else if (kind == eInsert) edited.insert(edited.end(), {"  Inserted" + std::to_string(i) + ";", lines[i]});
+  }
+  return edited;
+}
+
+TLines EditRandomly(const TLines& lines, unsigned every) {
+  std::mt19937 rng(every);
+  TLines edited;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (rng() % every != 0) edited.push_back(lines[i]);
+    else if (rng() % 2 == 0) edited.push_back("  Changed" + std::to_string(i) + ";");
+  }
+  return edited;
+}
+
+// A tenth of the blocks of Size lines put elsewhere.
+TLines MoveBlocks(const TLines& lines, size_t size) {
+  std::vector<TLines> blocks;
+  for (size_t i = 0; i < lines.size(); i += size)
+    blocks.emplace_back(lines.begin() + i, lines.begin() + std::min(lines.size(), i + size));
+  std::mt19937 rng(5);
+  for (size_t m = 0; m < blocks.size() / 10 + 1; ++m) {
+    const size_t from = rng() % blocks.size();
+    TLines block = std::move(blocks[from]);
+    blocks.erase(blocks.begin() + from);
+    blocks.insert(blocks.begin() + rng() % (blocks.size() + 1), std::move(block));
+  }
+  TLines moved;
+  for (const TLines& block : blocks) moved.insert(moved.end(), block.begin(), block.end());
+  return moved;
+}
+
+TLines Same(size_t count, const std::string& line) { return TLines(count, line); }
+
+TLines Joined(TLines first, const TLines& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+TLines Cycle(size_t count, size_t period) {
+  TLines lines;
+  for (size_t i = 0; i < count; ++i) lines.push_back("Line" + std::to_string(i % period) + ";");
+  return lines;
+}
+
+TTokens Keys(const TLines& lines) { return LineKeys(lines, 0, static_cast<int32_t>(lines.size()) - 1); }
+
+// The shapes of change a merge meets, each from texts long enough that the
+// line diff takes none of its shortcuts for small ranges.
+TEST(CompareTokensTest, SameAsSamplingOnEveryShapeOfChange) {
+  const TLines code = CodeLines(2000);
+  TLines different = code;
+  for (std::string& line : different) line += " {2}";
+  struct Case {
+    const char* name;
+    TLines oldLines;
+    TLines newLines;
+  };
+  const Case cases[] = {
+      {"one line in 2 changed", code, EditEvery(code, 2, eChange)},
+      {"one line in 10 changed", code, EditEvery(code, 10, eChange)},
+      {"one line in 100 changed", code, EditEvery(code, 100, eChange)},
+      {"one line in 2 inserted", code, EditEvery(code, 2, eInsert)},
+      {"one line in 3 inserted", code, EditEvery(code, 3, eInsert)},
+      {"one line in 10 inserted", code, EditEvery(code, 10, eInsert)},
+      {"one line in 2 deleted", code, EditEvery(code, 2, eDelete)},
+      {"one line in 5 deleted", code, EditEvery(code, 5, eDelete)},
+      {"one line in 10 deleted", code, EditEvery(code, 10, eDelete)},
+      {"changed, inserted, deleted in turn, one in 2", code, EditEvery(code, 2, eEachInTurn)},
+      {"changed, inserted, deleted in turn, one in 10", code, EditEvery(code, 10, eEachInTurn)},
+      {"changed, inserted, deleted in turn, one in 100", code, EditEvery(code, 100, eEachInTurn)},
+      {"one line in 2 at random", code, EditRandomly(code, 2)},
+      {"one line in 10 at random", code, EditRandomly(code, 10)},
+      {"blocks of 50 moved", code, MoveBlocks(code, 50)},
+      {"blocks of 300 moved", code, MoveBlocks(code, 300)},
+      {"every line different", code, different},
+      {"unrelated texts", code, CodeLines(2500)},
+      {"lines in reverse", code, TLines(code.rbegin(), code.rend())},
+      {"identical", code, code},
+      {"blank lines, one in 10 changed", Same(2000, ""), EditEvery(Same(2000, ""), 10, eChange)},
+      {"blank lines, one in 3 inserted", Same(2000, ""), EditEvery(Same(2000, ""), 3, eInsert)},
+      {"blank lines against fewer", Same(2000, ""), Same(1300, "")},
+      {"blank lines moved far, one in 10 changed", Joined(code, Same(1000, "")),
+       Joined(EditEvery(Same(1000, ""), 10, eChange), different)},
+      {"blank lines moved far the other way", Joined(EditEvery(Same(1000, ""), 10, eChange), different),
+       Joined(code, Same(1000, ""))},
+      {"five lines repeated, one in 10 changed", Cycle(2000, 5), EditEvery(Cycle(2000, 5), 10, eChange)},
+      {"five lines repeated, one in 7 inserted", Cycle(2000, 5), EditEvery(Cycle(2000, 5), 7, eInsert)},
+      {"five lines repeated, moved", Cycle(2000, 5), MoveBlocks(Cycle(2000, 5), 37)},
+  };
+  for (const Case& c : cases) ExpectSameAsSampling(Keys(c.oldLines), Keys(c.newLines), c.name);
+}
+
+// Moves, and a few keys repeated in runs, make many runs of one length.
+TTokens Rearranged(std::mt19937& rng, const TTokens& source, int edits, int alphabet) {
+  TTokens records = Edited(rng, source, edits, alphabet);
+  for (int m = std::uniform_int_distribution<int>(0, 3)(rng); m > 0 && records.size() > 2; --m) {
+    const size_t length = 1 + rng() % (records.size() / 2);
+    const size_t from = rng() % (records.size() - length + 1);
+    TTokens block(records.begin() + from, records.begin() + from + length);
+    records.erase(records.begin() + from, records.begin() + from + length);
+    records.insert(records.begin() + rng() % (records.size() + 1), block.begin(), block.end());
+  }
+  for (size_t i = 0; i < records.size(); ++i) records[i].Index = static_cast<int32_t>(i) + 3;
+  return records;
+}
+
+TTokens Periodic(std::mt19937& rng, int count) {
+  const int period = std::uniform_int_distribution<int>(1, 6)(rng);
+  TTokens records;
+  for (int i = 0; i < count; ++i) records.push_back({static_cast<uint32_t>(i % period) + 1, i, false});
+  return records;
+}
+
+TEST(CompareTokensTest, SameAsSamplingOnRandomPairs) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 300; ++round) {
+    const int alphabet = std::uniform_int_distribution<int>(1, round % 2 ? 6 : 3000)(rng);
+    const int count = std::uniform_int_distribution<int>(0, 1500)(rng);
+    const TTokens a = round % 5 == 0 ? Periodic(rng, count) : RandomRecords(rng, count, alphabet);
+    const TTokens b = round % 7 == 0 ? RandomRecords(rng, std::uniform_int_distribution<int>(0, 1500)(rng), alphabet)
+                                     : Rearranged(rng, a, std::uniform_int_distribution<int>(0, count / 3)(rng), alphabet);
+    ExpectSameAsSampling(a, b, "random round " + std::to_string(round));
+  }
+}
+
+TEST(CompareTokensTest, StopsWhenAsked) {
+  const TLines code = CodeLines(3000);
+  TTokens a = Keys(code);
+  TTokens b = Keys(EditEvery(code, 10, eEachInTurn));
+  a[5].Changed = true;  // kept as it was
+  std::stop_source stop;
+  stop.request_stop();
+  TDiffTokens map{{lmSecond, 99}};
+  EXPECT_FALSE(CompareTokens(a, b, map, stop.get_token()));
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(std::count_if(a.begin(), a.end(), [](const TLineRec& r) { return r.Changed; }), 1);
+  EXPECT_TRUE(std::none_of(b.begin(), b.end(), [](const TLineRec& r) { return r.Changed; }));
+
+  // Not stopped, it is the plain line diff.
+  TTokens plainA = a, plainB = b;
+  TDiffTokens plain;
+  CompareTokens(plainA, plainB, plain);
+  EXPECT_TRUE(CompareTokens(a, b, map, std::stop_source().get_token()));
+  EXPECT_EQ(map, plain);
+  EXPECT_EQ(Flags(a) + Flags(b), Flags(plainA) + Flags(plainB));
 }
 
 }  // namespace
