@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "base/AsciiCase.h"
@@ -130,6 +131,13 @@ bool IsValidUtf8(std::string_view bytes) {
   const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = at + bytes.size();
   while (at != end) {
+    // Sources are mostly ASCII: eight bytes at a time while none has its
+    // high bit set.
+    uint64_t eight;
+    if (end - at >= 8 && (std::memcpy(&eight, at, 8), (eight & 0x8080808080808080u) == 0)) {
+      at += 8;
+      continue;
+    }
     const unsigned char lead = *at;
     if (lead < 0x80) {
       ++at;

@@ -95,7 +95,7 @@ class TCodePageValidity {
 // The page a text is shown in: the ANSI code page when all its bytes are
 // valid there, else Latin-1, which holds every byte. Lines are gathered and
 // checked about 64 KiB at a time, so that a text of many short lines costs
-// few checks and no copy of its own.
+// few checks; a whole text is checked where it is.
 class TCodePageChoice {
  public:
   explicit TCodePageChoice(std::string ansi = AnsiCodePageName());

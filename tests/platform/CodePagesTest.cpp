@@ -122,6 +122,11 @@ TEST(CodePages, Utf8IsCheckedAtEveryEdge) {
       {"\xF0\x9F\x98", false},
       {"\xE2\x28\xA1", false},              // a trail byte missing inside
       {"\xFF", false},
+      // Past runs of ASCII read eight bytes at a time.
+      {"abcdefg\xC3\xA9hijklmnopq", true},
+      {"abcdefghijklmnop\xE9", false},
+      {"abcdefg\xC3", false},
+      {"abcdefghijklmnopqrstuvw\xF0\x9F\x98\x80", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
