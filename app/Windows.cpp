@@ -78,6 +78,8 @@ void ConnectReportWindow(TMainForm& main, TDiffRptForm& report) {
   };
 }
 
+namespace {
+
 void ConnectNavigator(TMainForm& main, TNavigatorForm& navigator) {
   main.NavigatorWindow = &navigator;
   // Either window may outlive the other.
@@ -91,6 +93,8 @@ void ConnectNavigator(TMainForm& main, TNavigatorForm& navigator) {
     if (owner) owner->CompareFiles(pair, oldFolder, newFolder);
   };
 }
+
+}  // namespace
 
 void ConnectMergeWindows(TMainForm& main) {
   main.MergeWindows =

@@ -19,12 +19,17 @@ TStyledLines StyledLines(std::shared_ptr<const TTextFileLines> text) {
 
 }  // namespace
 
+namespace {
+
+// The lines of Text, without their ends.
 TLineViews LineViews(const TTextFileLines& text) {
   TLineViews lines;
   lines.reserve(text.Count());
   for (size_t i = 0; i < text.Count(); ++i) lines.push_back(text.Line(i));
   return lines;
 }
+
+}  // namespace
 
 TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TLineViews& oldLines, const TLineViews& newLines) {
   TDiffTokens result;

@@ -20,8 +20,6 @@
 using TTextLines = std::vector<std::string>;
 // Lines of a text held elsewhere.
 using TLineViews = std::vector<std::string_view>;
-// The lines of Text, without their ends.
-TLineViews LineViews(const TTextFileLines& text);
 
 // Receives the progress texts of the merge steps.
 using TMergeProgress = std::function<void(const std::string& text)>;
