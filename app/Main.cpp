@@ -55,6 +55,14 @@ TMainForm::TMainForm(const std::vector<std::string>& params, QWidget* parent)
   OldPane->Editor->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor1PaintGutter(canvas); };
   NewPane->Editor->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor2PaintGutter(canvas); };
   DiffViewEditor->OnPaintGutter = [this](TSourceEditor&, QPainter& canvas) { RAHLEditor3PaintGutter(canvas); };
+  // The gutters grow with their editor's font, also one zoomed by Ctrl+wheel.
+  for (TSourceEditor* pane : {OldPane->Editor, NewPane->Editor})
+    pane->OnFontChange = [](TSourceEditor& editor) {
+      editor.SetGutterWidth(PaneGutter(QFontMetrics(editor.font()).horizontalAdvance(u'0'), editor.RowHeight()).Width);
+    };
+  DiffViewEditor->OnFontChange = [](TSourceEditor& editor) {
+    editor.SetGutterWidth(DiffViewGutter(editor.RowHeight()).Width);
+  };
   PaneSplitter->OnCanResize = [this](const QSize& newSize, const QSize& oldSize, int firstSize) {
     return Panel2CanResize(newSize, oldSize, firstSize);
   };
@@ -134,11 +142,10 @@ void TMainForm::ReadSettings() {
 }
 
 void TMainForm::ApplyFont() {
-  // The Diff View keeps its own font; the panes' gutters grow with theirs.
+  // The Diff View keeps its own font; the panes' gutters grow with theirs
+  // (OnFontChange).
   for (TSourceEditor* pane : {OldPane->Editor, NewPane->Editor})
     pane->SetEditorFont(FontName, FontSize, FontCharset & 0xFF);
-  for (TSourceEditor* pane : {OldPane->Editor, NewPane->Editor})
-    pane->SetGutterWidth(PaneGutter(QFontMetrics(pane->font()).horizontalAdvance(u'0'), pane->RowHeight()).Width);
   DiffViewEditor->SetGutterWidth(DiffViewGutter(DiffViewEditor->RowHeight()).Width);
 }
 

@@ -329,7 +329,7 @@ void TMainForm::PanePopup(TPaneSide side) {
 
 void TMainForm::PaneChangeStatus(TPaneSide side) {
   TSourcePane& s = Side(side);
-  const TPaneStatus status = PaneStatus(s.Editor->CaretY(), s.Editor->CaretX(), s.Editor->Modified());
+  const TPaneStatus status = PaneStatus(s.Editor->CaretY(), s.Editor->CaretColumn(), s.Editor->Modified());
   const QList<QLabel*> panels = s.StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   if (panels.size() < 2) return;
   panels[0]->setText(QString::fromStdString(status.Position));

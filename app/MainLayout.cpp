@@ -162,6 +162,7 @@ QWidget* TMainForm::CreateDiffPage() {
   row->addStretch();
   column->addWidget(DiffViewBar);
   DiffViewEditor = TSourcePane::NewEditor("RAHLEditor3", DiffPage, kDiffViewGutterWidth);
+  DiffViewEditor->setAccessibleName(QStringLiteral("Diff View"));
   column->addWidget(DiffViewEditor, 1);
   connect(PriorDifferenceButton, &QToolButton::clicked, this, Command([this] { SpeedButton9Click(); }));
   connect(NextDifferenceButton, &QToolButton::clicked, this, Command([this] { SpeedButton10Click(); }));

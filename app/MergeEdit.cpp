@@ -187,6 +187,7 @@ TMergeEditForm::TMergeEditForm(QWidget* parent)
   CreateToolBar();
   column->addWidget(ToolBar);
   Editor->setObjectName(QStringLiteral("RichEdit1"));
+  Editor->setAccessibleName(QStringLiteral("Edit merged text"));
   Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont font(QStringLiteral("Courier New"), 10);
@@ -591,7 +592,7 @@ void TMergeEditForm::FindDialog1Find() {
 }
 
 void TMergeEditForm::UpdateStatus() {
-  StatusPanel->setText(QString::fromStdString(MergeStatusText(Editor->CaretY() + 1, Editor->CaretX() + 1)));
+  StatusPanel->setText(QString::fromStdString(MergeStatusText(Editor->CaretY() + 1, Editor->CaretColumn() + 1)));
   UndoItem->setEnabled(EditCommandEnabled(*Editor, TEditCommand::ecUndo));
   RedoItem->setEnabled(EditCommandEnabled(*Editor, TEditCommand::ecRedo));
   CutItem->setEnabled(Editor->HasSelection());

@@ -46,6 +46,7 @@ TSourcePane::TSourcePane(const TSourcePaneNames& names, const QString& caption, 
   column->addWidget(Header);
 
   Editor = NewEditor(names.Editor, this, kPaneGutterWidth);
+  Editor->setAccessibleName(caption);
   Editor->setContextMenuPolicy(Qt::CustomContextMenu);
   column->addWidget(Editor, 1);
 

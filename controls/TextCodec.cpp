@@ -127,17 +127,18 @@ std::string TTextCodec::Encode(const QString& text) const {
 }
 
 std::optional<qsizetype> TTextCodec::TryEncode(const QString& text, std::string& bytes) const {
+  // Half of a surrogate pair is no character: no code page holds it, and
+  // converted it would come out as another (U+FFFD) the user never typed.
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    else if (c.isSurrogate()) return i;
+  }
   const bool latin1 = IsLatin1();
   if (latin1 || kind_ == TKind::Utf8) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const QChar c = text[i];
-      if (latin1 && c.unicode() > 0xFF) return i;
-      if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        ++i;
-      } else if (c.isSurrogate()) {
-        return i;  // a half of a pair UTF-8 cannot write
-      }
-    }
+    if (latin1)
+      for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() > 0xFF) return i;
     bytes = Encode(text);
     return std::nullopt;
   }
@@ -155,6 +156,15 @@ std::string TTextCodec::EncodeForSave(const QString& line, int lineIndex, const 
   std::string bytes;
   const std::optional<qsizetype> bad = TryEncode(line, bytes);
   if (!bad) return bytes;
+  const QChar unit = line[*bad];
+  if (unit.isSurrogate()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unit.unicode()));
+    throw EConvertError("Cannot save " + fileName + ": line " + std::to_string(lineIndex + 1) +
+                        " holds a broken character, half of a UTF-16 surrogate pair (" + code +
+                        "), as an invalid sequence read from a file or pasted gives it; no code page can hold it. "
+                        "Nothing was written. Remove the character.");
+  }
   const char32_t c = QStringView(line).mid(*bad).toUcs4().value(0);
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));

@@ -14,13 +14,14 @@ console="cmake ninja-build g++ binutils libmimalloc-dev"
 # dpkg-shlibdeps (dpkg-dev) names the libraries in the packages' Depends
 # (cpack refuses to package without it); CPack looks at the files with file.
 package="dpkg-dev file"
-# fonts-noto-mono and fonts-urw-base35 make the widget tests' desktop font
-# set (tests/fonts); the tests read them from /usr/share/fonts. xvfb gives
+# fonts-noto-mono, fonts-urw-base35 and fonts-droid-fallback (CJK) make the
+# widget tests' desktop font set (tests/fonts); the tests read them from
+# /usr/share/fonts. xvfb gives
 # the tests of the editors' keys (tests/tools/on-xvfb.sh) and of the real
 # brevant's windows (tests/x11) an X server of their own; the latter look
 # at the windows with xdotool and xprop (x11-utils).
 tests="libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core fonts-noto-mono
-  fonts-urw-base35 git desktop-file-utils lintian xvfb xdotool x11-utils"
+  fonts-urw-base35 fonts-droid-fallback git desktop-file-utils lintian xvfb xdotool x11-utils"
 # The console sets leave out what the packages only recommend (libc's
 # tools with an image library, manual pages, Kerberos): quarnel needs
 # none of it, and it would triple the download.

@@ -1,15 +1,18 @@
 // The editing core the text controls share: a view of a text document
 // (controls/editor/TextDocument.h) as a scroll area of lines drawn in the
-// cells of a fixed-width font, with its own caret, selection, keys, mouse
-// and input method. Edits and their undo go through the document. Which document it
-// shows, how a line is painted and what an edit carries besides its
-// characters is the control's own (the source panes, the merge window).
+// cells of a fixed-width font (controls/editor/LineCells.h), with its own
+// caret, selection, keys, mouse, input method, clipboards, drag and drop,
+// zoom and accessibility (controls/editor/EditorAccessible.h). Edits and
+// their undo go through the document. Which document it shows, how a line
+// is painted and what an edit carries besides its characters is the
+// control's own (the source panes, the merge window).
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 
 #include "controls/ColourScheme.h"
 
@@ -20,10 +23,15 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "controls/editor/LineCells.h"
 #include "controls/editor/TextDocument.h"
 
+class QMimeData;
+class TSelectionOffer;
+class TTextOffsets;
 class QPainter;
 
 using TFontStyles = uint8_t;
@@ -37,26 +45,6 @@ struct TLineAttr {
   bool operator==(const TLineAttr&) const = default;
 };
 
-// Tab stops as columns; past the last one its interval repeats.
-class TTabStops {
- public:
-  // E.g. "3 5": stops at columns 3 and 5, then every 2 columns.
-  explicit TTabStops(const QString& stops = QStringLiteral("8"));
-  // The first stop after Column.
-  int Next(int column) const;
-
- private:
-  std::vector<int> stops_;
-  int interval_ = 8;
-};
-
-// Columns of a line of Bytes in a code page whose ASCII bytes are
-// characters of their own; a UTF-8 sequence is one character (two for one
-// that needs a surrogate pair, as QString counts).
-int ColumnsOfBytes(std::string_view bytes, bool utf8, const TTabStops& tabs);
-
-// Columns of Text, tabs expanded.
-int ColumnsOfText(QStringView text, const TTabStops& tabs);
 // Line ends of pasted text as the controls keep them: "\n".
 QString WithLineFeeds(QString text);
 
@@ -76,13 +64,19 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   void SetCaret(int x, int y);
   int CaretX() const { return caret_.Index; }
   int CaretY() const { return caret_.Line; }
+  // The characters the user sees before Pos in its line (a letter with its
+  // accents, an emoji, a tab count one each): the status line's column,
+  // 0-based.
+  int CharacterColumn(TTextPos pos) const;
+  int CaretColumn() const { return CharacterColumn(caret_); }
   // The selection runs from the anchor to the caret; none when they meet.
   void SetSelection(TTextPos anchor, TTextPos caret);
   TTextPos SelectionStart() const { return std::min(anchor_, caret_); }
   TTextPos SelectionEnd() const { return std::max(anchor_, caret_); }
   bool HasSelection() const { return anchor_ != caret_; }
   QString SelectedText() const;
-  // The column where character Index of line Line is shown, tabs expanded.
+  // The column where character Index of line Line is shown, tabs expanded
+  // and wide characters two columns.
   int ColumnOf(int line, int index) const;
   // Scrolls so that the caret shows.
   void EnsureCaretVisible();
@@ -112,7 +106,16 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   void Cut();
   virtual void Copy() const;
   virtual void Paste();
+  // The text from From to To as data for the clipboard or a drag.
+  virtual QMimeData* DataOf(TTextPos from, TTextPos to) const;
+  QMimeData* SelectionData() const { return DataOf(SelectionStart(), SelectionEnd()); }
   void SelectAll();
+  // Moves the selected text to At, as a drag within the text does: one
+  // step of the undo, the moved text selected. Nothing when At is inside
+  // the selection.
+  void MoveSelection(TTextPos at);
+  // The text being composed by the input method, shown at the caret.
+  const QString& Preedit() const { return preedit_; }
 
  protected:
   // Shows Document, which it keeps.
@@ -159,13 +162,13 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   TTextPos End() const;
   // The start of the line after Pos's; Pos itself on the last line.
   TTextPos NextLineStart(TTextPos pos) const;
-  int ColumnIn(const TShownLine& view, int index) const;
-  // Characters of View from Column on; the column of the character returned.
-  int IndexAtColumn(const TShownLine& view, int column, int& at) const;
+  // The cells of line Line as it shows now; kept for the lines shown lately.
+  const TLineCells& Cells(int line) const;
   const QFont& StyledFont(TFontStyles style) const;
   // Draws View as line Index at Y, columns First to Last in view, each
-  // character's cell as Attr says (past the text: the cells after it) with
-  // the selection's colours over it, and the caret.
+  // character's cells as Attr says for its first unit (past the text: the
+  // cells after it) with the selection's colours over it, the text being
+  // composed at the caret, underlined, and the caret.
   void PaintCells(QPainter& painter, const TShownLine& view, int index, int y, int firstColumn, int lastColumn,
                   const std::function<TLineAttr(int)>& attr);
   // Moves the caret, taking the anchor along unless Select.
@@ -175,6 +178,9 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   void ClearUndo() { document_->ClearUndo(); }
   // Typed or pasted text replaces the selection.
   void Type(const QString& text, bool typed);
+  // Puts in the text Data holds, where a paste or a drop puts it, as one
+  // step of the undo; false when it holds none.
+  virtual bool InsertData(const QMimeData& data, TTextPos from, TTextPos to);
   // Replaces the text from From to To by Piece as one step of the undo.
   TTextPos EditPiece(TTextPos from, TTextPos to, const TTextPiece& piece);
   void SetTabs(const TTabStops& tabs);
@@ -194,6 +200,11 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   void timerEvent(QTimerEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
   TTabStops tabs_;
   TTextPos caret_;
@@ -211,7 +222,25 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   void TextReplaced() override;
   void ModifiedChanged() override;
 
+  friend class TEditorAccessible;
+
+  void TextChanging(const TTextChange& change) override;
   TTextPos PosAt(const QPoint& point) const;
+  // The cell of Pos in the viewport.
+  QRectF CellRect(TTextPos pos) const;
+  // Tells assistive technology and the primary selection that the caret or
+  // the selection moved, then the control.
+  void CaretMoved(TTextPos oldCaret, TTextPos oldAnchor);
+  // The selection becomes the X11 primary selection, where there is one.
+  void OfferPrimarySelection() const;
+  bool InSelection(TTextPos pos) const;
+  void StartDrag();
+  // Scrolls so that Pos shows, leaving the caret where it is.
+  void ScrollTo(TTextPos pos);
+  // Assistive technology's offsets, made when it first asks.
+  TTextOffsets& Offsets() const;
+  // Events for assistive technology, while one listens.
+  void AccessibleCaretMoved(TTextPos oldCaret, TTextPos oldAnchor);
   // The characters of line Index (Length long) that the selection covers,
   // From to To; past Length when it runs on into the next line.
   void SelectedIn(int index, int length, int& from, int& to) const;
@@ -222,10 +251,26 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   TTextPos RowsAway(TTextPos pos, int rows);
   bool HandleMoveKey(QKeyEvent& event);
   bool HandleEditKey(QKeyEvent& event);
+  // Ctrl+wheel: the font a point larger or smaller.
+  void Zoom(int steps);
   // Moves the places along with an edit.
   void AdjustPositions(const TTextChange& change);
 
   bool readOnly_ = false;
+  mutable std::unordered_map<int, TLineCells> cells_;
+  // The input method's text being composed, and its cursor in it.
+  QString preedit_;
+  int preeditCursor_ = 0;
+  // A press in the selection may begin a drag; a drop shows where it goes.
+  std::optional<QPoint> dragStart_;
+  std::optional<TTextPos> dropAt_;
+  // A drag of this editor's selection that it dropped in itself.
+  bool droppedHere_ = false;
+  mutable std::unique_ptr<TTextOffsets> offsets_;
+  // What the step under way removes, where, for assistive technology.
+  std::optional<std::pair<int, QString>> removing_;
+  // The primary selection this editor offers, while it is the clipboard's.
+  mutable QPointer<TSelectionOffer> offer_;
   QBasicTimer caretBlink_;
   bool caretOn_ = true;
   QBasicTimer dragScroll_;

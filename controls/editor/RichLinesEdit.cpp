@@ -167,7 +167,7 @@ void TRichLinesEdit::LinesChanged(const TTextChange& change) {
   // New characters may widen the text; new formats do not.
   for (int line = change.Line; change.Places && line < change.Line + change.Inserted; ++line) {
     const TShownLine& shown = Shown(line);
-    widest_ = std::max(widest_, shown.Tabs ? ColumnsOfText(shown.Text, tabs_) : static_cast<int>(shown.Text.size()));
+    widest_ = std::max(widest_, ColumnsOfText(shown.Text, tabs_));
   }
   TLinesEditor::LinesChanged(change);
 }
@@ -211,32 +211,30 @@ std::optional<std::pair<TTextPos, TTextPos>> TRichLinesEdit::Find(const QString&
 
 // --- Clipboard ---
 
-void TRichLinesEdit::Copy() const {
-  if (!HasSelection()) return;
-  const TTextPiece piece = Document().Between(SelectionStart(), SelectionEnd());
+QMimeData* TRichLinesEdit::DataOf(TTextPos from, TTextPos to) const {
+  const TTextPiece piece = Document().Between(from, to);
   const std::vector<TFormatRun> runs = RunsOf(piece, Document());
   auto* data = new QMimeData;
   data->setText(piece.Text);
   data->setHtml(Html(piece.Text, runs));
   data->setData(QLatin1String(kRichLines), Serialised(piece.Text, runs));
-  QApplication::clipboard()->setMimeData(data);
+  return data;
 }
 
-void TRichLinesEdit::Paste() {
-  const QMimeData* data = QApplication::clipboard()->mimeData();
-  if (data == nullptr) return;
+bool TRichLinesEdit::InsertData(const QMimeData& data, TTextPos from, TTextPos to) {
   std::optional<std::pair<QString, std::vector<TFormatRun>>> rich;
-  if (data->hasFormat(QLatin1String(kRichLines))) rich = Deserialised(data->data(QLatin1String(kRichLines)));
-  if (!rich && data->hasFormat(QLatin1String(kQtRichText)))
-    rich = FromHtml(QString::fromUtf8(data->data(QLatin1String(kQtRichText))));
-  if (!rich && data->hasHtml()) rich = FromHtml(data->html());
-  if (!rich) return TLinesEditor::Paste();
+  if (data.hasFormat(QLatin1String(kRichLines))) rich = Deserialised(data.data(QLatin1String(kRichLines)));
+  if (!rich && data.hasFormat(QLatin1String(kQtRichText)))
+    rich = FromHtml(QString::fromUtf8(data.data(QLatin1String(kQtRichText))));
+  if (!rich && data.hasHtml()) rich = FromHtml(data.html());
+  if (!rich) return TLinesEditor::InsertData(data, from, to);
   TTextPiece piece{WithLineFeeds(rich->first), {}};
-  if (piece.Text.size() != rich->first.size()) return TLinesEditor::Paste();
+  if (piece.Text.size() != rich->first.size()) return TLinesEditor::InsertData(data, from, to);
   for (const TFormatRun& run : rich->second)
     piece.Formats.insert(piece.Formats.end(), static_cast<size_t>(run.Length), Document().Number(run.Format));
-  if (piece.Text.isEmpty()) return;
-  MoveCaret(EditPiece(SelectionStart(), SelectionEnd(), piece), false);
+  if (piece.Text.isEmpty()) return false;
+  MoveCaret(EditPiece(std::min(from, to), std::max(from, to), piece), false);
+  return true;
 }
 
 void TRichLinesEdit::contextMenuEvent(QContextMenuEvent* event) {

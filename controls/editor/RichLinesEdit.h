@@ -40,8 +40,6 @@ class TRichLinesEdit : public TLinesEditor {
   std::optional<std::pair<TTextPos, TTextPos>> Find(const QString& text, TTextPos from, bool matchCase,
                                                     bool wholeWord) const;
 
-  void Copy() const override;
-  void Paste() override;
 
   // The caret or the selection moved, or the modified flag changed.
   std::function<void()> OnChangeStatus;
@@ -53,6 +51,10 @@ class TRichLinesEdit : public TLinesEditor {
   void PaintLine(QPainter& painter, int index, int y, int firstColumn, int lastColumn) override;
   void StatusChanged() override;
   void LinesChanged(const TTextChange& change) override;
+  // The text with its formats, for this window, other rich-text
+  // programs and plain text; what they give back keeps its formats.
+  QMimeData* DataOf(TTextPos from, TTextPos to) const override;
+  bool InsertData(const QMimeData& data, TTextPos from, TTextPos to) override;
   // The edit commands, as a rich-text control offers them.
   void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -103,7 +103,10 @@ TSourceEditor::TSourceEditor(QWidget* parent)
 
 TSourceEditor::~TSourceEditor() = default;
 
-void TSourceEditor::MetricsChanged() { views_.clear(); }
+void TSourceEditor::MetricsChanged() {
+  views_.clear();
+  if (OnFontChange) OnFontChange(*this);
+}
 
 void TSourceEditor::TabsChanged() {
   views_.clear();

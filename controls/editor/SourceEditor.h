@@ -104,6 +104,8 @@ class TSourceEditor : public TLinesEditor {
   TPaintGutterEvent OnPaintGutter;
   // The caret moved or the modified flag changed.
   TNotifyEvent OnChangeStatus;
+  // The font changed (Setup, or Ctrl+wheel): what is sized by it follows.
+  TNotifyEvent OnFontChange;
 
   // The syntax colours of line Index, before the hook sees them.
   void SyntaxAttrs(int index, TLineAttrs& attrs) const;

@@ -87,6 +87,11 @@ void TTextDocument::Notify(const TTextChange& change) {
   for (TTextListener* listener : listeners_) listener->TextChanged(change);
 }
 
+void TTextDocument::NotifyChanging(TTextPos from, TTextPos to, TTextPos newEnd) {
+  const TTextChange change{from.Line, to.Line - from.Line + 1, newEnd.Line - from.Line + 1, true, from, to, newEnd};
+  for (TTextListener* listener : listeners_) listener->TextChanging(change);
+}
+
 void TTextDocument::NotifyReplaced() {
   for (TTextListener* listener : listeners_) listener->TextReplaced();
 }
@@ -100,6 +105,7 @@ void TTextDocument::Load(std::shared_ptr<const TLineSource> source, const TTextC
   const bool wasModified = Modified();
   undo_.clear();
   undone_ = 0;
+  joinNext_ = false;
   cleanAt_ = 0;
   source_ = std::move(source);
   codec_ = codec;
@@ -205,6 +211,16 @@ QString TTextDocument::Text(int line) const {
   return formatted_ ? Decoded(slot).Shown.Text : codec_.Decode(source_->Bytes(slot.Source));
 }
 
+int TTextDocument::UnitsOf(int line) const {
+  const TLineSlot& slot = store_.Slot(static_cast<size_t>(line));
+  if (slot.IsHeld()) return static_cast<int>(store_.Held(slot.Held).Shown.Text.size());
+  const auto found = decoded_.find(slot.Source);
+  if (found != decoded_.end()) return static_cast<int>(found->second.Shown.Text.size());
+  const std::string_view bytes = source_->Bytes(slot.Source);
+  if (codec_.IsLatin1()) return static_cast<int>(bytes.size());
+  return static_cast<int>(formatted_ ? Decoded(slot).Shown.Text.size() : codec_.Decode(bytes).size());
+}
+
 void TTextDocument::Trim() const {
   if (decoded_.size() > kDecodedLines) decoded_.clear();
 }
@@ -298,6 +314,7 @@ TTextPiece TTextDocument::Between(TTextPos from, TTextPos to) const {
 TTextPos TTextDocument::Replace(TTextPos from, TTextPos to, const TTextPiece& piece, const TSelectionState& before,
                                 bool typed) {
   if (from == to && piece.Text.isEmpty()) return to;
+  NotifyChanging(from, to, EndOf(from, piece.Text));
   const bool wasModified = Modified();
   const TTextLine first = Line(from.Line);
   const TTextLine last = to.Line == from.Line ? first : Line(to.Line);
@@ -380,7 +397,7 @@ TTextPos TTextDocument::Replace(TTextPos from, TTextPos to, const TTextPiece& pi
   // A typed character right after the ones typed before joins their step,
   // so that one undo takes back what was typed in one go. The line it
   // replaces is one that step made, which nothing else holds.
-  const bool join = typed && from == to && !piece.Text.contains(u'\n') && undone_ == 0 && !undo_.empty() &&
+  const bool join = !joinNext_ && typed && from == to && !piece.Text.contains(u'\n') && undone_ == 0 && !undo_.empty() &&
                     (!cleanAt_ || *cleanAt_ != undo_.size()) && undo_.back().Typed && !undo_.back().FormatsOnly &&
                     undo_.back().NewEnd == from && inserted == removed;
   if (join) {
@@ -398,8 +415,10 @@ TTextPos TTextDocument::Replace(TTextPos from, TTextPos to, const TTextPiece& pi
     step.NewEnd = end;
     step.Before = before;
     step.Typed = typed && !piece.Text.contains(u'\n');
+    step.Joined = joinNext_;
     undo_.push_back(std::move(step));
   }
+  joinNext_ = false;
   Notify({oldFirst, removed, inserted, true, from, to, end});
   NotifyModified(wasModified);
   return end;
@@ -477,9 +496,24 @@ void TTextDocument::SwapFormats(TStep& step) {
 }
 
 std::optional<TSelectionState> TTextDocument::Undo() {
+  joinNext_ = false;
+  std::optional<TSelectionState> before = UndoStep();
+  while (before && undone_ < undo_.size() && undo_[undo_.size() - undone_].Joined) before = UndoStep();
+  return before;
+}
+
+std::optional<TTextPos> TTextDocument::Redo() {
+  joinNext_ = false;
+  std::optional<TTextPos> end = RedoStep();
+  while (end && CanRedo() && undo_[undo_.size() - undone_].Joined) end = RedoStep();
+  return end;
+}
+
+std::optional<TSelectionState> TTextDocument::UndoStep() {
   if (!CanUndo()) return std::nullopt;
   const bool wasModified = Modified();
   TStep& step = undo_[undo_.size() - undone_ - 1];
+  if (!step.FormatsOnly) NotifyChanging(step.From, step.NewEnd, step.To);
   ++undone_;
   if (step.FormatsOnly) {
     SwapFormats(step);
@@ -493,10 +527,11 @@ std::optional<TSelectionState> TTextDocument::Undo() {
   return step.Before;
 }
 
-std::optional<TTextPos> TTextDocument::Redo() {
+std::optional<TTextPos> TTextDocument::RedoStep() {
   if (!CanRedo()) return std::nullopt;
   const bool wasModified = Modified();
   TStep& step = undo_[undo_.size() - undone_];
+  if (!step.FormatsOnly) NotifyChanging(step.From, step.To, step.NewEnd);
   --undone_;
   if (step.FormatsOnly) {
     SwapFormats(step);
@@ -517,6 +552,7 @@ void TTextDocument::ClearUndo() {
     if (!step.FormatsOnly) ReleaseAll(step.Held);
   undo_.clear();
   undone_ = 0;
+  joinNext_ = false;
   cleanAt_ = 0;
   NotifyModified(wasModified);
 }

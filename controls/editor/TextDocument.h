@@ -114,6 +114,9 @@ class TTextListener {
  public:
   virtual ~TTextListener() = default;
   virtual void TextChanged(const TTextChange& change) = 0;
+  // A step of the user's is about to replace From to To (the text as it
+  // still is) by what ends at NewEnd.
+  virtual void TextChanging(const TTextChange&) {}
   // The whole text was replaced by the program: nothing before holds.
   virtual void TextReplaced() = 0;
   // The modified flag changed.
@@ -173,6 +176,9 @@ class TTextDocument {
   // Its characters.
   QString Text(int line) const;
   int Length(int line) const { return static_cast<int>(Line(line).Shown.Text.size()); }
+  // The same, without keeping a loaded line decoded: for reading every
+  // line's length once.
+  int UnitsOf(int line) const;
   // Its characters and formats; a loaded line is decoded and kept for a
   // few screens, so the reference holds until the next change or Trim.
   const TTextLine& Line(int line) const;
@@ -212,6 +218,9 @@ class TTextDocument {
   // end, as one step of the undo that holds formats only: loaded lines stay
   // loaded.
   void MarkLines(int first, int last, uint32_t rgb, const TSelectionState& before);
+  // The next edit is undone and redone together with the one before it,
+  // as one step (a move by drag and drop).
+  void JoinNextEdit() { joinNext_ = !undo_.empty() && undone_ == 0; }
 
   bool CanUndo() const { return undone_ < undo_.size(); }
   bool CanRedo() const { return undone_ > 0; }
@@ -246,6 +255,8 @@ class TTextDocument {
     TTextPos From, To, NewEnd;
     TSelectionState Before;
     bool Typed = false;
+    // Undone and redone together with the step before it.
+    bool Joined = false;
     // A marking step: Held keeps each line's slot (a loaded line's colour)
     // and Formats the formats of the edited lines among them, by their
     // offset from Line.
@@ -260,6 +271,10 @@ class TTextDocument {
   void Swap(TStep& step);
   void SwapFormats(TStep& step);
   void Notify(const TTextChange& change);
+  void NotifyChanging(TTextPos from, TTextPos to, TTextPos newEnd);
+  // Undoes or redoes one step; Undo and Redo take its joined ones along.
+  std::optional<TSelectionState> UndoStep();
+  std::optional<TTextPos> RedoStep();
   void NotifyReplaced();
   void NotifyModified(bool wasModified);
   uint16_t Recoloured(uint16_t number, uint32_t rgb) const;
@@ -277,6 +292,7 @@ class TTextDocument {
   // Undone steps are at the end: undo_[size - undone_ ...].
   std::vector<TStep> undo_;
   size_t undone_ = 0;
+  bool joinNext_ = false;
   // The undo position where the text was last unmodified; none when no
   // position is.
   std::optional<size_t> cleanAt_ = 0;

@@ -422,7 +422,7 @@ TEST_F(MainFilesTest, AFileDeletedOnDiskIsMadeAgainOnlyWhenTheUserSaysSo) {
               NewPath() + " was deleted on disk after the new pane loaded or saved it. Save the pane's text to it, "
                           "which makes the file again, or cancel?");
     EXPECT_EQ(std::filesystem::exists(NewPath()), answer == TSaveAnswer::saSave);
-    if (answer == TSaveAnswer::saSave) EXPECT_EQ(ReadFileText(NewPath()), edited);
+    if (answer == TSaveAnswer::saSave) { EXPECT_EQ(ReadFileText(NewPath()), edited); }
     EXPECT_FALSE(std::filesystem::exists(NewPath() + ".000.bak")) << "no file, no backup";
     EXPECT_EQ(NewEditor(form)->Modified(), answer == TSaveAnswer::saCancel);
     EXPECT_TRUE(errors_.isEmpty());
@@ -724,6 +724,54 @@ TEST_F(MainFilesTest, EnableEditUndoRedoAndTheStatusBar) {
   EXPECT_EQ(StatusTexts(*OldStatusBar(form)).value(1), "");
   OldPanePopup(form)->findChild<QAction*>("Redo1")->trigger();
   EXPECT_EQ(OldEditor(form)->Lines().Get(0), "Xunit Shapes;");
+}
+
+// The status bar's column counts the characters the user sees: an emoji
+// of two UTF-16 units, a wide character and a letter with its accent are
+// one each.
+TEST_F(MainFilesTest, TheStatusBarCountsEachCharacterOnce) {
+  TMainForm& form = StartWithBothUnits();
+  OldEditor(form)->EditText({0, 0}, {0, 0}, QString::fromUtf16(u"😀漢e\u0301"));
+  OldEditor(form)->SetCaret(5, 0);
+  EXPECT_EQ(StatusTexts(*OldStatusBar(form)).value(0), "1 : 4");
+}
+
+// A screen reader reads both panes and the Diff View through their
+// accessible text, and edits a pane through it; the save writes the edit.
+TEST_F(MainFilesTest, AssistiveTechnologyReadsTheEditorsAndEditsAPane) {
+  TMainForm& form = StartWithBothUnits();
+  auto accessible = [](QWidget* editor) { return QAccessible::queryAccessibleInterface(editor); };
+  auto textOf = [&](QWidget* editor) {
+    QAccessibleTextInterface* text = accessible(editor)->textInterface();
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text)");
+  };
+  const QString oldText = QString::fromLatin1(kOldUnit).chopped(1);
+  EXPECT_EQ(textOf(OldEditor(form)), oldText);
+  EXPECT_EQ(textOf(NewEditor(form)), QString::fromLatin1(kNewUnit).chopped(1));
+  EXPECT_EQ(accessible(OldEditor(form))->text(QAccessible::Name), "Old File");
+  EXPECT_EQ(accessible(NewEditor(form))->text(QAccessible::Name), "New File");
+  EXPECT_TRUE(accessible(OldEditor(form))->state().readOnly) << "until Enable Edit";
+
+  // The Diff View of the changed constant: its two lines.
+  QTreeWidgetItem* changed = nullptr;
+  for (QTreeWidgetItemIterator it(DiffTreeView(form)); *it; ++it)
+    if ((*it)->text(0).contains("MaxShapes")) changed = *it;
+  ASSERT_NE(changed, nullptr);
+  DiffTreeView(form)->setCurrentItem(changed);
+  EXPECT_EQ(accessible(DiffViewEditor(form))->text(QAccessible::Name), "Diff View");
+  EXPECT_EQ(textOf(DiffViewEditor(form)), "  MaxShapes = 100;\n  MaxShapes = 200;");
+  EXPECT_EQ(accessible(DiffViewEditor(form))->editableTextInterface(), nullptr);
+
+  NewEnableEditButton(form)->click();
+  QAccessibleEditableTextInterface* editable = accessible(NewEditor(form))->editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  const QString newText = QString::fromLatin1(kNewUnit);
+  editable->replaceText(newText.indexOf("200"), newText.indexOf("200") + 3, QStringLiteral("300"));
+  editable->insertText(newText.indexOf("implementation"), QStringLiteral("{ more }\n"));
+  NewSaveButton(form)->click();
+  EXPECT_EQ(ReadFileText(NewPath()),
+            "unit Shapes;\ninterface\nconst\n  MaxShapes = 300;\n  Total = 1;\n{ more }\nimplementation\nend.\n");
+  EXPECT_EQ(ReadFileText(NewPath() + ".000.bak"), kNewUnit);
 }
 
 // The panes' popups carry the edit commands beside their own items, with

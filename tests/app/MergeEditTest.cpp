@@ -780,6 +780,41 @@ TEST_F(MergeWindowTest, StatusLineShowsWhereTheCaretIs) {
   EXPECT_EQ(StatusPanel(form)->text(), "Line:   3   Col:   2");
 }
 
+// The column counts the characters the user sees: an emoji of two UTF-16
+// units, a wide character and a letter with its accent are one each.
+TEST_F(MergeWindowTest, StatusLineCountsEachCharacterOnce) {
+  TMergeEditForm& form = Window();
+  MergeEditor(form)->EditText({1, 0}, {1, 0}, QString::fromUtf16(u"😀漢e\u0301"));
+  MergeEditor(form)->SetCaret(5, 1);
+  EXPECT_EQ(StatusPanel(form)->text(), "Line:   2   Col:   4");
+}
+
+// A screen reader reads the merged text through its accessible text and
+// edits it; the versions saved then have the edit.
+TEST_F(MergeWindowTest, AssistiveTechnologyReadsAndEditsTheMergedText) {
+  TMergeEditForm& form = Window();
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(MergeEditor(form));
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+  EXPECT_EQ(accessible->text(QAccessible::Name), "Edit merged text");
+  QAccessibleTextInterface* text = accessible->textInterface();
+  ASSERT_NE(text, nullptr);
+  const QString whole = QStringLiteral("unit A;\ninterface\nprocedure Old;\nprocedure New;\n\nimplementation\nend.");
+  EXPECT_EQ(text->text(0, text->characterCount()), whole);
+  int start = 0, end = 0;
+  EXPECT_EQ(text->textAtOffset(whole.indexOf("New"), QAccessible::LineBoundary, &start, &end), "procedure New;\n");
+
+  // "procedure New;" becomes "procedure Newer;", a blue line still.
+  QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  editable->insertText(whole.indexOf("New;") + 3, QStringLiteral("er"));
+  const std::string target = folder_ / "unit.pas";
+  FileDialogAnswer file("unit.pas");
+  SetupAnswer setup(std::nullopt);
+  SaveNewButton(form)->click();
+  EXPECT_EQ(ReadFileText(target), "unit A;\r\ninterface\r\nprocedure Newer;\r\n\r\nimplementation\r\nend.\r\n");
+}
+
 // The Edit menu carries Undo, Redo and Select All beside its own items;
 // Redo answers Ctrl+Y and Ctrl+Shift+Z.
 TEST_F(MergeWindowTest, EditMenuUndoesRedoesAndSelectsAll) {

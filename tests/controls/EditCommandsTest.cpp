@@ -61,7 +61,7 @@ TEST(EditCommands, EachIsEnabledWhenItCanDoSomethingAndDoesIt) {
     RunEditCommand(editor, c.command);
     EXPECT_EQ(Text(editor), QString::fromLatin1(c.after ? c.after : "alpha beta gamma\r\n")) << c.name;
     EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard) << c.name;
-    if (c.command == C::ecSelectAll) EXPECT_EQ(editor.SelectedText(), "alpha beta gamma") << c.name;
+    if (c.command == C::ecSelectAll) { EXPECT_EQ(editor.SelectedText(), "alpha beta gamma") << c.name; }
     // What changed is one step of the undo.
     if (c.after) {
       EXPECT_TRUE(EditCommandEnabled(editor, C::ecUndo)) << c.name;

@@ -265,7 +265,7 @@ TEST(RichLinesEdit, FindMatchesOnOneLineForwardFromAPlace) {
 }
 
 // A line of Length characters in runs of changing formats, with a wide
-// character now and then.
+// character (two columns) now and then.
 TRtfLines LongLine(int length) {
   TRtfLines lines{{{{"before", {}}}, {}}, {}};
   const TRtfFormat formats[] = {TRtfFormat(), Coloured(kRed, true), Coloured(kBlue), Coloured(0)};
@@ -297,14 +297,17 @@ TEST(RichLinesEdit, ALongLineShowsWhatItsVisibleCharactersShowAsAShortLine) {
       part.EditText({1, 0}, {1, left}, QString());
       part.SetModified(false);
       part.show();
+      // A wide character takes two columns: the column where character
+      // Left starts is past Left.
+      const int column = whole.ColumnOf(1, left);
       whole.SetCaret(0, 0);
-      whole.horizontalScrollBar()->setValue(left);
+      whole.horizontalScrollBar()->setValue(column);
       part.SetCaret(0, 0);
       part.horizontalScrollBar()->setValue(0);
       if (selected) {
         whole.SetSelection({1, left + 5}, {1, left + 30});
         part.SetSelection({1, 5}, {1, 30});
-        whole.horizontalScrollBar()->setValue(left);
+        whole.horizontalScrollBar()->setValue(column);
         part.horizontalScrollBar()->setValue(0);
       }
       const QImage shown = whole.viewport()->grab().toImage();

@@ -93,6 +93,26 @@ TEST(TextCodec, SavesRefuseCharactersTheCodePageLacks) {
   }
 }
 
+// Half of a surrogate pair (from a workspace's invalid sequence, or pasted)
+// is named as what it is, in every code page, never as the U+FFFD it would
+// turn into, which UTF-8 holds.
+TEST(TextCodec, HalfACharacterIsRefusedAsBrokenInEveryCodePage) {
+  for (const char* codePage : {"UTF-8", "ISO-8859-1", "CP1251", "GB18030"}) {
+    std::string bytes;
+    EXPECT_EQ(TTextCodec(codePage).TryEncode(QString::fromUtf16(u"ab\xD83D!"), bytes), 2) << codePage;
+    EXPECT_EQ(TTextCodec(codePage).TryEncode(QString::fromUtf16(u"ab\xDE00"), bytes), 2) << codePage;
+    try {
+      TTextCodec(codePage).EncodeForSave(QString::fromUtf16(u"x := '\xD83D';"), 2, "/src/unit1.pas");
+      ADD_FAILURE() << "no error in " << codePage;
+    } catch (const EConvertError& e) {
+      const std::string message = e.what();
+      for (const char* part : {"/src/unit1.pas", "line 3", "half of a UTF-16 surrogate pair", "U+D83D"})
+        EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+      EXPECT_EQ(message.find("FFFD"), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(TextCodec, DecodeFallsBackToLatin1ForRejectedBytes) {
   EXPECT_EQ(TTextCodec("UTF-8").Decode("\xFF"), QString::fromUtf8("ÿ"));
   QString untouched = "kept";

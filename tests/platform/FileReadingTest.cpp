@@ -78,7 +78,7 @@ TEST_F(FileReadingTest, EachRuleReadsItsKindsAndNamesWhatItRefuses) {
     EXPECT_EQ(Bytes(content), c.bytes) << c.name;
     if (c.readable == rdRegularFileOrNull) {
       EXPECT_EQ(CheckRegularFile(name).Status, c.status) << c.name;
-      if (c.status == rsOk) EXPECT_EQ(Bytes(ReadRegularFile(name)), c.bytes) << c.name;
+      if (c.status == rsOk) { EXPECT_EQ(Bytes(ReadRegularFile(name)), c.bytes) << c.name; }
     }
   }
 }

@@ -339,7 +339,7 @@ TEST(ReplaceFileTest, ExtendedAttributesAreKept) {
   EXPECT_EQ(ReadFileText(unit), "version 2");
   for (const std::string& file : {unit, unit + ".000.bak"}) {
     EXPECT_EQ(AttributeOf(file, "user.note"), "reviewed") << file;
-    if (hasAcl) EXPECT_EQ(AttributeOf(file, "system.posix_acl_access"), aclBefore) << file;
+    if (hasAcl) { EXPECT_EQ(AttributeOf(file, "system.posix_acl_access"), aclBefore) << file; }
     EXPECT_EQ(ModeOf(file), 0644u) << file;
   }
   EXPECT_TRUE(warnings.Texts().empty());

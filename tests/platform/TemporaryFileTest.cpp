@@ -93,7 +93,7 @@ TEST(TemporaryFileTest, TemporaryNamesFitBesideAnyName) {
     const std::string kept = name.substr(0, name.size() - 29);
     EXPECT_EQ(unit.substr(0, kept.size()), kept);
     // The next byte of the name, if any was cut, begins a character.
-    if (kept.size() < unit.size()) EXPECT_NE(static_cast<unsigned char>(unit[kept.size()]) & 0xC0, 0x80) << unit.size();
+    if (kept.size() < unit.size()) { EXPECT_NE(static_cast<unsigned char>(unit[kept.size()]) & 0xC0, 0x80) << unit.size(); }
   }
 
   for (const FileSystemKind& kind : kFileSystemKinds) {
@@ -133,7 +133,7 @@ TEST(TemporaryFileTest, AFileGetsAFreeNameOnlyWhenComplete) {
       file.Sync();
       for (const std::string& name : Entries(folder.Path()))
         EXPECT_TRUE(name == "unit1.pas.000.bak" || IsTemporaryFileName(name)) << name;
-      if (!file.Name().empty()) EXPECT_TRUE(IsTemporaryFileName(ExtractName(file.Name()))) << file.Name();
+      if (!file.Name().empty()) { EXPECT_TRUE(IsTemporaryFileName(ExtractName(file.Name()))) << file.Name(); }
       EXPECT_EQ(file.LinkAs(folder / "unit1.pas.000.bak"), TLinkResult::lrTaken);
       EXPECT_EQ(file.LinkAs(folder / (std::string(256, 'n'))), TLinkResult::lrTooLong);
       EXPECT_EQ(file.LinkAs(folder / "unit1.pas.001.bak"), TLinkResult::lrLinked);
