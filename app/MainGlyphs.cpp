@@ -127,6 +127,8 @@ TImageList DiffImages() {
   return images;
 }
 
+namespace {
+
 QIcon ToolGlyph(TToolGlyph glyph) {
   switch (glyph) {
     case TToolGlyph::Expand:
@@ -208,6 +210,8 @@ QIcon ToolGlyph(TToolGlyph glyph) {
   }
   return {};
 }
+
+}  // namespace
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, TToolGlyph glyph) {
   auto* button = new QToolButton(parent);

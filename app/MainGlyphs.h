@@ -46,7 +46,6 @@ enum class TToolGlyph {
   OpenWorkspace,
 };
 
-QIcon ToolGlyph(TToolGlyph glyph);
 
 // A flat 23 x 22 tool button named Name, with its hint (also its accessible
 // name) and glyph, added to the layout of Parent.

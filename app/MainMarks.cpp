@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/Main.h"
+#include "platform/CodePages.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ void TMainForm::BuildDiffView() {
   rows.reserve(comparison_.DiffMap.size());
   for (const TLineMapRec& entry : comparison_.DiffMap)
     rows.push_back({entry.Kind == lmFirst ? &oldLines : &newLines, entry.Index});
-  const TTextCodec codec = oldLines.Codec().CodePage() == newLines.Codec().CodePage() ? newLines.Codec()
-                                                                                        : TTextCodec("UTF-8");
+  const TTextCodec codec =
+      SameCodePage(oldLines.Codec().CodePage(), newLines.Codec().CodePage()) ? newLines.Codec() : TTextCodec("UTF-8");
   DiffViewEditor->Lines().Show(PickLines(rows, codec), codec);
   DiffViewEditor->SetLeftTop(0, 0);
   SpeedButton10Click();

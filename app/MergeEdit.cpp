@@ -26,6 +26,7 @@
 #include "app/WorkspaceDialogs.h"
 #include "controls/EditCommands.h"
 #include "controls/FileDialog.h"
+#include "platform/CodePages.h"
 #include "platform/FileReading.h"
 #include "platform/ReplaceFile.h"
 #include "base/Finally.h"
@@ -77,36 +78,6 @@ void AddSplitAtLineFeeds(TRtfLine&& line, TRtfLines& lines) {
       part->Runs.push_back({run.Text.substr(start), run.Format});
   }
 }
-
-// The code page a text's lines are shown in, chosen from them a piece at a
-// time: the ANSI code page when the text of all of them is valid there,
-// else Latin-1.
-class TCodePageChoice {
- public:
-  void Add(const TRtfLine& line) {
-    for (const TRtfRun& run : line.Runs) piece_ += run.Text;
-    piece_ += '\n';
-    if (piece_.size() >= kPiece) Check();
-  }
-  TTextCodec Chosen() {
-    if (!piece_.empty() || !checked_) Check();
-    return valid_ ? ansi_ : TTextCodec::Latin1();
-  }
-
- private:
-  void Check() {
-    checked_ = true;
-    QString text;
-    valid_ = valid_ && ansi_.TryDecode(piece_, text);
-    piece_.clear();
-  }
-
-  static constexpr size_t kPiece = size_t{1} << 16;
-  TTextCodec ansi_ = TTextCodec::Ansi();
-  std::string piece_;
-  bool valid_ = true;
-  bool checked_ = false;
-};
 
 // The merge command's lines, read where they were styled.
 class TMergeLinesSource : public TLineSource {
@@ -346,9 +317,10 @@ void TMergeEditForm::CreateMenus() {
 
 bool TMergeEditForm::LoadMergeLines(TMergeLines lines, TMergeSources sources, const TLoadProgress& progress) {
   // The document's bytes are those of the two texts, every line of each.
-  const TTextCodec oldCodec = TTextCodec::For(lines.Old.Text());
-  const TTextCodec codec = oldCodec.IsLatin1() ? oldCodec : TTextCodec::For(lines.New.Text());
-  return Fill(codec, std::make_shared<TMergeLinesSource>(std::move(lines)), std::move(sources), progress);
+  TCodePageChoice choice;
+  choice.AddText(lines.Old.Text());
+  choice.AddText(lines.New.Text());
+  return Fill(TTextCodec(choice.Chosen()), std::make_shared<TMergeLinesSource>(std::move(lines)), std::move(sources), progress);
 }
 
 bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progress) {
@@ -363,14 +335,15 @@ bool TMergeEditForm::LoadText(std::string_view text, const TLoadProgress& progre
   auto source = std::make_shared<TRtfLinesSource>();
   TRtfLines split;
   ForEachTextLine(text, [&](TRtfLine&& line) {
-    choice.Add(line);
+    for (const TRtfRun& run : line.Runs) choice.Add(run.Text);
+    choice.EndLine();
     AddSplitAtLineFeeds(std::move(line), split);
     for (const TRtfLine& part : split) source->Add(part);
     split.clear();
     return true;
   });
   TMergeSources sources = RtfWorkspaceSources(text, source->Count());
-  return Fill(choice.Chosen(), std::move(source), std::move(sources), progress);
+  return Fill(TTextCodec(choice.Chosen()), std::move(source), std::move(sources), progress);
 }
 
 bool TMergeEditForm::Fill(const TTextCodec& codec, std::shared_ptr<const TLineSource> lines, TMergeSources sources,

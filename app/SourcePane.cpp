@@ -1,3 +1,5 @@
+// A source pane's parts put together: its header with the buttons and file-name
+// edit, its editor, its status bar and the editor's popup menu.
 #include "app/SourcePane.h"
 
 #include <QHBoxLayout>

@@ -1,3 +1,5 @@
+// The connections between the program's windows: the main window to the report
+// window, to the navigator and to the merge windows.
 #include "app/Windows.h"
 
 #include <QPointer>
@@ -76,6 +78,8 @@ void ConnectReportWindow(TMainForm& main, TDiffRptForm& report) {
   };
 }
 
+namespace {
+
 void ConnectNavigator(TMainForm& main, TNavigatorForm& navigator) {
   main.NavigatorWindow = &navigator;
   // Either window may outlive the other.
@@ -89,6 +93,8 @@ void ConnectNavigator(TMainForm& main, TNavigatorForm& navigator) {
     if (owner) owner->CompareFiles(pair, oldFolder, newFolder);
   };
 }
+
+}  // namespace
 
 void ConnectMergeWindows(TMainForm& main) {
   main.MergeWindows =

@@ -13,7 +13,6 @@ class TMainForm;
 class TNavigatorForm;
 
 void ConnectReportWindow(TMainForm& main, TDiffRptForm& report);
-void ConnectNavigator(TMainForm& main, TNavigatorForm& navigator);
 // Merge windows made on the main window's request: each one's file dialogs
 // start beside the files merged (or the workspace opened), else in the main
 // window's new-side folder.

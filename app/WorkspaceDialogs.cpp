@@ -1,3 +1,5 @@
+// The file dialogs of merge workspaces and merged texts, made and run from a
+// stored folder.
 #include "app/WorkspaceDialogs.h"
 
 #include <QFile>

@@ -18,6 +18,7 @@
 #include "base/Exceptions.h"
 #include "tests/app/core/LineDiffReference.h"
 #include "tests/app/core/LineDiffSampling.h"
+#include "tests/app/core/MergeLinesForTests.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+// The two-pane splitter: a first pane size given before the splitter shows is
+// kept until it does, and on a resize the owner decides the first pane's size.
 #include "controls/PaneSplitter.h"
 
 #include <QResizeEvent>

@@ -1,5 +1,7 @@
-// A cursor over one line's characters with one scan function per token class;
-// only the classes the colours tell apart are recognised.
+// One scanner of a Pascal line's comments, directives and strings with two
+// sinks: the colour runs of a pane's line, and only the state the next line
+// starts in, read from the bytes; only the classes the colours tell apart
+// are recognised.
 #include "controls/PascalColouring.h"
 
 #include <algorithm>
@@ -15,29 +17,68 @@ namespace {
 constexpr auto kBoldWords = WordsIn<wsBold>();
 static_assert(kBoldWords.size() == 65);
 
-bool IsLetter(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_';
-}
-bool IsDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
-bool IsHexDigit(QChar c) {
-  const char16_t u = c.unicode();
-  return IsDigit(c) || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-}
-bool IsBlank(QChar c) { return c.unicode() <= ' '; }
+bool IsLetter(char16_t u) { return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_'; }
+bool IsDigit(char16_t u) { return u >= '0' && u <= '9'; }
+bool IsHexDigit(char16_t u) { return IsDigit(u) || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F'); }
+bool IsBlank(char16_t u) { return u <= ' '; }
 
+// The two kinds of line the scanner reads: a pane's characters, and bytes
+// of a code page whose ASCII bytes are always characters of their own.
+char16_t CharOf(QStringView line, qsizetype i) { return line[i].unicode(); }
+char16_t CharOf(std::string_view line, qsizetype i) { return static_cast<unsigned char>(line[static_cast<size_t>(i)]); }
+// Where the closer of a brace comment ("}") or of a parenthesis one ("*)")
+// starts, from From on; -1 when the line holds none.
+qsizetype FindCloser(QStringView line, qsizetype from, bool brace) {
+  return brace ? line.indexOf(u'}', from) : line.indexOf(u"*)", from);
+}
+qsizetype FindCloser(std::string_view line, qsizetype from, bool brace) {
+  const size_t at = brace ? line.find('}', static_cast<size_t>(from)) : line.find("*)", static_cast<size_t>(from));
+  return at == std::string_view::npos ? -1 : static_cast<qsizetype>(at);
+}
+
+// The colouring's sink: the runs, adjacent runs of one kind merged.
+class TRunSink {
+ public:
+  static constexpr bool kClassifies = true;
+  explicit TRunSink(std::vector<TColourRun>& runs) : runs_(runs) {}
+  void Emit(qsizetype from, qsizetype end, TSymbolKind kind) {
+    const int start = static_cast<int>(from);
+    const int length = static_cast<int>(end - from);
+    if (length <= 0) return;
+    if (!runs_.empty() && runs_.back().Kind == kind && runs_.back().Start + runs_.back().Length == start) {
+      runs_.back().Length += length;
+    } else {
+      runs_.push_back({start, length, kind});
+    }
+  }
+
+ private:
+  std::vector<TColourRun>& runs_;
+};
+
+// The end state's sink: no run is kept, and what lies outside comments and
+// strings is passed a character at a time, since no word, number or
+// character code holds a character that opens or closes one.
+struct TStateSink {
+  static constexpr bool kClassifies = false;
+  void Emit(qsizetype, qsizetype, TSymbolKind) {}
+};
+
+// One scan of a line's comments, directives, strings and, for a sink that
+// classifies, the other tokens, handed to Sink.
+template <typename TLine, typename TSink>
 class LineScanner {
  public:
-  LineScanner(QStringView line, std::vector<TColourRun>& runs) : line_(line), runs_(runs) {}
+  LineScanner(TLine line, TSink& sink) : line_(line), size_(static_cast<qsizetype>(line.size())), sink_(sink) {}
 
   TLineState Run(TLineState state) {
     if (state != TLineState::Code) {
       state = ScanComment(0, state);
       if (state != TLineState::Code) return state;
     }
-    while (pos_ < line_.size()) {
-      const QChar c = line_[pos_];
-      const QChar next = At(pos_ + 1);
+    while (pos_ < size_) {
+      const char16_t c = CharOf(line_, pos_);
+      const char16_t next = At(pos_ + 1);
       if (c == u'{') {
         state = ScanComment(pos_ + 1, next == u'$' ? TLineState::BraceDirective : TLineState::BraceComment);
         if (state != TLineState::Code) return state;
@@ -46,9 +87,11 @@ class LineScanner {
                                                             : TLineState::ParenComment);
         if (state != TLineState::Code) return state;
       } else if (c == u'/' && next == u'/') {
-        Emit(line_.size(), TSymbolKind::Comment);
+        Emit(size_, TSymbolKind::Comment);
       } else if (c == u'\'') {
         ScanString();
+      } else if constexpr (!TSink::kClassifies) {
+        ++pos_;
       } else if (c == u'#') {
         ScanCharCode();
       } else if (IsDigit(c)) {
@@ -57,7 +100,7 @@ class LineScanner {
         ScanHexNumber();
       } else if (IsLetter(c)) {
         ScanWord();
-      } else if (IsBlank(c) || c.unicode() > 127) {
+      } else if (IsBlank(c) || c > 127) {
         Emit(pos_ + 1, TSymbolKind::PlainText);
       } else {
         Emit(pos_ + 1, TSymbolKind::Symbol);
@@ -67,25 +110,17 @@ class LineScanner {
   }
 
  private:
-  QChar At(qsizetype i) const { return i < line_.size() ? line_[i] : QChar(); }
+  char16_t At(qsizetype i) const { return i < size_ ? CharOf(line_, i) : 0; }
 
   template <typename Pred>
   qsizetype Skip(qsizetype i, Pred pred) const {
-    while (i < line_.size() && pred(line_[i])) ++i;
+    while (i < size_ && pred(CharOf(line_, i))) ++i;
     return i;
   }
 
   void Emit(qsizetype end, TSymbolKind kind) {
-    const int start = static_cast<int>(pos_);
-    const int length = static_cast<int>(end - pos_);
+    sink_.Emit(pos_, end, kind);
     pos_ = end;
-    if (length <= 0) return;
-    if (!runs_.empty() && runs_.back().Kind == kind &&
-        runs_.back().Start + runs_.back().Length == start) {
-      runs_.back().Length += length;
-    } else {
-      runs_.push_back({start, length, kind});
-    }
   }
 
   static bool IsDirective(TLineState state) {
@@ -96,10 +131,10 @@ class LineScanner {
   // the comment closes on this line, else `state`.
   TLineState ScanComment(qsizetype from, TLineState state) {
     const bool brace = state == TLineState::BraceComment || state == TLineState::BraceDirective;
-    const qsizetype close = brace ? line_.indexOf(u'}', from) : line_.indexOf(u"*)", from);
+    const qsizetype close = FindCloser(line_, from, brace);
     const TSymbolKind kind = IsDirective(state) ? TSymbolKind::Preproc : TSymbolKind::Comment;
     if (close < 0) {
-      Emit(line_.size(), kind);
+      Emit(size_, kind);
       return state;
     }
     Emit(close + (brace ? 1 : 2), kind);
@@ -109,8 +144,8 @@ class LineScanner {
   // 'text' with '' standing for one quote; an unclosed string ends the line.
   void ScanString() {
     qsizetype i = pos_ + 1;
-    while (i < line_.size()) {
-      if (line_[i] != u'\'') {
+    while (i < size_) {
+      if (CharOf(line_, i) != u'\'') {
         ++i;
       } else if (At(i + 1) == u'\'') {
         i += 2;
@@ -153,63 +188,27 @@ class LineScanner {
   }
 
   void ScanWord() {
-    const qsizetype end = Skip(pos_, [](QChar c) { return IsLetter(c) || IsDigit(c); });
+    const qsizetype end = Skip(pos_, [](char16_t c) { return IsLetter(c) || IsDigit(c); });
     Emit(end, IsPascalReservedWord(line_.sliced(pos_, end - pos_)) ? TSymbolKind::Reserved
                                                                    : TSymbolKind::Identifier);
   }
 
-  QStringView line_;
-  std::vector<TColourRun>& runs_;
+  TLine line_;
+  qsizetype size_;
+  TSink& sink_;
   qsizetype pos_ = 0;
 };
 
 }  // namespace
 
 TLineState ColourPascalLine(QStringView line, TLineState state, std::vector<TColourRun>& runs) {
-  return LineScanner(line, runs).Run(state);
+  TRunSink sink(runs);
+  return LineScanner<QStringView, TRunSink>(line, sink).Run(state);
 }
 
 TLineState PascalLineEndState(std::string_view line, TLineState state) {
-  size_t pos = 0;
-  auto at = [&](size_t i) { return i < line.size() ? line[i] : '\0'; };
-  // Moves past the closer of State's comment, scanned for from From; false
-  // when the line ends first.
-  auto closes = [&](size_t from, TLineState open) {
-    const bool brace = open == TLineState::BraceComment || open == TLineState::BraceDirective;
-    const size_t close = brace ? line.find('}', from) : line.find("*)", from);
-    if (close == std::string_view::npos) return false;
-    pos = close + (brace ? 1 : 2);
-    return true;
-  };
-  if (state != TLineState::Code && !closes(0, state)) return state;
-  while (pos < line.size()) {
-    const char c = line[pos];
-    if (c == '{') {
-      const TLineState open = at(pos + 1) == '$' ? TLineState::BraceDirective : TLineState::BraceComment;
-      if (!closes(pos + 1, open)) return open;
-    } else if (c == '(' && at(pos + 1) == '*') {
-      const TLineState open = at(pos + 2) == '$' ? TLineState::ParenDirective : TLineState::ParenComment;
-      if (!closes(pos + 2, open)) return open;
-    } else if (c == '/' && at(pos + 1) == '/') {
-      return TLineState::Code;
-    } else if (c == '\'') {
-      // 'text' with '' standing for one quote; an unclosed string ends the line.
-      ++pos;
-      while (pos < line.size()) {
-        if (line[pos] != '\'') {
-          ++pos;
-        } else if (at(pos + 1) == '\'') {
-          pos += 2;
-        } else {
-          ++pos;
-          break;
-        }
-      }
-    } else {
-      ++pos;
-    }
-  }
-  return TLineState::Code;
+  TStateSink sink;
+  return LineScanner<std::string_view, TStateSink>(line, sink).Run(state);
 }
 
 bool IsPascalReservedWord(QStringView word) {

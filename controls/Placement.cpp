@@ -49,8 +49,11 @@ int ClampScreenPosition(int value) {
 
 int ClampScreenSize(int value) { return std::clamp(value, 0, kMaxScreenCoordinate); }
 
-// The corner and the size are clamped, the size measured without overflow;
-// an inverted rectangle becomes an empty one.
+namespace {
+
+// The top-left corner clamped as a position, the width and height as sizes,
+// the size measured without overflow; an inverted rectangle becomes an
+// empty one.
 TPlacementRect ClampToScreenRange(const TPlacementRect& rect) {
   const auto extent = [](int from, int to) {
     return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, 0, kMaxScreenCoordinate));
@@ -59,6 +62,8 @@ TPlacementRect ClampToScreenRange(const TPlacementRect& rect) {
   const int top = ClampScreenPosition(rect.Top);
   return {left, top, left + extent(rect.Left, rect.Right), top + extent(rect.Top, rect.Bottom)};
 }
+
+}  // namespace
 
 TWindowState StateOfShowCmd(int showCmd) {
   if (showCmd == 2 || showCmd == 6) return TWindowState::wsMinimized;

@@ -43,8 +43,6 @@ struct TWindowPlacement {
 inline constexpr int kMaxScreenCoordinate = 32767;
 int ClampScreenPosition(int value);  // -kMaxScreenCoordinate .. kMaxScreenCoordinate
 int ClampScreenSize(int value);      // 0 .. kMaxScreenCoordinate
-// The top-left corner as a position, the width and height as sizes.
-TPlacementRect ClampToScreenRange(const TPlacementRect& rect);
 
 // Show commands of the text: 1 normal, 2 minimized, 3 maximized.
 constexpr int kShowNormal = 1;

@@ -4,56 +4,14 @@
 
 #include <QList>
 #include <QStringDecoder>
-#include <iconv.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/CodePages.h"
 #include "base/Exceptions.h"
 
 namespace {
-
-std::atomic<size_t> convertersOpened{0};
-
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) { ++convertersOpened; }
-  ~Iconv() {
-    if (Valid()) iconv_close(cd_);
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-
-  bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  enum class Stop { Done, Invalid };
-  // Converts as much of [in, in + inLeft) as it can into `out`; Invalid
-  // leaves `in` at the offending byte.
-  Stop Convert(const char*& in, size_t& inLeft, std::string& out) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a conversion stopped short left its state
-    char buffer[4096];
-    while (inLeft > 0) {
-      char* dst = buffer;
-      size_t dstLeft = sizeof buffer;
-      char* src = const_cast<char*>(in);
-      const size_t rc = iconv(cd_, &src, &inLeft, &dst, &dstLeft);
-      in = src;
-      out.append(buffer, static_cast<size_t>(dst - buffer));
-      if (rc == static_cast<size_t>(-1) && errno != E2BIG) return Stop::Invalid;
-    }
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    iconv(cd_, nullptr, nullptr, &dst, &dstLeft);  // shift back to the initial state
-    out.append(buffer, static_cast<size_t>(dst - buffer));
-    return Stop::Done;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 // Length of the UTF-8 sequence that starts with `lead`.
 size_t Utf8SequenceLength(unsigned char lead) {
@@ -81,24 +39,24 @@ bool DecodeUtf8(std::string_view bytes, QString& text) {
 class TTextCodec::TConverters {
  public:
   explicit TConverters(std::string codePage) : codePage_(std::move(codePage)) {}
-  Iconv& ToUtf8() { return Opened(toUtf8_, "UTF-8", codePage_.c_str()); }
-  Iconv& FromUtf8() { return Opened(fromUtf8_, codePage_.c_str(), "UTF-8"); }
+  TIconv& ToUtf8() { return Opened(toUtf8_, "UTF-8", codePage_.c_str()); }
+  TIconv& FromUtf8() { return Opened(fromUtf8_, codePage_.c_str(), "UTF-8"); }
 
  private:
-  static Iconv& Opened(std::optional<Iconv>& converter, const char* to, const char* from) {
+  static TIconv& Opened(std::optional<TIconv>& converter, const char* to, const char* from) {
     if (!converter) converter.emplace(to, from);
     return *converter;
   }
   const std::string codePage_;
-  std::optional<Iconv> toUtf8_;
-  std::optional<Iconv> fromUtf8_;
+  std::optional<TIconv> toUtf8_;
+  std::optional<TIconv> fromUtf8_;
 };
 
 TTextCodec::TTextCodec(std::string codePage)
     : codePage_(std::move(codePage)),
-      kind_(SameCodePage(codePage_, "ISO-8859-1") ? TKind::Latin1
-            : SameCodePage(codePage_, "UTF-8")    ? TKind::Utf8
-                                                  : TKind::Other) {}
+      kind_(IsLatin1CodePage(codePage_) ? TKind::Latin1
+            : IsUtf8CodePage(codePage_) ? TKind::Utf8
+                                        : TKind::Other) {}
 TTextCodec::TTextCodec(const TTextCodec& other) : codePage_(other.codePage_), kind_(other.kind_) {}
 TTextCodec& TTextCodec::operator=(const TTextCodec& other) {
   if (this != &other) {
@@ -108,8 +66,6 @@ TTextCodec& TTextCodec::operator=(const TTextCodec& other) {
   }
   return *this;
 }
-TTextCodec::TTextCodec(TTextCodec&&) noexcept = default;
-TTextCodec& TTextCodec::operator=(TTextCodec&&) noexcept = default;
 TTextCodec::~TTextCodec() = default;
 
 TTextCodec::TConverters& TTextCodec::Converters() const {
@@ -117,35 +73,12 @@ TTextCodec::TConverters& TTextCodec::Converters() const {
   return *converters_;
 }
 
-size_t TTextCodec::ConvertersOpened() { return convertersOpened; }
 
 TTextCodec TTextCodec::Ansi() { return TTextCodec(AnsiCodePageName()); }
 
-TTextCodec TTextCodec::For(std::string_view bytes, QString& text) {
-  TTextCodec ansi = Ansi();
-  if (ansi.TryDecode(bytes, text)) return ansi;
-  TTextCodec latin1 = Latin1();
-  latin1.TryDecode(bytes, text);
-  return latin1;
-}
+TTextCodec TTextCodec::Latin1() { return TTextCodec(kLatin1CodePage); }
 
-TTextCodec TTextCodec::For(std::string_view bytes) {
-  TTextCodec ansi = Ansi();
-  if (ansi.IsLatin1()) return ansi;
-  QString empty;
-  if (bytes.empty()) return For(bytes, empty);
-  // Pieces end after a line feed, which is never part of a character of
-  // an ASCII-compatible code page.
-  constexpr size_t kPiece = size_t{1} << 16;
-  QString scratch;
-  while (!bytes.empty()) {
-    const size_t lineFeed = bytes.size() <= kPiece ? std::string_view::npos : bytes.find('\n', kPiece);
-    const size_t end = lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
-    if (!ansi.TryDecode(bytes.substr(0, end), scratch)) return Latin1();
-    bytes.remove_prefix(end);
-  }
-  return ansi;
-}
+TTextCodec TTextCodec::For(std::string_view bytes) { return TTextCodec(CodePageOf(bytes)); }
 
 bool TTextCodec::IsLatin1() const { return kind_ == TKind::Latin1; }
 
@@ -155,13 +88,13 @@ bool TTextCodec::TryDecode(std::string_view bytes, QString& text) const {
     return true;
   }
   if (kind_ == TKind::Utf8) return DecodeUtf8(bytes, text);
-  Iconv& toUtf8 = Converters().ToUtf8();
+  TIconv& toUtf8 = Converters().ToUtf8();
   if (!toUtf8.Valid()) return false;
   const char* in = bytes.data();
   size_t inLeft = bytes.size();
   std::string utf8;
   utf8.reserve(bytes.size());
-  if (toUtf8.Convert(in, inLeft, utf8) != Iconv::Stop::Done) return false;
+  if (toUtf8.Convert(in, inLeft, &utf8) != TIconv::TStop::Done) return false;
   return DecodeUtf8(utf8, text);
 }
 
@@ -178,13 +111,13 @@ std::string TTextCodec::Encode(const QString& text) const {
   }
   const QByteArray utf8 = text.toUtf8();
   if (kind_ == TKind::Utf8) return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
-  Iconv& fromUtf8 = Converters().FromUtf8();
+  TIconv& fromUtf8 = Converters().FromUtf8();
   if (!fromUtf8.Valid()) return Latin1().Encode(text);
   const char* in = utf8.constData();
   size_t inLeft = static_cast<size_t>(utf8.size());
   std::string out;
   out.reserve(inLeft);
-  while (fromUtf8.Convert(in, inLeft, out) == Iconv::Stop::Invalid) {
+  while (fromUtf8.Convert(in, inLeft, &out) == TIconv::TStop::Invalid) {
     const size_t skip = std::min(inLeft, Utf8SequenceLength(static_cast<unsigned char>(*in)));
     out += '?';
     in += skip;
@@ -209,13 +142,13 @@ std::optional<qsizetype> TTextCodec::TryEncode(const QString& text, std::string&
     bytes = Encode(text);
     return std::nullopt;
   }
-  Iconv& fromUtf8 = Converters().FromUtf8();
+  TIconv& fromUtf8 = Converters().FromUtf8();
   if (!fromUtf8.Valid()) return Latin1().TryEncode(text, bytes);
   const QByteArray utf8 = text.toUtf8();
   const char* in = utf8.constData();
   size_t inLeft = static_cast<size_t>(utf8.size());
   bytes.clear();
-  if (fromUtf8.Convert(in, inLeft, bytes) == Iconv::Stop::Done) return std::nullopt;
+  if (fromUtf8.Convert(in, inLeft, &bytes) == TIconv::TStop::Done) return std::nullopt;
   return QString::fromUtf8(utf8.constData(), in - utf8.constData()).size();
 }
 

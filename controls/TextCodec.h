@@ -18,12 +18,9 @@ class TTextCodec {
  public:
   // The ANSI code page of the sources (AnsiCodePageName).
   static TTextCodec Ansi();
-  static TTextCodec Latin1() { return TTextCodec("ISO-8859-1"); }
-  // The ANSI code page when `bytes` are valid in it, else Latin-1; Text
-  // receives the decoded bytes.
-  static TTextCodec For(std::string_view bytes, QString& text);
-  // The same choice without the text: the bytes are tried a piece at a
-  // time, so that a large file costs no copy of its characters.
+  static TTextCodec Latin1();
+  // The ANSI code page when `bytes` are valid in it, else Latin-1
+  // (CodePageOf).
   static TTextCodec For(std::string_view bytes);
 
   explicit TTextCodec(std::string codePage);
@@ -31,8 +28,6 @@ class TTextCodec {
   // so that copies may work on threads of their own.
   TTextCodec(const TTextCodec& other);
   TTextCodec& operator=(const TTextCodec& other);
-  TTextCodec(TTextCodec&&) noexcept;
-  TTextCodec& operator=(TTextCodec&&) noexcept;
   ~TTextCodec();
 
   const std::string& CodePage() const { return codePage_; }
@@ -53,10 +48,6 @@ class TTextCodec {
   // EConvertError naming the file, the line, the character and the
   // QUARNEL_CODEPAGE setting.
   std::string EncodeForSave(const QString& line, int lineIndex, const std::string& fileName) const;
-
-  // Converters opened through iconv by every codec so far: a codec opens
-  // one for each direction the first time it needs it and keeps it.
-  static size_t ConvertersOpened();
 
  private:
   class TConverters;

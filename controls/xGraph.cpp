@@ -66,33 +66,6 @@ void DrawBevel(QPainter& canvas, const QRect& rect, int style) {
   }
 }
 
-void DrawAccelText(QPainter& canvas, const QRect& rect, int x, int y, const QColor& accelColor,
-                   const QString& text) {
-  const QFontMetrics metrics = canvas.fontMetrics();
-  const int baseline = y + metrics.ascent();
-  const qsizetype amp = text.indexOf(u'&');
-  const QString before = amp < 0 ? text : text.left(amp);
-
-  canvas.save();
-  if (canvas.brush().style() != Qt::NoBrush) canvas.fillRect(rect, canvas.brush());
-  canvas.setClipRect(rect);
-  canvas.drawText(x, baseline, before);
-  canvas.restore();
-  if (amp < 0) return;
-
-  const QString accel = text.mid(amp + 1, 1);
-  const QString after = text.mid(amp + 2);
-  const QPen pen = canvas.pen();
-  const QBrush brush = canvas.brush();
-  canvas.setBrush(Qt::NoBrush);
-  canvas.setPen(accelColor);
-  const int accelX = x + metrics.horizontalAdvance(before);
-  canvas.drawText(accelX, baseline, accel);
-  canvas.setPen(pen);
-  canvas.drawText(accelX + metrics.horizontalAdvance(accel), baseline, after);
-  canvas.setBrush(brush);
-}
-
 QImage CreateDisabledBitmap(const QImage& bitmap, const QColor& maskColor, const QColor& faceColor,
                             const QColor& highlightColor, const QColor& shadowColor, bool emboss) {
   const bool monochrome =

@@ -1,6 +1,6 @@
 // Drawing helpers of the control library: glyphs from a strip, 3-D bevels,
-// text with a coloured accelerator character, the disabled look of a
-// bitmap, font heights, and the control under the mouse cursor.
+// the disabled look of a bitmap, font heights, and the control under the
+// mouse cursor.
 #pragma once
 
 #include <QColor>
@@ -28,12 +28,6 @@ QWidget* ControlAtCursor();
 // 3-D lines inside Rect in the button highlight and shadow colours: 0 none,
 // 1 lowered, 2 raised, 3 groove, 4 ridge; any other style draws like 1.
 void DrawBevel(QPainter& canvas, const QRect& rect, int style);
-
-// Text at X, Y (its top-left corner) with the character after the first "&"
-// in AccelColor; the "&" is not drawn. The first piece fills Rect with the
-// painter's brush and is clipped to it.
-void DrawAccelText(QPainter& canvas, const QRect& rect, int x, int y, const QColor& accelColor,
-                   const QString& text);
 
 // The embossed, disabled look of Bitmap: FaceColor everywhere, the shape
 // (the pixels not in MaskColor; for a monochrome bitmap the black ones) in

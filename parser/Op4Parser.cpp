@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/TextLines.h"
 #include "support/Crc1632.h"
 
 void TOp4Parser::Parse(const char* buffer, int32_t length) {
@@ -15,9 +16,9 @@ void TOp4Parser::Parse(const char* buffer, int32_t length) {
 
 void TOp4Parser::Start(const char* buffer, int32_t length) {
   if (buffer == nullptr || length < 0) length = 0;
-  if (length >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) {
-    buffer += 3;
-    length -= 3;
+  if (std::string_view(buffer, static_cast<size_t>(length)).starts_with(kUtf8Bom)) {
+    buffer += kUtf8Bom.size();
+    length -= static_cast<int32_t>(kUtf8Bom.size());
   }
   SetSource(buffer, length);
   ErrorAt = -2;

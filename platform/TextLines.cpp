@@ -7,12 +7,18 @@
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kEnds[3] = {"\n", "\r\n", "\r"};
 
-// The length of the line end at At (a CR or LF), CR LF being one.
-size_t EndAt(std::string_view bytes, size_t at) {
-  return bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
+// Calls End with each line end of Bytes from From on (CR LF, LF or CR, CR LF
+// being one) and the offset just after it.
+template <typename TEnd>
+void ForEachLineEnd(std::string_view bytes, size_t from, TEnd end) {
+  for (size_t at = bytes.find_first_of("\r\n", from); at != std::string_view::npos;
+       at = bytes.find_first_of("\r\n", at)) {
+    const size_t length = bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
+    end(bytes.substr(at, length), at + length);
+    at += length;
+  }
 }
 
 }  // namespace
@@ -39,11 +45,7 @@ std::string_view TLineEndCount::Common() const {
 
 std::string CommonLineEnd(std::string_view text) {
   TLineEndCount count;
-  for (size_t at = text.find_first_of("\r\n"); at != std::string_view::npos; at = text.find_first_of("\r\n", at)) {
-    const size_t length = EndAt(text, at);
-    count.Add(text.substr(at, length));
-    at += length;
-  }
+  ForEachLineEnd(text, 0, [&count](std::string_view end, size_t) { count.Add(end); });
   return std::string(count.Common());
 }
 
@@ -64,12 +66,10 @@ void TTextFileLines::SplitLines() {
   const size_t first = bom_ ? kUtf8Bom.size() : 0;
   if (all.size() == first) return;
   starts_.push_back(static_cast<uint32_t>(first));
-  for (size_t at = all.find_first_of("\r\n", first); at != std::string_view::npos; at = all.find_first_of("\r\n", at)) {
-    const size_t length = EndAt(all, at);
-    ends_.Add(all.substr(at, length));
-    at += length;
-    starts_.push_back(static_cast<uint32_t>(at));
-  }
+  ForEachLineEnd(all, first, [this](std::string_view end, size_t next) {
+    ends_.Add(end);
+    starts_.push_back(static_cast<uint32_t>(next));
+  });
   // A line end at the very end starts no further line.
   if (starts_.back() != all.size()) starts_.push_back(static_cast<uint32_t>(all.size()));
   starts_.shrink_to_fit();
@@ -96,16 +96,6 @@ std::string_view TTextFileLines::Line(size_t i) const {
 
 std::string_view TTextFileLines::End(size_t i) const {
   return File().substr(starts_[i + 1] - EndLength(i), EndLength(i));
-}
-
-TTextFileLines TTextFileLines::FromLines(const TLineEndedText& text) {
-  // The last line keeps the end it was given, also none.
-  TLinesWriter writer(text.Bom, "\n", !text.Ends.empty() && !text.Ends.back().empty());
-  for (size_t i = 0; i < text.Lines.size(); ++i) {
-    if (text.Ends.at(i).empty() && i + 1 < text.Lines.size()) throw std::invalid_argument("a line without its end");
-    writer.Add(text.Lines[i], text.Ends[i]);
-  }
-  return writer.Finish();
 }
 
 TLineEndedText TTextFileLines::Split() const {

@@ -13,6 +13,9 @@
 
 #include "platform/FileReading.h"
 
+// The UTF-8 byte-order mark.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 struct TLineEndedText {
   // The file started with the UTF-8 byte-order mark, which is not part of
   // the first line.
@@ -57,15 +60,9 @@ class TTextFileLines {
   explicit TTextFileLines(std::string bytes);
   // The same for the bytes of a file as it was read, without a copy.
   explicit TTextFileLines(TFileContent content);
-  // Text's lines and ends as they are, which need not be those a split of
-  // their bytes would give (an empty last line without an end, a CR end
-  // before a line that is empty and ends with LF). No line may hold a CR or
-  // LF; every line needs its end.
-  static TTextFileLines FromLines(const TLineEndedText& text);
-
   bool Bom() const { return bom_; }
   // The bytes after the mark.
-  std::string_view Bytes() const { return File().substr(bom_ ? 3 : 0); }
+  std::string_view Bytes() const { return File().substr(bom_ ? kUtf8Bom.size() : 0); }
   // The whole file, the mark included.
   std::string_view File() const { return read_.Bytes ? std::string_view(read_.Bytes.get(), size_) : bytes_; }
   // The same, given up by the lines.

@@ -1,5 +1,6 @@
-// One comparison of two Pascal sources and what the main window shows of
-// it: the tree, the selected node's ranges and line maps, report and notes.
+// Running one comparison of two sources, selecting a node of its tree,
+// building the line maps of the Diff View and the merge, and the report
+// and notes the main window shows of it.
 #include "app/core/Comparison.h"
 
 #include "base/Finally.h"

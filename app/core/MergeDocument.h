@@ -1,7 +1,7 @@
 // The merge document: every line of the old and the new text in merged
 // order, each syntax-styled and coloured by where it is found (black in
-// both, red only in the old text, blue only in the new one), as the RTF text
-// the merge window loads.
+// both, red only in the old text, blue only in the new one), as the lines
+// of styled runs the merge window loads.
 #pragma once
 
 #include <functional>
@@ -20,16 +20,9 @@
 using TTextLines = std::vector<std::string>;
 // Lines of a text held elsewhere.
 using TLineViews = std::vector<std::string_view>;
-// The lines of Text, without their ends.
-TLineViews LineViews(const TTextFileLines& text);
 
 // Receives the progress texts of the merge steps.
 using TMergeProgress = std::function<void(const std::string& text)>;
-
-// The colour switch of merge-map entry Index: "\cf2 " for a line only in the
-// old text, "\cf3 " for one only in the new text, "\cf1 " otherwise
-// (including an index outside the map).
-std::string MergeLinePrefix(const TDiffTokens& mergeMap, int index);
 
 // The merge map with every entry of a common run whose two lines differ in
 // their bytes (the line keys ignore letter case and most blanks) split into
@@ -38,35 +31,17 @@ std::string MergeLinePrefix(const TDiffTokens& mergeMap, int index);
 // and the neighbouring lines of one text only, the old lines come first, so
 // each run reads as one change. The map's entries for the old text must
 // follow its lines 0, 1, 2... in order, as CompareTokens makes them.
-TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TTextLines& oldLines,
-                              const TTextLines& newLines);
+TDiffTokens SplitUnequalLines(const TDiffTokens& mergeMap, const TLineViews& oldLines, const TLineViews& newLines);
 
-// The converter's RTF lines for a text of Lines (joined with CR LF): three
-// header lines, then line n + 3 for source line n, then the closing line.
-TTextLines PasToRtfLines(const TTextLines& lines);
-
-// The document from the merge map and the RTF lines of both conversions:
-// their header, one line per map entry, and the closing lines.
-TTextLines AssembleMergeDocument(const TDiffTokens& mergeMap, const TTextLines& oldRtf,
-                                 const TTextLines& newRtf);
-
-// The merge document as RTF lines: line keys, merge map, both conversions
-// and the document. Returns false, with an empty map and document, when both
-// texts are empty. Progress, when given, receives the texts of the steps.
-// The merge command builds its lines with BuildMergeLines; this is the
-// document as RTF text reads it, which those lines are checked against.
-bool BuildMergeDocument(const TTextLines& oldLines, const TTextLines& newLines,
-                        TDiffTokens& mergeMap, TTextLines& document,
-                        const TMergeProgress& progress = nullptr);
-
-// The document as the text loaded into the merge window: each line
-// followed by CR LF.
-std::string MergeDocumentText(const TTextLines& document);
+// The merge map of two texts, their lines keyed side by side, compared and
+// split by SplitUnequalLines, after the step "Find merge map ..."; false
+// when both are empty, or when Stop was requested before it was found.
+bool FindMergeMap(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
+                  const TMergeProgress& progress, std::stop_token stop = {});
 
 // The merge document as lines of styled runs rather than RTF text: one line
 // per merge-map entry, with the runs of the line the entry names in the
-// styled lines of its text, in the entry's colour. Line E is what ReadRtf
-// reads as line E of the document's RTF text.
+// styled lines of its text, in the entry's colour.
 struct TMergeLines {
   TDiffTokens Map;
   TStyledLines Old;
@@ -83,19 +58,14 @@ struct TMergeLines {
   std::span<const TStyledLines::TRun> Runs(size_t line) const { return Source(line).Runs(SourceLine(line)); }
   // The format of one of Line's runs: its style in the line's colour.
   TRtfFormat Format(size_t line, const TStyledLines::TRun& run) const;
-  // The line with the format of each run, and its colour as the mark's.
-  TRtfLine Line(size_t line) const;
 };
 
-// The merge command's work as BuildMergeDocument does it, with the same
-// merge map, steps and failures, giving the document's lines instead of its
-// RTF text; the lines' bytes are the texts' own, shared. The texts are
-// styled on threads of their own while the lines are keyed and compared.
-// Lines is empty when false is returned, which it also is when Stop is
-// requested before the lines are compared.
+// The merge command's work: the merge map (FindMergeMap), then the step
+// "Add sintax highlighting ...", then "Make merge result ..."; the lines'
+// bytes are the texts' own, shared. The texts are styled on threads of their
+// own while the lines are keyed and compared. Lines is empty when false is
+// returned, which it also is when Stop is requested before the lines are
+// compared.
 bool BuildMergeLines(std::shared_ptr<const TTextFileLines> oldText, std::shared_ptr<const TTextFileLines> newText,
                      TDiffTokens& mergeMap, TMergeLines& lines, const TMergeProgress& progress = nullptr,
                      std::stop_token stop = {});
-// The same for texts of Lines, each ending with LF.
-bool BuildMergeLines(const TLineViews& oldLines, const TLineViews& newLines, TDiffTokens& mergeMap,
-                     TMergeLines& lines, const TMergeProgress& progress = nullptr);

@@ -23,15 +23,6 @@ TMergeLineState LineStateOf(const std::optional<uint32_t>& color) {
   }
 }
 
-TMergeLineState LineStateOf(const TRtfLine& line) { return LineStateOf(line.FirstFormat().Color); }
-
-std::vector<TMergeLineState> LineStates(const TRtfLines& lines) {
-  std::vector<TMergeLineState> states;
-  states.reserve(lines.size());
-  for (const TRtfLine& line : lines) states.push_back(LineStateOf(line));
-  return states;
-}
-
 int32_t NextBlockLine(const std::vector<TMergeLineState>& states, int32_t line) {
   const auto count = static_cast<int32_t>(states.size());
   int32_t l = std::max(line, 0);

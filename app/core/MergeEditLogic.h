@@ -31,10 +31,6 @@ inline constexpr std::array<uint32_t, 3> kMarkColors{kStateBlack, kStateBlue, kS
 enum class TMergeLineState : uint8_t { mlsBoth, mlsOld, mlsNew, mlsOther };
 
 TMergeLineState LineStateOf(const std::optional<uint32_t>& color);
-// The state of the line's first character (of its paragraph mark when it is
-// empty).
-TMergeLineState LineStateOf(const TRtfLine& line);
-std::vector<TMergeLineState> LineStates(const TRtfLines& lines);
 
 // Where Next difference puts the caret from Line: the first line of the
 // next coloured block after the block (or black run) the line is in, or the

@@ -76,12 +76,6 @@ void TWindowLines::AddHeld(std::string text, TMergeLineState state, int32_t orig
   Add(Held.emplace_back(std::move(text)), state, origin);
 }
 
-TWindowLines WindowLinesOf(const TRtfLines& lines) {
-  TWindowLines window;
-  for (size_t i = 0; i < lines.size(); ++i) window.AddHeld(lines[i].Text(), LineStateOf(lines[i]), static_cast<int32_t>(i));
-  return window;
-}
-
 TVersionWriter::TVersionWriter(const TMergeSources& sources, TMergeSide side, const std::vector<int32_t>& origins,
                                bool otherSide)
     : file_(side == TMergeSide::Old ? sources.Old : sources.New),

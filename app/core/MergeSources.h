@@ -77,10 +77,6 @@ struct TWindowLines {
   void AddHeld(std::string text, TMergeLineState state, int32_t origin);
 };
 
-// The lines of an RTF document or of a text as they were read: each stands
-// for its own line.
-TWindowLines WindowLinesOf(const TRtfLines& lines);
-
 enum class TMergeSide : uint8_t { Old, New };
 
 // Writes one saved file from the window's lines: the mark of the side's

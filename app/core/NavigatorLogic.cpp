@@ -188,13 +188,6 @@ std::string NamesakePath(const std::string& folder, const std::string& name) {
   return TNamesakeFinder(folder).Find(name);
 }
 
-std::optional<TNamesake> CompareNamesake(const std::string& path, const std::string& otherPath,
-                                         const std::stop_token& stop) {
-  const std::optional<TPairStanding> standing = ComparePair(path, otherPath, stop);
-  if (!standing) return std::nullopt;
-  return standing->Old;
-}
-
 void ScanNamesakes(const TNamesakeJob& job, const std::stop_token& stop,
                    const std::function<void(const TItemStanding&)>& sink) {
   std::vector<TPair> pairs;

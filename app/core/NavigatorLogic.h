@@ -19,15 +19,6 @@
 // file of its name that differs, or an identical one.
 enum class TNamesake { nsNone, nsDiffers, nsIdentical };
 
-// Path against OtherPath: nsNone when no file OtherPath exists; identical
-// when both are one file, or have the same size and the same bytes; a file
-// that cannot be read counts as differing, and so does one that changes
-// each time it is compared. Sizes are compared first, so files of other
-// sizes are not read; contents are read a block at a time, up to the first
-// difference. Nothing when Stop is requested before the answer is known.
-std::optional<TNamesake> CompareNamesake(const std::string& path, const std::string& otherPath,
-                                         const std::stop_token& stop = {});
-
 // The path of Name's namesake in Folder: the file of that name, or else one
 // whose name differs from it in ASCII letter case only (the first of them
 // in byte order), as on the file systems the navigator was made for; empty
@@ -56,7 +47,11 @@ struct TItemStanding {
 // file), then those whose contents are compared, the smallest first, so
 // that one large file holds up no other. A pair of files is compared once
 // for both lists. Returns as soon as Stop is requested, leaving the rest
-// unreported.
+// unreported. A file with no file of its name in the other folder has
+// none; one that is the same file, or of the same size and the same bytes,
+// is identical; one that cannot be read differs, and so does one that
+// changes each time it is compared. Contents are read a block at a time, up
+// to the first difference.
 void ScanNamesakes(const TNamesakeJob& job, const std::stop_token& stop,
                    const std::function<void(const TItemStanding&)>& sink);
 

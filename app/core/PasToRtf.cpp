@@ -254,6 +254,20 @@ void TPasConversion::ApplyStyle(TRtfTokenKind kind, std::string_view style) {
   styleIndex_[Index(kind)] = static_cast<uint8_t>(known - styles_.begin());
 }
 
+namespace {
+
+// Reads a highlight value from the user's settings store: the IDE keeps its
+// styles as an INI-style section, a sub-key of its key under
+// HKEY_CURRENT_USER.
+std::string ReadIdeHighlight(const std::string& key, const std::string& section,
+                             const std::string& name, const std::string& def) {
+  TWinRegistry registry;
+  if (!registry.OpenKey("\\" + key + "\\" + section, false)) return def;
+  return registry.ReadStringDef(name, def);
+}
+
+}  // namespace
+
 void TPasConversion::LoadHighlighting(int mode) {
   if (mode == 0) {
     ApplyStyle(TRtfTokenKind::ReservedWord, "0,0,B,0,0,0,0");
@@ -270,15 +284,6 @@ void TPasConversion::LoadHighlighting(int mode) {
                ReadHighlight ? ReadHighlight(key, "HighLight", name, missing)
                              : ReadIdeHighlight(key, "HighLight", name, missing));
   }
-}
-
-// The IDE keeps its styles as an INI-style section: a sub-key of its key
-// under HKEY_CURRENT_USER.
-std::string ReadIdeHighlight(const std::string& key, const std::string& section,
-                             const std::string& name, const std::string& def) {
-  TWinRegistry registry;
-  if (!registry.OpenKey("\\" + key + "\\" + section, false)) return def;
-  return registry.ReadStringDef(name, def);
 }
 
 void TPasConversion::Write(std::string_view bytes) {
@@ -356,10 +361,6 @@ std::span<const TStyledLines::TRun> TStyledLines::Runs(size_t line) const {
 std::string_view TStyledLines::Line(size_t line) const {
   if (line >= Count()) throw std::out_of_range("no such line");
   return line < lines_->Count() ? lines_->Line(line) : std::string_view();
-}
-
-TStyledLines TPasConversion::ConvertToStyledLines(std::string text) {
-  return ConvertToStyledLines(std::make_shared<const TTextFileLines>(std::move(text)));
 }
 
 TStyledLines TPasConversion::ConvertToStyledLines(std::shared_ptr<const TTextFileLines> text) {

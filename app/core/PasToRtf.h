@@ -41,9 +41,6 @@ using TRtfLineEvent = std::function<void(int line, std::string& text)>;
 using THighlightReader = std::function<std::string(
     const std::string& key, const std::string& section, const std::string& name, const std::string& def)>;
 
-// Reads the value from the user's settings store.
-std::string ReadIdeHighlight(const std::string& key, const std::string& section,
-                             const std::string& name, const std::string& def);
 
 // The lines of a converted text as runs of its bytes, each run in the style
 // of its tokens' kind (bold, italic, underline; no colour), adjacent tokens
@@ -89,7 +86,7 @@ class TPasConversion {
       "Assembler", "Comment", "IGNORE", "IGNORE", "Identifier", "Reserved_Word",
       "Number", "Whitespace", "String", "Symbol", "Plain_Text"};
 
-  // Where styles 2 and 3 come from; without it, ReadIdeHighlight.
+  // Where styles 2 and 3 come from; without it, the user's settings store.
   THighlightReader ReadHighlight;
 
   TPasConversion() = default;
@@ -114,7 +111,6 @@ class TPasConversion {
   // The same conversion of Text, which it holds, to styled lines; the
   // stream stays as it is. Raises as ConvertToRtf does. A byte-order mark
   // at the start is no part of the first line.
-  TStyledLines ConvertToStyledLines(std::string text);
   TStyledLines ConvertToStyledLines(std::shared_ptr<const TTextFileLines> text);
 
   const std::string& Data() const { return data_; }

@@ -1,3 +1,5 @@
+// The text control of formatted lines: loading lines from their source, typing,
+// marking, finding, and copying and pasting with formats (HTML and its own form).
 #include "controls/editor/RichLinesEdit.h"
 
 #include <QApplication>

@@ -41,7 +41,9 @@
 #include "tests/app/SaveQuestions.h"
 #include "tests/app/ShownFolder.h"
 #include "tests/app/WindowParts.h"
+#include "tests/app/core/MergeDocumentReference.h"
 #include "tests/support/StartedLibrary.h"
+#include "tests/app/core/MergeLinesForTests.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -82,8 +84,8 @@ std::vector<std::string> Shown(const TMergeEditForm& form) {
 std::string DocumentOf(const TTextLines& oldLines, const TTextLines& newLines) {
   TDiffTokens map;
   TTextLines document;
-  EXPECT_TRUE(BuildMergeDocument(oldLines, newLines, map, document));
-  return MergeDocumentText(document);
+  EXPECT_TRUE(reference::BuildMergeDocument(oldLines, newLines, map, document));
+  return reference::MergeDocumentText(document);
 }
 
 std::string MergedDocument() {
@@ -1033,7 +1035,7 @@ class RecordedMergeWindows : public TMergeWindows {
   void OpenDocument(TMergeLines document, TMergeSources, const std::function<void()>& shown,
                     const TLoadProgress&) override {
     TRtfLines& lines = Documents.emplace_back();
-    for (size_t e = 0; e < document.Count(); ++e) lines.push_back(document.Line(e));
+    for (size_t e = 0; e < document.Count(); ++e) lines.push_back(MergeLine(document, e));
     shown();
   }
   void OpenWorkspace(const std::string& fileName) override { Workspaces.push_back(fileName); }

@@ -74,8 +74,8 @@ TEST(PascalColouring, CommentsAndDirectivesCarryIntoTheNextLine) {
   }
 }
 
-// The state scan over bytes ends each line in the state the colouring ends
-// it in, from every state a line can start in.
+// The scanner's two sinks agree: the state scan over bytes ends each line in
+// the state the colouring ends it in, from every state a line can start in.
 TEST(PascalColouring, ByteScanEndsLinesInTheColouringsState) {
   const char* lines[] = {
       "",           "x { open",   "end } y",   "(* a",        "} *) z",    "(*)",          "{$DEFINE",

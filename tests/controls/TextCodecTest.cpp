@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/Exceptions.h"
+#include "platform/CodePages.h"
 #include "tests/CodePageGuard.h"
 
 namespace {
@@ -29,37 +30,28 @@ TEST(TextCodec, ChoosesTheAnsiCodePageOrLatin1) {
   };
   for (const auto& c : cases) {
     CodePageGuard guard(c.codePage);
-    QString text;
-    const TTextCodec codec = TTextCodec::For(c.bytes, text);
+    const TTextCodec codec = TTextCodec::For(c.bytes);
     EXPECT_EQ(codec.CodePage(), c.chosen) << c.codePage << " " << c.bytes;
+    QString text;
+    EXPECT_TRUE(codec.TryDecode(c.bytes, text)) << c.codePage << " " << c.bytes;
     EXPECT_EQ(text, c.text) << c.codePage << " " << c.bytes;
-    EXPECT_EQ(codec.Decode(c.bytes), c.text) << c.codePage << " " << c.bytes;
     EXPECT_EQ(codec.Encode(text), c.bytes) << "round trip in " << c.chosen;
   }
 }
 
-// The choice made without the characters looks at every piece of a large
-// text: a byte the code page rejects far into it still chooses Latin-1.
-TEST(TextCodec, ChoosesTheSameWithoutTheText) {
-  std::string large;
-  while (large.size() < 300'000) large += "x := 'caf\xC3\xA9';\n";
-  struct Case {
-    const char* codePage;
-    std::string bytes;
-  } cases[] = {
-      {"UTF-8", ""},
-      {"UTF-8", "caf\xE9"},
-      {"UTF-8", large},
-      {"UTF-8", large + "\xE9\n" + large},
-      {"UTF-8", large.substr(0, 200'000) + "\xC3"},
-      {"CP1251", large},
-      {"NO-SUCH-CODEPAGE", "a"},
+// The code page is chosen by the bytes' validity alone: a text the choice
+// gives UTF-8 is one Qt decodes without an error, and the other way round.
+TEST(TextCodec, ChoosesUtf8ExactlyWhereItDecodes) {
+  const std::string cases[] = {
+      "caf\xC3\xA9",     "\xEF\xBF\xBE",     "\xF4\x8F\xBF\xBF", "\xC0\x80",         "\xE0\x9F\xBF",
+      "\xED\xA0\x80",   "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "cut \xC3",
+      "\xE2\x28\xA1",   "\xFF",
   };
-  for (const auto& c : cases) {
-    CodePageGuard guard(c.codePage);
+  CodePageGuard guard("UTF-8");
+  for (const std::string& bytes : cases) {
     QString text;
-    EXPECT_EQ(TTextCodec::For(c.bytes).CodePage(), TTextCodec::For(c.bytes, text).CodePage())
-        << c.codePage << " " << c.bytes.size();
+    EXPECT_EQ(TTextCodec::For(bytes).IsUtf8(), TTextCodec("UTF-8").TryDecode(bytes, text))
+        << testing::PrintToString(bytes);
   }
 }
 
@@ -135,12 +127,12 @@ TEST(TextCodec, DecodeFallsBackToLatin1ForRejectedBytes) {
 // stopped at a byte its code page rejects converts the next text afresh.
 TEST(TextCodec, OpensItsConvertersOnceForEveryLine) {
   const TTextCodec codec("CP1251");
-  const size_t before = TTextCodec::ConvertersOpened();
+  const size_t before = TIconv::Opened();
   for (int i = 0; i < 1000; ++i) {
     EXPECT_EQ(codec.Decode("\xC0\xE1 " + std::to_string(i)), QString::fromUtf8("Аб ") + QString::number(i));
     EXPECT_EQ(codec.Encode(QString::fromUtf8("Аб")), "\xC0\xE1");
   }
-  EXPECT_EQ(TTextCodec::ConvertersOpened() - before, 2u);
+  EXPECT_EQ(TIconv::Opened() - before, 2u);
 
   const TTextCodec utf16("UTF-16LE");
   QString text;
@@ -154,5 +146,5 @@ TEST(TextCodec, OpensItsConvertersOnceForEveryLine) {
   // Copies open their own, so that they may convert on threads of their own.
   const TTextCodec copy = codec;
   EXPECT_EQ(copy.Decode("\xC0"), QString::fromUtf8("А"));
-  EXPECT_EQ(TTextCodec::ConvertersOpened() - before, 4u);
+  EXPECT_EQ(TIconv::Opened() - before, 4u);
 }

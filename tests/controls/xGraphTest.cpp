@@ -93,63 +93,6 @@ TEST(xGraph, BevelStyles) {
   }
 }
 
-// Text drawn with an unsmoothed font, so each pixel is either the
-// background or exactly a pen colour.
-class AccelTextFixture : public testing::Test {
- protected:
-  QImage Draw(const QString& text, bool accel, const QBrush& brush = Qt::NoBrush) {
-    QImage image(160, 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.setBrush(brush);
-    if (accel) {
-      DrawAccelText(painter, QRect(0, 0, 120, 30), 5, 5, Qt::red, text);
-    } else {
-      painter.drawText(5, 5 + painter.fontMetrics().ascent(), text);
-    }
-    return image;
-  }
-  // Columns [from, to) hold pixels of this colour.
-  static bool Holds(const QImage& image, const QColor& colour, int from, int to) {
-    for (int x = from; x < to; ++x)
-      for (int y = 0; y < image.height(); ++y)
-        if (image.pixelColor(x, y) == colour) return true;
-    return false;
-  }
-  int Width(const QString& text) const { return QFontMetrics(font).horizontalAdvance(text); }
-
-  AccelTextFixture() { font.setStyleStrategy(QFont::NoAntialias); }
-  QFont font = QApplication::font();
-};
-
-TEST_F(AccelTextFixture, ColoursTheCharacterAfterTheAmpersand) {
-  const QImage image = Draw("&File", true);
-  const int split = 5 + Width("F");
-  EXPECT_TRUE(Holds(image, Qt::red, 5, split));
-  EXPECT_FALSE(Holds(image, Qt::red, split, image.width()));
-  EXPECT_TRUE(Holds(image, Qt::black, split, image.width()));
-  EXPECT_FALSE(Holds(image, Qt::black, 0, split)) << "the ampersand is not drawn";
-}
-
-TEST_F(AccelTextFixture, SecondAmpersandOfAPairIsTheColouredOne) {
-  const QImage image = Draw("a&&b", true);
-  const int from = 5 + Width("a");
-  const int to = from + Width("&");
-  EXPECT_TRUE(Holds(image, Qt::red, from, to));
-  EXPECT_FALSE(Holds(image, Qt::red, to, image.width()));
-  EXPECT_FALSE(Holds(image, Qt::black, from, to));
-  EXPECT_TRUE(Holds(image, Qt::black, to, image.width()));
-}
-
-TEST_F(AccelTextFixture, TextWithoutAmpersandIsDrawnOnceOverTheBrush) {
-  EXPECT_EQ(Draw("Plain", true), Draw("Plain", false));
-  const QImage filled = Draw("Plain", true, QColor(Qt::yellow));
-  EXPECT_EQ(filled.pixelColor(119, 29), Qt::yellow);
-  EXPECT_EQ(filled.pixelColor(120, 30), Qt::white) << "the fill stays inside the rectangle";
-}
-
 TEST(xGraph, DisabledBitmapIsTheEmbossedShape) {
   const QColor mask(Qt::magenta), face(0xC0, 0xC0, 0xC0), hi(Qt::white), lo(0x80, 0x80, 0x80);
   QImage colour(4, 4, QImage::Format_RGB32);

@@ -6,6 +6,16 @@
 
 namespace {
 
+// Lines and ends as they are, written as a save writes them, which need not
+// be those a split of their bytes gives (an empty last line without an end,
+// a CR end before a line that is empty and ends with LF); the last line
+// keeps the end it was given, also none.
+TTextFileLines Written(const TLineEndedText& text) {
+  TLinesWriter writer(text.Bom, "\n", !text.Ends.empty() && !text.Ends.back().empty());
+  for (size_t i = 0; i < text.Lines.size(); ++i) writer.Add(text.Lines[i], text.Ends[i]);
+  return writer.Finish();
+}
+
 // A line of a later version of a file: its text and the line of the file it
 // came from (-1 for a line typed in).
 struct TSavedLine {
@@ -75,12 +85,12 @@ TEST(TextLines, FileLinesSplitAsTheLinesDo) {
     const TLineEndedText split = SplitTextLines(c.text);
     EXPECT_EQ(split.Lines, c.split.Lines);
     EXPECT_EQ(split.Ends, c.split.Ends);
-    ExpectLines(TTextFileLines::FromLines(c.split), c.split);
+    ExpectLines(Written(c.split), c.split);
   }
   // Lines an edit left that no split of their bytes gives.
   for (const TLineEndedText& edited : {TLineEndedText{false, {"a", ""}, {"\n", ""}},
                                        TLineEndedText{true, {"a", "", "b"}, {"\r", "\n", "\r\n"}}})
-    ExpectLines(TTextFileLines::FromLines(edited), edited);
+    ExpectLines(Written(edited), edited);
 }
 
 TEST(TextLines, EachLineKeepsItsEndAndNewLinesGetTheCommonOne) {

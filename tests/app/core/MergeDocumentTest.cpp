@@ -1,13 +1,23 @@
 // The merge document: its exact lines for small texts, and what the merge
-// window reads back from it (each line's text and colour).
+// window reads back from it (each line's text and colour); the lines the
+// merge command builds are those read back from the RTF reference.
 #include "app/core/MergeDocument.h"
 
 #include <gtest/gtest.h>
 
 #include "app/core/RtfDocument.h"
 #include "base/Exceptions.h"
+#include "tests/app/core/MergeDocumentReference.h"
+#include "tests/app/core/MergeLinesForTests.h"
 
 namespace {
+
+using reference::BuildMergeDocument;
+using reference::MergeDocumentText;
+using reference::MergeLinePrefix;
+using reference::PasToRtfLines;
+
+TLineViews Views(const TTextLines& lines) { return TLineViews(lines.begin(), lines.end()); }
 
 const TTextLines kHeader{
     "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS SansSerif;}"
@@ -88,7 +98,8 @@ TEST(MergeDocumentTest, UnequalCommonLinesAreSplit) {
       {"two runs", {"A", "b", "C"}, {"a", "b", "c"}, {{lmBoth, 0}, {lmBoth, 1}, {lmBoth, 2}},
        {{lmFirst, 0}, {lmSecond, 0}, {lmBoth, 1}, {lmFirst, 2}, {lmSecond, 2}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitUnequalLines(c.map, c.oldLines, c.newLines), c.split) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(SplitUnequalLines(c.map, Views(c.oldLines), Views(c.newLines)), c.split) << c.name;
 }
 
 TEST(MergeDocumentTest, TwoEmptyTextsMakeNoDocument) {
@@ -133,8 +144,6 @@ TEST(MergeDocumentTest, ReadsBackAsColouredLines) {
   EXPECT_TRUE(doc.Lines[0].Runs[0].Format.Bold);  // "unit"
 }
 
-TLineViews Views(const TTextLines& lines) { return TLineViews(lines.begin(), lines.end()); }
-
 // The document's lines made without RTF are the lines read from its RTF
 // text, with the same map and steps.
 TEST(MergeDocumentTest, MergeLinesAreTheDocumentReadBack) {
@@ -172,7 +181,7 @@ TEST(MergeDocumentTest, MergeLinesAreTheDocumentReadBack) {
     const TRtfLines expected = ReadRtf(MergeDocumentText(document)).Lines;
     ASSERT_EQ(lines.Count(), expected.size()) << c.name;
     for (size_t e = 0; e < lines.Count(); ++e) {
-      EXPECT_EQ(lines.Line(e), expected[e]) << c.name << ", line " << e;
+      EXPECT_EQ(MergeLine(lines, e), expected[e]) << c.name << ", line " << e;
       EXPECT_EQ(lines.Text(e), expected[e].Text()) << c.name << ", line " << e;
     }
   }

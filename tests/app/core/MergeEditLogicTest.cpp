@@ -1,6 +1,7 @@
 // The merge window's logic: line states from colours, the walk between
 // coloured blocks, and the complete text of every file it writes.
 #include "app/core/MergeEditLogic.h"
+#include "tests/app/core/MergeLinesForTests.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 
 #include "app/core/MergeDocument.h"
 #include "app/core/MergeEditLogic.h"
+#include "tests/app/core/MergeLinesForTests.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TMerged Merge(std::string_view oldFile, std::string_view newFile) {
   EXPECT_TRUE(BuildMergeLines(oldText, newText, map, document));
   TMerged merged{{}, MergeSources(oldText, newText, map)};
   for (size_t e = 0; e < document.Count(); ++e)
-    merged.Lines.AddHeld(std::string(document.Text(e)), LineStateOf(document.Line(e)), static_cast<int32_t>(e));
+    merged.Lines.AddHeld(std::string(document.Text(e)), LineStateOf(MergeLine(document, e)), static_cast<int32_t>(e));
   EXPECT_EQ(merged.Sources.Old.File, oldText) << "shared, not copied";
   EXPECT_EQ(merged.Sources.New.File, newText) << "shared, not copied";
   return merged;

@@ -52,6 +52,19 @@ class NavigatorLogicTest : public testing::Test {
     }
   }
 
+  // The standing the scan reports for the file Path against its namesake
+  // OtherPath, as the only row of the list of Path's folder; nothing when it
+  // reports none.
+  static std::optional<TNamesake> Standing(const std::string& path, const std::string& otherPath,
+                                           const std::stop_token& stop = {}) {
+    const size_t slash = path.rfind('/');
+    const TNamesakeJob job{path.substr(0, slash), {path.substr(slash + 1)},
+                           otherPath.substr(0, otherPath.rfind('/')), {}};
+    for (const TItemStanding& standing : Scan(job, stop))
+      if (standing.Side == TListSide::lsOld) return standing.Standing;
+    return std::nullopt;
+  }
+
   // The standings of every row, in the order they were reported.
   static std::vector<TItemStanding> Scan(const TNamesakeJob& job, const std::stop_token& stop = {}) {
     std::vector<TItemStanding> found;
@@ -89,32 +102,32 @@ TEST_F(NavigatorLogicTest, StandingOfAFileAgainstItsNamesake) {
     const std::string name = std::string(c.name) + ".pas";
     if (c.oldText) Write(Old(), name, *c.oldText);
     if (c.newText) Write(New(), name, *c.newText);
-    EXPECT_EQ(CompareNamesake(Old() + "/" + name, New() + "/" + name), c.expected) << c.name;
+    EXPECT_EQ(Standing(Old() + "/" + name, New() + "/" + name), c.expected) << c.name;
     if (c.newText) {
-      EXPECT_EQ(CompareNamesake(New() + "/" + name, Old() + "/" + name), c.expected) << c.name;
+      EXPECT_EQ(Standing(New() + "/" + name, Old() + "/" + name), c.expected) << c.name;
     }
   }
   std::filesystem::create_directory(New() + "/folder.pas");
   Write(Old(), "folder.pas", "");
-  EXPECT_EQ(CompareNamesake(Old() + "/folder.pas", New() + "/folder.pas"), nsNone) << "a folder is no namesake";
+  EXPECT_EQ(Standing(Old() + "/folder.pas", New() + "/folder.pas"), nsNone) << "a folder is no namesake";
   ASSERT_EQ(::mkfifo((New() + "/pipe.pas").c_str(), 0600), 0);
   Write(Old(), "pipe.pas", "");
   const Watchdog watchdog("comparing with a named pipe");
-  EXPECT_EQ(CompareNamesake(Old() + "/pipe.pas", New() + "/pipe.pas"), nsNone) << "nor is a pipe, never waited for";
+  EXPECT_EQ(Standing(Old() + "/pipe.pas", New() + "/pipe.pas"), nsNone) << "nor is a pipe, never waited for";
 }
 
 TEST_F(NavigatorLogicTest, LargeFilesAreComparedABlockAtATime) {
   WriteLarge("same.pas", uintmax_t{64} << 20, false);
   WriteLarge("late.pas", uintmax_t{64} << 20, true);
-  EXPECT_EQ(CompareNamesake(Old() + "/same.pas", New() + "/same.pas"), nsIdentical);
-  EXPECT_EQ(CompareNamesake(Old() + "/late.pas", New() + "/late.pas"), nsDiffers);
+  EXPECT_EQ(Standing(Old() + "/same.pas", New() + "/same.pas"), nsIdentical);
+  EXPECT_EQ(Standing(Old() + "/late.pas", New() + "/late.pas"), nsDiffers);
 
   // Past the 2 GiB of a whole read, and read only up to the first
   // difference.
   WriteLarge("huge.pas", uintmax_t{3} << 30, false);
   std::fstream(New() + "/huge.pas", std::ios::in | std::ios::out | std::ios::binary).put('y');
   const ChangesBetweenReads reads([](int) {});
-  EXPECT_EQ(CompareNamesake(Old() + "/huge.pas", New() + "/huge.pas"), nsDiffers);
+  EXPECT_EQ(Standing(Old() + "/huge.pas", New() + "/huge.pas"), nsDiffers);
   EXPECT_EQ(reads.Reads(), 2);
 }
 
@@ -123,8 +136,8 @@ TEST_F(NavigatorLogicTest, FilesThatCannotBeReadAreNotIdentical) {
   Write(New(), "a.pas", "unit a;");
   ::chmod((Old() + "/a.pas").c_str(), 0);
   RunUnprivileged(folder_.Path(), [&] {
-    EXPECT_EQ(CompareNamesake(Old() + "/a.pas", New() + "/a.pas"), nsDiffers);
-    EXPECT_EQ(CompareNamesake(New() + "/a.pas", Old() + "/a.pas"), nsDiffers);
+    EXPECT_EQ(Standing(Old() + "/a.pas", New() + "/a.pas"), nsDiffers);
+    EXPECT_EQ(Standing(New() + "/a.pas", Old() + "/a.pas"), nsDiffers);
   });
 }
 
@@ -312,7 +325,7 @@ TEST_F(NavigatorLogicTest, AScanStopsBetweenBlocks) {
   });
   EXPECT_TRUE(Scan({Old(), {"big.pas"}, New(), {}}, stop.get_token()).empty());
   EXPECT_LE(reads.Reads(), 12);
-  EXPECT_EQ(CompareNamesake(Old() + "/big.pas", New() + "/big.pas", stop.get_token()), std::nullopt);
+  EXPECT_EQ(Standing(Old() + "/big.pas", New() + "/big.pas", stop.get_token()), std::nullopt);
 }
 
 TEST_F(NavigatorLogicTest, AClickSelectsTheNamesakeOrNothing) {

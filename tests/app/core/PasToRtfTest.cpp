@@ -127,7 +127,7 @@ TEST(PasToRtfTest, StyledLinesAreTheRtfReadBack) {
       TPasConversion styled;
       styled.ReadHighlight = m.styles;
       styled.LoadHighlighting(m.mode);
-      const TStyledLines lines = styled.ConvertToStyledLines(text);
+      const TStyledLines lines = styled.ConvertToStyledLines(std::make_shared<const TTextFileLines>(text));
       const TRtfLines expected = ReadRtf(rtf.Data()).Lines;
       EXPECT_EQ(AsRtfLines(lines), expected) << m.mode << ": " << text;
       EXPECT_EQ(lines.Text(), text);
@@ -141,7 +141,7 @@ TEST(PasToRtfTest, StyledLinesOfAnUnterminatedStringRaise) {
   TPasConversion c;
   c.LoadHighlighting(0);
   try {
-    c.ConvertToStyledLines("x\r\ns := 'abc\r\n");
+    c.ConvertToStyledLines(std::make_shared<const TTextFileLines>(std::string("x\r\ns := 'abc\r\n")));
     ADD_FAILURE() << "no error";
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "Invalid string");
