@@ -7,7 +7,7 @@
 // window, shown from the main window, hidden when closed. The glyphs are
 // worked out only while the window is shown, on a thread of their own, so
 // that no file beside the compared ones delays the program. What needs no
-// widget is in app/core/NavigatorLogic.h.
+// widget is in windowlogic/NavigatorLogic.h.
 #pragma once
 
 #include <QLabel>
@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/NavigatorLogic.h"
+#include "windowlogic/NavigatorLogic.h"
 #include "controls/AdvForm.h"
 #include "controls/FileListBox.h"
 #include "controls/FolderControls.h"

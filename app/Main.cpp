@@ -13,7 +13,7 @@
 #include "app/BrevantApplication.h"
 #include "app/Command.h"
 #include "app/SetupDlg.h"
-#include "app/core/MainStartup.h"
+#include "windowlogic/MainStartup.h"
 #include "model/DiffReport.h"
 #include "platform/FileReading.h"
 #include "support/ExTools.h"

@@ -2,9 +2,9 @@
 // or right), the tree of the declarations that differ between them, the
 // Diff View of the selected declaration's lines, and the Diff command that
 // compares the panes. Every widget carries its component name as its object
-// name. The last comparison is a TComparison (app/core/Comparison.h); what
-// else needs no widget is in app/core/MainLogic.h, app/core/MainStartup.h
-// and app/core/MainFileLogic.h. The other windows are reached only through
+// name. The last comparison is a TComparison (windowlogic/Comparison.h); what
+// else needs no widget is in windowlogic/MainLogic.h, windowlogic/MainStartup.h
+// and windowlogic/MainFileLogic.h. The other windows are reached only through
 // what app/Windows.h connects.
 #pragma once
 
@@ -29,13 +29,13 @@
 #include "app/MainGlyphs.h"
 #include "app/MergeWindows.h"
 #include "app/SourcePane.h"
-#include "app/core/Comparison.h"
-#include "app/core/DialogStart.h"
-#include "app/core/DiffTool.h"
-#include "app/core/LineDiff.h"
-#include "app/core/MainFileLogic.h"
-#include "app/core/MainLogic.h"
-#include "app/core/NavigatorLogic.h"
+#include "windowlogic/Comparison.h"
+#include "windowlogic/DialogStart.h"
+#include "windowlogic/DiffTool.h"
+#include "windowlogic/LineDiff.h"
+#include "windowlogic/MainFileLogic.h"
+#include "windowlogic/MainLogic.h"
+#include "windowlogic/NavigatorLogic.h"
 #include "controls/AdvForm.h"
 #include "controls/EditButton.h"
 #include "controls/PaneSplitter.h"

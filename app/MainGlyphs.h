@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "app/core/MainLogic.h"
+#include "windowlogic/MainLogic.h"
 
 using TImageList = std::array<QPixmap, kDiffImageCount>;
 

@@ -14,8 +14,8 @@
 #include "app/Main.h"
 #include "app/MergeWindows.h"
 #include "app/WorkspaceDialogs.h"
-#include "app/core/MergeDocument.h"
-#include "app/core/MergeSources.h"
+#include "windowlogic/MergeDocument.h"
+#include "windowlogic/MergeSources.h"
 #include "base/Finally.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // re-marks and edits lines, and saves the workspace, the new version, the
 // old version or the merged version with conditional-compilation
 // directives. A line's state is the colour of its first character; what is
-// worked out from the states is in app/core/MergeEditLogic.h.
+// worked out from the states is in windowlogic/MergeEditLogic.h.
 #pragma once
 
 #include <QAction>
@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/DialogStart.h"
-#include "app/core/MergeDocument.h"
-#include "app/core/MergeEditLogic.h"
+#include "windowlogic/DialogStart.h"
+#include "windowlogic/MergeDocument.h"
+#include "windowlogic/MergeEditLogic.h"
 #include "controls/AdvForm.h"
 #include "controls/editor/RichLinesEdit.h"
 #include "controls/TextCodec.h"

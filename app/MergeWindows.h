@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/core/MergeDocument.h"
-#include "app/core/MergeSources.h"
+#include "windowlogic/MergeDocument.h"
+#include "windowlogic/MergeSources.h"
 
 class TMergeWindows {
  public:

@@ -30,7 +30,7 @@
 #include "app/Main.h"
 #include "app/MergeEdit.h"
 #include "app/Windows.h"
-#include "app/core/MainLogic.h"
+#include "windowlogic/MainLogic.h"
 #include "controls/ExtEdit.h"
 #include "support/Startup.h"
 #include "tests/app/WindowParts.h"

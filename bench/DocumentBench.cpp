@@ -19,8 +19,8 @@
 #include <string>
 
 #include "app/MergeEdit.h"
-#include "app/core/MergeDocument.h"
-#include "app/core/MergeSources.h"
+#include "windowlogic/MergeDocument.h"
+#include "windowlogic/MergeSources.h"
 #include "bench/WidgetBenchMain.h"
 #include "controls/editor/SourceEditor.h"
 #include "tests/app/WindowParts.h"

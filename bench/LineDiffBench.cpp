@@ -13,12 +13,12 @@
 #include <map>
 #include <random>
 
-#include "app/core/LineDiff.h"
-#include "app/core/MergeDocument.h"
+#include "windowlogic/LineDiff.h"
+#include "windowlogic/MergeDocument.h"
 #include "base/Exceptions.h"
-#include "tests/app/core/LineDiffReference.h"
-#include "tests/app/core/LineDiffSampling.h"
-#include "tests/app/core/MergeLinesForTests.h"
+#include "tests/windowlogic/LineDiffReference.h"
+#include "tests/windowlogic/LineDiffSampling.h"
+#include "tests/windowlogic/MergeLinesForTests.h"
 
 namespace {
 

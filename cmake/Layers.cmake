@@ -16,7 +16,6 @@
 function(quarnel_layer_includes target)
   file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REPLACE "/" "_" name "${folder}")
-  # For app/core the root holds app/core alone, not the app folder around it.
   set(root "${CMAKE_BINARY_DIR}/layer_include/${name}")
   get_filename_component(parent "${root}/${folder}" DIRECTORY)
   file(MAKE_DIRECTORY "${parent}")

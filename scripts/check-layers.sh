@@ -8,24 +8,23 @@
 # also sees what the build does not compile and a link it does not need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(base platform support parser model console app/core controls app)
+layers=(base platform support parser model console windowlogic controls app)
 # controls is the first layer that may use Qt.
 for ((qt_layer = 0; qt_layer < ${#layers[@]}; qt_layer++)); do
   [[ ${layers[qt_layer]} == controls ]] && break
 done
 failed=0
 
-# The layer index of a path's folder, the longest matching one (app/core
-# rather than app), or -1.
+# The layer index of a path's top-level folder, or -1.
 layer_of() {
-  local path=$1 i found=-1 length=0
+  local top=${1%%/*} i
   for ((i = 0; i < ${#layers[@]}; i++)); do
-    if [[ $path == "${layers[i]}"/* ]] && ((${#layers[i]} > length)); then
-      found=$i
-      length=${#layers[i]}
+    if [[ $top == "${layers[i]}" ]]; then
+      echo "$i"
+      return
     fi
   done
-  echo "$found"
+  echo -1
 }
 
 # The arguments of each call of a command in a CMakeLists.txt, one call a
@@ -46,11 +45,26 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
   done < <(cmake_calls "${layers[i]}/CMakeLists.txt" 'add_(library|executable)')
 done
 
+# The folders alone show the order: each layer is a folder at the top of the
+# tree, and no library or program is built in a folder inside a layer's (it
+# would be a layer of its own, hidden in another).
+for ((i = 0; i < ${#layers[@]}; i++)); do
+  folder=${layers[i]}
+  if [[ $folder == */* ]]; then
+    echo "layer $folder is not a folder at the top of the tree"
+    failed=1
+  fi
+  while IFS= read -r nested; do
+    if [[ -n $(cmake_calls "$nested" 'add_(library|executable)') ]]; then
+      echo "$nested builds a library or program inside layer $folder: make it a layer of its own"
+      failed=1
+    fi
+  done < <(find "$folder" -mindepth 2 -name CMakeLists.txt)
+done
+
 for ((i = 0; i < ${#layers[@]}; i++)); do
   folder=${layers[i]}
   while IFS= read -r file; do
-    # Files of app/core belong to that layer, not to app.
-    [[ $folder == app && $file == app/core/* ]] && continue
     while IFS= read -r header; do
       target=$(layer_of "$header")
       if ((target > i)); then

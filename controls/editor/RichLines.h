@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/core/RtfDocument.h"
+#include "windowlogic/RtfDocument.h"
 #include "controls/editor/TextDocument.h"
 
 class TRtfLinesSource : public TLineSource {

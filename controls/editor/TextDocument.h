@@ -22,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/core/RtfDocument.h"
+#include "windowlogic/RtfDocument.h"
 #include "controls/editor/LineStore.h"
 #include "controls/TextCodec.h"
 #include "platform/TextLines.h"

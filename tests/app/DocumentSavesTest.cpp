@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/MergeEdit.h"
-#include "app/core/MergeDocument.h"
-#include "app/core/MergeSources.h"
+#include "windowlogic/MergeDocument.h"
+#include "windowlogic/MergeSources.h"
 #include "controls/editor/SourceEditor.h"
 #include "support/Startup.h"
 #include "tests/TempFolder.h"

@@ -26,7 +26,7 @@
 #include "app/BrevantApplication.h"
 #include "app/DiffRpt.h"
 #include "app/SetupDlg.h"
-#include "app/core/MainStartup.h"
+#include "windowlogic/MainStartup.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
 #include "tests/DarkPalette.h"

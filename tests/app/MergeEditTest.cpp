@@ -26,7 +26,7 @@
 #include "app/MergeSetupDlg.h"
 #include "app/MergeWindows.h"
 #include "app/Windows.h"
-#include "app/core/MergeDocument.h"
+#include "windowlogic/MergeDocument.h"
 #include "base/Exceptions.h"
 #include "base/Finally.h"
 #include "support/Startup.h"
@@ -41,9 +41,9 @@
 #include "tests/app/SaveQuestions.h"
 #include "tests/app/ShownFolder.h"
 #include "tests/app/WindowParts.h"
-#include "tests/app/core/MergeDocumentReference.h"
+#include "tests/windowlogic/MergeDocumentReference.h"
 #include "tests/support/StartedLibrary.h"
-#include "tests/app/core/MergeLinesForTests.h"
+#include "tests/windowlogic/MergeLinesForTests.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 

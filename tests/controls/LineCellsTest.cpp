@@ -93,7 +93,7 @@ TEST(LineCells, ALongLineAnswersFromItsCheckpointsAsFromItsStart) {
   for (const Cell& cell : walked) {
     ASSERT_EQ(cell.column, column);
     EXPECT_EQ(cells.CharacterOf(cell.index), character);
-    if (cell.width > 0) EXPECT_EQ(cells.CellAtColumn(cell.column + cell.width - 1).Index, cell.index);
+    if (cell.width > 0) { EXPECT_EQ(cells.CellAtColumn(cell.column + cell.width - 1).Index, cell.index); }
     column += cell.width;
     ++character;
   }

@@ -1,5 +1,5 @@
 // The rules that decide what changed in a pair of declarations, one table
-// row per rule; tests/app/core/TreeReportTest.cpp checks that the report and
+// row per rule; tests/windowlogic/TreeReportTest.cpp checks that the report and
 // the tree both follow them.
 #include "model/ChangeRules.h"
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "app/MergeEdit.h"
-#include "app/core/MergeDocument.h"
-#include "app/core/MergeEditLogic.h"
-#include "app/core/MergeSources.h"
+#include "windowlogic/MergeDocument.h"
+#include "windowlogic/MergeEditLogic.h"
+#include "windowlogic/MergeSources.h"
 #include "platform/FileReading.h"
 
 namespace {

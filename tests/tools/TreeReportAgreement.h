@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/DiffTool.h"
+#include "windowlogic/DiffTool.h"
 #include "model/PasSrc.h"
 
 struct TTreeReportAgreement {
