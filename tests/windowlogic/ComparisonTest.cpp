@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,44 @@ TEST(ComparisonTest, SameUnitsGiveAnEmptyTree) {
   comparison.Run(Text(kOld), Text(kOld), nullptr);
   ASSERT_NE(comparison.Tree(), nullptr);
   EXPECT_EQ(comparison.Tree()->Items.Count(), 0);
+}
+
+// The report window's text: the header, then the report, then the notes of
+// a parse that stopped; the header alone for units alike, whose notes would
+// otherwise make an empty report look like one.
+TEST(ComparisonTest, ReportIsHeaderThenReportThenNotes) {
+  Lines broken = kNew;
+  broken.insert(broken.begin() + 3, "  )");  // in the interface: a syntax error there
+  struct Case {
+    const char* name;
+    Lines oldUnit, newUnit;
+    bool reported, noted;
+  } cases[] = {
+      {"changed", kOld, kNew, true, false},
+      {"alike", kOld, kOld, false, false},
+      {"changed, the new parse stopped", kOld, broken, true, true},
+  };
+  for (const Case& c : cases) {
+    TComparison comparison;
+    comparison.Run(Text(c.oldUnit), Text(c.newUnit), nullptr);
+    std::vector<std::string> lines;
+    comparison.Report("a/old.pas", "b/new.pas", lines);
+    const std::vector<std::string> header = DiffReportHeader("a/old.pas", "b/new.pas");
+    ASSERT_GE(lines.size(), header.size()) << c.name;
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), lines.begin())) << c.name;
+    EXPECT_EQ(lines.size() > header.size(), c.reported) << c.name;
+    const std::vector<std::string> notes = comparison.Notes("a/old.pas", "b/new.pas");
+    EXPECT_EQ(!notes.empty(), c.noted) << c.name;
+    if (c.noted) {
+      const std::vector<std::string> below =
+          ReportNotes(*comparison.OldSrc(), "a/old.pas", *comparison.NewSrc(), "b/new.pas");
+      ASSERT_FALSE(below.empty()) << c.name;
+      ASSERT_GE(lines.size(), header.size() + below.size()) << c.name;
+      EXPECT_TRUE(std::equal(below.rbegin(), below.rend(), lines.rbegin())) << c.name;
+    }
+    comparison.DropTree();
+    EXPECT_TRUE(comparison.Notes("a/old.pas", "b/new.pas").empty()) << c.name << ": no tree, no notes";
+  }
 }
 
 }  // namespace
