@@ -998,7 +998,9 @@ void TLinesEditor::mouseDoubleClickEvent(QMouseEvent* event) {
 void TLinesEditor::wheelEvent(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) return QAbstractScrollArea::wheelEvent(event);
   // Ctrl+wheel zooms, a point a notch, as Qt's and GTK's text views do.
-  const int steps = event->angleDelta().y() / 120;
+  zoomAngle_ += event->angleDelta().y();
+  const int steps = zoomAngle_ / 120;
+  zoomAngle_ -= steps * 120;
   if (steps != 0) Zoom(steps);
   event->accept();
 }
