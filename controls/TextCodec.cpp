@@ -157,7 +157,10 @@ std::string TTextCodec::EncodeForSave(const QString& line, int lineIndex, const 
   const std::optional<qsizetype> bad = TryEncode(line, bytes);
   if (!bad) return bytes;
   const QChar unit = line[*bad];
-  if (unit.isSurrogate()) {
+  // The first unit of a whole pair is a character the page lacks, not a
+  // broken one.
+  const bool pair = unit.isHighSurrogate() && *bad + 1 < line.size() && line[*bad + 1].isLowSurrogate();
+  if (unit.isSurrogate() && !pair) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unit.unicode()));
     throw EConvertError("Cannot save " + fileName + ": line " + std::to_string(lineIndex + 1) +

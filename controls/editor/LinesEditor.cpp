@@ -998,7 +998,9 @@ void TLinesEditor::mouseDoubleClickEvent(QMouseEvent* event) {
 void TLinesEditor::wheelEvent(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) return QAbstractScrollArea::wheelEvent(event);
   // Ctrl+wheel zooms, a point a notch, as Qt's and GTK's text views do.
-  const int steps = event->angleDelta().y() / 120;
+  zoomAngle_ += event->angleDelta().y();
+  const int steps = zoomAngle_ / 120;
+  zoomAngle_ -= steps * 120;
   if (steps != 0) Zoom(steps);
   event->accept();
 }
@@ -1017,14 +1019,15 @@ void TLinesEditor::MoveSelection(TTextPos at) {
   // The text goes in at the drop and out where it was, whichever first
   // keeps the other place.
   const TTextPos start = SelectionStart(), end = SelectionEnd();
-  const QString text = SelectedText();
+  // The characters go with their formats, as a cut and paste takes them.
+  const TTextPiece piece = Document().Between(start, end);
   if (at < start) {
     EditText(start, end, QString());
     Document().JoinNextEdit();
-    const TTextPos inserted = EditText(at, at, text);
+    const TTextPos inserted = EditPiece(at, at, piece);
     SetSelection(at, inserted);
   } else {
-    const TTextPos inserted = EditText(at, at, text);
+    const TTextPos inserted = EditPiece(at, at, piece);
     Document().JoinNextEdit();
     EditText(start, end, QString());
     // The removal before it moved the inserted text up by what it took.

@@ -252,6 +252,9 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   bool HandleEditKey(QKeyEvent& event);
   // Ctrl+wheel: the font a point larger or smaller.
   void Zoom(int steps);
+  // The wheel's turn not yet zoomed: touchpads and fine wheels send parts of
+  // a notch.
+  int zoomAngle_ = 0;
   // Moves the places along with an edit.
   void AdjustPositions(const TTextChange& change);
 

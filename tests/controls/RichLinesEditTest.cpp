@@ -244,6 +244,33 @@ TEST(RichLinesEdit, CopiedTextPastesWithItsFormatsHereAndFromOtherPrograms) {
   }
 }
 
+// Text dragged within the control keeps its formats where it goes, as it
+// does when cut and pasted, so marks move with their characters.
+TEST(RichLinesEdit, TextMovedWithinTheControlKeepsItsFormats) {
+  const struct {
+    const char* name;
+    TTextPos from, to, at;
+    std::vector<TRtfRun> runs;  // of line Line
+    int line;
+  } cases[] = {
+      {"black text back before red", {2, 0}, {2, 4}, {0, 0},
+       {{"end.", Coloured(0)}, {"begin", Coloured(kRed, true)}, {" x;", Coloured(kRed)}}, 0},
+      {"bold red text on after black", {0, 0}, {0, 5}, {2, 4},
+       {{"end.", Coloured(0)}, {"begin", Coloured(kRed, true)}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRichLinesEdit edit;
+    Load(edit, Sample());
+    const TRtfLines before = Content(edit);
+    edit.SetSelection(c.from, c.to);
+    edit.MoveSelection(c.at);
+    EXPECT_EQ(Content(edit)[static_cast<size_t>(c.line)].Runs, c.runs);
+    edit.Undo();
+    EXPECT_EQ(Content(edit), before);
+  }
+}
+
 TEST(RichLinesEdit, FindMatchesOnOneLineForwardFromAPlace) {
   TRichLinesEdit edit;
   Load(edit, {{{{"Begin x; begins", {}}}, {}}, {{{"xbegin begin", {}}}, {}}, {{{"a\xA0" "b", {}}}, {}}});

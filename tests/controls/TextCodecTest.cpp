@@ -113,6 +113,32 @@ TEST(TextCodec, HalfACharacterIsRefusedAsBrokenInEveryCodePage) {
   }
 }
 
+// A whole character of two UTF-16 units that the code page lacks (an
+// emoji, a CJK character past U+FFFF) is named as itself, not as half of
+// a pair.
+TEST(TextCodec, ACharacterOfTwoUnitsTheCodePageLacksIsNamedWhole) {
+  const struct {
+    const char* codePage;
+    QString line;
+    const char* named;
+  } cases[] = {
+      {"ISO-8859-1", QString::fromUtf8("s := '\U0001F600';"), "U+1F600"},
+      {"CP1252", QString::fromUtf8("s := '\U0001F600';"), "U+1F600"},
+      {"CP1251", QString::fromUtf8("s := '\U00020B9F';"), "U+20B9F"},
+  };
+  for (const auto& c : cases) {
+    try {
+      TTextCodec(c.codePage).EncodeForSave(c.line, 0, "/src/unit1.pas");
+      ADD_FAILURE() << "no error in " << c.codePage;
+    } catch (const EConvertError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.named), std::string::npos) << message;
+      EXPECT_NE(message.find(c.codePage), std::string::npos) << message;
+      EXPECT_EQ(message.find("surrogate"), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(TextCodec, DecodeFallsBackToLatin1ForRejectedBytes) {
   EXPECT_EQ(TTextCodec("UTF-8").Decode("\xFF"), QString::fromUtf8("ÿ"));
   QString untouched = "kept";

@@ -471,7 +471,8 @@ TEST_F(TextControl, SelectedTextDraggedWithinTheEditorMovesThere) {
   }
 }
 
-// Ctrl+wheel zooms the font a point a notch; the wheel alone scrolls.
+// Ctrl+wheel zooms the font a point a notch, parts of a notch adding up;
+// the wheel alone scrolls.
 TEST_F(TextControl, CtrlWheelZoomsTheFont) {
   SetText(QString(QStringLiteral("line\n")).repeated(100));
   const qreal points = editor.font().pointSizeF();
@@ -486,8 +487,11 @@ TEST_F(TextControl, CtrlWheelZoomsTheFont) {
   EXPECT_GT(editor.RowHeight(), rowHeight);
   wheel(-240, Qt::ControlModifier);
   EXPECT_EQ(editor.font().pointSizeF(), points - 1);
+  // A touchpad's parts of a notch add up to it.
+  for (int i = 0; i < 3; ++i) wheel(40, Qt::ControlModifier);
+  EXPECT_EQ(editor.font().pointSizeF(), points);
   wheel(-120, Qt::NoModifier);
-  EXPECT_EQ(editor.font().pointSizeF(), points - 1);
+  EXPECT_EQ(editor.font().pointSizeF(), points);
   EXPECT_GT(editor.TopRow(), 0) << "the wheel alone scrolls";
 }
 
