@@ -39,7 +39,6 @@ class TEditorLines {
   // text that came from no file.
   const TFileStamp& FileStamp() const { return stamp_; }
 
-  const TTextCodec& Codec() const { return document_.Codec(); }
   // The lines as a save would write them, in one piece: the file's own,
   // shared and not copied, while no line changed.
   std::shared_ptr<const TTextFileLines> FileLines() const;
@@ -47,7 +46,6 @@ class TEditorLines {
   // no file), shown in Codec.
   void Show(std::shared_ptr<const TLineSource> source, const TTextCodec& codec);
 
-  TTextDocument& Document() { return document_; }
   const TTextDocument& Document() const { return document_; }
 
  private:

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "controls/TextCodec.h"
 #include "controls/editor/EditorLines.h"
@@ -20,7 +21,8 @@ inline void ShowText(TEditorLines& lines, const std::string& text) {
 
 // No lines, in the code page the pane has.
 inline void ShowNothing(TEditorLines& lines) {
-  lines.Show(std::make_shared<TFileLinesSource>(std::make_shared<const TTextFileLines>()), lines.Codec());
+  auto none = std::make_shared<TFileLinesSource>(std::make_shared<const TTextFileLines>());
+  lines.Show(std::move(none), lines.Document().Codec());
 }
 
 // Every line's bytes followed by CR LF.

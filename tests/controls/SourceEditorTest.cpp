@@ -451,7 +451,7 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
     std::ifstream back(out, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), c.bytes);
   }
-  EXPECT_EQ(editor.Lines().Codec().CodePage(), "ISO-8859-1");
+  EXPECT_EQ(editor.Lines().Document().Codec().CodePage(), "ISO-8859-1");
   EXPECT_EQ(PaneLine(editor, 1), QString::fromUtf8("// été ÿ"));
   guard.reset();
 
