@@ -20,6 +20,7 @@
 #include "app/Windows.h"
 #include "bench/WidgetBenchMain.h"
 #include "tests/app/WindowParts.h"
+#include "tests/controls/EditorText.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ class DiffTreeFixture : public benchmark::Fixture {
     }
     form_ = std::make_unique<TMainForm>();
     ConnectMergeWindows(*form_);
-    OldEditor(*form_)->Lines().SetText(oldText);
-    NewEditor(*form_)->Lines().SetText(newText);
+    ShowText(OldEditor(*form_)->Lines(), oldText);
+    ShowText(NewEditor(*form_)->Lines(), newText);
   }
   void TearDown(benchmark::State&) override { form_.reset(); }
 

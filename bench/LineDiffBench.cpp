@@ -18,6 +18,7 @@
 #include "base/Exceptions.h"
 #include "tests/windowlogic/LineDiffReference.h"
 #include "tests/windowlogic/LineDiffSampling.h"
+#include "tests/windowlogic/LineKeysOfStrings.h"
 #include "tests/windowlogic/MergeLinesForTests.h"
 
 namespace {

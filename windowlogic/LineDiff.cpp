@@ -64,11 +64,6 @@ TTokens KeysOf(int32_t lineCount, const Line& line, int32_t first, int32_t last)
 
 }  // namespace
 
-TTokens LineKeys(const std::vector<std::string>& lines, int32_t first, int32_t last) {
-  return KeysOf(static_cast<int32_t>(lines.size()),
-                [&lines](int32_t i) -> std::string_view { return lines[static_cast<size_t>(i)]; }, first, last);
-}
-
 TTokens LineKeys(const std::vector<std::string_view>& lines, int32_t first, int32_t last) {
   return KeysOf(static_cast<int32_t>(lines.size()), [&lines](int32_t i) { return lines[static_cast<size_t>(i)]; },
                 first, last);

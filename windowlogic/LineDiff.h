@@ -44,7 +44,6 @@ uint32_t LineCrc(std::string_view s);
 
 // Records for Lines[First..Last] (clipped to the lines there are), with
 // their keys and their line indexes; none when First is negative.
-TTokens LineKeys(const std::vector<std::string>& lines, int32_t first, int32_t last);
 TTokens LineKeys(const std::vector<std::string_view>& lines, int32_t first, int32_t last);
 // The same over a text of LineCount lines that Line reads one by one (a
 // source pane), so that only the lines of the range are read.

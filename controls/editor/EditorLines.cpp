@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "base/Exceptions.h"
-#include "controls/editor/SourceEditor.h"
 #include "platform/FileReading.h"
 #include "platform/ReplaceFile.h"
 
@@ -23,18 +22,6 @@ std::string TEditorLines::Get(int index) const {
   return document_.Codec().Encode(document_.Text(index));
 }
 
-std::string TEditorLines::Text() const {
-  const int count = Count();
-  std::string text;
-  text.reserve((file_ ? file_->Bytes().size() : 0) + 2 * static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    if (const auto bytes = document_.LoadedBytes(i)) text += *bytes;
-    else text += document_.Codec().Encode(document_.Text(i));
-    text += "\r\n";
-  }
-  return text;
-}
-
 void TEditorLines::ReplaceAll(std::shared_ptr<const TTextFileLines> file, std::shared_ptr<const TLineSource> source,
                               const TTextCodec& codec, bool oneEmptyLine) {
   file_ = std::move(file);
@@ -43,38 +30,9 @@ void TEditorLines::ReplaceAll(std::shared_ptr<const TTextFileLines> file, std::s
   document_.Load(std::move(source), codec);
 }
 
-void TEditorLines::SetText(const std::string& text) {
-  // The text's own lines are kept as they are, but they are no file's: a
-  // save ends them with LF.
-  const TTextCodec codec = TTextCodec::For(text);
-  auto lines = std::make_shared<const TTextFileLines>(text);
-  // A text of one line end is one empty line; an empty text none.
-  const bool oneEmptyLine = lines->Count() == 1 && lines->Line(0).empty() && !text.empty();
-  ReplaceAll(nullptr, std::make_shared<TFileLinesSource>(std::move(lines)), codec, oneEmptyLine);
-}
-
 void TEditorLines::Show(std::shared_ptr<const TLineSource> source, const TTextCodec& codec) {
   const bool oneLine = source->Count() == 1;
   ReplaceAll(nullptr, std::move(source), codec, oneLine);
-}
-
-void TEditorLines::Add(const std::string& line) {
-  const bool empty = Count() == 0;
-  document_.AppendLine(document_.Codec().Decode(line), empty);
-  oneEmptyLine_ = empty && line.empty();
-}
-
-void TEditorLines::Clear() { ReplaceAll(nullptr, nullptr, document_.Codec(), false); }
-
-void TEditorLines::BeginUpdate() {
-  if (updateCount_++ == 0) editor_.viewport()->setUpdatesEnabled(false);
-}
-
-void TEditorLines::EndUpdate() {
-  if (updateCount_ == 0 || --updateCount_ > 0) return;
-  editor_.viewport()->setUpdatesEnabled(true);
-  editor_.UpdateScrollRanges();
-  editor_.Invalidate();
 }
 
 void TEditorLines::LoadFromFile(const std::string& fileName) {

@@ -21,14 +21,6 @@ class TEditorLines {
  public:
   int Count() const;
   std::string Get(int index) const;
-  // Every line followed by CR LF.
-  std::string Text() const;
-  void SetText(const std::string& text);
-  void Add(const std::string& line);
-  void Clear();
-  // Updates nest; the pane repaints when the outermost one ends.
-  void BeginUpdate();
-  void EndUpdate();
   // Reads a file with CR LF, LF or CR line ends; raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
   // Writes the lines in the code page they were read in, each from where
@@ -47,7 +39,6 @@ class TEditorLines {
   // text that came from no file.
   const TFileStamp& FileStamp() const { return stamp_; }
 
-  const TTextCodec& Codec() const { return document_.Codec(); }
   // The lines as a save would write them, in one piece: the file's own,
   // shared and not copied, while no line changed.
   std::shared_ptr<const TTextFileLines> FileLines() const;
@@ -55,12 +46,11 @@ class TEditorLines {
   // no file), shown in Codec.
   void Show(std::shared_ptr<const TLineSource> source, const TTextCodec& codec);
 
-  TTextDocument& Document() { return document_; }
   const TTextDocument& Document() const { return document_; }
 
  private:
   friend class TSourceEditor;
-  TEditorLines(TSourceEditor& editor, TTextDocument& document) : editor_(editor), document_(document) {}
+  explicit TEditorLines(TTextDocument& document) : document_(document) {}
 
   // The lines a save writes: for each line its bytes, from Bytes, and the
   // end it had in the file.
@@ -70,14 +60,12 @@ class TEditorLines {
   void ReplaceAll(std::shared_ptr<const TTextFileLines> file, std::shared_ptr<const TLineSource> source,
                   const TTextCodec& codec, bool oneEmptyLine);
 
-  TSourceEditor& editor_;
   TTextDocument& document_;
   // The lines as the file held them when loaded or saved; null for text
   // that came from no file. While a line is not edited, these bytes are
   // the one copy of it.
   std::shared_ptr<const TTextFileLines> file_;
   TFileStamp stamp_;
-  int updateCount_ = 0;
   // An empty text is one empty line: it counts as a line only when the
   // program put it there.
   bool oneEmptyLine_ = false;

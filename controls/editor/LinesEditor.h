@@ -175,7 +175,6 @@ class TLinesEditor : public QAbstractScrollArea, private TTextListener {
   void MoveCaret(TTextPos pos, bool select, bool keepColumn = false);
   // Caret and scroll start afresh.
   void Reset();
-  void ClearUndo() { document_->ClearUndo(); }
   // Typed or pasted text replaces the selection.
   void Type(const QString& text, bool typed);
   // Puts in the text Data holds, where a paste or a drop puts it, as one

@@ -4,10 +4,6 @@
 #include <limits>
 #include <stdexcept>
 
-TRtfLinesSource::TRtfLinesSource(const TRtfLines& lines) {
-  for (const TRtfLine& line : lines) Add(line);
-}
-
 uint32_t TRtfLinesSource::Number(const TRtfFormat& format) {
   const auto found = numbers_.find(format);
   if (found != numbers_.end()) return found->second;

@@ -16,9 +16,6 @@
 
 class TRtfLinesSource : public TLineSource {
  public:
-  TRtfLinesSource() = default;
-  explicit TRtfLinesSource(const TRtfLines& lines);
-
   // Appends Line.
   void Add(const TRtfLine& line);
 

@@ -126,11 +126,6 @@ void TSourceEditor::resizeEvent(QResizeEvent* event) {
 
 // --- The text and its views ---
 
-QString TSourceEditor::LineText(int index) const {
-  if (index < 0 || index >= lines_.Count()) return {};
-  return View(index).Text;
-}
-
 const TSourceEditor::TLineView& TSourceEditor::View(int index) const {
   const auto found = views_.find(index);
   if (found != views_.end()) return found->second;
@@ -153,7 +148,7 @@ void TSourceEditor::LinesChanged(const TTextChange& change) {
   if (states_.size() > static_cast<size_t>(change.Line) + 1) states_.resize(static_cast<size_t>(change.Line) + 1);
   if (widest_)
     for (int line = change.Line; line < change.Line + change.Inserted; ++line) widest_ = std::max(*widest_, Columns(line));
-  if (lines_.updateCount_ == 0) UpdateScrollRanges();
+  UpdateScrollRanges();
   Invalidate();
 }
 
@@ -164,7 +159,7 @@ void TSourceEditor::LinesReplaced() {
   byteScan_ = ScansAsBytes(Document().Codec());
   utf8_ = Document().Codec().IsUtf8();
   ClearBookmarks();
-  if (lines_.updateCount_ == 0) UpdateScrollRanges();
+  UpdateScrollRanges();
   Invalidate();
 }
 

@@ -68,8 +68,6 @@ class TSourceEditor : public TLinesEditor {
 
   TEditorLines& Lines() { return lines_; }
   const TEditorLines& Lines() const { return lines_; }
-  // The characters of line Index as the pane shows them; empty outside the text.
-  QString LineText(int index) const;
 
   // Repaints the text and the gutter.
   void Invalidate() override;
@@ -140,7 +138,7 @@ class TSourceEditor : public TLinesEditor {
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  TEditorLines lines_{*this, Document()};
+  TEditorLines lines_{Document()};
   TEditorGutter* gutter_ = nullptr;
   THighLighter highLighter_ = THighLighter::hlPascal;
   TSymbolColors colors_;

@@ -22,11 +22,6 @@ TRtfFormat WithColour(TRtfFormat format, const TLineSlot& slot) {
 
 }  // namespace
 
-void TTextPiece::Append(const TTextPiece& more) {
-  Text += more.Text;
-  Formats.insert(Formats.end(), more.Formats.begin(), more.Formats.end());
-}
-
 TTextPos EndOf(TTextPos from, const QString& text) {
   const qsizetype breaks = text.count(u'\n');
   if (breaks == 0) return {from.Line, from.Index + static_cast<int>(text.size())};
@@ -124,20 +119,6 @@ void TTextDocument::Load(std::shared_ptr<const TLineSource> source, const TTextC
   }
   NotifyReplaced();
   NotifyModified(wasModified);
-}
-
-void TTextDocument::AppendLine(QString text, bool replaceEmpty) {
-  ClearUndo();
-  TTextLine line;
-  line.Shown.Tabs = text.contains(u'\t');
-  line.Shown.Text = std::move(text);
-  line.Formats.assign(formatted_ ? static_cast<size_t>(line.Shown.Text.size()) : 0, 0);
-  const TLineSlot slot{TLineSlot::kTyped, store_.Hold(std::move(line))};
-  std::vector<TLineSlot> replaced;
-  const int at = replaceEmpty ? 0 : Count();
-  store_.Replace(static_cast<size_t>(at), replaceEmpty ? store_.Count() : 0, {&slot, 1}, replaced);
-  ReleaseAll(replaced);
-  Notify({at, static_cast<int>(replaced.size()), 1, false, {}, {}, {}});
 }
 
 // --- The lines ---
@@ -544,17 +525,6 @@ std::optional<TTextPos> TTextDocument::RedoStep() {
   Notify({step.Line, removed, step.Count, true, step.From, step.To, step.NewEnd});
   NotifyModified(wasModified);
   return step.NewEnd;
-}
-
-void TTextDocument::ClearUndo() {
-  const bool wasModified = Modified();
-  for (TStep& step : undo_)
-    if (!step.FormatsOnly) ReleaseAll(step.Held);
-  undo_.clear();
-  undone_ = 0;
-  joinNext_ = false;
-  cleanAt_ = 0;
-  NotifyModified(wasModified);
 }
 
 bool TTextDocument::Modified() const { return !cleanAt_ || *cleanAt_ != undo_.size() - undone_; }

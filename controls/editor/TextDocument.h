@@ -42,7 +42,6 @@ struct TTextPos {
 struct TTextPiece {
   QString Text;
   std::vector<uint16_t> Formats;
-  void Append(const TTextPiece& more);
 };
 
 // Where Text, put in at From, ends.
@@ -77,7 +76,6 @@ class TFileLinesSource : public TLineSource {
   explicit TFileLinesSource(std::shared_ptr<const TTextFileLines> lines) : lines_(std::move(lines)) {}
   size_t Count() const override { return lines_->Count(); }
   std::string_view Bytes(size_t k) const override { return lines_->Line(k); }
-  const std::shared_ptr<const TTextFileLines>& Lines() const { return lines_; }
 
  private:
   std::shared_ptr<const TTextFileLines> lines_;
@@ -153,13 +151,8 @@ class TTextDocument {
   // line. The undo history goes and the text is unmodified. With Formats
   // its characters have formats also when the source gives them none.
   void Load(std::shared_ptr<const TLineSource> source, const TTextCodec& codec, bool formats = false);
-  // Appends a line typed in by the program (a list being filled), or puts
-  // it in the place of the one empty line when ReplaceEmpty; the undo
-  // history goes.
-  void AppendLine(QString text, bool replaceEmpty);
   const TTextCodec& Codec() const { return codec_; }
   const std::shared_ptr<const TLineSource>& Source() const { return source_; }
-  bool HasFormats() const { return formatted_; }
 
   // --- The lines ---
 
@@ -228,7 +221,6 @@ class TTextDocument {
   std::optional<TSelectionState> Undo();
   // Redoes the step undone last; returns where its text ends, or nothing.
   std::optional<TTextPos> Redo();
-  void ClearUndo();
 
   // Changed since the clean point (loaded, or last set unmodified).
   bool Modified() const;

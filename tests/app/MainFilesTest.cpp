@@ -38,6 +38,7 @@
 #include "tests/Watchdog.h"
 #include "tests/support/StartedLibrary.h"
 #include "tests/Unprivileged.h"
+#include "tests/controls/EditorText.h"
 
 namespace {
 
@@ -456,7 +457,7 @@ TEST_F(MainFilesTest, TheNullDeviceIsAnEmptyFileThatIsNeverWritten) {
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
     TSourcePane* empty = added ? OldPane(form) : NewPane(form);
     EXPECT_EQ(empty->FileName, "/dev/null");
-    EXPECT_EQ(empty->Editor->Lines().Text(), "");
+    EXPECT_EQ(LinesText(empty->Editor->Lines()), "");
     ASSERT_NE(form.Comparison().Tree(), nullptr) << "the pair is compared";
     EXPECT_GT(DiffTreeView(form)->topLevelItemCount(), 0);
     EXPECT_EQ(ParseNotes(form)->text(), "") << "an empty side has nothing to note";
@@ -472,7 +473,7 @@ TEST_F(MainFilesTest, TheNullDeviceIsAnEmptyFileThatIsNeverWritten) {
   Choose([&] { OpenOldItem(form)->trigger(); }, "/dev", "null");
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
   EXPECT_EQ(OldPane(form)->FileName, "/dev/null");
-  EXPECT_EQ(OldEditor(form)->Lines().Text(), "");
+  EXPECT_EQ(LinesText(OldEditor(form)->Lines()), "");
   Choose([&] { OpenOldItem(form)->trigger(); }, "/dev", "zero");
   EXPECT_EQ(errors_.join(u'\n').toStdString(), "/dev/zero is not a regular file");
 }
@@ -684,7 +685,7 @@ TEST_F(MainFilesTest, FilesThatCannotBeLoadedAreNamedAndLeaveThePanesAsTheyWere)
     errors_.clear();
     c.command();
     EXPECT_EQ(errors_.join(u'\n').toStdString(), c.message) << c.name;
-    EXPECT_TRUE(OldEditor(form)->Lines().Text().starts_with(mine.toStdString() + "unit Shapes;")) << c.name;
+    EXPECT_TRUE(LinesText(OldEditor(form)->Lines()).starts_with(mine.toStdString() + "unit Shapes;")) << c.name;
     EXPECT_TRUE(OldEditor(form)->Modified()) << c.name;
     EXPECT_EQ(OldPane(form)->FileName, OldPath()) << c.name;
     EXPECT_EQ(FilenameEditOld(form)->FileName(), OldPath()) << c.name;
@@ -858,7 +859,7 @@ TEST_F(MainFilesTest, TheStatusPanelShowsASixDigitPositionWhole) {
   Pages(form)->setCurrentWidget(SourcePage(form));
   std::string text;
   for (int i = 0; i < 150000; ++i) text += "x\n";
-  OldEditor(form)->Lines().SetText(text);
+  ShowText(OldEditor(form)->Lines(), text);
   OldEditor(form)->SetCaret(0, 147716);
   QCoreApplication::processEvents();
   const QLabel* panel = OldStatusBar(form)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).value(0);

@@ -34,6 +34,7 @@
 #include "tests/app/ProgressRecorder.h"
 #include "tests/Watchdog.h"
 #include "tests/app/WindowParts.h"
+#include "tests/controls/EditorText.h"
 #include "tests/controls/FixedWidth.h"
 #include "tests/support/StartedLibrary.h"
 
@@ -264,7 +265,7 @@ class MainFormTest : public StartedLibrary {
   }
   static TLineAttrs Painted(TSourceEditor& pane, int index) {
     TLineAttrs attrs = Syntax(pane, index);
-    const QString line = pane.LineText(index);
+    const QString line = PaneLine(pane, index);
     if (pane.OnGetLineAttr) pane.OnGetLineAttr(pane, line, index, attrs);
     return attrs;
   }
@@ -815,7 +816,7 @@ TEST_F(MainFormTest, ChangedLinesAreRedInTheOldPaneAndBlueInTheNew) {
   EXPECT_EQ(DiffViewLines(), (QStringList{"TColour = (clRed, clGreen);", "TColour = (clRed, clGreen, clBlue);"}));
   // One block from row 0: Next difference passes over it and stays at row 0.
   EXPECT_EQ(DiffViewEditor(form)->TopRow(), 0);
-  const QString oldLine = DiffViewEditor(form)->LineText(0);
+  const QString oldLine = PaneLine(*DiffViewEditor(form), 0);
   const TLineAttrs red = Painted(*DiffViewEditor(form), 0);
   EXPECT_EQ(red[static_cast<size_t>(oldLine.size())].FC, kRed);
   EXPECT_EQ(red[static_cast<size_t>(oldLine.size()) + 1].FC, Syntax(*DiffViewEditor(form), 0)[0].FC);

@@ -44,6 +44,7 @@
 #include "tests/windowlogic/MergeDocumentReference.h"
 #include "tests/support/StartedLibrary.h"
 #include "tests/windowlogic/MergeLinesForTests.h"
+#include "tests/controls/EditorText.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -178,8 +179,8 @@ class MergeWindowTest : public StartedLibrary {
 
   // The merge command over two pane texts; the window it opened.
   TMergeEditForm* MergePanes(const std::string& oldText, const std::string& newText) {
-    OldEditor(*main_)->Lines().SetText(oldText);
-    NewEditor(*main_)->Lines().SetText(newText);
+    ShowText(OldEditor(*main_)->Lines(), oldText);
+    ShowText(NewEditor(*main_)->Lines(), newText);
     const std::vector<TMergeEditForm*> before = MergeWindows();
     MergeButton(*main_)->click();
     return NewWindow(before);
@@ -219,8 +220,8 @@ class MergeWindowTest : public StartedLibrary {
 };
 
 TEST_F(MergeWindowTest, MergeCommandOpensAWindowWithEveryLineInItsColour) {
-  OldEditor(*main_)->Lines().SetText(kOldText);
-  NewEditor(*main_)->Lines().SetText(kNewText);
+  ShowText(OldEditor(*main_)->Lines(), kOldText);
+  ShowText(NewEditor(*main_)->Lines(), kNewText);
   std::optional<ProgressRecorder> progress;
   progress.emplace(*Progress(*main_));
   MergeItem(*main_)->trigger();
@@ -316,8 +317,8 @@ TEST_F(MergeWindowTest, ALoadReportsItsProgressAndCanBeStopped) {
 // While the merge command loads its document, the progress window has a
 // meter and an Abort button; Abort closes the window being loaded.
 TEST_F(MergeWindowTest, AbortStopsTheMergeWindowsLoad) {
-  OldEditor(*main_)->Lines().SetText(kOldText);
-  NewEditor(*main_)->Lines().SetText(kNewText);
+  ShowText(OldEditor(*main_)->Lines(), kOldText);
+  ShowText(NewEditor(*main_)->Lines(), kNewText);
   TProgressDialog& progress = *Progress(*main_);
   for (const bool abort : {false, true}) {
     bool meterShown = false;
@@ -342,8 +343,8 @@ TEST_F(MergeWindowTest, AbortStopsTheMergeWindowsLoad) {
 // The comparison runs aside, and the same button stops it: no merge window
 // comes, and the main window is as it was.
 TEST_F(MergeWindowTest, AbortStopsTheComparison) {
-  OldEditor(*main_)->Lines().SetText(kOldText);
-  NewEditor(*main_)->Lines().SetText(kNewText);
+  ShowText(OldEditor(*main_)->Lines(), kOldText);
+  ShowText(NewEditor(*main_)->Lines(), kNewText);
   TProgressDialog& progress = *Progress(*main_);
   std::optional<ProgressRecorder> recorder;
   recorder.emplace(progress);
@@ -1054,8 +1055,8 @@ TEST_F(MergeWindowTest, MergeCommandsAndClosingGoThroughTheMergeWindowsGiven) {
   auto owned = std::make_unique<RecordedMergeWindows>();
   RecordedMergeWindows& windows = *owned;
   main_->MergeWindows = std::move(owned);
-  OldEditor(*main_)->Lines().SetText(kOldText);
-  NewEditor(*main_)->Lines().SetText(kNewText);
+  ShowText(OldEditor(*main_)->Lines(), kOldText);
+  ShowText(NewEditor(*main_)->Lines(), kNewText);
   {
     ProgressRecorder progress(*Progress(*main_));
     MergeButton(*main_)->click();

@@ -16,6 +16,8 @@
 #include "controls/editor/RichLinesEdit.h"
 #include "controls/editor/SourceEditor.h"
 #include "tests/DarkPalette.h"
+#include "tests/controls/EditorText.h"
+#include "tests/controls/RtfLinesSourceOf.h"
 
 namespace {
 
@@ -144,7 +146,7 @@ TEST(ColourScheme, TheSourceEditorPaintsInTheSchemeOfTheDesktop) {
   TSourceEditor editor;
   Unsmoothed(editor);
   editor.resize(360, 200);
-  editor.Lines().SetText("begin end;\n{ note }\n");
+  ShowText(editor.Lines(), "begin end;\n{ note }\n");
   editor.show();
   auto check = [&](const TColourScheme& scheme, const char* name) {
     const QImage text = editor.viewport()->grab().toImage();
@@ -176,7 +178,7 @@ TEST(ColourScheme, TheMergeTextShowsItsStatesInTheDarkScheme) {
     format.Color = rgb;
     return TRtfLine{{{text, format}}, format};
   };
-  ASSERT_TRUE(edit.Load(std::make_unique<TRtfLinesSource>(
+  ASSERT_TRUE(edit.Load(RtfLinesSourceOf(
                             TRtfLines{line("both", 0x000000), line("old", 0xFF0000), line("new", 0x0000FF)}),
                         TTextCodec::Latin1()));
   edit.show();

@@ -15,12 +15,14 @@
 
 #include "controls/editor/RichLinesEdit.h"
 #include "controls/editor/SourceEditor.h"
+#include "tests/controls/EditorText.h"
+#include "tests/controls/RtfLinesSourceOf.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
-QString Text(const TSourceEditor& editor) { return QString::fromStdString(editor.Lines().Text()); }
+QString Text(const TSourceEditor& editor) { return QString::fromStdString(LinesText(editor.Lines())); }
 
 }  // namespace
 
@@ -51,7 +53,7 @@ TEST(EditCommands, EachIsEnabledWhenItCanDoSomethingAndDoesIt) {
   };
   for (const auto& c : cases) {
     TSourceEditor editor;
-    editor.Lines().SetText("alpha beta gamma\n");
+    ShowText(editor.Lines(), "alpha beta gamma\n");
     editor.SetReadOnly(c.readOnly);
     if (c.selection) editor.SetSelection({0, 6}, {0, 10});
     else editor.SetCaret(5, 0);
@@ -100,7 +102,7 @@ TEST(EditCommands, RedoAnswersCtrlYAndCtrlShiftZInBothControls) {
   TSourceEditor pane;
   pane.SetReadOnly(false);
   TRichLinesEdit merge;
-  ASSERT_TRUE(merge.Load(std::make_unique<TRtfLinesSource>(TRtfLines{TRtfLine{}}), TTextCodec::Latin1()));
+  ASSERT_TRUE(merge.Load(RtfLinesSourceOf(TRtfLines{TRtfLine{}}), TTextCodec::Latin1()));
   for (TLinesEditor* editor : std::initializer_list<TLinesEditor*>{&pane, &merge}) {
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier),
                                                   Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
@@ -112,7 +114,7 @@ TEST(EditCommands, RedoAnswersCtrlYAndCtrlShiftZInBothControls) {
       EXPECT_FALSE(editor->CanRedo()) << QKeySequence(key | modifiers).toString().toStdString();
     }
   }
-  EXPECT_EQ(pane.LineText(0), "abab");
+  EXPECT_EQ(PaneLine(pane, 0), "abab");
   EXPECT_EQ(merge.LineText(0), "abab");
 }
 
@@ -122,7 +124,7 @@ TEST(EditCommands, ALineOutOfViewIsCentred) {
   TSourceEditor editor;
   std::string text;
   for (int i = 0; i < 300; ++i) text += "line\n";
-  editor.Lines().SetText(text);
+  ShowText(editor.Lines(), text);
   editor.resize(300, 20 * editor.RowHeight() + 2 * editor.frameWidth());
   editor.show();
   const int rows = editor.viewport()->height() / editor.RowHeight();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/TestFonts.h"
+#include "tests/controls/RtfLinesSourceOf.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -42,7 +43,7 @@ TRtfLines Sample() {
 }
 
 void Load(TRichLinesEdit& edit, TRtfLines lines) {
-  ASSERT_TRUE(edit.Load(std::make_unique<TRtfLinesSource>(std::move(lines)), TTextCodec::Latin1()));
+  ASSERT_TRUE(edit.Load(RtfLinesSourceOf(lines), TTextCodec::Latin1()));
 }
 
 // Every line as its bytes, runs and line-end format.
@@ -312,7 +313,7 @@ TEST(RichLinesEdit, ALongLineShowsWhatItsVisibleCharactersShowAsAShortLine) {
   TRichLinesEdit whole;
   whole.setFont(font);
   whole.resize(420, 160);
-  ASSERT_TRUE(whole.Load(std::make_unique<TRtfLinesSource>(lines), TTextCodec("UTF-8")));
+  ASSERT_TRUE(whole.Load(RtfLinesSourceOf(lines), TTextCodec("UTF-8")));
   whole.show();
   for (const int left : {0, 1234, 99999, 180000}) {
     for (const bool selected : {false, true}) {
@@ -320,7 +321,7 @@ TEST(RichLinesEdit, ALongLineShowsWhatItsVisibleCharactersShowAsAShortLine) {
       TRichLinesEdit part;
       part.setFont(font);
       part.resize(whole.size());
-      ASSERT_TRUE(part.Load(std::make_unique<TRtfLinesSource>(lines), TTextCodec("UTF-8")));
+      ASSERT_TRUE(part.Load(RtfLinesSourceOf(lines), TTextCodec("UTF-8")));
       part.EditText({1, 0}, {1, left}, QString());
       part.SetModified(false);
       part.show();

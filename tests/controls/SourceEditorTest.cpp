@@ -27,6 +27,7 @@
 #include "tests/TempFolder.h"
 #include "tests/Unprivileged.h"
 #include "tests/Watchdog.h"
+#include "tests/controls/EditorText.h"
 
 namespace {
 
@@ -61,14 +62,14 @@ class EditorFixture : public testing::Test {
   void SetLines(int count, const QString& tail = {}) {
     std::string text;
     for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + tail.toStdString() + "\n";
-    editor.Lines().SetText(text);
+    ShowText(editor.Lines(), text);
   }
 
   TSourceEditor editor;
 };
 
 TEST_F(EditorFixture, PaintsPascalInTheSyntaxColours) {
-  editor.Lines().SetText("{ comment }\nx := 'text';\n{$DEFINE A}\nbegin end;\nplain\n");
+  ShowText(editor.Lines(), "{ comment }\nx := 'text';\n{$DEFINE A}\nbegin end;\nplain\n");
   const QImage image = GrabText();
   const QColor kinds[] = {kNavy, kPurple, kGreen};
   for (int row = 0; row < 3; ++row) {
@@ -237,7 +238,7 @@ TEST_F(EditorFixture, UndoRedoAndTheModifiedFlag) {
 
   // What the program puts in through the lines is neither undone nor a modification.
   QTest::keyClicks(&editor, "c");
-  editor.Lines().Add("added");
+  ShowText(editor.Lines(), LinesText(editor.Lines()) + "added\r\n");
   EXPECT_FALSE(editor.Modified());
   EXPECT_FALSE(editor.CanUndo());
   EXPECT_EQ(editor.Lines().Count(), 4);
@@ -284,20 +285,20 @@ TEST_F(EditorFixture, KeysMoveSelectAndEdit) {
        "one two\nthree\nfour"},
   };
   for (const auto& c : cases) {
-    editor.Lines().SetText("one two\nthree\nfour\n");
+    ShowText(editor.Lines(), "one two\nthree\nfour\n");
     editor.SetReadOnly(false);
     editor.setFocus();
     editor.SetCaret(2, 1);
     for (const Keys& keys : c.keys) keys(&editor);
     QStringList lines;
-    for (int i = 0; i < editor.Lines().Count(); ++i) lines << editor.LineText(i);
+    for (int i = 0; i < editor.Lines().Count(); ++i) lines << PaneLine(editor, i);
     EXPECT_EQ(lines, c.lines) << c.name;
     EXPECT_EQ(editor.CaretY(), c.caret.Line) << c.name;
     EXPECT_EQ(editor.CaretX(), c.caret.Index) << c.name;
     EXPECT_EQ(editor.SelectedText(), c.selected) << c.name;
     EXPECT_EQ(editor.Modified(), lines != QStringList({"one two", "three", "four"})) << c.name;
     while (editor.CanUndo()) editor.Undo();
-    EXPECT_EQ(editor.Lines().Text(), "one two\r\nthree\r\nfour\r\n") << c.name;
+    EXPECT_EQ(LinesText(editor.Lines()), "one two\r\nthree\r\nfour\r\n") << c.name;
     EXPECT_FALSE(editor.Modified()) << c.name;
   }
 }
@@ -327,7 +328,7 @@ TEST_F(EditorFixture, MouseClicksPutTheCaretAndDragsSelect) {
 // is the part in view.
 TEST_F(EditorFixture, ALongLineShowsTheCellsInView) {
   const std::string line = std::string(1 << 20, ' ') + "x := 1;";
-  editor.Lines().SetText("short\n" + line + "\nshort\n");
+  ShowText(editor.Lines(), "short\n" + line + "\nshort\n");
   editor.setFocus();
   editor.SetCaret(0, 1);
   EXPECT_EQ(Pixels(GrabText(), 1, Qt::black), 0) << "the text at the end is out of view";
@@ -347,7 +348,7 @@ TEST_F(EditorFixture, ALongLineShowsTheCellsInView) {
 // it runs past them.
 TEST_F(EditorFixture, TheLastCellsTakeTheColourOfTheirWholeToken) {
   const std::string pad(kLineAttrCount - 3, ' ');
-  editor.Lines().SetText(pad + "begin\n" + pad + "beginning\n" + pad + " (* x *)\n" + pad + "'" +
+  ShowText(editor.Lines(), pad + "begin\n" + pad + "beginning\n" + pad + " (* x *)\n" + pad + "'" +
                          std::string(5000, 'x') + "'\n");
   const TSymbolColors& colors = editor.Colors();
   const struct {
@@ -364,7 +365,7 @@ TEST_F(EditorFixture, TheLastCellsTakeTheColourOfTheirWholeToken) {
 
 // A comment that an edit closes no longer colours the lines after it.
 TEST_F(EditorFixture, AnEditRecoloursTheLinesAfterIt) {
-  editor.Lines().SetText("{ open\nstill\n} x\nplain\n");
+  ShowText(editor.Lines(), "{ open\nstill\n} x\nplain\n");
   EXPECT_GT(Pixels(GrabText(), 1, kNavy), 0);
   editor.EditText({0, 0}, {0, 1}, "");
   const QImage image = GrabText();
@@ -398,52 +399,34 @@ TEST_F(EditorFixture, BookmarksFollowTheirLinesAndTheKeys) {
   QTest::keyClick(&editor, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_FALSE(editor.Bookmark(1).Valid) << "the same key on the same line takes it away";
 
-  editor.Lines().SetText("other text\n");
+  ShowText(editor.Lines(), "other text\n");
   EXPECT_FALSE(editor.Bookmark(3).Valid);
 }
 
 TEST_F(EditorFixture, LinesReadAndWriteTheText) {
   TEditorLines& lines = editor.Lines();
-  lines.SetText("a\r\nb\nc\rd");
+  ShowText(lines, "a\r\nb\nc\rd");
   EXPECT_EQ(lines.Count(), 4);
   EXPECT_EQ(lines.Get(2), "c");
-  EXPECT_EQ(lines.Text(), "a\r\nb\r\nc\r\nd\r\n");
+  EXPECT_EQ(LinesText(lines), "a\r\nb\r\nc\r\nd\r\n");
   EXPECT_THROW(lines.Get(4), std::out_of_range);
   EXPECT_THROW(lines.Get(-1), std::out_of_range);
 
+  // An empty text is no line, one line end one empty line.
   struct Case {
     std::string text;
     int count;
     std::string back;
   } cases[] = {{"", 0, ""}, {"\n", 1, "\r\n"}, {"x", 1, "x\r\n"}, {"x\n\n", 2, "x\r\n\r\n"}};
   for (const auto& c : cases) {
-    lines.SetText(c.text);
+    ShowText(lines, c.text);
     EXPECT_EQ(lines.Count(), c.count) << c.text;
-    EXPECT_EQ(lines.Text(), c.back) << c.text;
+    EXPECT_EQ(LinesText(lines), c.back) << c.text;
   }
 
-  lines.Clear();
+  ShowNothing(lines);
   EXPECT_EQ(lines.Count(), 0);
-  lines.Add("");
-  EXPECT_EQ(lines.Count(), 1);
-  lines.Add("second");
-  EXPECT_EQ(lines.Count(), 2);
-  EXPECT_EQ(lines.Text(), "\r\nsecond\r\n");
-
-  lines.BeginUpdate();
-  lines.BeginUpdate();
-  lines.Add("u1");
-  lines.EndUpdate();
-  EXPECT_FALSE(editor.viewport()->updatesEnabled());
-  lines.Add("u2");
-  EXPECT_EQ(lines.Count(), 4);
-  lines.Add("");
-  lines.Add("u4");
-  lines.EndUpdate();
-  EXPECT_TRUE(editor.viewport()->updatesEnabled());
-  EXPECT_EQ(lines.Text(), "\r\nsecond\r\nu1\r\nu2\r\n\r\nu4\r\n");
-  lines.EndUpdate();  // one too many changes nothing
-  EXPECT_TRUE(editor.viewport()->updatesEnabled());
+  EXPECT_EQ(LinesText(lines), "");
 }
 
 TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
@@ -468,8 +451,8 @@ TEST_F(EditorFixture, FilesComeBackByteForByteWithTheirLineEnds) {
     std::ifstream back(out, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), c.bytes);
   }
-  EXPECT_EQ(editor.Lines().Codec().CodePage(), "ISO-8859-1");
-  EXPECT_EQ(editor.LineText(1), QString::fromUtf8("// été ÿ"));
+  EXPECT_EQ(editor.Lines().Document().Codec().CodePage(), "ISO-8859-1");
+  EXPECT_EQ(PaneLine(editor, 1), QString::fromUtf8("// été ÿ"));
   guard.reset();
 
   try {
@@ -507,7 +490,7 @@ TEST_F(EditorFixture, AFileThatCannotBeReadWholeLeavesThePaneAsItWas) {
   };
   const Watchdog watchdog("loading a named pipe into a pane");
   for (const auto& c : cases) {
-    editor.Lines().SetText("unit Kept;\n");
+    ShowText(editor.Lines(), "unit Kept;\n");
     editor.SetCaret(0, 0);
     QTest::keyClicks(&editor, "{ mine }");
     std::optional<ChangesBetweenReads> seam;
@@ -518,7 +501,7 @@ TEST_F(EditorFixture, AFileThatCannotBeReadWholeLeavesThePaneAsItWas) {
     } catch (const EStreamError& e) {
       EXPECT_EQ(e.what(), c.message);
     }
-    EXPECT_EQ(editor.Lines().Text(), "{ mine }unit Kept;\r\n") << c.name;
+    EXPECT_EQ(LinesText(editor.Lines()), "{ mine }unit Kept;\r\n") << c.name;
     EXPECT_TRUE(editor.Modified()) << c.name;
   }
 }
@@ -662,7 +645,7 @@ TEST_F(EditorFixture, AFailedSaveLeavesTheFileAsItWas) {
   const TempFolder dir;
   const std::string file = dir / "unit1.pas";
   std::ofstream(file, std::ios::binary) << "unit unit1;\n";
-  editor.Lines().SetText("changed\n");
+  ShowText(editor.Lines(), "changed\n");
   EXPECT_THROW(editor.Lines().SaveToFile(""), EFCreateError);
   EXPECT_THROW(editor.Lines().SaveToFile(dir / "missing/unit1.pas"), EInOutError);
   ::chmod(file.c_str(), 0444);
@@ -693,8 +676,8 @@ TEST_F(EditorFixture, TheFileIsStampedWhenLoadedAndWhenSaved) {
   EXPECT_EQ(DiskChangeSince(file, editor.Lines().FileStamp()), TDiskChange::dcChanged);
   editor.Lines().SaveToFile(file);
   EXPECT_EQ(DiskChangeSince(file, editor.Lines().FileStamp()), TDiskChange::dcNone) << "the save's own bytes";
-  const std::function<void()> fromNoFile[] = {[&] { editor.Lines().SetText("x\n"); },
-                                              [&] { editor.Lines().Clear(); }};
+  const std::function<void()> fromNoFile[] = {[&] { ShowText(editor.Lines(), "x\n"); },
+                                              [&] { ShowNothing(editor.Lines()); }};
   for (const auto& replace : fromNoFile) {
     editor.Lines().LoadFromFile(file);
     replace();
@@ -704,7 +687,7 @@ TEST_F(EditorFixture, TheFileIsStampedWhenLoadedAndWhenSaved) {
 
 TEST_F(EditorFixture, TabStopsThreeAndFiveThenEveryTwo) {
   editor.SetTabStops("3 5");
-  editor.Lines().SetText("\tx\n\t\tx\n\t\t\tx\n\t\t\t\tx\n");
+  ShowText(editor.Lines(), "\tx\n\t\tx\n\t\t\tx\n\t\t\t\tx\n");
   editor.clearFocus();
   const QImage image = GrabText();
   const qreal charWidth = QFontMetricsF(editor.font()).horizontalAdvance(u'0');

@@ -25,6 +25,7 @@
 #include "controls/editor/SourceEditor.h"
 #include "tests/CodePageGuard.h"
 #include "tests/TestFonts.h"
+#include "tests/controls/EditorText.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ class TextControl : public testing::Test {
   }
 
   void SetText(const QString& text) {
-    editor.Lines().SetText(text.toUtf8().toStdString());
+    ShowText(editor.Lines(), text.toUtf8().toStdString());
     editor.SetReadOnly(false);
   }
-  QString Line(int line) const { return editor.LineText(line); }
+  QString Line(int line) const { return PaneLine(editor, line); }
   // Where the caret stands before unit Index of Line, in the viewport.
   int CaretX(int line, int index) {
     editor.SetCaret(index, line);
@@ -97,7 +98,7 @@ TEST_F(TextControl, CharactersOfEveryKindAgreeOnScreen) {
     SCOPED_TRACE(c.name);
     const QString head = QStringLiteral("A") + c.middle;
     const int length = static_cast<int>(head.size());
-    editor.Lines().Clear();
+    ShowNothing(editor.Lines());
     editor.EditText({0, 0}, {0, 0}, head + QStringLiteral("\n") + head + QStringLiteral("|"));
     editor.clearFocus();
     editor.SetCaret(0, 0);

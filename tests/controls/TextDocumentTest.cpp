@@ -217,8 +217,9 @@ TEST(TextDocument, RandomEditsAgreeWithAListOfLines) {
   for (int i = 0; i < document.Count(); ++i) origins += (i ? " L" : "L") + std::to_string(i);
   EXPECT_EQ(Origins(document), origins);
   EXPECT_FALSE(document.Modified());
-  document.ClearUndo();
-  EXPECT_EQ(document.HeldLines(), 0u);
+  // A new step lets the undone ones go: only the line it edits is held.
+  Replace(document, {0, 0}, {0, 0}, QStringLiteral("x"));
+  EXPECT_EQ(document.HeldLines(), 1u);
   document.RemoveListener(&listener);
 }
 
@@ -227,10 +228,9 @@ TEST(TextDocument, RandomEditsAgreeWithAListOfLines) {
 TEST(TextDocument, ProgramLinesAreNoStepOfTheUndo) {
   TTextDocument document;
   EXPECT_EQ(document.Count(), 1);
-  document.AppendLine(QStringLiteral("first"), true);
-  document.AppendLine(QStringLiteral("second"), false);
+  document.Load(FileSource("first\nsecond\n"), TTextCodec("UTF-8"));
   EXPECT_EQ(Texts(document), (QStringList{"first", "second"}));
-  EXPECT_EQ(Origins(document), "T T");
+  EXPECT_EQ(Origins(document), "L0 L1");
   EXPECT_FALSE(document.CanUndo());
   EXPECT_FALSE(document.Modified());
   document.Load(FileSource(""), TTextCodec("UTF-8"));

@@ -14,6 +14,7 @@
 #include "support/Crc1632.h"
 #include "tests/windowlogic/LineDiffReference.h"
 #include "tests/windowlogic/LineDiffSampling.h"
+#include "tests/windowlogic/LineKeysOfStrings.h"
 
 namespace {
 
